@@ -1,0 +1,30 @@
+# Helpers shared by every library of the project.
+
+# orvex_add_library(<name> SOURCES <files...> [DEPENDS <targets...>])
+# A shared library whose headers live in ./code beside its sources. Registered classes take
+# their library name from ORVEX_LIBRARY_NAME, set here per target.
+function(orvex_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/code)
+  target_compile_definitions(${name} PRIVATE ORVEX_LIBRARY_NAME="${name}")
+  if(ARG_DEPENDS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  endif()
+endfunction()
+
+# orvex_add_test(<name> SOURCES <files...> [DEPENDS <targets...>] [WORKING_DIRECTORY <dir>])
+# One GoogleTest program per library; every test case becomes a ctest entry.
+function(orvex_add_test name)
+  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_definitions(${name} PRIVATE ORVEX_LIBRARY_NAME="${name}")
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main pthread)
+  if(NOT ARG_WORKING_DIRECTORY)
+    set(ARG_WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork/${name})
+  endif()
+  file(MAKE_DIRECTORY ${ARG_WORKING_DIRECTORY})
+  include(GoogleTest)
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY} DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 120)
+endfunction()

@@ -1,0 +1,48 @@
+#include <cmnClassServicesBase.h>
+#include <cmnClassRegister.h>
+
+#include <cxxabi.h>
+#include <cstdlib>
+#include <memory>
+
+std::string cmnDemangle(const std::type_info & typeInfo)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void *)> demangled(
+        abi::__cxa_demangle(typeInfo.name(), nullptr, nullptr, &status), std::free);
+    return (status == 0 && demangled) ? std::string(demangled.get()) : std::string(typeInfo.name());
+}
+
+cmnClassServicesBase::cmnClassServicesBase(const std::string & className, const std::type_info * typeInfo,
+                                           cmnClassServicesBase * parentServices,
+                                           const std::string & libraryName, cmnLogMask mask):
+    Name(nullptr),
+    TypeInformation(typeInfo),
+    TypeName(typeInfo ? cmnDemangle(*typeInfo) : className),
+    ParentServices(parentServices),
+    LibraryName(libraryName),
+    LoD(mask)
+{
+    // Last, so that the register's line already sees the mask.
+    Name = cmnClassRegister::Register(this, className);
+}
+
+cmnClassServicesBase::~cmnClassServicesBase()
+{
+}
+
+const std::string & cmnClassServicesBase::GetName(void) const
+{
+    static const std::string noName;
+    return Name ? *Name : noName;
+}
+
+bool cmnClassServicesBase::IsDerivedFrom(const cmnClassServicesBase * ancestor) const
+{
+    for (const cmnClassServicesBase * current = ParentServices; current; current = current->ParentServices) {
+        if (current == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,33 @@
+// Short-lived output stream of one log statement.
+#ifndef _cmnLODOutputMultiplexer_h
+#define _cmnLODOutputMultiplexer_h
+
+#include <cmnMultiplexerStreambufProxy.h>
+
+#include <ostream>
+
+// Built on the stack by each statement and destroyed at its end; with a null multiplexer it has
+// no stream buffer and everything inserted is dropped.
+class cmnLODOutputMultiplexer: public std::ostream
+{
+public:
+    typedef cmnLODMultiplexerStreambuf<char> MultiplexerType;
+
+    cmnLODOutputMultiplexer(MultiplexerType * multiplexer, cmnLogLevel level):
+        std::ostream(nullptr),
+        Proxy(multiplexer, level)
+    {
+        if (multiplexer) {
+            this->rdbuf(&Proxy);
+        }
+    }
+
+    std::ostream & AsStream(void) {
+        return *this;
+    }
+
+private:
+    cmnMultiplexerStreambufProxy<char> Proxy;
+};
+
+#endif // _cmnLODOutputMultiplexer_h

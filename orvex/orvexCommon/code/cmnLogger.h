@@ -1,0 +1,120 @@
+// The process-wide logger and the log statement macros.
+#ifndef _cmnLogger_h
+#define _cmnLogger_h
+
+#include <cmnLogLoD.h>
+#include <cmnLODOutputMultiplexer.h>
+
+#include <atomic>
+#include <fstream>
+#include <ostream>
+#include <string>
+
+class cmnClassServicesBase;
+
+// One logger per process, created on first use and alive until the process ends (it is never
+// destroyed, so that lines written by objects torn down at exit still have somewhere to go).
+// A line passes when the overall mask, the function mask (free lines) or the writer's class mask
+// (class-level lines), and its level share a bit. Masks are read by every statement from any
+// thread, hence atomic with relaxed order: a filtered-out statement costs two loads and two ANDs.
+class cmnLogger
+{
+public:
+    typedef cmnLODMultiplexerStreambuf<char> StreamBufType;
+
+    static cmnLogger * Instance(void);
+
+    static void SetMask(cmnLogMask mask);
+    static cmnLogMask GetMask(void) {
+        return Instance()->OverallMask.load(std::memory_order_relaxed);
+    }
+    static void SetMaskFunction(cmnLogMask mask);
+    static cmnLogMask GetMaskFunction(void) {
+        return Instance()->FunctionMask.load(std::memory_order_relaxed);
+    }
+
+    static StreamBufType * GetMultiplexer(void) {
+        return &(Instance()->Multiplexer);
+    }
+
+    static bool AddChannel(std::ostream & outputStream, cmnLogMask mask = CMN_LOG_ALLOW_ALL);
+    static void RemoveChannel(std::ostream & outputStream);
+
+    // Opens the file on the first call; later calls return the same stream whatever name they pass.
+    static std::ofstream & DefaultLogFile(const std::string & defaultLogFileName = "orvexLog.txt");
+    static void HaltDefaultLog(void);
+    static void ResumeDefaultLog(cmnLogMask mask = CMN_LOG_ALLOW_DEFAULT);
+    static void SetMaskDefaultLog(cmnLogMask mask);
+
+    static bool SetMaskClass(const std::string & className, cmnLogMask mask);
+    static bool SetMaskClassAll(cmnLogMask mask);
+    static bool SetMaskClassMatching(const std::string & substring, cmnLogMask mask);
+
+    // Silences all logging until masks and channels are set again.
+    static void Kill(void);
+
+    // Filters of the statement macros.
+    static bool IsFunctionEnabled(cmnLogLevel level) {
+        const cmnLogger * logger = Instance();
+        return (logger->OverallMask.load(std::memory_order_relaxed)
+                & logger->FunctionMask.load(std::memory_order_relaxed) & level) != 0;
+    }
+    static bool IsClassEnabled(const cmnClassServicesBase * services, cmnLogLevel level);
+
+private:
+    explicit cmnLogger(const std::string & defaultLogFileName);
+
+    std::atomic<cmnLogMask> OverallMask;
+    std::atomic<cmnLogMask> FunctionMask;
+    StreamBufType Multiplexer;
+};
+
+// Name shown in class-level lines: the registered name, or the demangled type name of a class
+// whose registration was refused (it has no registered name).
+const std::string & cmnLogClassName(const cmnClassServicesBase * services);
+
+// Internal building blocks of the statement macros below.
+#define CMN_LOG_DETAILS_FILE_LINE \
+    "File: " << cmnFileNameWithoutPath(__FILE__) << " Line: " << __LINE__ << " -  "
+
+#define CMN_LOG_FREE_STATEMENT(level) \
+    if (!cmnLogger::IsFunctionEnabled(level)) {} else \
+        cmnLODOutputMultiplexer(cmnLogger::GetMultiplexer(), level).AsStream() \
+            << cmnLogLevelToString(level) << " "
+
+#define CMN_LOG_CLASS_STATEMENT(object, level) \
+    if (!cmnLogger::IsClassEnabled((object)->Services(), level)) {} else \
+        cmnLODOutputMultiplexer((object)->GetLogMultiplexer(), level).AsStream() \
+            << cmnLogLevelToString(level) << " Class " << cmnLogClassName((object)->Services()) << ": "
+
+// Free-function lines at a fixed level. The error levels carry the source file and line.
+#define CMN_LOG_INIT_ERROR    CMN_LOG_FREE_STATEMENT(CMN_LOG_LEVEL_INIT_ERROR) << CMN_LOG_DETAILS_FILE_LINE
+#define CMN_LOG_INIT_WARNING  CMN_LOG_FREE_STATEMENT(CMN_LOG_LEVEL_INIT_WARNING)
+#define CMN_LOG_INIT_VERBOSE  CMN_LOG_FREE_STATEMENT(CMN_LOG_LEVEL_INIT_VERBOSE)
+#define CMN_LOG_INIT_DEBUG    CMN_LOG_FREE_STATEMENT(CMN_LOG_LEVEL_INIT_DEBUG)
+#define CMN_LOG_RUN_ERROR     CMN_LOG_FREE_STATEMENT(CMN_LOG_LEVEL_RUN_ERROR) << CMN_LOG_DETAILS_FILE_LINE
+#define CMN_LOG_RUN_WARNING   CMN_LOG_FREE_STATEMENT(CMN_LOG_LEVEL_RUN_WARNING)
+#define CMN_LOG_RUN_VERBOSE   CMN_LOG_FREE_STATEMENT(CMN_LOG_LEVEL_RUN_VERBOSE)
+#define CMN_LOG_RUN_DEBUG     CMN_LOG_FREE_STATEMENT(CMN_LOG_LEVEL_RUN_DEBUG)
+// Level computed at run time: never the file and line.
+#define CMN_LOG(level)        CMN_LOG_FREE_STATEMENT(level)
+
+// Class-level lines of another object.
+#define CMN_LOG_CLASS_INSTANCE(object, level) CMN_LOG_CLASS_STATEMENT(object, level)
+#define CMN_LOG_CLASS_INSTANCE_INIT_ERROR(object) \
+    CMN_LOG_CLASS_STATEMENT(object, CMN_LOG_LEVEL_INIT_ERROR) << CMN_LOG_DETAILS_FILE_LINE
+#define CMN_LOG_CLASS_INSTANCE_RUN_ERROR(object) \
+    CMN_LOG_CLASS_STATEMENT(object, CMN_LOG_LEVEL_RUN_ERROR) << CMN_LOG_DETAILS_FILE_LINE
+
+// Class-level lines inside a member function of a registered class.
+#define CMN_LOG_CLASS_INIT_ERROR   CMN_LOG_CLASS_INSTANCE_INIT_ERROR(this)
+#define CMN_LOG_CLASS_INIT_WARNING CMN_LOG_CLASS_STATEMENT(this, CMN_LOG_LEVEL_INIT_WARNING)
+#define CMN_LOG_CLASS_INIT_VERBOSE CMN_LOG_CLASS_STATEMENT(this, CMN_LOG_LEVEL_INIT_VERBOSE)
+#define CMN_LOG_CLASS_INIT_DEBUG   CMN_LOG_CLASS_STATEMENT(this, CMN_LOG_LEVEL_INIT_DEBUG)
+#define CMN_LOG_CLASS_RUN_ERROR    CMN_LOG_CLASS_INSTANCE_RUN_ERROR(this)
+#define CMN_LOG_CLASS_RUN_WARNING  CMN_LOG_CLASS_STATEMENT(this, CMN_LOG_LEVEL_RUN_WARNING)
+#define CMN_LOG_CLASS_RUN_VERBOSE  CMN_LOG_CLASS_STATEMENT(this, CMN_LOG_LEVEL_RUN_VERBOSE)
+#define CMN_LOG_CLASS_RUN_DEBUG    CMN_LOG_CLASS_STATEMENT(this, CMN_LOG_LEVEL_RUN_DEBUG)
+#define CMN_LOG_CLASS(level)       CMN_LOG_CLASS_STATEMENT(this, level)
+
+#endif // _cmnLogger_h

@@ -39,6 +39,9 @@ function(orvex_add_test name)
   endif()
   file(MAKE_DIRECTORY ${ARG_WORKING_DIRECTORY})
   include(GoogleTest)
+  # The cases of one program share a working folder (and its default log file): they take turns,
+  # while different programs run side by side.
   gtest_discover_tests(${name} WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY} DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 120)
+                       DISCOVERY_MODE PRE_TEST
+                       PROPERTIES TIMEOUT 120 RESOURCE_LOCK ${name})
 endfunction()

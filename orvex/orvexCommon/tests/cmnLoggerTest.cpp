@@ -231,29 +231,42 @@ TEST(cmnLogger, KillSilencesUntilMasksAndChannelsAreSetAgain)
     cmnLogger::ResumeDefaultLog(CMN_LOG_ALLOW_DEFAULT);
 }
 
-// Channels come and go while other threads log: nothing may crash or corrupt the lists.
+// Channels come and go while other threads log: nothing may crash or corrupt the lists, and the
+// channel that stays in place receives every line (the pieces of lines of several threads may
+// interleave, so each message is written as one piece and looked for on its own).
 TEST(cmnLogger, ChannelsChangeWhileOtherThreadsWrite)
 {
     cmnLogCapture capture(CMN_LOG_ALLOW_ALL);
-    std::atomic<bool> stop(false);
+    const int writerCount = 4;
+    const int lineCount = 2000;
+    std::atomic<int> finished(0);
     std::vector<std::thread> writers;
-    for (int index = 0; index < 4; ++index) {
-        writers.emplace_back([&stop, index]() {
-            for (int count = 0; count < 2000 && !stop; ++count) {
-                CMN_LOG_RUN_ERROR << "writer " << index << " line " << count << std::endl;
+    for (int index = 0; index < writerCount; ++index) {
+        writers.emplace_back([&finished, index]() {
+            for (int count = 0; count < lineCount; ++count) {
+                // One piece, so that other threads' pieces cannot split it.
+                CMN_LOG_RUN_ERROR << ("writer " + std::to_string(index) + " line " + std::to_string(count))
+                                  << std::endl;
             }
+            ++finished;
         });
     }
-    for (int round = 0; round < 500; ++round) {
+    while (finished < writerCount) {
         std::stringstream channel;
         cmnLogger::AddChannel(channel, CMN_LOG_ALLOW_ALL);
         cmnLogger::RemoveChannel(channel);
     }
-    stop = true;
     for (std::thread & writer : writers) {
         writer.join();
     }
-    EXPECT_NE(std::string::npos, capture.Text().find("writer 0 line 0"));
+    const std::string text = capture.Text();
+    for (int index = 0; index < writerCount; ++index) {
+        for (int count : {0, lineCount - 1}) {
+            EXPECT_NE(std::string::npos,
+                      text.find("writer " + std::to_string(index) + " line " + std::to_string(count)))
+                << index << " " << count;
+        }
+    }
 }
 
 namespace {

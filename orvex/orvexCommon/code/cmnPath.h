@@ -7,7 +7,7 @@
 
 #include <cmnGenericObject.h>
 #include <cmnClassRegisterMacros.h>
-#include <cmnTokenizer.h>
+#include <mscTokenizer.h>
 
 #include <list>
 #include <ostream>

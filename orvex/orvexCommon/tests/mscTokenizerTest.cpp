@@ -1,6 +1,6 @@
 #include "cmnLogCapture.h"
 
-#include <cmnTokenizer.h>
+#include <mscTokenizer.h>
 
 #include <gtest/gtest.h>
 

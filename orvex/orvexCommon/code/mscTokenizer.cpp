@@ -1,4 +1,4 @@
-#include <cmnTokenizer.h>
+#include <mscTokenizer.h>
 
 #include <cmnThrow.h>
 

@@ -2,8 +2,8 @@
   Splits a text into tokens the way a shell splits a command line.
 */
 
-#ifndef _cmnTokenizer_h
-#define _cmnTokenizer_h
+#ifndef _mscTokenizer_h
+#define _mscTokenizer_h
 
 #include <cstddef>
 #include <string>
@@ -71,4 +71,4 @@ private:
     std::vector<const char *> TokenPointers;
 };
 
-#endif // _cmnTokenizer_h
+#endif // _mscTokenizer_h

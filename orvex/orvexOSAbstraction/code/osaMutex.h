@@ -1,0 +1,29 @@
+/*
+  A recursive lock that also tells whether the calling thread holds it. The holder may lock it
+  again without blocking and holds it until it has unlocked it as many times; it counts as
+  locked by that thread until the last of those unlocks. Lock has no time-out.
+*/
+#ifndef _osaMutex_h
+#define _osaMutex_h
+
+#include <memory>
+
+class osaMutex
+{
+    struct Internals;
+    std::unique_ptr<Internals> Block;
+
+public:
+    osaMutex(void);
+    ~osaMutex();
+    osaMutex(const osaMutex &) = delete;
+    osaMutex & operator=(const osaMutex &) = delete;
+
+    void Lock(void);
+    void Unlock(void);
+
+    // reliable for the calling thread itself, which is all it answers for
+    bool IsLockedByCurrentThread(void) const;
+};
+
+#endif // _osaMutex_h

@@ -1,0 +1,9 @@
+#include <osaStartupHook.h>
+
+void osaStartupHook(void)
+{
+}
+
+void osaCleanupHook(void)
+{
+}

@@ -1,0 +1,55 @@
+/*
+  Makes a thread periodic: the thread calls WaitForPeriod once per cycle and is released when one
+  period has passed since its previous release. Each period counts from the previous release, not
+  from a fixed schedule: a run shorter than the period is padded to it, an overrun is neither
+  reported nor made up, and the next period starts at the late release. While suspended, the wait
+  goes on sleeping whole periods.
+
+  The waits sleep to a deadline on the monotonic clock and need no resource that could be
+  missing, so a periodic buddy never spins.
+*/
+#ifndef _osaThreadBuddy_h
+#define _osaThreadBuddy_h
+
+#include <osaAbsoluteTime.h>
+
+#include <memory>
+
+class osaThreadBuddy
+{
+    // period in nanoseconds; above 0 makes the buddy periodic
+    double Period;
+    struct Internals;
+    std::unique_ptr<Internals> Block;
+
+    void SleepUntil(int64_t deadline) const;
+
+public:
+    osaThreadBuddy(void);
+    ~osaThreadBuddy();
+    osaThreadBuddy(const osaThreadBuddy &) = delete;
+    osaThreadBuddy & operator=(const osaThreadBuddy &) = delete;
+
+    // the stack size is accepted for the callers' sake; threads are started elsewhere
+    void Create(const char * name, const osaAbsoluteTime & period, int stackSize = 0);
+    void Create(const char * name, double periodInNanoseconds, int stackSize = 0);
+
+    bool IsPeriodic(void) const;
+    double GetPeriod(void) const;
+    const char * GetName(void) const;
+
+    void WaitForPeriod(void);
+    // sleeps one whole period from now, leaving the schedule of WaitForPeriod as it is
+    void WaitForFullPeriod(void);
+
+    void Suspend(void);
+    void Resume(void);
+    void Delete(void);
+
+    // real-time scheduling is not available on this platform: these leave the thread as it is
+    void MakeHardRealTime(void);
+    void MakeSoftRealTime(void);
+    void ReleaseHook(void);
+};
+
+#endif // _osaThreadBuddy_h

@@ -1,0 +1,54 @@
+/*
+  The time base of a process: fixes a time origin (the wall-clock time when the origin is set)
+  and answers the seconds elapsed since it from the high-resolution counter, calibrated once
+  against the wall clock; converts between such relative times and absolute times.
+
+  Without a usable counter every time comes from the wall clock. The read operations only read
+  the server and take no lock: set the origin before other threads read it. A copy answers the
+  same times as its original.
+*/
+#ifndef _osaTimeServer_h
+#define _osaTimeServer_h
+
+#include <osaAbsoluteTime.h>
+#include <osaClockSource.h>
+
+#include <cmnGenericObject.h>
+#include <cmnClassRegisterMacros.h>
+
+class osaTimeServer: public cmnGenericObject
+{
+    CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
+
+    // origin, counter origin, counter frequency and period, and the clocks read
+    alignas(8) char Internals[64];
+
+    static unsigned int SizeOfInternals(void);
+    void Construct(osaClockSource & clocks);
+
+public:
+    // reads the current clock source (the platform's unless replaced)
+    osaTimeServer(void);
+    // reads the given clocks, which must outlive the server and its copies
+    explicit osaTimeServer(osaClockSource & clocks);
+    ~osaTimeServer() override;
+
+    void SetTimeOrigin(void);
+    void SetTimeOriginFrom(const osaTimeServer * other);
+    bool GetTimeOrigin(osaAbsoluteTime & origin) const;
+
+    double GetRelativeTime(void) const;
+    osaAbsoluteTime GetAbsoluteTime(void) const;
+    double GetAbsoluteTimeInSeconds(void) const;
+
+    void RelativeToAbsolute(double relativeTime, osaAbsoluteTime & absoluteTime) const;
+    double AbsoluteToRelative(const osaAbsoluteTime & absoluteTime) const;
+
+    // seconds by which the wall clock runs ahead of the calibrated counter; 0 without counter
+    double EstimateDrift(void) const;
+
+    // finds the counter value that belongs to the origin
+    void Synchronize(void);
+};
+
+#endif // _osaTimeServer_h

@@ -1,0 +1,116 @@
+#include <osaThreadBuddy.h>
+#include <osaSleep.h>
+
+#include "osaTestWait.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+TEST(osaThreadBuddy, PeriodIsTakenFromEitherFormAndNameIsKeptToFiveCharacters)
+{
+    struct Case { const char * Name; const char * Stored; };
+    const Case names[] = {{"abc", "abc"}, {"abcdefgh", "abcde"}, {nullptr, ""}};
+    for (const Case & c : names) {
+        osaThreadBuddy buddy;
+        buddy.Create(c.Name, osaAbsoluteTime(3, 0));
+        EXPECT_STREQ(c.Stored, buddy.GetName());
+        EXPECT_TRUE(buddy.IsPeriodic());
+        EXPECT_EQ(3.0e9, buddy.GetPeriod());
+    }
+
+    struct Period { double Nanoseconds; double Expected; bool Periodic; };
+    const Period periods[] = {
+        {3.0e9, 3.0e9, true},
+        {1.5e9 + 7.0, 1.5e9 + 7.0, true},
+        {40.0e6, 40.0e6, true},
+        {0.0, 0.0, false},
+        {-5.0e6, -5.0e6, false},
+    };
+    for (const Period & p : periods) {
+        osaThreadBuddy buddy;
+        buddy.Create("p", p.Nanoseconds);
+        EXPECT_EQ(p.Expected, buddy.GetPeriod()) << p.Nanoseconds;
+        EXPECT_EQ(p.Periodic, buddy.IsPeriodic()) << p.Nanoseconds;
+    }
+    osaThreadBuddy notANumber;
+    notANumber.Create("nan", std::nan(""));
+    EXPECT_FALSE(notANumber.IsPeriodic());
+}
+
+TEST(osaThreadBuddy, AperiodicBuddyReturnsAtOnce)
+{
+    osaThreadBuddy buddy;
+    buddy.Create("none", osaAbsoluteTime(0, 0));
+    EXPECT_FALSE(buddy.IsPeriodic());
+    // bounded by the test's own time limit: these must not block
+    for (int count = 0; count < 1000; ++count) {
+        buddy.WaitForPeriod();
+        buddy.WaitForFullPeriod();
+    }
+}
+
+TEST(osaThreadBuddy, WaitsPaceTheThreadBySleeping)
+{
+    const double period = 0.02;
+    const int cycles = 5;
+    osaThreadBuddy buddy;
+    buddy.Create("pace", osaAbsoluteTime(0, 20000000));
+    const double start = osaTestMonotonicSeconds();
+    const double cpuStart = osaTestThreadCpuSeconds();
+    for (int count = 0; count < cycles; ++count) {
+        buddy.WaitForPeriod();
+    }
+    const double elapsed = osaTestMonotonicSeconds() - start;
+    const double cpu = osaTestThreadCpuSeconds() - cpuStart;
+    // the first wait sleeps a whole period, each next one until a period after the last release
+    EXPECT_GE(elapsed, cycles * period);
+    // sleeping, not spinning: the thread used little of that time
+    EXPECT_LT(cpu, elapsed / 2.0);
+}
+
+TEST(osaThreadBuddy, OverrunStartsTheNextPeriodAtTheLateRelease)
+{
+    const double period = 0.02;
+    osaThreadBuddy buddy;
+    buddy.Create("late", osaAbsoluteTime(0, 20000000));
+    buddy.WaitForPeriod();
+    osaSleep(3.0 * period);
+    // overrun: returns without making up the lost periods
+    buddy.WaitForPeriod();
+    const double lateRelease = osaTestMonotonicSeconds();
+    buddy.WaitForPeriod();
+    EXPECT_GE(osaTestMonotonicSeconds() - lateRelease, period);
+
+    // a full period from now, whatever the schedule
+    const double start = osaTestMonotonicSeconds();
+    buddy.WaitForFullPeriod();
+    EXPECT_GE(osaTestMonotonicSeconds() - start, period);
+}
+
+TEST(osaThreadBuddy, SuspendedWaitSleepsUntilResumed)
+{
+    osaThreadBuddy buddy;
+    buddy.Create("susp", osaAbsoluteTime(0, 10000000));
+    buddy.Suspend();
+    std::atomic<bool> returned(false);
+    std::atomic<double> cpu(0.0);
+    std::atomic<double> elapsed(0.0);
+    std::thread periodic([&] {
+        const double start = osaTestMonotonicSeconds();
+        const double cpuStart = osaTestThreadCpuSeconds();
+        buddy.WaitForPeriod();
+        cpu = osaTestThreadCpuSeconds() - cpuStart;
+        elapsed = osaTestMonotonicSeconds() - start;
+        returned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_FALSE(returned);
+    buddy.Resume();
+    EXPECT_TRUE(osaTestWaitFor([&] { return returned.load(); }));
+    periodic.join();
+    EXPECT_GE(elapsed, 0.06);
+    EXPECT_LT(cpu, elapsed / 2.0);
+}

@@ -1,0 +1,57 @@
+/*
+  Writable view of a _rows x _cols block of elements that belongs to someone else,
+  element (i, j) at p + i * _rowStride + j * _colStride (the rotation block of a 4x4
+  matrix is the view (3, 3, 4, 1)).  It is exactly one pointer, to element (0, 0); it never
+  allocates or frees, and the viewed storage must outlive it.
+
+  Copy construction copies the pointer; assignment to a view writes the viewed elements.
+*/
+#ifndef _vctFixedSizeMatrixRef_h
+#define _vctFixedSizeMatrixRef_h
+
+#include <vctFixedSizeMatrixBase.h>
+#include <vctFixedSizeConstMatrixRef.h>
+
+template <class _elementType, std::size_t _rows, std::size_t _cols,
+          std::ptrdiff_t _rowStride, std::ptrdiff_t _colStride>
+class vctFixedSizeMatrixRef
+    : public vctFixedSizeMatrixBase<_rows, _cols, _rowStride, _colStride, _elementType, _elementType *> {
+public:
+    typedef vctFixedSizeMatrixRef<_elementType, _rows, _cols, _rowStride, _colStride> ThisType;
+    typedef vctFixedSizeMatrixBase<_rows, _cols, _rowStride, _colStride, _elementType, _elementType *> BaseType;
+    VCT_CONTAINER_TRAITS_TYPEDEFS(_elementType);
+    typedef vctFixedSizeConstMatrixRef<_elementType, _rows, _cols, _rowStride, _colStride> ConstRefType;
+
+    vctFixedSizeMatrixRef() {}
+
+    vctFixedSizeMatrixRef(const ThisType & other) = default;
+
+    explicit vctFixedSizeMatrixRef(value_type * dataPointer) {
+        SetRef(dataPointer);
+    }
+
+    void SetRef(value_type * dataPointer) {
+        this->Data = dataPointer;
+    }
+
+    // The same elements, read-only; nothing is copied but the pointer.
+    ConstRefType AsConstRef() const {
+        return ConstRefType(this->Pointer());
+    }
+
+    ThisType & operator=(const ThisType & other) {
+        this->Assign(other);
+        return *this;
+    }
+
+    template <stride_type __rowStride, stride_type __colStride, class __dataPtrType>
+    ThisType & operator=(const vctFixedSizeConstMatrixBase<_rows, _cols, __rowStride, __colStride,
+                                                           value_type, __dataPtrType> & other) {
+        this->Assign(other);
+        return *this;
+    }
+};
+
+#include <vctFixedSizeMatrix.h>
+
+#endif // _vctFixedSizeMatrixRef_h

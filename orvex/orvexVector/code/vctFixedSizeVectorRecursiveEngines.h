@@ -1,0 +1,244 @@
+/*
+  Element loops of fixed-size vectors and their views, unrolled at compile time.
+
+  vctFixedSizeVectorRecursiveEngines<K> covers the first K elements: each shape's Run
+  calls the same shape at level K - 1, then handles element K - 1 itself, and level 0 ends
+  the recursion.  Consequences the callers rely on:
+  - stores go to the elements in ascending index order, each element exactly once, so an
+    output that is also an input (v.SumOf(v, w)) gives the same result as a separate one;
+  - reductions associate from the left, starting with the neutral element of the
+    incremental operation, ((n + e0) + e1) + ..., and every partial result is a value of
+    the element type (rounded) before the next term is added;
+  - reductions evaluate every element (a conjunction does not stop at the first false).
+
+  Operations are element-operation classes (vctOp...) with a static Operate and, for the
+  incremental operation of a reduction, a static NeutralElement.  Operands are accessed
+  through their unchecked operator[], so owners and views of any stride can be mixed.
+*/
+#ifndef _vctFixedSizeVectorRecursiveEngines_h
+#define _vctFixedSizeVectorRecursiveEngines_h
+
+#include <vctForwardDeclarations.h>
+
+template <std::size_t _level>
+class vctFixedSizeVectorRecursiveEngines {
+    typedef vctFixedSizeVectorRecursiveEngines<_level - 1> LowerLevel;
+    enum { INDEX = _level - 1 };
+
+public:
+    // output[i] := op(input[i])
+    template <class _elementOperationType>
+    class VectorFromVector {
+    public:
+        template <class _outputVectorType, class _inputVectorType>
+        static inline void Run(_outputVectorType & output, const _inputVectorType & input) {
+            LowerLevel::template VectorFromVector<_elementOperationType>::Run(output, input);
+            output[INDEX] = _elementOperationType::Operate(input[INDEX]);
+        }
+    };
+
+    // output[i] := op(input1[i], input2[i])
+    template <class _elementOperationType>
+    class VectorFromVectors {
+    public:
+        template <class _outputVectorType, class _input1VectorType, class _input2VectorType>
+        static inline void Run(_outputVectorType & output,
+                               const _input1VectorType & input1, const _input2VectorType & input2) {
+            LowerLevel::template VectorFromVectors<_elementOperationType>::Run(output, input1, input2);
+            output[INDEX] = _elementOperationType::Operate(input1[INDEX], input2[INDEX]);
+        }
+    };
+
+    // output[i] := op(input[i], scalar)
+    template <class _elementOperationType>
+    class VectorFromVectorScalar {
+    public:
+        template <class _outputVectorType, class _inputVectorType, class _scalarType>
+        static inline void Run(_outputVectorType & output,
+                               const _inputVectorType & input, const _scalarType & scalar) {
+            LowerLevel::template VectorFromVectorScalar<_elementOperationType>::Run(output, input, scalar);
+            output[INDEX] = _elementOperationType::Operate(input[INDEX], scalar);
+        }
+    };
+
+    // output[i] := op(scalar, input[i])
+    template <class _elementOperationType>
+    class VectorFromScalarVector {
+    public:
+        template <class _outputVectorType, class _scalarType, class _inputVectorType>
+        static inline void Run(_outputVectorType & output,
+                               const _scalarType & scalar, const _inputVectorType & input) {
+            LowerLevel::template VectorFromScalarVector<_elementOperationType>::Run(output, scalar, input);
+            output[INDEX] = _elementOperationType::Operate(scalar, input[INDEX]);
+        }
+    };
+
+    // op(inputOutput[i]), op being a store-back operation
+    template <class _elementOperationType>
+    class VectorInPlace {
+    public:
+        template <class _inputOutputVectorType>
+        static inline void Run(_inputOutputVectorType & inputOutput) {
+            LowerLevel::template VectorInPlace<_elementOperationType>::Run(inputOutput);
+            _elementOperationType::Operate(inputOutput[INDEX]);
+        }
+    };
+
+    // op(inputOutput[i], scalar), op being a store-back operation
+    template <class _elementOperationType>
+    class VectorInPlaceScalar {
+    public:
+        template <class _inputOutputVectorType, class _scalarType>
+        static inline void Run(_inputOutputVectorType & inputOutput, const _scalarType & scalar) {
+            LowerLevel::template VectorInPlaceScalar<_elementOperationType>::Run(inputOutput, scalar);
+            _elementOperationType::Operate(inputOutput[INDEX], scalar);
+        }
+    };
+
+    // Each level stores op(element, value returned by the level below); level 0 returns the
+    // scalar.  With vctOpSecondOperand every element receives the scalar, which is returned.
+    template <class _elementOperationType>
+    class AssignScalar {
+    public:
+        template <class _inputOutputVectorType, class _scalarType>
+        static inline _scalarType Run(_inputOutputVectorType & inputOutput, const _scalarType & scalar) {
+            const _scalarType lower =
+                LowerLevel::template AssignScalar<_elementOperationType>::Run(inputOutput, scalar);
+            inputOutput[INDEX] = _elementOperationType::Operate(inputOutput[INDEX], lower);
+            return inputOutput[INDEX];
+        }
+    };
+
+    // incremental(... incremental(neutral, op(input[0])) ..., op(input[K - 1]))
+    template <class _incrementalOperationType, class _elementOperationType>
+    class ScalarFromVector {
+    public:
+        typedef typename _incrementalOperationType::OutputType OutputType;
+        template <class _inputVectorType>
+        static inline OutputType Run(const _inputVectorType & input) {
+            const typename _elementOperationType::OutputType term = _elementOperationType::Operate(input[INDEX]);
+            const OutputType lower =
+                LowerLevel::template ScalarFromVector<_incrementalOperationType, _elementOperationType>::Run(input);
+            return _incrementalOperationType::Operate(lower, term);
+        }
+    };
+
+    // incremental(... incremental(neutral, op(input1[0], input2[0])) ..., op(input1[K - 1], input2[K - 1]))
+    template <class _incrementalOperationType, class _elementOperationType>
+    class ScalarFromVectors {
+    public:
+        typedef typename _incrementalOperationType::OutputType OutputType;
+        template <class _input1VectorType, class _input2VectorType>
+        static inline OutputType Run(const _input1VectorType & input1, const _input2VectorType & input2) {
+            const typename _elementOperationType::OutputType term =
+                _elementOperationType::Operate(input1[INDEX], input2[INDEX]);
+            const OutputType lower =
+                LowerLevel::template ScalarFromVectors<_incrementalOperationType, _elementOperationType>::Run(input1, input2);
+            return _incrementalOperationType::Operate(lower, term);
+        }
+    };
+
+    // incremental(... incremental(neutral, op(input[0], scalar)) ..., op(input[K - 1], scalar))
+    template <class _incrementalOperationType, class _elementOperationType>
+    class ScalarFromVectorScalar {
+    public:
+        typedef typename _incrementalOperationType::OutputType OutputType;
+        template <class _inputVectorType, class _scalarType>
+        static inline OutputType Run(const _inputVectorType & input, const _scalarType & scalar) {
+            const typename _elementOperationType::OutputType term = _elementOperationType::Operate(input[INDEX], scalar);
+            const OutputType lower =
+                LowerLevel::template ScalarFromVectorScalar<_incrementalOperationType, _elementOperationType>::Run(input, scalar);
+            return _incrementalOperationType::Operate(lower, term);
+        }
+    };
+};
+
+
+// End of the recursion: stores nothing; reductions start from the neutral element and
+// AssignScalar hands the scalar up.
+template <>
+class vctFixedSizeVectorRecursiveEngines<0> {
+public:
+    template <class _elementOperationType>
+    class VectorFromVector {
+    public:
+        template <class _outputVectorType, class _inputVectorType>
+        static inline void Run(_outputVectorType &, const _inputVectorType &) {}
+    };
+
+    template <class _elementOperationType>
+    class VectorFromVectors {
+    public:
+        template <class _outputVectorType, class _input1VectorType, class _input2VectorType>
+        static inline void Run(_outputVectorType &, const _input1VectorType &, const _input2VectorType &) {}
+    };
+
+    template <class _elementOperationType>
+    class VectorFromVectorScalar {
+    public:
+        template <class _outputVectorType, class _inputVectorType, class _scalarType>
+        static inline void Run(_outputVectorType &, const _inputVectorType &, const _scalarType &) {}
+    };
+
+    template <class _elementOperationType>
+    class VectorFromScalarVector {
+    public:
+        template <class _outputVectorType, class _scalarType, class _inputVectorType>
+        static inline void Run(_outputVectorType &, const _scalarType &, const _inputVectorType &) {}
+    };
+
+    template <class _elementOperationType>
+    class VectorInPlace {
+    public:
+        template <class _inputOutputVectorType>
+        static inline void Run(_inputOutputVectorType &) {}
+    };
+
+    template <class _elementOperationType>
+    class VectorInPlaceScalar {
+    public:
+        template <class _inputOutputVectorType, class _scalarType>
+        static inline void Run(_inputOutputVectorType &, const _scalarType &) {}
+    };
+
+    template <class _elementOperationType>
+    class AssignScalar {
+    public:
+        template <class _inputOutputVectorType, class _scalarType>
+        static inline _scalarType Run(_inputOutputVectorType &, const _scalarType & scalar) {
+            return scalar;
+        }
+    };
+
+    template <class _incrementalOperationType, class _elementOperationType>
+    class ScalarFromVector {
+    public:
+        typedef typename _incrementalOperationType::OutputType OutputType;
+        template <class _inputVectorType>
+        static inline OutputType Run(const _inputVectorType &) {
+            return _incrementalOperationType::NeutralElement();
+        }
+    };
+
+    template <class _incrementalOperationType, class _elementOperationType>
+    class ScalarFromVectors {
+    public:
+        typedef typename _incrementalOperationType::OutputType OutputType;
+        template <class _input1VectorType, class _input2VectorType>
+        static inline OutputType Run(const _input1VectorType &, const _input2VectorType &) {
+            return _incrementalOperationType::NeutralElement();
+        }
+    };
+
+    template <class _incrementalOperationType, class _elementOperationType>
+    class ScalarFromVectorScalar {
+    public:
+        typedef typename _incrementalOperationType::OutputType OutputType;
+        template <class _inputVectorType, class _scalarType>
+        static inline OutputType Run(const _inputVectorType &, const _scalarType &) {
+            return _incrementalOperationType::NeutralElement();
+        }
+    };
+};
+
+#endif // _vctFixedSizeVectorRecursiveEngines_h

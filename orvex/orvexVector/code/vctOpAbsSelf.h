@@ -1,0 +1,17 @@
+/*
+  Store-back absolute value, by the same rule as vctAbsolute.
+*/
+#ifndef _vctOpAbsSelf_h
+#define _vctOpAbsSelf_h
+
+template <class _elementType>
+class vctOpAbsSelf {
+public:
+    typedef _elementType OutputType;
+    static inline _elementType & Operate(_elementType & inputOutput) {
+        inputOutput = (inputOutput > _elementType(0)) ? inputOutput : -inputOutput;
+        return inputOutput;
+    }
+};
+
+#endif // _vctOpAbsSelf_h

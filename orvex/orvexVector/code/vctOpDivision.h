@@ -1,0 +1,16 @@
+/*
+  Ratio of two elements; division by zero follows the floating-point rules.
+*/
+#ifndef _vctOpDivision_h
+#define _vctOpDivision_h
+
+template <class _elementType>
+class vctOpDivision {
+public:
+    typedef _elementType OutputType;
+    static inline OutputType Operate(const _elementType & input1, const _elementType & input2) {
+        return input1 / input2;
+    }
+};
+
+#endif // _vctOpDivision_h

@@ -1,0 +1,17 @@
+/*
+  Store-back product: the first operand is multiplied by the second.
+*/
+#ifndef _vctOpMultiplicationAssign_h
+#define _vctOpMultiplicationAssign_h
+
+template <class _elementType>
+class vctOpMultiplicationAssign {
+public:
+    typedef _elementType OutputType;
+    static inline _elementType & Operate(_elementType & inputOutput, const _elementType & input) {
+        inputOutput = inputOutput * input;
+        return inputOutput;
+    }
+};
+
+#endif // _vctOpMultiplicationAssign_h

@@ -3,14 +3,18 @@
 #define _cmnClassServices_h
 
 #include <cmnClassServicesBase.h>
-#include <cmnConditionalObjectDestruction.h>
+#include <cmnConditionalObjectDestructor.h>
 #include <cmnConditionalObjectFactoryCopy.h>
 #include <cmnConditionalObjectFactoryDefault.h>
 #include <cmnConditionalObjectFactoryOneArg.h>
 
-// The creation kind chooses, at compile time, which form of each factory serves an operation;
-// every operation is one virtual call forwarding to a static one. The template adds no state,
-// no check and no log line of its own. For kinds 0 and 3 the argument type is the class itself.
+// The creation kind chooses, at compile time, which form of each factory serves an operation:
+// default and copy factories for kind 3, the one-argument factory for kind 8, destruction for both;
+// the disabled forms answer every other request with null or false. Within the copy and the
+// one-argument factories a value proxy (cmnValueProxyTraits) chooses the form that also takes its
+// reference proxy. Every operation is one virtual call forwarding to a static one; the template
+// adds no state, no check and no log line of its own. For kinds 0 and 3 the argument type is the
+// class itself, and a class of kind 0 need not be constructible at all.
 template <int _dynamicCreation, class _class, class _argumentType = _class>
 class cmnClassServices: public cmnClassServicesBase
 {
@@ -27,7 +31,7 @@ class cmnClassServices: public cmnClassServicesBase
     typedef cmnConditionalObjectFactoryDefault<DEFAULT_AND_COPY, _class> DefaultFactory;
     typedef cmnConditionalObjectFactoryCopy<DEFAULT_AND_COPY, _class> CopyFactory;
     typedef cmnConditionalObjectFactoryOneArg<ONE_ARGUMENT, _class, _argumentType> OneArgFactory;
-    typedef cmnConditionalObjectDestruction<DESTRUCTION, _class> Destruction;
+    typedef cmnConditionalObjectDestructor<DESTRUCTION, _class> Destructor;
 
 public:
     cmnClassServices(const std::string & className, const std::type_info * typeInfo,
@@ -37,7 +41,7 @@ public:
     {}
 
     bool Create(cmnGenericObject * existing, const cmnGenericObject & other) const override {
-        return CopyFactory::Create(existing, other);
+        return CopyFactory::CreateInPlace(existing, other);
     }
     cmnGenericObject * Create(const cmnGenericObject & other) const override {
         return CopyFactory::Create(other);
@@ -55,10 +59,10 @@ public:
         return DefaultFactory::CreateArray(size);
     }
     bool DeleteArray(cmnGenericObject * & data, size_t & size) const override {
-        return Destruction::DeleteArray(data, size);
+        return Destructor::DeleteArray(data, size);
     }
     bool DestroyInPlace(cmnGenericObject * object) const override {
-        return Destruction::DestroyInPlace(object);
+        return Destructor::DestroyInPlace(object);
     }
     size_t GetSize(void) const override {
         return sizeof(_class);
@@ -67,13 +71,13 @@ public:
         return DESTRUCTION;
     }
     bool HasDefaultConstructor(void) const override {
-        return DefaultFactory::HasDefaultConstructor();
+        return DefaultFactory::IsAvailable();
     }
     bool HasCopyConstructor(void) const override {
-        return CopyFactory::HasCopyConstructor();
+        return CopyFactory::IsAvailable();
     }
     bool HasOneArgConstructor(void) const override {
-        return OneArgFactory::HasOneArgConstructor();
+        return OneArgFactory::IsAvailable();
     }
     cmnClassServicesBase * GetArgumentClassServices(void) const override {
         return OneArgFactory::GetArgumentClassServices();

@@ -1,11 +1,19 @@
-// Creation by copy and copy in place of a registered class, enabled for creation kind 3 only.
+// Creation by copy, copy in place and arrays of copies of a registered class, enabled for creation
+// kind 3 only.
 #ifndef _cmnConditionalObjectFactoryCopy_h
 #define _cmnConditionalObjectFactoryCopy_h
 
 #include <cmnClassServicesBase.h>
+#include <cmnConditionalObjectCopySource.h>
 #include <cmnLogger.h>
 #include <cmnObjectArray.h>
 
+#include <new>
+#include <optional>
+
+// Disabled form: answers at once, looks at nothing, allocates nothing; existing stays as it was.
+// Create(existing, other) and HasCopyConstructor are CreateInPlace and IsAvailable under the names
+// of the class-services operations they answer.
 template <bool _enabled, class _class>
 class cmnConditionalObjectFactoryCopy
 {
@@ -13,30 +21,50 @@ public:
     static cmnGenericObject * Create(const cmnGenericObject &) {
         return nullptr;
     }
-    static bool Create(cmnGenericObject *, const cmnGenericObject &) {
+    static bool CreateInPlace(cmnGenericObject *, const cmnGenericObject &) {
         return false;
+    }
+    static bool Create(cmnGenericObject * existing, const cmnGenericObject & other) {
+        return CreateInPlace(existing, other);
     }
     static cmnGenericObject * CreateArray(size_t, const cmnGenericObject &) {
         return nullptr;
     }
-    static bool HasCopyConstructor(void) {
+    static bool IsAvailable(void) {
         return false;
+    }
+    static bool HasCopyConstructor(void) {
+        return IsAvailable();
     }
 };
 
+// What a source is and how a copy is built from it is the copy source's business (a plain class,
+// or a value proxy that also takes its reference proxy); everything else is the same for both.
+// A source that fails its type test is refused silently and nothing is allocated. Exceptions of
+// the heap and of the constructors pass on; a new object's storage is released first.
 template <class _class>
 class cmnConditionalObjectFactoryCopy<true, _class>
 {
+    typedef cmnConditionalObjectCopySource<_class> Source;
+
 public:
     static cmnGenericObject * Create(const cmnGenericObject & other) {
-        const _class * source = dynamic_cast<const _class *>(&other);
-        return source ? new _class(*source) : nullptr;
+        const Source source(other);
+        if (!source.IsValid()) {
+            return nullptr;
+        }
+        return source.Build([](const auto & argument) -> cmnGenericObject * {
+            return new _class(argument);
+        });
     }
 
-    // Rebuilds existing as a copy of other in existing's storage. A copy onto itself does nothing;
-    // a source that lies inside existing is copied aside before existing is destroyed; a copy that
-    // throws leaves a default object in the storage, so that nothing is ever destroyed twice.
-    static bool Create(cmnGenericObject * existing, const cmnGenericObject & other) {
+    // Rebuilds existing, where it lies, as a copy of other. False, with existing untouched, when the
+    // two report different class services (with the warning line), when other is no source of the
+    // class, or when existing is not an object of the class (a reference proxy reports its value
+    // proxy's services but has too little storage for one). A copy onto itself does nothing. A source
+    // that lies in existing's storage (or a reference to existing's own value) is copied aside first,
+    // so nothing is read after it was destroyed; a copy that throws there leaves existing untouched.
+    static bool CreateInPlace(cmnGenericObject * existing, const cmnGenericObject & other) {
         if (!existing) {
             return false;
         }
@@ -46,46 +74,64 @@ public:
                                 << other.Services()->GetName() << std::endl;
             return false;
         }
-        const _class * source = dynamic_cast<const _class *>(&other);
+        const Source source(other);
         _class * target = dynamic_cast<_class *>(existing);
-        if (!source || !target) {
+        if (!source.IsValid() || !target) {
             return false;
         }
-        if (source == target) {
+        if (source.IsObject(target)) {
             return true;
         }
-        const char * begin = reinterpret_cast<const char *>(target);
-        const char * address = reinterpret_cast<const char *>(source);
-        if (address >= begin && address < begin + sizeof(_class)) {
-            const _class aside(*source);
-            Rebuild(target, aside);
-        } else {
-            Rebuild(target, *source);
+        if (source.LiesIn(target)) {
+            std::optional<_class> aside;
+            source.Build([&aside](const auto & argument) { aside.emplace(argument); });
+            return Rebuild(existing, target, Source(*aside));
         }
-        return true;
+        return Rebuild(existing, target, source);
+    }
+
+    static bool Create(cmnGenericObject * existing, const cmnGenericObject & other) {
+        return CreateInPlace(existing, other);
     }
 
     static cmnGenericObject * CreateArray(size_t size, const cmnGenericObject & other) {
-        const _class * source = dynamic_cast<const _class *>(&other);
-        if (!source) {
+        const Source source(other);
+        if (!source.IsValid()) {
             return nullptr;
         }
-        return cmnObjectArray<_class>::Build(size, [source](void * storage) { new (storage) _class(*source); });
+        return cmnObjectArray<_class>::Build(size, [&source](void * storage) {
+            source.Build([storage](const auto & argument) { ::new (storage) _class(argument); });
+        });
     }
 
-    static bool HasCopyConstructor(void) {
+    static bool IsAvailable(void) {
         return true;
+    }
+    static bool HasCopyConstructor(void) {
+        return IsAvailable();
     }
 
 private:
-    static void Rebuild(_class * target, const _class & source) {
-        target->~_class();
+    // Existing is destroyed through its own class services, then the copy is built in its storage.
+    // When the copy throws, a default object takes its place before the exception passes on, so
+    // that the owner, who destroys the object later, never destroys it twice.
+    static bool Rebuild(cmnGenericObject * existing, _class * target, const Source & source) {
+        if (!existing->Services()->DestroyInPlace(existing)) {
+            return false;
+        }
         try {
-            new (target) _class(source);
+            source.Build([target](const auto & argument) { ::new (static_cast<void *>(target)) _class(argument); });
         } catch (...) {
-            new (target) _class;
+            RestoreDefault(target);
             throw;
         }
+        return true;
+    }
+
+    // A default constructor that throws right after the copy threw leaves no object to hand back:
+    // the process stops (noexcept) rather than let the owner destroy raw storage.
+    static void RestoreDefault(_class * target) noexcept {
+        ::new (static_cast<void *>(target)) _class;
     }
 };
 

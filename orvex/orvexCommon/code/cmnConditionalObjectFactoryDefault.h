@@ -4,6 +4,8 @@
 
 #include <cmnObjectArray.h>
 
+// Disabled form: answers at once, looks at nothing, allocates nothing.
+// HasDefaultConstructor is IsAvailable under the name of the class-services question it answers.
 template <bool _enabled, class _class>
 class cmnConditionalObjectFactoryDefault
 {
@@ -14,11 +16,16 @@ public:
     static cmnGenericObject * CreateArray(size_t) {
         return nullptr;
     }
-    static bool HasDefaultConstructor(void) {
+    static bool IsAvailable(void) {
         return false;
+    }
+    static bool HasDefaultConstructor(void) {
+        return IsAvailable();
     }
 };
 
+// A new object, or a raw block of `size` new objects (released by DeleteArray); the storage is
+// released before a constructor's exception passes on.
 template <class _class>
 class cmnConditionalObjectFactoryDefault<true, _class>
 {
@@ -27,10 +34,13 @@ public:
         return new _class;
     }
     static cmnGenericObject * CreateArray(size_t size) {
-        return cmnObjectArray<_class>::Build(size, [](void * storage) { new (storage) _class; });
+        return cmnObjectArray<_class>::Build(size, [](void * storage) { ::new (storage) _class; });
+    }
+    static bool IsAvailable(void) {
+        return true;
     }
     static bool HasDefaultConstructor(void) {
-        return true;
+        return IsAvailable();
     }
 };
 

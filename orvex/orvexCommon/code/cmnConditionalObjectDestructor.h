@@ -1,11 +1,13 @@
 // Destruction in place and array deletion, enabled for creation kinds 3 and 8.
-#ifndef _cmnConditionalObjectDestruction_h
-#define _cmnConditionalObjectDestruction_h
+#ifndef _cmnConditionalObjectDestructor_h
+#define _cmnConditionalObjectDestructor_h
 
 #include <cmnObjectArray.h>
 
+// Disabled form: refuses without looking at its arguments; the caller's pointer and count keep
+// their values and the object stays alive.
 template <bool _enabled, class _class>
-class cmnConditionalObjectDestruction
+class cmnConditionalObjectDestructor
 {
 public:
     static bool DeleteArray(cmnGenericObject * &, size_t &) {
@@ -16,8 +18,10 @@ public:
     }
 };
 
+// Objects are tested against the class first (a null pointer fails); the virtual destructor then
+// ends the life of the object's own class and the storage stays with its owner.
 template <class _class>
-class cmnConditionalObjectDestruction<true, _class>
+class cmnConditionalObjectDestructor<true, _class>
 {
 public:
     static bool DeleteArray(cmnGenericObject * & data, size_t & size) {
@@ -33,4 +37,4 @@ public:
     }
 };
 
-#endif // _cmnConditionalObjectDestruction_h
+#endif // _cmnConditionalObjectDestructor_h

@@ -1,0 +1,18 @@
+#include <cmnGenericObjectProxy.h>
+
+#define CMN_GENERIC_OBJECT_PROXY_IMPLEMENT(name, type) CMN_IMPLEMENT_SERVICES_TEMPLATED(name)
+CMN_GENERIC_OBJECT_PROXY_TYPES(CMN_GENERIC_OBJECT_PROXY_IMPLEMENT)
+#undef CMN_GENERIC_OBJECT_PROXY_IMPLEMENT
+
+std::ostream & operator<<(std::ostream & outputStream, const std::vector<std::string> & data)
+{
+    outputStream << "[";
+    for (size_t index = 0; index < data.size(); ++index) {
+        if (index > 0) {
+            outputStream << ", ";
+        }
+        outputStream << data[index];
+    }
+    outputStream << "]";
+    return outputStream;
+}

@@ -1,0 +1,71 @@
+#include <cmnSerializeRaw.h>
+
+void cmnSerializeSizeRaw(std::ostream & outputStream, const size_t size)
+{
+    cmnSerializeRaw(outputStream, static_cast<unsigned long long>(size));
+}
+
+void cmnDeSerializeSizeRaw(std::istream & inputStream, size_t & size)
+{
+    unsigned long long value = 0;
+    cmnDeSerializeRaw(inputStream, value);
+    if (value > static_cast<unsigned long long>(std::numeric_limits<size_t>::max())
+        || value > static_cast<unsigned long long>(cmnDeSerializeRawBytesLeft(inputStream))) {
+        cmnThrow(std::runtime_error("cmnDeSerializeSizeRaw: received size greater than maximum supported on this configuration"));
+    }
+    size = static_cast<size_t>(value);
+}
+
+size_t cmnDeSerializeRawBytesLeft(std::istream & inputStream)
+{
+    // Seeking on the buffer itself leaves the stream's state flags alone.
+    std::streambuf * buffer = inputStream.rdbuf();
+    if (!buffer) {
+        return 0;
+    }
+    const std::streampos invalid(std::streamoff(-1));
+    const std::streampos current = buffer->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+    if (current == invalid) {
+        return cmnDeSerializeRawStreamLimit;
+    }
+    const std::streampos end = buffer->pubseekoff(0, std::ios_base::end, std::ios_base::in);
+    buffer->pubseekpos(current, std::ios_base::in);
+    if (end == invalid || end < current) {
+        return cmnDeSerializeRawStreamLimit;
+    }
+    return static_cast<size_t>(end - current);
+}
+
+void cmnSerializeRaw(std::ostream & outputStream, const std::string & data)
+{
+    cmnSerializeSizeRaw(outputStream, data.size());
+    outputStream.write(data.data(), static_cast<std::streamsize>(data.size()));
+    if (outputStream.fail()) {
+        cmnThrow(std::runtime_error("cmnSerializeRaw(std::string): Error occured with std::ostream::write"));
+    }
+}
+
+// Read straight into the string, zero-filled first: after a short read it holds the characters that
+// arrived followed by zeros, never bytes of its old contents.
+void cmnDeSerializeRaw(std::istream & inputStream, std::string & data)
+{
+    size_t size = 0;
+    cmnDeSerializeSizeRaw(inputStream, size);
+    data.assign(size, '\0');
+    if (size > 0) {
+        inputStream.read(&data[0], static_cast<std::streamsize>(size));
+    }
+    if (inputStream.fail()) {
+        cmnThrow(std::runtime_error("cmnDeSerializeRaw(std::string): Error occured with std::istream::read"));
+    }
+}
+
+void cmnSerializeRaw(std::ostream & outputStream, const cmnGenericObject & data)
+{
+    data.SerializeRaw(outputStream);
+}
+
+void cmnDeSerializeRaw(std::istream & inputStream, cmnGenericObject & data)
+{
+    data.DeSerializeRaw(inputStream);
+}

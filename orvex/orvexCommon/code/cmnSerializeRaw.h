@@ -1,0 +1,196 @@
+// Raw element encoding: the byte form of every value that crosses between processes.
+#ifndef _cmnSerializeRaw_h
+#define _cmnSerializeRaw_h
+
+#include <cmnClassServicesBase.h>
+#include <cmnGenericObject.h>
+#include <cmnThrow.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <limits>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+// The encoding has no tags, no separators and no padding: the reader knows the sequence of element
+// types. Multi-byte values are in the machine's byte order (little endian on every machine of this
+// system), sizes and counts are 8-byte unsigned, and every stream failure is a std::runtime_error
+// raised through cmnThrow at init-error level. Nothing is undone after a failure.
+
+// How a fixed-width element lies on the wire. A type is written as one block of the width of its
+// WireType when this is specialised for it; another library adds its own fixed-width types by
+// specialising it. ToWire and FromWire convert between the value and its wire image, Fits tells
+// whether a value can be written without loss.
+template <class _elementType>
+struct cmnSerializeRawWire
+{
+    enum { IS_BLOCK = false };
+};
+
+// Elements whose memory image is their wire image.
+template <class _elementType>
+struct cmnSerializeRawWireSame
+{
+    enum { IS_BLOCK = true };
+    typedef _elementType WireType;
+    static bool Fits(const _elementType &) {
+        return true;
+    }
+    static WireType ToWire(const _elementType & value) {
+        return value;
+    }
+    static _elementType FromWire(const WireType & image) {
+        return image;
+    }
+};
+
+// Elements narrower on the wire than in memory (long and unsigned long are 4 bytes on the wire,
+// whatever the local width, so that every peer reads the same bytes).
+template <class _elementType, class _wireType>
+struct cmnSerializeRawWireNarrow
+{
+    enum { IS_BLOCK = true };
+    typedef _wireType WireType;
+    static bool Fits(const _elementType & value) {
+        return static_cast<_elementType>(static_cast<_wireType>(value)) == value;
+    }
+    static WireType ToWire(const _elementType & value) {
+        return static_cast<WireType>(value);
+    }
+    static _elementType FromWire(const WireType & image) {
+        return static_cast<_elementType>(image);
+    }
+};
+
+#define CMN_SERIALIZE_RAW_WIRE_SAME(type) \
+    template <> struct cmnSerializeRawWire<type>: public cmnSerializeRawWireSame<type> {};
+CMN_SERIALIZE_RAW_WIRE_SAME(char)
+CMN_SERIALIZE_RAW_WIRE_SAME(unsigned char)
+CMN_SERIALIZE_RAW_WIRE_SAME(short)
+CMN_SERIALIZE_RAW_WIRE_SAME(unsigned short)
+CMN_SERIALIZE_RAW_WIRE_SAME(int)
+CMN_SERIALIZE_RAW_WIRE_SAME(unsigned int)
+CMN_SERIALIZE_RAW_WIRE_SAME(long long)
+CMN_SERIALIZE_RAW_WIRE_SAME(unsigned long long)
+CMN_SERIALIZE_RAW_WIRE_SAME(float)
+CMN_SERIALIZE_RAW_WIRE_SAME(double)
+#undef CMN_SERIALIZE_RAW_WIRE_SAME
+
+template <> struct cmnSerializeRawWire<long>: public cmnSerializeRawWireNarrow<long, int32_t> {};
+template <> struct cmnSerializeRawWire<unsigned long>: public cmnSerializeRawWireNarrow<unsigned long, uint32_t> {};
+
+// A bool travels as one byte 0 or 1 and is read through a byte: any byte other than 0 is true,
+// so that no invalid bool representation ever reaches memory.
+template <>
+struct cmnSerializeRawWire<bool>
+{
+    enum { IS_BLOCK = true };
+    typedef unsigned char WireType;
+    static bool Fits(const bool &) {
+        return true;
+    }
+    static WireType ToWire(const bool & value) {
+        return value ? 1 : 0;
+    }
+    static bool FromWire(const WireType & image) {
+        return image != 0;
+    }
+};
+
+// One-block writer: the wire image in one write, then a test of the stream, which also catches a
+// stream that had failed before.
+template <class _elementType>
+typename std::enable_if<cmnSerializeRawWire<_elementType>::IS_BLOCK>::type
+cmnSerializeRaw(std::ostream & outputStream, const _elementType & data)
+{
+    typedef cmnSerializeRawWire<_elementType> Wire;
+    if (!Wire::Fits(data)) {
+        cmnThrow(std::runtime_error("cmnSerializeRaw(_elementType): value does not fit its "
+                                    + std::to_string(sizeof(typename Wire::WireType))
+                                    + " bytes on the wire, _elementType = "
+                                    + cmnDemangle(typeid(_elementType))));
+    }
+    const typename Wire::WireType image = Wire::ToWire(data);
+    outputStream.write(reinterpret_cast<const char *>(&image), sizeof(image));
+    if (outputStream.fail()) {
+        cmnThrow(std::runtime_error("cmnSerializeRaw(_elementType): Error occured with std::ostream::write"));
+    }
+}
+
+// One-block reader. An element whose wire image is its memory image is read straight into it, so
+// that a short read leaves the bytes that did arrive over the start of the old value.
+template <class _elementType>
+typename std::enable_if<cmnSerializeRawWire<_elementType>::IS_BLOCK>::type
+cmnDeSerializeRaw(std::istream & inputStream, _elementType & data)
+{
+    typedef cmnSerializeRawWire<_elementType> Wire;
+    typedef typename Wire::WireType WireType;
+    if constexpr (std::is_same<WireType, _elementType>::value) {
+        inputStream.read(reinterpret_cast<char *>(&data), sizeof(data));
+    } else {
+        WireType image;
+        inputStream.read(reinterpret_cast<char *>(&image), sizeof(image));
+        if (!inputStream.fail()) {
+            data = Wire::FromWire(image);
+        }
+    }
+    if (inputStream.fail()) {
+        cmnThrow(std::runtime_error("cmnDeSerializeRaw(_elementType): Error occured with std::istream::read, _elementType = "
+                                    + cmnDemangle(typeid(_elementType))));
+    }
+}
+
+// Sizes and counts: 8 bytes unsigned. The reader refuses a value the local size type cannot hold
+// and a value larger than what the stream can still deliver (cmnDeSerializeRawBytesLeft), before
+// anything is allocated for it.
+void cmnSerializeSizeRaw(std::ostream & outputStream, const size_t size);
+void cmnDeSerializeSizeRaw(std::istream & inputStream, size_t & size);
+
+// Upper bound of the bytes still readable from a stream: the exact count when its buffer can seek,
+// otherwise cmnDeSerializeRawStreamLimit. Leaves the stream's position and state as they were.
+size_t cmnDeSerializeRawBytesLeft(std::istream & inputStream);
+const size_t cmnDeSerializeRawStreamLimit = size_t(1) << 26;
+
+// Strings: the length, then the characters without terminator.
+void cmnSerializeRaw(std::ostream & outputStream, const std::string & data);
+void cmnDeSerializeRaw(std::istream & inputStream, std::string & data);
+
+// A registered object as an element of a container: its own raw body, without class record or id.
+void cmnSerializeRaw(std::ostream & outputStream, const cmnGenericObject & data);
+void cmnDeSerializeRaw(std::istream & inputStream, cmnGenericObject & data);
+
+// Standard vectors: the count, then each element with the overload of its type. The stream is tested
+// after every element as well, for element writers that do not test it themselves.
+template <class _elementType, class _allocator>
+void cmnSerializeRaw(std::ostream & outputStream, const std::vector<_elementType, _allocator> & data)
+{
+    cmnSerializeSizeRaw(outputStream, data.size());
+    for (const auto & element : data) {
+        cmnSerializeRaw(outputStream, element);
+        if (outputStream.fail()) {
+            cmnThrow(std::runtime_error("cmnSerializeRaw(std::vector<_elementType>): Error occured with std::ostream::write"));
+        }
+    }
+}
+
+// Elements kept by the resize are overwritten in place; new ones start as default values.
+template <class _elementType, class _allocator>
+void cmnDeSerializeRaw(std::istream & inputStream, std::vector<_elementType, _allocator> & data)
+{
+    size_t size = 0;
+    cmnDeSerializeSizeRaw(inputStream, size);
+    data.resize(size);
+    for (auto & element : data) {
+        cmnDeSerializeRaw(inputStream, element);
+        if (inputStream.fail()) {
+            cmnThrow(std::runtime_error("cmnDeSerializeRaw(std::vector<_elementType>): Error occured with std::istream::read"));
+        }
+    }
+}
+
+#endif // _cmnSerializeRaw_h

@@ -7,6 +7,7 @@ packages=(
   liblapack-dev libblas-dev
   freeglut3-dev libglu1-mesa-dev
   xvfb xauth
+  clang libclang-rt-dev
 )
 missing=()
 for package in "${packages[@]}"; do

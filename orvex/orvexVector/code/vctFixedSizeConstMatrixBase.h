@@ -17,7 +17,9 @@
 #ifndef _vctFixedSizeConstMatrixBase_h
 #define _vctFixedSizeConstMatrixBase_h
 
+#include <ostream>
 #include <stdexcept>
+#include <string>
 
 #include <cmnLogLoD.h>
 #include <cmnThrow.h>
@@ -29,6 +31,8 @@
 #include <vctFixedSizeMatrixLoopEngines.h>
 #include <vctFixedStrideMatrixIterator.h>
 #include <vctAbsolute.h>
+#include <vctContainerRaw.h>
+#include <vctContainerText.h>
 #include <vctOpMaximum.h>
 
 template <std::size_t _rows, std::size_t _cols, std::ptrdiff_t _rowStride, std::ptrdiff_t _colStride,
@@ -157,7 +161,35 @@ public:
         difference.DifferenceOf(*this, other);
         return difference.MaxAbsElement() <= tolerance;
     }
+
+    // One line per row, each element right-aligned in 12 characters with precision 6 and
+    // showpoint, one space between elements, std::endl between rows and none after the
+    // last; the stream's width, precision and showpoint are restored afterwards.
+    void ToStream(std::ostream & outputStream) const {
+        vctContainerText::MatrixToStream(outputStream, *this);
+    }
+
+    // One delimited list in row order: values with the stream's format, or the column
+    // names prefix-m0_0, prefix-m0_1, ...
+    void ToStreamRaw(std::ostream & outputStream, const char delimiter = ' ', bool headerOnly = false,
+                     const std::string & headerPrefix = "") const {
+        vctContainerText::MatrixToStreamRaw(outputStream, *this, delimiter, headerOnly, headerPrefix);
+    }
+
+    // The elements' raw forms row by row, whatever the storage order; no sizes.
+    void SerializeRaw(std::ostream & outputStream) const {
+        vctContainerRaw::SerializeMatrixElements(outputStream, *this);
+    }
 };
+
+template <std::size_t _rows, std::size_t _cols, std::ptrdiff_t _rowStride, std::ptrdiff_t _colStride,
+          class _elementType, class _dataPtrType>
+inline std::ostream & operator<<(std::ostream & outputStream,
+                                 const vctFixedSizeConstMatrixBase<_rows, _cols, _rowStride, _colStride,
+                                                                   _elementType, _dataPtrType> & matrix) {
+    matrix.ToStream(outputStream);
+    return outputStream;
+}
 
 #include <vctFixedSizeMatrix.h>
 

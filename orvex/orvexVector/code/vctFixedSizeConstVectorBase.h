@@ -14,7 +14,9 @@
 #define _vctFixedSizeConstVectorBase_h
 
 #include <cmath>
+#include <ostream>
 #include <stdexcept>
+#include <string>
 
 #include <cmnLogLoD.h>
 #include <cmnThrow.h>
@@ -24,6 +26,8 @@
 #include <vctContainerTraits.h>
 #include <vctFixedSizeVectorRecursiveEngines.h>
 #include <vctAbsolute.h>
+#include <vctContainerRaw.h>
+#include <vctContainerText.h>
 #include <vctOpAddition.h>
 #include <vctOpAnd.h>
 #include <vctOpEqual.h>
@@ -161,6 +165,31 @@ public:
     value_type ProductOfElements() const {
         return Engines::template ScalarFromVector<vctOpMultiplication<value_type>, vctOpIdentity<value_type> >::Run(*this);
     }
+
+    // Each element right-aligned in 12 characters with precision 6 and showpoint, one space
+    // between elements, no line end; the stream's width, precision and showpoint are
+    // restored afterwards.
+    void ToStream(std::ostream & outputStream) const {
+        vctContainerText::VectorToStream(outputStream, *this);
+    }
+
+    // Delimited values with the stream's format, or the column names prefix-v0, ...
+    void ToStreamRaw(std::ostream & outputStream, const char delimiter = ' ', bool headerOnly = false,
+                     const std::string & headerPrefix = "") const {
+        vctContainerText::VectorToStreamRaw(outputStream, *this, delimiter, headerOnly, headerPrefix);
+    }
+
+    // The elements' raw forms in index order, no count.
+    void SerializeRaw(std::ostream & outputStream) const {
+        vctContainerRaw::SerializeVectorElements(outputStream, *this);
+    }
 };
+
+template <std::size_t _size, std::ptrdiff_t _stride, class _elementType, class _dataPtrType>
+inline std::ostream & operator<<(std::ostream & outputStream,
+                                 const vctFixedSizeConstVectorBase<_size, _stride, _elementType, _dataPtrType> & vector) {
+    vector.ToStream(outputStream);
+    return outputStream;
+}
 
 #endif // _vctFixedSizeConstVectorBase_h

@@ -9,6 +9,8 @@
 #ifndef _vctFixedSizeMatrixBase_h
 #define _vctFixedSizeMatrixBase_h
 
+#include <istream>
+
 #include <vctFixedSizeConstMatrixBase.h>
 #include <vctFixedSizeVectorRef.h>
 #include <vctOpAddition.h>
@@ -165,6 +167,12 @@ public:
                        const value_type & scalar) {
         vctFixedSizeMatrixLoopEngines::MatrixFromMatrixScalar<vctOpDivision<value_type> >::Run(*this, input, scalar);
         return *this;
+    }
+
+    // Reads the elements' raw forms row by row into their logical places; after a failure
+    // the elements before the failing one hold the values read.
+    void DeSerializeRaw(std::istream & inputStream) {
+        vctContainerRaw::DeSerializeMatrixElements(inputStream, *this);
     }
 };
 

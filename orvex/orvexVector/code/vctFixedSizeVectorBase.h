@@ -11,8 +11,10 @@
 #define _vctFixedSizeVectorBase_h
 
 #include <cstring>
+#include <istream>
 #include <string>
 
+#include <vctDynamicForwardDeclarations.h>
 #include <vctFixedSizeConstVectorBase.h>
 #include <vctOpAbsSelf.h>
 #include <vctOpDivisionAssign.h>
@@ -75,6 +77,16 @@ public:
     template <stride_type __stride, class __dataPtrType>
     ThisType & Assign(const vctFixedSizeConstVectorBase<_size, __stride, value_type, __dataPtrType> & other) {
         Engines::template VectorFromVector<vctOpIdentity<value_type> >::Run(*this, other);
+        return *this;
+    }
+
+    // Element-wise copy from a dynamic vector or view, through a dynamic view of this vector:
+    // the sizes must be equal (std::runtime_error "vctDynamicVectorLoopEngines: Sizes of
+    // vectors don't match", nothing written, otherwise).
+    template <class __vectorOwnerType>
+    ThisType & Assign(const vctDynamicConstVectorBase<__vectorOwnerType, value_type> & other) {
+        vctDynamicVectorRef<value_type> reference(*this, 0);
+        reference.Assign(other);
         return *this;
     }
 
@@ -210,6 +222,12 @@ public:
         Element(0) = input1[1] * input2[2] - input1[2] * input2[1];
         Element(1) = input1[2] * input2[0] - input1[0] * input2[2];
         Element(2) = input1[0] * input2[1] - input1[1] * input2[0];
+    }
+
+    // Reads the elements' raw forms in index order; after a failure the elements before
+    // the failing one hold the values read.
+    void DeSerializeRaw(std::istream & inputStream) {
+        vctContainerRaw::DeSerializeVectorElements(inputStream, *this);
     }
 };
 

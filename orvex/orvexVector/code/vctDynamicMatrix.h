@@ -1,0 +1,109 @@
+/*
+  Matrix whose numbers of rows and columns are chosen at run time, owning one heap array of
+  rows * cols elements laid out row by row (the default) or column by column.
+
+  Every copy allocates its own array; the copy constructor keeps the source's layout.
+  SetSize keeps storage and contents only when sizes and order are unchanged; resize keeps
+  the overlapping top-left block and sets every new element to 0.  A constructor that fails
+  after allocating releases the array before the exception leaves it.
+*/
+#ifndef _vctDynamicMatrix_h
+#define _vctDynamicMatrix_h
+
+#include <istream>
+
+#include <vctDynamicMatrixBase.h>
+#include <vctDynamicMatrixOwner.h>
+#include <vctForwardDeclarations.h>
+
+template <class _elementType>
+class vctDynamicMatrix : public vctDynamicMatrixBase<vctDynamicMatrixOwner<_elementType>, _elementType> {
+public:
+    typedef vctDynamicMatrix<_elementType> ThisType;
+    typedef vctDynamicMatrixBase<vctDynamicMatrixOwner<_elementType>, _elementType> BaseType;
+    VCT_CONTAINER_TRAITS_TYPEDEFS(_elementType);
+    typedef typename BaseType::nsize_type nsize_type;
+
+    // 0 x 0, row-major, no storage.
+    vctDynamicMatrix() {}
+
+    // Elements as array-new leaves them.
+    vctDynamicMatrix(size_type rows, size_type cols, bool rowMajor = VCT_ROW_MAJOR) {
+        SetSize(rows, cols, rowMajor);
+    }
+
+    vctDynamicMatrix(size_type rows, size_type cols, const value_type & value, bool rowMajor) {
+        SetSize(rows, cols, rowMajor);
+        this->SetAll(value);
+    }
+
+    explicit vctDynamicMatrix(const nsize_type & sizes, bool rowMajor = VCT_ROW_MAJOR) {
+        this->Matrix.SetSize(sizes, rowMajor);
+    }
+
+    // Same sizes and storage order as other, then Assign.
+    vctDynamicMatrix(const ThisType & other): BaseType() {
+        SetSize(other.rows(), other.cols(), other.StorageOrder());
+        this->Assign(other);
+    }
+
+    // A copy of any dynamic matrix or view of the same element type, in its storage order.
+    template <class __matrixOwnerType>
+    explicit vctDynamicMatrix(const vctDynamicConstMatrixBase<__matrixOwnerType, value_type> & other) {
+        SetSize(other.rows(), other.cols(), other.StorageOrder());
+        this->Assign(other);
+    }
+
+    // Takes the source's sizes, keeps this matrix's storage order, then Assign.
+    ThisType & operator=(const ThisType & other) {
+        SetSize(other.rows(), other.cols());
+        this->Assign(other);
+        return *this;
+    }
+
+    template <class __matrixOwnerType>
+    ThisType & operator=(const vctDynamicConstMatrixBase<__matrixOwnerType, value_type> & other) {
+        SetSize(other.rows(), other.cols());
+        this->Assign(other);
+        return *this;
+    }
+
+    void SetSize(size_type rows, size_type cols, bool rowMajor) {
+        this->Matrix.SetSize(nsize_type(rows, cols), rowMajor);
+    }
+
+    // Keeps the current storage order.
+    void SetSize(size_type rows, size_type cols) {
+        SetSize(rows, cols, this->StorageOrder());
+    }
+
+    // Content-keeping size change: the block of min(rows) x min(cols) elements at (0, 0)
+    // keeps its values, every other element is 0, the storage order is kept.  The new
+    // array is filled before the old one is released, so a failure leaves this matrix as
+    // it was.
+    void resize(size_type rows, size_type cols) {
+        const nsize_type newSizes(rows, cols);
+        if (newSizes.Equal(this->sizes())) {
+            return;
+        }
+        const bool rowMajor = this->StorageOrder();
+        ThisType temporary(newSizes, rowMajor);
+        temporary.SetAll(value_type(0));
+        nsize_type overlap;
+        overlap.ElementwiseMinOf(this->sizes(), newSizes);
+        const nsize_type start(0, 0);
+        const vctDynamicConstMatrixRef<value_type> source(*this, start, overlap);
+        vctDynamicMatrixRef<value_type> destination(temporary, start, overlap);
+        destination.Assign(source);
+        this->Matrix.Free();
+        this->Matrix.ExchangeStorage(newSizes, rowMajor, temporary.Matrix.Disown());
+    }
+
+    // Reads rows and cols, takes them with SetSize in this matrix's own storage order, then
+    // reads the elements row by row into their logical places.
+    void DeSerializeRaw(std::istream & inputStream) {
+        vctContainerRaw::DeSerializeDynamicMatrix(inputStream, *this);
+    }
+};
+
+#endif // _vctDynamicMatrix_h

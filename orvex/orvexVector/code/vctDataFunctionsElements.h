@@ -17,10 +17,13 @@
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include <cmnDataFormat.h>
 #include <cmnDataFunctions.h>
+#include <cmnLogLoD.h>
+#include <cmnThrow.h>
 
 class vctDataFunctionsElements {
 public:
@@ -35,6 +38,13 @@ public:
     static auto MatrixElements(_matrixType & matrix) {
         return [&matrix](std::size_t position) -> decltype(auto) {
             return matrix.Element(position / matrix.cols(), position % matrix.cols());
+        };
+    }
+
+    // Index text of element p of a matrix: its row and column joined by the separator.
+    static auto MatrixIndexText(std::size_t cols, const char * separator) {
+        return [cols, separator](std::size_t position) {
+            return std::to_string(position / cols) + separator + std::to_string(position % cols);
         };
     }
 
@@ -99,15 +109,6 @@ public:
         }
     }
 
-    // The name of scalar inElementIndex of the element at indexText: userDescription
-    // "[" indexText "]{" the element's scalar description "}".
-    template <class _elementType>
-    static std::string ScalarDescription(const _elementType & element, const std::string & indexText,
-                                         std::size_t inElementIndex, const std::string & userDescription) {
-        return userDescription + "[" + indexText + "]{"
-            + cmnDataScalarDescription(element, inElementIndex, ElementDescription()) + "}";
-    }
-
     // Count of scalars: count times the first element's when the elements' counts are fixed,
     // otherwise the sum of all of them; no element is read when there is none.
     template <class _elementAt>
@@ -156,6 +157,38 @@ public:
             first += scalars;
         }
         return false;
+    }
+
+    // The name of the scalar of flat index `index`: userDescription "[" indexText(p) "]{"
+    // element p's scalar description "}", p being the element holding it.  Beyond the
+    // last scalar, std::out_of_range "cmnDataScalarDescription: <typeName> index out of
+    // range".
+    template <class _elementAt, class _indexText>
+    static std::string ScalarDescription(std::size_t count, const _elementAt & elementAt, const _indexText & indexText,
+                                         std::size_t index, const std::string & userDescription,
+                                         const std::string & typeName) {
+        std::size_t position = 0;
+        std::size_t inElementIndex = 0;
+        if (!FindScalarIndex(count, elementAt, index, position, inElementIndex)) {
+            cmnThrow(std::out_of_range("cmnDataScalarDescription: " + typeName + " index out of range"),
+                     CMN_LOG_LEVEL_INIT_ERROR);
+        }
+        std::stringstream description;
+        description << userDescription << "[" << indexText(position) << "]{"
+                    << cmnDataScalarDescription(elementAt(position), inElementIndex, ElementDescription()) << "}";
+        return description.str();
+    }
+
+    // The value of the scalar of flat index `index`; beyond the last scalar,
+    // std::out_of_range "cmnDataScalar: <typeName> index out of range".
+    template <class _elementAt>
+    static double Scalar(std::size_t count, const _elementAt & elementAt, std::size_t index, const std::string & typeName) {
+        std::size_t position = 0;
+        std::size_t inElementIndex = 0;
+        if (!FindScalarIndex(count, elementAt, index, position, inElementIndex)) {
+            cmnThrow(std::out_of_range("cmnDataScalar: " + typeName + " index out of range"), CMN_LOG_LEVEL_INIT_ERROR);
+        }
+        return cmnDataScalar(elementAt(position), inElementIndex);
     }
 };
 

@@ -12,11 +12,7 @@
 #define _vctDataFunctionsFixedSizeMatrix_h
 
 #include <sstream>
-#include <stdexcept>
 #include <string>
-
-#include <cmnLogLoD.h>
-#include <cmnThrow.h>
 
 #include <vctFixedSizeMatrix.h>
 #include <vctDataFunctionsElements.h>
@@ -70,10 +66,7 @@ std::string cmnDataSerializeDescription(const vctFixedSizeConstMatrixBase<_rows,
     const char * const separator = (delimiter == ',') ? ":" : ",";
     std::stringstream description;
     vctDataFunctionsElements::SerializeDescription(description, _rows * _cols, vctDataFunctionsElements::MatrixElements(data),
-                                                   [separator](std::size_t position) {
-                                                       return std::to_string(position / _cols) + separator
-                                                           + std::to_string(position % _cols);
-                                                   },
+                                                   vctDataFunctionsElements::MatrixIndexText(_cols, separator),
                                                    delimiter, userDescription, false);
     return description.str();
 }
@@ -115,16 +108,9 @@ template <std::size_t _rows, std::size_t _cols, std::ptrdiff_t _rowStride, std::
 std::string cmnDataScalarDescription(const vctFixedSizeConstMatrixBase<_rows, _cols, _rowStride, _colStride, _elementType, _dataPtrType> & data,
                                      const std::size_t index, const std::string & userDescription)
 {
-    std::size_t row = 0;
-    std::size_t col = 0;
-    std::size_t inElementIndex = 0;
-    if (!vctDataFindScalarIndex(data, index, row, col, inElementIndex)) {
-        cmnThrow(std::out_of_range("cmnDataScalarDescription: vctFixedSizeMatrix index out of range"),
-                 CMN_LOG_LEVEL_INIT_ERROR);
-    }
-    return vctDataFunctionsElements::ScalarDescription(data.Element(row, col),
-                                                       std::to_string(row) + "," + std::to_string(col),
-                                                       inElementIndex, userDescription);
+    return vctDataFunctionsElements::ScalarDescription(_rows * _cols, vctDataFunctionsElements::MatrixElements(data),
+                                                       vctDataFunctionsElements::MatrixIndexText(_cols, ","),
+                                                       index, userDescription, "vctFixedSizeMatrix");
 }
 
 template <std::size_t _rows, std::size_t _cols, std::ptrdiff_t _rowStride, std::ptrdiff_t _colStride,
@@ -132,13 +118,8 @@ template <std::size_t _rows, std::size_t _cols, std::ptrdiff_t _rowStride, std::
 double cmnDataScalar(const vctFixedSizeConstMatrixBase<_rows, _cols, _rowStride, _colStride, _elementType, _dataPtrType> & data,
                      const std::size_t index)
 {
-    std::size_t row = 0;
-    std::size_t col = 0;
-    std::size_t inElementIndex = 0;
-    if (!vctDataFindScalarIndex(data, index, row, col, inElementIndex)) {
-        cmnThrow(std::out_of_range("cmnDataScalar: vctFixedSizeMatrix index out of range"), CMN_LOG_LEVEL_INIT_ERROR);
-    }
-    return cmnDataScalar(data.Element(row, col), inElementIndex);
+    return vctDataFunctionsElements::Scalar(_rows * _cols, vctDataFunctionsElements::MatrixElements(data), index,
+                                            "vctFixedSizeMatrix");
 }
 
 #endif // _vctDataFunctionsFixedSizeMatrix_h

@@ -7,11 +7,7 @@
 #define _vctDataFunctionsFixedSizeVector_h
 
 #include <sstream>
-#include <stdexcept>
 #include <string>
-
-#include <cmnLogLoD.h>
-#include <cmnThrow.h>
 
 #include <vctFixedSizeVector.h>
 #include <vctDataFunctionsElements.h>
@@ -97,26 +93,16 @@ template <std::size_t _size, std::ptrdiff_t _stride, class _elementType, class _
 std::string cmnDataScalarDescription(const vctFixedSizeConstVectorBase<_size, _stride, _elementType, _dataPtrType> & data,
                                      const std::size_t index, const std::string & userDescription)
 {
-    std::size_t elementIndex = 0;
-    std::size_t inElementIndex = 0;
-    if (!vctDataFindScalarIndex(data, index, elementIndex, inElementIndex)) {
-        cmnThrow(std::out_of_range("cmnDataScalarDescription: vctFixedSizeVector index out of range"),
-                 CMN_LOG_LEVEL_INIT_ERROR);
-    }
-    return vctDataFunctionsElements::ScalarDescription(data.Element(elementIndex), std::to_string(elementIndex),
-                                                       inElementIndex, userDescription);
+    return vctDataFunctionsElements::ScalarDescription(_size, vctDataFunctionsElements::VectorElements(data),
+                                                       [](std::size_t position) { return position; },
+                                                       index, userDescription, "vctFixedSizeVector");
 }
 
 template <std::size_t _size, std::ptrdiff_t _stride, class _elementType, class _dataPtrType>
 double cmnDataScalar(const vctFixedSizeConstVectorBase<_size, _stride, _elementType, _dataPtrType> & data,
                      const std::size_t index)
 {
-    std::size_t elementIndex = 0;
-    std::size_t inElementIndex = 0;
-    if (!vctDataFindScalarIndex(data, index, elementIndex, inElementIndex)) {
-        cmnThrow(std::out_of_range("cmnDataScalar: vctFixedSizeVector index out of range"), CMN_LOG_LEVEL_INIT_ERROR);
-    }
-    return cmnDataScalar(data.Element(elementIndex), inElementIndex);
+    return vctDataFunctionsElements::Scalar(_size, vctDataFunctionsElements::VectorElements(data), index, "vctFixedSizeVector");
 }
 
 #endif // _vctDataFunctionsFixedSizeVector_h

@@ -4,9 +4,8 @@
 #include <vctDataFunctionsFixedSizeMatrix.h>
 
 #include "vctTestHelpers.h"
+#include "vctDataFunctionsTestHelpers.h"
 
-#include <algorithm>
-#include <cstring>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -16,117 +15,55 @@ namespace {
 typedef vctFixedSizeVector<double, 3> Vector3;
 typedef vctFixedSizeMatrix<double, 3, 3, VCT_ROW_MAJOR> Matrix3;
 typedef vctFixedSizeMatrix<double, 2, 3, VCT_COL_MAJOR> ColMajor2x3;
-
-const cmnDataFormat Local;
-
-cmnDataFormat OtherByteOrder()
-{
-    return cmnDataFormat(Local.GetWordSize(),
-                         Local.GetEndianness() == cmnDataFormat::CMN_DATA_LITTLE_ENDIAN
-                         ? cmnDataFormat::CMN_DATA_BIG_ENDIAN : cmnDataFormat::CMN_DATA_LITTLE_ENDIAN,
-                         Local.GetSizeTSize());
-}
-
-std::string BytesOf(const std::vector<double> & values)
-{
-    return std::string(reinterpret_cast<const char *>(values.data()), values.size() * sizeof(double));
-}
-
-// The same doubles, each with its 8 bytes reversed: what the other byte order sends.
-std::string SwappedBytesOf(const std::vector<double> & values)
-{
-    std::string bytes = BytesOf(values);
-    for (std::size_t first = 0; first < bytes.size(); first += sizeof(double)) {
-        std::reverse(bytes.begin() + static_cast<std::ptrdiff_t>(first),
-                     bytes.begin() + static_cast<std::ptrdiff_t>(first + sizeof(double)));
-    }
-    return bytes;
-}
-
-template <class _dataType>
-std::string Binary(const _dataType & data)
-{
-    std::ostringstream stream;
-    cmnDataSerializeBinary(stream, data);
-    return stream.str();
-}
-
-template <class _dataType>
-std::string Text(const _dataType & data, char delimiter)
-{
-    std::ostringstream stream;
-    cmnDataSerializeText(stream, data, delimiter);
-    return stream.str();
-}
-
-template <class _dataType>
-std::vector<std::string> ScalarNames(const _dataType & data, const std::string & description)
-{
-    std::vector<std::string> names;
-    for (std::size_t index = 0; index < cmnDataScalarNumber(data); ++index) {
-        names.push_back(cmnDataScalarDescription(data, index, description));
-    }
-    return names;
-}
-
-template <class _dataType>
-std::vector<double> Scalars(const _dataType & data)
-{
-    std::vector<double> values;
-    for (std::size_t index = 0; index < cmnDataScalarNumber(data); ++index) {
-        values.push_back(cmnDataScalar(data, index));
-    }
-    return values;
-}
 }
 
 TEST(vctDataFunctionsFixedSize, BinaryFormIsTheElementsInIndexAndRowOrder)
 {
     const Vector3 vector(1.5, -2.0, 3.25);
-    EXPECT_EQ(BytesOf({1.5, -2.0, 3.25}), Binary(vector));
+    EXPECT_EQ(vctDoubleBytes({1.5, -2.0, 3.25}), vctBinaryForm(vector));
 
     const ColMajor2x3 matrix(1.0, 2.0, 3.0, 4.0, 5.0, 6.0);
-    EXPECT_EQ(BytesOf({1, 2, 3, 4, 5, 6}), Binary(matrix));
+    EXPECT_EQ(vctDoubleBytes({1, 2, 3, 4, 5, 6}), vctBinaryForm(matrix));
     // Views are served as well: a strided column and a transposed matrix.
-    EXPECT_EQ(BytesOf({2, 5}), Binary(matrix.Column(1)));
-    EXPECT_EQ(BytesOf({1, 4, 2, 5, 3, 6}), Binary(matrix.TransposeRef()));
+    EXPECT_EQ(vctDoubleBytes({2, 5}), vctBinaryForm(matrix.Column(1)));
+    EXPECT_EQ(vctDoubleBytes({1, 4, 2, 5, 3, 6}), vctBinaryForm(matrix.TransposeRef()));
 
     Vector3 readVector(0.0);
-    std::istringstream vectorStream(Binary(vector));
-    cmnDataDeSerializeBinary(vectorStream, readVector, Local, Local);
+    std::istringstream vectorStream(vctBinaryForm(vector));
+    cmnDataDeSerializeBinary(vectorStream, readVector, vctLocalFormat(), vctLocalFormat());
     EXPECT_EQ(vctElements(vector), vctElements(readVector));
 
     ColMajor2x3 readMatrix(0.0);
-    std::istringstream matrixStream(Binary(matrix));
-    cmnDataDeSerializeBinary(matrixStream, readMatrix, Local, Local);
+    std::istringstream matrixStream(vctBinaryForm(matrix));
+    cmnDataDeSerializeBinary(matrixStream, readMatrix, vctLocalFormat(), vctLocalFormat());
     EXPECT_EQ(vctRowOrder(matrix), vctRowOrder(readMatrix));
 }
 
 TEST(vctDataFunctionsFixedSize, BinaryReaderRestoresTheOtherByteOrder)
 {
     Vector3 vector(0.0);
-    std::istringstream vectorStream(SwappedBytesOf({1.5, -2.0, 1e-300}));
-    cmnDataDeSerializeBinary(vectorStream, vector, OtherByteOrder(), Local);
+    std::istringstream vectorStream(vctSwappedDoubleBytes({1.5, -2.0, 1e-300}));
+    cmnDataDeSerializeBinary(vectorStream, vector, vctOtherByteOrderFormat(), vctLocalFormat());
     EXPECT_EQ((std::vector<double>{1.5, -2.0, 1e-300}), vctElements(vector));
 
     Matrix3 matrix(0.0);
     const std::vector<double> values{1, 2, 3, 4, 5, 6, 7, 8, 9};
-    std::istringstream matrixStream(SwappedBytesOf(values));
-    cmnDataDeSerializeBinary(matrixStream, matrix, OtherByteOrder(), Local);
+    std::istringstream matrixStream(vctSwappedDoubleBytes(values));
+    cmnDataDeSerializeBinary(matrixStream, matrix, vctOtherByteOrderFormat(), vctLocalFormat());
     EXPECT_EQ(values, vctRowOrder(matrix));
 }
 
 TEST(vctDataFunctionsFixedSize, ShortBinaryInputKeepsWhatWasRead)
 {
     Vector3 vector(9.0);
-    std::istringstream vectorStream(BytesOf({1.0, 2.0}));
-    vctExpectThrow<std::runtime_error>([&] { cmnDataDeSerializeBinary(vectorStream, vector, Local, Local); },
+    std::istringstream vectorStream(vctDoubleBytes({1.0, 2.0}));
+    vctExpectThrow<std::runtime_error>([&] { cmnDataDeSerializeBinary(vectorStream, vector, vctLocalFormat(), vctLocalFormat()); },
                                        "cmnDataDeSerializeBinary(double): error occured with std::istream::read");
     EXPECT_EQ((std::vector<double>{1.0, 2.0, 9.0}), vctElements(vector));
 
     Matrix3 matrix(9.0);
-    std::istringstream matrixStream(BytesOf({1.0, 2.0, 3.0, 4.0}).substr(0, 29));
-    vctExpectThrow<std::runtime_error>([&] { cmnDataDeSerializeBinary(matrixStream, matrix, Local, Local); },
+    std::istringstream matrixStream(vctDoubleBytes({1.0, 2.0, 3.0, 4.0}).substr(0, 29));
+    vctExpectThrow<std::runtime_error>([&] { cmnDataDeSerializeBinary(matrixStream, matrix, vctLocalFormat(), vctLocalFormat()); },
                                        "cmnDataDeSerializeBinary(double): error occured with std::istream::read");
     EXPECT_EQ(1.0, matrix.Element(0, 0));
     EXPECT_EQ(3.0, matrix.Element(0, 2));
@@ -148,8 +85,8 @@ TEST(vctDataFunctionsFixedSize, TextFormSeparatesElementsByTheDelimiter)
         {';', "1.5;-2;3.25", "1;2;3;4;5;6"},
     };
     for (const Case & test : cases) {
-        EXPECT_EQ(test.vectorText, Text(vector, test.delimiter));
-        EXPECT_EQ(test.matrixText, Text(matrix, test.delimiter));
+        EXPECT_EQ(test.vectorText, vctTextForm(vector, test.delimiter));
+        EXPECT_EQ(test.matrixText, vctTextForm(matrix, test.delimiter));
 
         Vector3 readVector(0.0);
         std::istringstream vectorStream(test.vectorText);
@@ -206,16 +143,16 @@ TEST(vctDataFunctionsFixedSize, ScalarViewWalksElementsInRowOrder)
     const Vector3 vector(1.5, -2.0, 3.25);
     EXPECT_TRUE(cmnDataScalarNumberIsFixed(vector));
     EXPECT_EQ(3u, cmnDataScalarNumber(vector));
-    EXPECT_EQ((std::vector<double>{1.5, -2.0, 3.25}), Scalars(vector));
-    EXPECT_EQ((std::vector<std::string>{"v[0]{d}", "v[1]{d}", "v[2]{d}"}), ScalarNames(vector, "v"));
+    EXPECT_EQ((std::vector<double>{1.5, -2.0, 3.25}), vctScalars(vector));
+    EXPECT_EQ((std::vector<std::string>{"v[0]{d}", "v[1]{d}", "v[2]{d}"}), vctScalarNames(vector, "v"));
 
     const ColMajor2x3 matrix(1.0, 2.0, 3.0, 4.0, 5.0, 6.0);
     EXPECT_TRUE(cmnDataScalarNumberIsFixed(matrix));
     EXPECT_EQ(6u, cmnDataScalarNumber(matrix));
-    EXPECT_EQ((std::vector<double>{1, 2, 3, 4, 5, 6}), Scalars(matrix));
+    EXPECT_EQ((std::vector<double>{1, 2, 3, 4, 5, 6}), vctScalars(matrix));
     // Scalar names keep ',' between row and column, whatever the descriptions use.
     EXPECT_EQ((std::vector<std::string>{"m[0,0]{d}", "m[0,1]{d}", "m[0,2]{d}", "m[1,0]{d}", "m[1,1]{d}", "m[1,2]{d}"}),
-              ScalarNames(matrix, "m"));
+              vctScalarNames(matrix, "m"));
 
     std::size_t row = 7, col = 7, inElement = 7;
     EXPECT_TRUE(vctDataFindScalarIndex(matrix, 5, row, col, inElement));
@@ -259,10 +196,10 @@ TEST(vctDataFunctionsFixedSize, ElementsComposeThroughTheirOwnFunctions)
     }
     EXPECT_TRUE(cmnDataScalarNumberIsFixed(pairs));
     EXPECT_EQ(6u, cmnDataScalarNumber(pairs));
-    EXPECT_EQ((std::vector<double>{0, 10, 1, 11, 2, 12}), Scalars(pairs));
+    EXPECT_EQ((std::vector<double>{0, 10, 1, 11, 2, 12}), vctScalars(pairs));
     EXPECT_EQ("p[2]{d[1]{d}}", cmnDataScalarDescription(pairs, 5, "p"));
     EXPECT_EQ("p[0]{d[0]{d} d[1]{d}} p[1]{d[0]{d} d[1]{d}} p[2]{d[0]{d} d[1]{d}}",
               cmnDataSerializeDescription(pairs, ' ', "p"));
-    EXPECT_EQ("0,10,1,11,2,12", Text(pairs, ','));
-    EXPECT_EQ(BytesOf({0, 10, 1, 11, 2, 12}), Binary(pairs));
+    EXPECT_EQ("0,10,1,11,2,12", vctTextForm(pairs, ','));
+    EXPECT_EQ(vctDoubleBytes({0, 10, 1, 11, 2, 12}), vctBinaryForm(pairs));
 }

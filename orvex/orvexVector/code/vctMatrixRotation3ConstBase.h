@@ -1,0 +1,177 @@
+/*
+  Read-only operations of a 3-D rotation held as a 3x3 matrix.
+
+  The class derives from its storage, a 3x3 fixed-size matrix or matrix view (an owning
+  matrix of either storage order, or the rotation block of a 4x4 frame), and adds nothing
+  to it: an owning rotation is exactly its nine elements.  The matrix rotates column
+  vectors, v' = M v.
+
+  Invariant: a rotation is normalised when each column has a norm within the tolerance
+  of 1 and each pair of columns a dot product within the tolerance of 0.  Nothing keeps
+  it so: element access, copies and the FromRaw conversions store whatever they are
+  given, and only the checked operations (From, ThrowUnlessIsNormalized) test it.
+  Every test passes a value equal to the tolerance; a not-a-number element fails.
+*/
+#ifndef _vctMatrixRotation3ConstBase_h
+#define _vctMatrixRotation3ConstBase_h
+
+#include <cmath>
+#include <type_traits>
+
+#include <cmnAssert.h>
+#include <cmnTypeTraits.h>
+
+#include <vctFixedSizeMatrix.h>
+#include <vctFixedSizeVector.h>
+#include <vctRotationForwardDeclarations.h>
+#include <vctRotationNormalization.h>
+
+template <class _containerType>
+class vctMatrixRotation3ConstBase : public _containerType {
+public:
+    typedef vctMatrixRotation3ConstBase<_containerType> ThisType;
+    typedef _containerType BaseType;
+    typedef _containerType ContainerType;
+    VCT_CONTAINER_TRAITS_TYPEDEFS(typename _containerType::value_type);
+    static_assert((_containerType::ROWS == 3) && (_containerType::COLS == 3), "a 3-D rotation is a 3x3 matrix");
+
+    // The owning row-major rotation: the type of the identity constant and of the
+    // normalised and inverted copies, whatever this instance's storage.
+    typedef vctMatrixRotation3<value_type, VCT_ROW_MAJOR> RotationValueType;
+
+    // The owning matrix of this storage order; a view has no Eye of its own and takes the
+    // one of its order.
+    typedef vctFixedSizeMatrix<value_type, 3, 3, (_containerType::COLSTRIDE == 1)> StorageOwnerType;
+    static constexpr bool OWNS_STORAGE = std::is_same<_containerType, StorageOwnerType>::value;
+
+    // By-value compositions return this very type when it owns its elements; a view
+    // (the rotation block of a frame) cannot hold a result, so its compositions return the
+    // owning rotation.
+    typedef std::conditional_t<OWNS_STORAGE, ThisType, RotationValueType> ProductValueType;
+
+    // Column norms first, then the dot products of the column pairs (0, 1), (0, 2), (1, 2);
+    // stops at the first failure.  The norm's distance from 1 is taken in double for both
+    // element types.  Each test is written as "not (value <= tolerance)" so that a
+    // not-a-number, for which every comparison is false, fails it.
+    bool IsNormalized(const value_type & tolerance = cmnTypeTraits<value_type>::Tolerance()) const {
+        for (size_type column = 0; column < 3; ++column) {
+            const double normError = std::fabs(static_cast<double>(this->Column(column).Norm()) - 1.0);
+            if (!(normError <= static_cast<double>(tolerance))) {
+                return false;
+            }
+        }
+        static constexpr size_type pairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+        for (const auto & pair : pairs) {
+            const value_type dotProduct = this->Column(pair[0]).DotProduct(this->Column(pair[1]));
+            if (!(vctAbsolute<value_type>::Operate(dotProduct) <= tolerance)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void ThrowUnlessIsNormalized() const {
+        vctRotationNormalization::ThrowUnlessIsNormalized(*this, "vctMatrixRotation3ConstBase");
+    }
+
+    // One constant per instance, built on first use (thread-safe) from the identity
+    // matrix of this storage order and only read afterwards.
+    static const RotationValueType & Identity() {
+        static const RotationValueType identity = []() {
+            const StorageOwnerType & eye = StorageOwnerType::Eye();
+            return RotationValueType(eye.Element(0, 0), eye.Element(0, 1), eye.Element(0, 2),
+                                     eye.Element(1, 0), eye.Element(1, 1), eye.Element(1, 2),
+                                     eye.Element(2, 0), eye.Element(2, 1), eye.Element(2, 2), false);
+        }();
+        return identity;
+    }
+
+    // output := this * input.  The input is copied first, so the output may be any other
+    // 3-vector, e.g. the translation column of the frame that holds this rotation.
+    template <stride_type __inputStride, class __inputDataPtrType, stride_type __outputStride, class __outputDataPtrType>
+    void ApplyTo(const vctFixedSizeConstVectorBase<3, __inputStride, value_type, __inputDataPtrType> & input,
+                 vctFixedSizeVectorBase<3, __outputStride, value_type, __outputDataPtrType> & output) const {
+        CMN_ASSERT(input.Pointer() != output.Pointer());
+        const vctFixedSizeVector<value_type, 3> inputCopy(input);
+        for (size_type row = 0; row < 3; ++row) {
+            output[row] = this->Row(row).DotProduct(inputCopy);
+        }
+    }
+
+    template <stride_type __stride, class __dataPtrType>
+    vctFixedSizeVector<value_type, 3> ApplyTo(const vctFixedSizeConstVectorBase<3, __stride, value_type, __dataPtrType> & input) const {
+        vctFixedSizeVector<value_type, 3> result;
+        ApplyTo(input, result);
+        return result;
+    }
+
+    template <stride_type __stride, class __dataPtrType>
+    vctFixedSizeVector<value_type, 3> operator*(const vctFixedSizeConstVectorBase<3, __stride, value_type, __dataPtrType> & input) const {
+        return ApplyTo(input);
+    }
+
+    // output := this * input through the matrix product, which refuses (std::runtime_error,
+    // nothing written) an output that is this rotation.
+    template <stride_type __inputRowStride, stride_type __inputColStride, class __inputDataPtrType,
+              stride_type __outputRowStride, stride_type __outputColStride, class __outputDataPtrType>
+    void ApplyTo(const vctFixedSizeConstMatrixBase<3, 3, __inputRowStride, __inputColStride, value_type, __inputDataPtrType> & input,
+                 vctFixedSizeMatrixBase<3, 3, __outputRowStride, __outputColStride, value_type, __outputDataPtrType> & output) const {
+        CMN_ASSERT(input.Pointer() != output.Pointer());
+        output.ProductOf(*this, input);
+    }
+
+    // this * input: the input acts first.
+    ProductValueType ApplyTo(const ThisType & input) const {
+        CMN_ASSERT(input.Pointer() != this->Pointer());
+        ProductValueType result;
+        ApplyTo(input, result);
+        return result;
+    }
+
+    ProductValueType operator*(const ThisType & input) const {
+        return ApplyTo(input);
+    }
+
+    // output := transpose(this) * input, the transpose being a view of this rotation's
+    // storage: an output that is this rotation is refused by the matrix product.
+    template <stride_type __inputRowStride, stride_type __inputColStride, class __inputDataPtrType,
+              stride_type __outputRowStride, stride_type __outputColStride, class __outputDataPtrType>
+    void ApplyInverseTo(const vctFixedSizeConstMatrixBase<3, 3, __inputRowStride, __inputColStride, value_type, __inputDataPtrType> & input,
+                        vctFixedSizeMatrixBase<3, 3, __outputRowStride, __outputColStride, value_type, __outputDataPtrType> & output) const {
+        CMN_ASSERT(input.Pointer() != output.Pointer());
+        output.ProductOf(this->TransposeRef(), input);
+    }
+
+    ProductValueType ApplyInverseTo(const ThisType & input) const {
+        CMN_ASSERT(input.Pointer() != this->Pointer());
+        ProductValueType result;
+        ApplyInverseTo(input, result);
+        return result;
+    }
+
+    RotationValueType Normalized() const {
+        RotationValueType result;
+        result.Assign(*this);
+        result.NormalizedSelf();
+        return result;
+    }
+
+    // The transpose, which is the inverse only of a normalised rotation; nothing is tested.
+    RotationValueType Inverse() const {
+        RotationValueType result;
+        result.Assign(*this);
+        result.InverseSelf();
+        return result;
+    }
+
+    // A rotation has a single matrix, so equivalence is element-wise closeness: the largest
+    // absolute element difference is at most the tolerance.
+    bool AlmostEquivalent(const ThisType & other,
+                          const value_type & tolerance = cmnTypeTraits<value_type>::Tolerance()) const {
+        return this->AlmostEqual(other, tolerance);
+    }
+};
+
+#include <vctMatrixRotation3.h>
+
+#endif // _vctMatrixRotation3ConstBase_h

@@ -1,0 +1,24 @@
+/*
+  Plain quaternion of four elements (X, Y, Z, then the scalar R), with no unit-norm
+  constraint.  The default constructor leaves the elements unset.
+*/
+#ifndef _vctQuaternion_h
+#define _vctQuaternion_h
+
+#include <vctQuaternionBase.h>
+
+template <class _elementType>
+class vctQuaternion : public vctQuaternionBase<vctFixedSizeVector<_elementType, 4> > {
+public:
+    typedef vctQuaternion<_elementType> ThisType;
+    typedef vctQuaternionBase<vctFixedSizeVector<_elementType, 4> > BaseType;
+    VCT_CONTAINER_TRAITS_TYPEDEFS(_elementType);
+
+    vctQuaternion() {}
+
+    vctQuaternion(const value_type & x, const value_type & y, const value_type & z, const value_type & r) {
+        this->Assign(x, y, z, r);
+    }
+};
+
+#endif // _vctQuaternion_h

@@ -5,7 +5,7 @@
   strides, storage order or the width an element has in memory.  Dynamic containers put
   their sizes first, as 8-byte unsigned values.
 
-  Reading a dynamic container checks the received sizes against the bytes the stream can
+  Reading a dynamic container checks its element count against the bytes the stream can
   still deliver before anything is allocated; a size that cannot be honoured fails with
   the size decoder's text and leaves the container as it was.  Stream failures are
   reported by the element encoders; the elements read before a failure keep their new
@@ -20,7 +20,6 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
-#include <type_traits>
 
 #include <cmnLogLoD.h>
 #include <cmnSerializeRaw.h>
@@ -29,32 +28,9 @@
 class vctContainerRaw {
     typedef unsigned long long WireSizeType;
 
-    // Fewest bytes one element takes on the wire: its block width, the length field of a
-    // string, one byte for anything else.
-    template <class _elementType>
-    static constexpr std::size_t MinimumWireBytes() {
-        if constexpr (cmnSerializeRawWire<_elementType>::IS_BLOCK) {
-            return sizeof(typename cmnSerializeRawWire<_elementType>::WireType);
-        } else if constexpr (std::is_same<_elementType, std::string>::value) {
-            return sizeof(WireSizeType);
-        } else {
-            return 1;
-        }
-    }
-
     [[noreturn]] static void RaiseSizeError() {
         cmnThrow(std::runtime_error("cmnDeSerializeSizeRaw: received size greater than maximum supported on this configuration"),
                  CMN_LOG_LEVEL_INIT_ERROR);
-    }
-
-    // count elements of _elementType must fit in a size_t and in what the stream has left.
-    template <class _elementType>
-    static std::size_t CheckedCount(std::istream & inputStream, WireSizeType count) {
-        const std::size_t bytesLeft = cmnDeSerializeRawBytesLeft(inputStream);
-        if (count > static_cast<WireSizeType>(bytesLeft / MinimumWireBytes<_elementType>())) {
-            RaiseSizeError();
-        }
-        return static_cast<std::size_t>(count);
     }
 
     // function(element) for every element, in index order.
@@ -106,12 +82,13 @@ public:
         SerializeVectorElements(outputStream, vector);
     }
 
-    // SetSize keeps the storage (and the elements not yet read) when the count is unchanged.
+    // The size decoder refuses a count above the bytes left in the stream; SetSize keeps the
+    // storage (and the elements not yet read) when the count is unchanged.
     template <class _vectorType>
     static void DeSerializeDynamicVector(std::istream & inputStream, _vectorType & vector) {
         std::size_t size = 0;
         cmnDeSerializeSizeRaw(inputStream, size);
-        vector.SetSize(CheckedCount<typename _vectorType::value_type>(inputStream, size));
+        vector.SetSize(size);
         DeSerializeVectorElements(inputStream, vector);
     }
 
@@ -123,19 +100,23 @@ public:
         SerializeMatrixElements(outputStream, matrix);
     }
 
-    // The two sizes are bounded together (rows x cols elements must be in the stream), so
-    // that an empty 0 x n matrix reads back whatever n; the matrix keeps its storage order.
+    // The two sizes are bounded together, as the count of a vector is: rows * cols must not
+    // exceed the bytes left in the stream (so that an empty 0 x n matrix reads back whatever
+    // n, and no product of two plausible sizes allocates beyond the stream).  The matrix
+    // keeps its storage order.
     template <class _matrixType>
     static void DeSerializeDynamicMatrix(std::istream & inputStream, _matrixType & matrix) {
         WireSizeType rows = 0;
         WireSizeType cols = 0;
         cmnDeSerializeRaw(inputStream, rows);
         cmnDeSerializeRaw(inputStream, cols);
-        const WireSizeType sizeLimit = static_cast<WireSizeType>(std::numeric_limits<std::size_t>::max());
-        if ((rows > sizeLimit) || (cols > sizeLimit) || ((cols != 0) && (rows > sizeLimit / cols))) {
+        const WireSizeType bytesLeft = static_cast<WireSizeType>(cmnDeSerializeRawBytesLeft(inputStream));
+        if ((cols != 0) && (rows > bytesLeft / cols)) {
             RaiseSizeError();
         }
-        CheckedCount<typename _matrixType::value_type>(inputStream, rows * cols);
+        if ((rows > std::numeric_limits<std::size_t>::max()) || (cols > std::numeric_limits<std::size_t>::max())) {
+            RaiseSizeError();
+        }
         matrix.SetSize(static_cast<std::size_t>(rows), static_cast<std::size_t>(cols));
         DeSerializeMatrixElements(inputStream, matrix);
     }

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
+#include <string>
 #include <stdexcept>
 #include <future>
 #include <utility>
@@ -260,6 +262,25 @@ TYPED_TEST(vctMatrixRotation2ElementTypeTest, AlmostEquivalentComparesTheLargest
     EXPECT_FALSE(rotation.AlmostEquivalent(moved, TypeParam(0.25)));
     EXPECT_TRUE(rotation.AlmostEquivalent(moved, TypeParam(0.5)));
     EXPECT_FALSE(rotation.AlmostEquivalent(moved));
+}
+
+// The raw forms are those of the 2x2 matrix: four elements in row order, no header.
+TYPED_TEST(vctMatrixRotation2ElementTypeTest, RawFormsAreThoseOfTheMatrix)
+{
+    typedef vctMatrixRotation2<TypeParam> RotationType;
+    RotationType rotation;
+    rotation.FromRaw(1, 2, 3, 4);
+    std::stringstream bytes;
+    rotation.SerializeRaw(bytes);
+    const TypeParam expected[4] = {1, 2, 3, 4};
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(expected), sizeof(expected)), bytes.str());
+    RotationType read;
+    read.DeSerializeRaw(bytes);
+    EXPECT_EQ(Elements<TypeParam>(1, 2, 3, 4), vctRowOrder(read));
+
+    std::ostringstream header;
+    rotation.ToStreamRaw(header, ',', true, "r");
+    EXPECT_EQ("r-m0_0,r-m0_1,r-m1_0,r-m1_1", header.str());
 }
 
 TEST(vctMatrixRotation2, AngleRoundTripRemovesWholeTurns)

@@ -18,14 +18,12 @@
 #define _vctMatrixRotation2Base_h
 
 #include <cmath>
-#include <stdexcept>
 
 #include <cmnAssert.h>
-#include <cmnLogLoD.h>
-#include <cmnThrow.h>
 #include <cmnTypeTraits.h>
 
 #include <vctFixedSizeMatrix.h>
+#include <vctRotationNormalization.h>
 #include <vctAngleRotation2.h>
 
 template <class _elementType>
@@ -70,11 +68,10 @@ public:
         return WithinTolerance(this->Column(0).DotProduct(this->Column(1)), tolerance);
     }
 
+    // std::runtime_error "vctMatrixRotation2Base: This rotation is not normalized" unless
+    // normalised for the element type's tolerance.
     void ThrowUnlessIsNormalized() const {
-        if (!IsNormalized(cmnTypeTraits<value_type>::Tolerance())) {
-            cmnThrow(std::runtime_error("vctMatrixRotation2Base: This rotation is not normalized"),
-                     CMN_LOG_LEVEL_INIT_ERROR);
-        }
+        vctRotationNormalization::ThrowUnlessIsNormalized(*this, "vctMatrixRotation2Base");
     }
 
     // The four elements in row order, no test.
@@ -115,10 +112,7 @@ public:
     // Every finite angle is a rotation; a non-finite one is refused with
     // std::runtime_error before anything is written.
     ThisType & From(const vctAngleRotation2 & angleRotation) {
-        if (!angleRotation.IsNormalized()) {
-            cmnThrow(std::runtime_error("vctMatrixRotation2Base: Input is not normalized"),
-                     CMN_LOG_LEVEL_INIT_ERROR);
-        }
+        vctRotationNormalization::ThrowUnlessInputIsNormalized(angleRotation, "vctMatrixRotation2Base");
         return FromRaw(angleRotation);
     }
 

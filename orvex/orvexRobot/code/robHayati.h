@@ -1,0 +1,42 @@
+/*
+  Hayati link, for nearly parallel consecutive joint axes: a rotation beta about y takes
+  the place of the offset along z.  Parameters alpha (rad), beta (rad), theta (rad) and
+  length.  Hinge: Rz(theta) Tx(length) Rx(alpha) Ry(beta).  Slider: Tz(length + q)
+  Rx(alpha) Ry(beta), theta unused.  Other joint types have no transform (identity).
+*/
+#ifndef _robHayati_h
+#define _robHayati_h
+
+#include <robKinematics.h>
+
+class robHayati : public robKinematics {
+protected:
+    double alpha;
+    double beta;
+    double theta;
+    double length;
+
+public:
+    robHayati();
+    robHayati(double alpha, double beta, double theta, double length, const robJoint & joint);
+    robHayati(const robHayati & other) = default;
+
+    double GetAlpha() const;
+    double GetBeta() const;
+    double GetTheta() const;
+    double GetLength() const;
+    void SetAlpha(double alpha);
+    void SetBeta(double beta);
+    void SetTheta(double theta);
+    void SetLength(double length);
+
+    void ReadParameters(std::istream & inputStream) override;
+    // "HAYATI" in width 10, then the parameters in width 10.
+    void WriteParameters(std::ostream & outputStream) const override;
+    vctFrame4x4<double> ForwardKinematics(double q) const override;
+    // (length, length sin alpha, length cos alpha).
+    vctFixedSizeVector<double, 3> OriginOffset() const override;
+    robKinematics * Clone() const override;
+};
+
+#endif // _robHayati_h

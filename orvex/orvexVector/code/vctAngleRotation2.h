@@ -21,6 +21,7 @@
 #include <cmnTypeTraits.h>
 
 #include <vctForwardDeclarations.h>
+#include <vctRotationNormalization.h>
 
 template <class _containerType>
 class vctMatrixRotation2Base;
@@ -75,14 +76,7 @@ public:
     // moved up one turn.  A remainder so small that the move rounds up to a full turn is
     // the turn's start, 0, rather than 2 pi.  Not-a-number stays not-a-number.
     ThisType & NormalizedSelf() {
-        const value_type fullTurn = 2.0 * cmnPI;
-        AngleMember = std::fmod(AngleMember, fullTurn);
-        if (0.0 > AngleMember) {
-            AngleMember += fullTurn;
-            if (AngleMember >= fullTurn) {
-                AngleMember = 0.0;
-            }
-        }
+        AngleMember = vctRotationNormalization::NormalizedAngle(AngleMember);
         return *this;
     }
 

@@ -86,19 +86,10 @@ public:
     }
 
     // Unit axis (direction kept), angle in [0, 2 pi).  A quasi-zero axis throws before
-    // anything changes.  The remainder of the angle has its sign; a negative one is
-    // brought up by a full turn, and when it is so small that the sum rounds to a full
-    // turn, the angle is 0, the in-range value it stands for.
+    // anything changes.
     ThisType & NormalizedSelf() {
         AxisMember.NormalizedSelf();
-        const double fullTurn = 2.0 * cmnPI;
-        AngleMember = std::fmod(AngleMember, fullTurn);
-        if (!(0.0 <= AngleMember)) {
-            AngleMember += fullTurn;
-            if (AngleMember >= fullTurn) {
-                AngleMember = 0.0;
-            }
-        }
+        AngleMember = vctRotationNormalization::NormalizedAngle(AngleMember);
         return *this;
     }
 

@@ -3,14 +3,16 @@
   std::runtime_error whose text names the checking class first: "<class>: Input is not
   normalized" for a rejected argument, "<class>: This rotation is not normalized" for a
   rejected rotation.  The test itself is the checked object's IsNormalized with its
-  default tolerance.
+  default tolerance.  Also the wrap of an angle into one turn, shared by the angle forms.
 */
 #ifndef _vctRotationNormalization_h
 #define _vctRotationNormalization_h
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
+#include <cmnConstants.h>
 #include <cmnLogLoD.h>
 #include <cmnThrow.h>
 
@@ -25,6 +27,21 @@ public:
     template <class _inputType>
     static void ThrowUnlessInputIsNormalized(const _inputType & input, const char * className) {
         ThrowUnless(input.IsNormalized(), className, ": Input is not normalized");
+    }
+
+    // The angle in [0, 2 pi): the remainder keeps its sign, a negative one is brought up by a
+    // full turn, and when it is so small that the sum rounds to a full turn the angle is 0, the
+    // in-range value it stands for. A NaN stays NaN.
+    static double NormalizedAngle(double angle) {
+        const double fullTurn = 2.0 * cmnPI;
+        angle = std::fmod(angle, fullTurn);
+        if (angle < 0.0) {
+            angle += fullTurn;
+            if (angle >= fullTurn) {
+                angle = 0.0;
+            }
+        }
+        return angle;
     }
 
     template <class _rotationType>

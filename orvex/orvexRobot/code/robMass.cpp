@@ -47,7 +47,9 @@ vctMatrixRotation3<double> robMass::PrincipalAxes() const
 
 robMass::Matrix3 robMass::InertiaAtCenter() const
 {
-    return principalAxes.TransposeRef() * momentOfInertia * principalAxes;
+    // The columns of principalAxes are the axes in the link frame: the inertia is the sum of each
+    // moment times the outer product of its axis, P M P^T.
+    return principalAxes * momentOfInertia * principalAxes.TransposeRef();
 }
 
 robMass::Matrix3 robMass::InertiaAtOrigin() const

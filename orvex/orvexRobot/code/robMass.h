@@ -36,7 +36,8 @@ public:
     Matrix3 MomentOfInertia() const;
     vctMatrixRotation3<double> PrincipalAxes() const;
 
-    // principalAxes^T momentOfInertia principalAxes.
+    // The inertia about the centre of mass in the link frame: principalAxes momentOfInertia
+    // principalAxes^T, the columns of principalAxes being the principal axes.
     Matrix3 InertiaAtCenter() const;
 
     // The inertia about the link frame's origin: ParallelAxis(mass, -centerOfMass,

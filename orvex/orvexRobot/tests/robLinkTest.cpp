@@ -292,6 +292,14 @@ TEST(robMass, AxesAndMomentsFromText)
     EXPECT_EQ(0, turned.Read(turnedInput));
     ExpectNear({2, 0, 0, 0, 1, 0, 0, 0, 3}, RowOrder(turned.InertiaAtCenter()), 1e-15);
 
+    // Axes turned by 45 degrees about z: each moment about its own axis, so the smaller moment 1
+    // lies along (1, 1, 0) and the product of inertia is negative.
+    robMass diagonal;
+    std::istringstream diagonalInput("1 0 0 0 1 2 3  0.7071067811865476 0.7071067811865476 0"
+                                    "  -0.7071067811865476 0.7071067811865476 0  0 0 1");
+    EXPECT_EQ(0, diagonal.Read(diagonalInput));
+    ExpectNear({1.5, -0.5, 0, -0.5, 1.5, 0, 0, 0, 3}, RowOrder(diagonal.InertiaAtCenter()), 1e-14);
+
     // A zero moment is allowed, a negative one refused and the axes are left alone.
     robMass zero;
     std::istringstream zeroInput("1 0 0 0 0.1 0 0.2");

@@ -2,9 +2,13 @@
 #include <cmnClassRegister.h>
 #include <cmnClassServicesBase.h>
 
-cmnLogger * cmnLogger::Instance(void)
+std::atomic<cmnLogger *> cmnLogger::InstancePointer(nullptr);
+
+// The local static makes threads that race to the first use build one logger.
+cmnLogger * cmnLogger::CreateInstance(void)
 {
     static cmnLogger * const instance = new cmnLogger("orvexLog.txt");
+    InstancePointer.store(instance, std::memory_order_release);
     return instance;
 }
 
@@ -87,11 +91,6 @@ void cmnLogger::Kill(void)
     SetMaskFunction(CMN_LOG_ALLOW_NONE);
     SetMask(CMN_LOG_ALLOW_NONE);
     GetMultiplexer()->RemoveAllChannels();
-}
-
-bool cmnLogger::IsClassEnabled(const cmnClassServicesBase * services, cmnLogLevel level)
-{
-    return (GetMask() & services->GetLogLoD() & level) != 0;
 }
 
 const std::string & cmnLogClassName(const cmnClassServicesBase * services)

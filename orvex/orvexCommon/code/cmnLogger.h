@@ -2,6 +2,7 @@
 #ifndef _cmnLogger_h
 #define _cmnLogger_h
 
+#include <cmnClassServicesBase.h>
 #include <cmnLogLoD.h>
 #include <cmnLODOutputMultiplexer.h>
 
@@ -10,19 +11,22 @@
 #include <ostream>
 #include <string>
 
-class cmnClassServicesBase;
-
 // One logger per process, created on first use and alive until the process ends (it is never
 // destroyed, so that lines written by objects torn down at exit still have somewhere to go).
 // A line passes when the overall mask, the function mask (free lines) or the writer's class mask
 // (class-level lines), and its level share a bit. Masks are read by every statement from any
-// thread, hence atomic with relaxed order: a filtered-out statement costs two loads and two ANDs.
+// thread, hence atomic with relaxed order. The filter is inline and reaches the logger through a
+// pointer set once it exists, so a filtered-out statement costs the pointer and mask loads and the
+// ANDs: no call, no text.
 class cmnLogger
 {
 public:
     typedef cmnLODMultiplexerStreambuf<char> StreamBufType;
 
-    static cmnLogger * Instance(void);
+    static cmnLogger * Instance(void) {
+        cmnLogger * const logger = InstancePointer.load(std::memory_order_acquire);
+        return logger ? logger : CreateInstance();
+    }
 
     static void SetMask(cmnLogMask mask);
     static cmnLogMask GetMask(void) {
@@ -59,10 +63,17 @@ public:
         return (logger->OverallMask.load(std::memory_order_relaxed)
                 & logger->FunctionMask.load(std::memory_order_relaxed) & level) != 0;
     }
-    static bool IsClassEnabled(const cmnClassServicesBase * services, cmnLogLevel level);
+    static bool IsClassEnabled(const cmnClassServicesBase * services, cmnLogLevel level) {
+        return (GetMask() & services->GetLogLoD() & level) != 0;
+    }
 
 private:
     explicit cmnLogger(const std::string & defaultLogFileName);
+    static cmnLogger * CreateInstance(void);
+
+    // Null until the first use creates the logger; constant-initialised, so that load-time code of
+    // any unit finds it null rather than unset.
+    static std::atomic<cmnLogger *> InstancePointer;
 
     std::atomic<cmnLogMask> OverallMask;
     std::atomic<cmnLogMask> FunctionMask;

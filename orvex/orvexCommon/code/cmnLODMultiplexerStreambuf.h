@@ -19,7 +19,7 @@
 // pieces of lines of several threads may still interleave in a shared channel; keeping each
 // thread's lines apart is the business of a per-thread router derived from this class. The lock is
 // recursive because a channel may itself log while it is written to. The multiplexer owns neither
-// its channels' stream buffers nor its children, and must never become its own descendant.
+// its channels' stream buffers nor its children, and is never its own descendant.
 template <class _element, class _trait = std::char_traits<_element> >
 class cmnLODMultiplexerStreambuf: public std::basic_streambuf<_element, _trait>
 {
@@ -36,12 +36,16 @@ public:
     cmnLODMultiplexerStreambuf & operator=(const cmnLODMultiplexerStreambuf &) = delete;
     virtual ~cmnLODMultiplexerStreambuf() {}
 
-    // Adds the stream's current buffer with a mask; false when that buffer is already a channel.
+    // Adds the stream's current buffer with a mask; false when that buffer is already a channel,
+    // or when the stream has none (there would be nothing to write to).
     bool AddChannel(OutputStreamType & outstream, cmnLogMask mask) {
         return AddChannel(outstream.rdbuf(), mask);
     }
 
     bool AddChannel(ChannelType * channel, cmnLogMask mask) {
+        if (!channel) {
+            return false;
+        }
         std::lock_guard<std::recursive_mutex> lock(Mutex);
         if (FindChannel(channel) != Channels.end()) {
             return false;
@@ -74,14 +78,29 @@ public:
         return false;
     }
 
+    // False when the child is null, already a child, or would make this multiplexer its own
+    // descendant (every write would then recurse without end). The descendants are walked before
+    // this multiplexer's lock is taken: locks are only ever taken from parent to child.
     bool AddMultiplexer(cmnLODMultiplexerStreambuf * child) {
+        if (!child || child == this || child->HasDescendant(this)) {
+            return false;
+        }
         std::lock_guard<std::recursive_mutex> lock(Mutex);
-        if (child == this
-            || std::find(Children.begin(), Children.end(), child) != Children.end()) {
+        if (std::find(Children.begin(), Children.end(), child) != Children.end()) {
             return false;
         }
         Children.push_back(child);
         return true;
+    }
+
+    bool HasDescendant(const cmnLODMultiplexerStreambuf * other) const {
+        std::lock_guard<std::recursive_mutex> lock(Mutex);
+        for (const cmnLODMultiplexerStreambuf * child : Children) {
+            if (child == other || child->HasDescendant(other)) {
+                return true;
+            }
+        }
+        return false;
     }
 
     void RemoveMultiplexer(cmnLODMultiplexerStreambuf * child) {

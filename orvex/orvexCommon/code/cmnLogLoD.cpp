@@ -11,9 +11,13 @@ short cmnLogLevelToIndex(cmnLogLevel level)
     return index;
 }
 
+// Indexes outside 1..8 are read like the prefix table reads them: none below, the highest above.
 cmnLogLevel cmnLogIndexToLevel(short index)
 {
-    return static_cast<cmnLogLevel>(1 << (index - 1));
+    if (index < 1) {
+        return CMN_LOG_LEVEL_NONE;
+    }
+    return static_cast<cmnLogLevel>(1 << ((index > 8 ? 8 : index) - 1));
 }
 
 const std::string & cmnLogLevelPrefix(short index)

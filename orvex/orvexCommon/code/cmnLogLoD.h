@@ -29,7 +29,7 @@ const cmnLogMask CMN_LOG_ALLOW_ALL = 0xFF;
 // Index 0..8 of a level: one plus the position of its highest set bit among bits 0 to 7, 0 when
 // none is set.
 short cmnLogLevelToIndex(cmnLogLevel level);
-// Level bit of an index 1..8.
+// Level bit of an index 1..8; 0 below, run debug above.
 cmnLogLevel cmnLogIndexToLevel(short index);
 // Prefix of an index ("  ", "E-", "W-", "M-", "D-", "-E", "-W", "-M", "-D"); above 8 reads entry 8.
 const std::string & cmnLogLevelPrefix(short index);

@@ -55,6 +55,13 @@ TEST(cmnLogLoD, MaskAndLevelTexts)
     }
     EXPECT_EQ(0x20, cmnLogIndexToLevel(6));
     EXPECT_EQ("-D", cmnLogLevelPrefix(12));
+    // Indexes outside 1..8 are read like the prefix table reads them.
+    const struct { short index; cmnLogLevel level; } indexes[] = {
+        {1, 0x01}, {8, 0x80}, {0, 0x00}, {-3, 0x00}, {9, 0x80}, {40, 0x80},
+    };
+    for (const auto & entry : indexes) {
+        EXPECT_EQ(entry.level, cmnLogIndexToLevel(entry.index)) << entry.index;
+    }
 }
 
 TEST(cmnLogLoD, FileNameWithoutPath)
@@ -203,6 +210,35 @@ TEST(cmnLODMultiplexerStreambuf, RoutesByChannelMaskAndToChildren)
     // A null multiplexer drops everything.
     cmnLODOutputMultiplexer nowhere(nullptr, CMN_LOG_LEVEL_RUN_ERROR);
     nowhere.AsStream() << "dropped";
+}
+
+// Bad uses of the multiplexer are refused instead of crashing the first statement written through
+// it: a stream without a buffer, a null child, and a child that would make a cycle.
+TEST(cmnLODMultiplexerStreambuf, RefusesNullChannelsAndCycles)
+{
+    std::ostream noBuffer(nullptr);
+    EXPECT_FALSE(cmnLogger::AddChannel(noBuffer, CMN_LOG_ALLOW_ALL));
+    {
+        cmnLogCapture capture;
+        CMN_LOG_RUN_ERROR << "still written" << std::endl;
+        EXPECT_NE(std::string::npos, capture.Text().find("still written\n"));
+    }
+
+    typedef cmnLODMultiplexerStreambuf<char> Multiplexer;
+    Multiplexer first, second, third;
+    std::stringstream channel;
+    EXPECT_FALSE(first.AddMultiplexer(nullptr));
+    EXPECT_TRUE(first.AddMultiplexer(&second));
+    EXPECT_TRUE(second.AddMultiplexer(&third));
+    EXPECT_FALSE(second.AddMultiplexer(&first));
+    EXPECT_FALSE(third.AddMultiplexer(&first));
+    EXPECT_FALSE(third.AddMultiplexer(&second));
+    EXPECT_TRUE(third.AddChannel(channel, CMN_LOG_ALLOW_ALL));
+    cmnLODOutputMultiplexer(&first, CMN_LOG_LEVEL_RUN_ERROR).AsStream() << "once" << std::endl;
+    EXPECT_EQ("once\n", channel.str());
+    // Once the link that closed the cycle is gone, the same child is accepted.
+    second.RemoveMultiplexer(&third);
+    EXPECT_TRUE(third.AddMultiplexer(&second));
 }
 
 TEST(cmnLogger, KillSilencesUntilMasksAndChannelsAreSetAgain)

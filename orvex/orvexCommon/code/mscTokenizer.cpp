@@ -21,6 +21,35 @@ mscTokenizer::mscTokenizer():
 }
 
 
+mscTokenizer::mscTokenizer(const mscTokenizer & other):
+    Delimiters(other.Delimiters),
+    QuoteCharacters(other.QuoteCharacters),
+    EscapeCharacters(other.EscapeCharacters),
+    StringBuffer(other.StringBuffer)
+{
+    // After a failed Parse the buffer holds text but there are no tokens.
+    if (!other.TokenPointers.empty()) {
+        IndexTokens();
+    }
+}
+
+
+mscTokenizer & mscTokenizer::operator=(const mscTokenizer & other)
+{
+    if (this != &other) {
+        Delimiters = other.Delimiters;
+        QuoteCharacters = other.QuoteCharacters;
+        EscapeCharacters = other.EscapeCharacters;
+        StringBuffer = other.StringBuffer;
+        TokenPointers.clear();
+        if (!other.TokenPointers.empty()) {
+            IndexTokens();
+        }
+    }
+    return *this;
+}
+
+
 void mscTokenizer::SetDelimiters(const char * delimiters)
 {
     Delimiters = delimiters ? delimiters : "";
@@ -92,6 +121,13 @@ void mscTokenizer::Parse(const char * text)
         cmnThrow(std::runtime_error("mscTokenizer::Parse -- unclosed quotes"), CMN_LOG_LEVEL_INIT_ERROR);
     }
 
+    IndexTokens();
+}
+
+
+void mscTokenizer::IndexTokens()
+{
+    TokenPointers.clear();
     const char * current = StringBuffer.data();
     const char * const end = current + StringBuffer.size();
     while (current < end) {

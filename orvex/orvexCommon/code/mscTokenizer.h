@@ -29,6 +29,9 @@ class mscTokenizer
 {
 public:
     mscTokenizer();
+    /*! A copy points into its own buffer, never into the original's. */
+    mscTokenizer(const mscTokenizer & other);
+    mscTokenizer & operator=(const mscTokenizer & other);
 
     /*! Characters that separate tokens (default space, tab and line feed;
       a carriage return is an ordinary character). */
@@ -63,6 +66,9 @@ public:
     void GetArgvTokens(std::vector<const char *> & argv) const;
 
 private:
+    /*! Points the token list at the tokens of the character buffer. */
+    void IndexTokens();
+
     const char * Delimiters;
     const char * QuoteCharacters;
     const char * EscapeCharacters;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -128,4 +129,39 @@ TEST(mscTokenizer, UnclosedQuoteThrowsAndLeavesNoTokens)
         tokenizer.Parse("after it");
         EXPECT_EQ(std::vector<std::string>({"after", "it"}), Tokens(tokenizer));
     }
+}
+
+// A copy, and a tokenizer assigned from another, own their tokens: a new Parse of the original
+// (which rewrites its buffer in place) and its destruction leave them as they were.
+TEST(mscTokenizer, CopiesPointIntoTheirOwnBuffer)
+{
+    std::unique_ptr<mscTokenizer> original(new mscTokenizer);
+    original->SetDelimiters(";");
+    original->Parse("a b;c");
+    mscTokenizer copy(*original);
+    mscTokenizer assigned;
+    assigned.Parse("old tokens");
+    assigned = *original;
+    const mscTokenizer fresh;
+    mscTokenizer unparsed(fresh);
+    original->Parse("zzz;yyy");
+    original.reset();
+    for (const mscTokenizer * tokenizer : {&copy, &assigned}) {
+        EXPECT_EQ(std::vector<std::string>({"a b", "c"}), Tokens(*tokenizer));
+        EXPECT_EQ(tokenizer->GetToken(0), tokenizer->GetTokensArray()[0]);
+        // The delimiter set came along too.
+        mscTokenizer again(*tokenizer);
+        again.Parse("x y;z");
+        EXPECT_EQ(std::vector<std::string>({"x y", "z"}), Tokens(again));
+    }
+    EXPECT_EQ(0u, unparsed.GetNumTokens());
+    EXPECT_EQ(nullptr, unparsed.GetTokensArray());
+
+    // A copy of a tokenizer whose last Parse failed has no tokens either.
+    mscTokenizer failed;
+    cmnLogCapture capture;
+    EXPECT_THROW(failed.Parse("\"open"), std::runtime_error);
+    mscTokenizer failedCopy(failed);
+    EXPECT_EQ(0u, failedCopy.GetNumTokens());
+    EXPECT_EQ(nullptr, failedCopy.GetTokensArray());
 }

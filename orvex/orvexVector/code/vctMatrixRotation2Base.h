@@ -41,31 +41,15 @@ public:
 
     static_assert((ContainerType::ROWS == 2) && (ContainerType::COLS == 2), "a plane rotation is 2x2");
 
-protected:
-    // True when |value| <= tolerance, with value and |value| rounded to the element type.
-    // Written as a positive test so that a not-a-number fails it.
-    static bool WithinTolerance(const value_type & value, const value_type & tolerance) {
-        const value_type absolute = static_cast<value_type>(std::fabs(value));
-        return absolute <= tolerance;
-    }
-
-public:
     // Writes nothing: the owning rotation's constructors fill the elements.
     vctMatrixRotation2Base() {}
 
     explicit vctMatrixRotation2Base(const ContainerType & matrix) : ContainerType(matrix) {}
 
-    // Both columns of unit norm and orthogonal, each within the tolerance (a value equal to
-    // it passes); stops at the first failed test.  A not-a-number element makes the
-    // rotation not normalised.
+    // Both columns of unit norm and orthogonal within the tolerance
+    // (vctRotationNormalization); a not-a-number element makes the rotation not normalised.
     bool IsNormalized(const value_type & tolerance = cmnTypeTraits<value_type>::Tolerance()) const {
-        if (!WithinTolerance(static_cast<value_type>(this->Column(0).Norm() - value_type(1)), tolerance)) {
-            return false;
-        }
-        if (!WithinTolerance(static_cast<value_type>(this->Column(1).Norm() - value_type(1)), tolerance)) {
-            return false;
-        }
-        return WithinTolerance(this->Column(0).DotProduct(this->Column(1)), tolerance);
+        return vctRotationNormalization::ColumnsAreOrthonormal(*this, tolerance);
     }
 
     // std::runtime_error "vctMatrixRotation2Base: This rotation is not normalized" unless

@@ -49,25 +49,9 @@ public:
     // owning rotation.
     typedef std::conditional_t<OWNS_STORAGE, ThisType, RotationValueType> ProductValueType;
 
-    // Column norms first, then the dot products of the column pairs (0, 1), (0, 2), (1, 2);
-    // stops at the first failure.  The norm's distance from 1 is taken in double for both
-    // element types.  Each test is written as "not (value <= tolerance)" so that a
-    // not-a-number, for which every comparison is false, fails it.
+    // Orthonormal columns within the tolerance (vctRotationNormalization).
     bool IsNormalized(const value_type & tolerance = cmnTypeTraits<value_type>::Tolerance()) const {
-        for (size_type column = 0; column < 3; ++column) {
-            const double normError = std::fabs(static_cast<double>(this->Column(column).Norm()) - 1.0);
-            if (!(normError <= static_cast<double>(tolerance))) {
-                return false;
-            }
-        }
-        static constexpr size_type pairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
-        for (const auto & pair : pairs) {
-            const value_type dotProduct = this->Column(pair[0]).DotProduct(this->Column(pair[1]));
-            if (!(vctAbsolute<value_type>::Operate(dotProduct) <= tolerance)) {
-                return false;
-            }
-        }
-        return true;
+        return vctRotationNormalization::ColumnsAreOrthonormal(*this, tolerance);
     }
 
     void ThrowUnlessIsNormalized() const {

@@ -133,13 +133,12 @@ public:
     template <class _elementAt>
     static bool FindScalarIndex(std::size_t count, const _elementAt & elementAt, std::size_t index,
                                 std::size_t & elementIndex, std::size_t & inElementIndex) {
-        const std::size_t total = ScalarNumber(count, elementAt);
         if (count == 0) {
             return false;
         }
         if (cmnDataScalarNumberIsFixed(elementAt(0))) {
             const std::size_t perElement = cmnDataScalarNumber(elementAt(0));
-            if ((perElement == 0) || (index >= total)) {
+            if ((perElement == 0) || (index / perElement >= count)) {
                 return false;
             }
             elementIndex = index / perElement;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <limits>
 #include <new>
+#include <typeinfo>
 
 // A block is one request of size × sizeof(_class) bytes from the heap, holding `size` complete
 // objects of the class one after the other from its start; it records no count, the caller keeps
@@ -46,8 +47,9 @@ public:
 
     // Destroys each object once, ascending, through its virtual destructor, and releases the block;
     // then data is null and size 0. False, with both caller variables unchanged, when data is null
-    // or element 0 is not of the class. An empty block holds no element 0 to test: it is released
-    // as it is, without reading it.
+    // or element 0 is not exactly of the class: the elements of a block of a derived class are
+    // wider, and stepping through them at this class's size would destroy what is not an object.
+    // An empty block holds no element 0 to test: it is released as it is, without reading it.
     static bool Delete(cmnGenericObject * & data, size_t & size) {
         if (!data) {
             return false;
@@ -55,7 +57,7 @@ public:
         void * block = data;
         if (size > 0) {
             _class * typed = dynamic_cast<_class *>(data);
-            if (!typed) {
+            if (!typed || typeid(*data) != typeid(_class)) {
                 return false;
             }
             for (size_t index = 0; index < size; ++index) {

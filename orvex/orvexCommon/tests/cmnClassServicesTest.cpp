@@ -163,6 +163,14 @@ public:
     std::string Extra = "derived part";
 };
 
+// Registered below its parent, with wider objects than the parent's.
+class servicesTestDataWide: public servicesTestData
+{
+    CMN_DECLARE_SERVICES(CMN_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
+public:
+    servicesTestPayload Extra;
+};
+
 // The generic header of the value proxies and records.
 class servicesTestGeneric: public cmnGenericObject
 {
@@ -297,6 +305,7 @@ public:
 
 CMN_IMPLEMENT_SERVICES(servicesTestComponent)
 CMN_IMPLEMENT_SERVICES(servicesTestData)
+CMN_IMPLEMENT_SERVICES_DERIVED(servicesTestDataWide, servicesTestData)
 CMN_IMPLEMENT_SERVICES_TEMPLATED(servicesTestDouble)
 CMN_IMPLEMENT_SERVICES_TEMPLATED(servicesTestFloat)
 CMN_IMPLEMENT_SERVICES_TEMPLATED(servicesTestString)
@@ -859,6 +868,22 @@ TEST(cmnClassServices, ArraysAreOneBlockDeletedInAscendingOrder)
     EXPECT_EQ(kept, block);
     EXPECT_EQ(2u, count);
     EXPECT_TRUE(services->DeleteArray(block, count));
+
+    // So is a block of a derived class, whose elements are wider than those of the class: the
+    // parent's class services would destroy its second element at the wrong address.
+    cmnClassServicesBase * wideServices = servicesTestDataWide::ClassServices();
+    ASSERT_GT(wideServices->GetSize(), services->GetSize());
+    servicesTestPayload::ResetCounters();
+    count = 2;
+    block = wideServices->CreateArray(count);
+    kept = block;
+    EXPECT_FALSE(services->DeleteArray(block, count));
+    EXPECT_EQ(kept, block);
+    EXPECT_EQ(2u, count);
+    EXPECT_EQ(0u, servicesTestPayload::DestroyedCount);
+    EXPECT_TRUE(wideServices->DeleteArray(block, count));
+    EXPECT_EQ(4u, servicesTestPayload::DestroyedCount);
+    EXPECT_EQ(0, servicesTestPayload::SecondDestructions);
 }
 
 TEST(cmnClassServices, OneArgumentRecordForm)

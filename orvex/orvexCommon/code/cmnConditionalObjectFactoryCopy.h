@@ -12,8 +12,8 @@
 #include <optional>
 
 // Disabled form: answers at once, looks at nothing, allocates nothing; existing stays as it was.
-// Create(existing, other) and HasCopyConstructor are CreateInPlace and IsAvailable under the names
-// of the class-services operations they answer.
+// CreateInPlace and IsAvailable answer the class services' Create(existing, other) and
+// HasCopyConstructor.
 template <bool _enabled, class _class>
 class cmnConditionalObjectFactoryCopy
 {
@@ -24,17 +24,11 @@ public:
     static bool CreateInPlace(cmnGenericObject *, const cmnGenericObject &) {
         return false;
     }
-    static bool Create(cmnGenericObject * existing, const cmnGenericObject & other) {
-        return CreateInPlace(existing, other);
-    }
     static cmnGenericObject * CreateArray(size_t, const cmnGenericObject &) {
         return nullptr;
     }
     static bool IsAvailable(void) {
         return false;
-    }
-    static bool HasCopyConstructor(void) {
-        return IsAvailable();
     }
 };
 
@@ -90,10 +84,6 @@ public:
         return Rebuild(existing, target, source);
     }
 
-    static bool Create(cmnGenericObject * existing, const cmnGenericObject & other) {
-        return CreateInPlace(existing, other);
-    }
-
     static cmnGenericObject * CreateArray(size_t size, const cmnGenericObject & other) {
         const Source source(other);
         if (!source.IsValid()) {
@@ -106,9 +96,6 @@ public:
 
     static bool IsAvailable(void) {
         return true;
-    }
-    static bool HasCopyConstructor(void) {
-        return IsAvailable();
     }
 
 private:

@@ -4,8 +4,8 @@
 
 #include <cmnObjectArray.h>
 
-// Disabled form: answers at once, looks at nothing, allocates nothing.
-// HasDefaultConstructor is IsAvailable under the name of the class-services question it answers.
+// Disabled form: answers at once, looks at nothing, allocates nothing. IsAvailable answers the
+// class services' HasDefaultConstructor.
 template <bool _enabled, class _class>
 class cmnConditionalObjectFactoryDefault
 {
@@ -18,9 +18,6 @@ public:
     }
     static bool IsAvailable(void) {
         return false;
-    }
-    static bool HasDefaultConstructor(void) {
-        return IsAvailable();
     }
 };
 
@@ -38,9 +35,6 @@ public:
     }
     static bool IsAvailable(void) {
         return true;
-    }
-    static bool HasDefaultConstructor(void) {
-        return IsAvailable();
     }
 };
 

@@ -7,8 +7,8 @@
 #include <cmnLogger.h>
 #include <cmnValueProxyTraits.h>
 
-// Disabled form: answers at once without looking at the argument and writes nothing.
-// HasOneArgConstructor is IsAvailable under the name of the class-services question it answers.
+// Disabled form: answers at once without looking at the argument and writes nothing. IsAvailable
+// answers the class services' HasOneArgConstructor.
 template <bool _enabled, class _class, class _argumentType>
 class cmnConditionalObjectFactoryOneArg
 {
@@ -18,9 +18,6 @@ public:
     }
     static bool IsAvailable(void) {
         return false;
-    }
-    static bool HasOneArgConstructor(void) {
-        return IsAvailable();
     }
     static cmnClassServicesBase * GetArgumentClassServices(void) {
         return nullptr;
@@ -47,9 +44,6 @@ public:
     }
     static bool IsAvailable(void) {
         return true;
-    }
-    static bool HasOneArgConstructor(void) {
-        return IsAvailable();
     }
     static cmnClassServicesBase * GetArgumentClassServices(void) {
         return _argumentType::ClassServices();

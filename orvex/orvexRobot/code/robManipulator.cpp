@@ -30,6 +30,38 @@ const std::size_t LinkLineMinimumFields = 11;
 const std::size_t LinkLineJointTypeField = 6;
 const std::size_t LinkLineJointModeField = 7;
 
+// A robot file line is a few dozen fields; a longer one is not a robot file (a device or a
+// binary file may have no line end at all), and is refused before it fills the memory.
+const std::size_t MaximumLineLength = 65536;
+
+enum LineResult { LINE_READ, END_OF_FILE, LINE_TOO_LONG };
+
+// One line without its line end, as std::getline reads it, but of at most
+// MaximumLineLength characters.
+LineResult ReadLine(std::istream & input, std::string & line)
+{
+    line.clear();
+    bool anyCharacter = false;
+    char character;
+    while (input.get(character)) {
+        anyCharacter = true;
+        if (character == '\n') {
+            return LINE_READ;
+        }
+        if (line.size() == MaximumLineLength) {
+            return LINE_TOO_LONG;
+        }
+        line.push_back(character);
+    }
+    return anyCharacter ? LINE_READ : END_OF_FILE;
+}
+
+void LogLineTooLong(unsigned long long lineNumber, const std::string & fileName)
+{
+    CMN_LOG_RUN_ERROR << ": Line " << lineNumber << " of " << fileName << " is longer than " << MaximumLineLength
+                      << " characters." << std::endl;
+}
+
 bool IsNumber(const std::string & token)
 {
     std::istringstream stream(token);
@@ -193,9 +225,13 @@ robManipulator::Errno robManipulator::LoadRobot(const std::string & fileName)
     Errno result = SUCCESS;
     std::string line;
     unsigned long long count = 0;
-    if (!std::getline(file, line)) {
+    const LineResult firstLine = ReadLine(file, line);
+    if (firstLine == END_OF_FILE) {
         CMN_LOG_RUN_ERROR << ": Expected the number of links on the first line of " << fileName
                           << ". The file is empty." << std::endl;
+        result = FAILURE;
+    } else if (firstLine == LINE_TOO_LONG) {
+        LogLineTooLong(1, fileName);
         result = FAILURE;
     } else {
         // The count is an unsigned decimal number at the start of the line: a sign, a word
@@ -212,9 +248,15 @@ robManipulator::Errno robManipulator::LoadRobot(const std::string & fileName)
 
     for (unsigned long long index = 0; index < count; ++index) {
         const unsigned long long lineNumber = index + 2;
-        if (!std::getline(file, line)) {
+        const LineResult linkLine = ReadLine(file, line);
+        if (linkLine == END_OF_FILE) {
             CMN_LOG_RUN_ERROR << ": Expected " << count << " links in " << fileName << " but the file ends after "
                               << index << " link lines." << std::endl;
+            result = FAILURE;
+            break;
+        }
+        if (linkLine == LINE_TOO_LONG) {
+            LogLineTooLong(lineNumber, fileName);
             result = FAILURE;
             break;
         }
@@ -382,6 +424,7 @@ robManipulator::Errno robManipulator::InverseKinematics(JointVector & q, const v
     JointVector dq(links, 0.0);
     double normDq = 1.0;
     unsigned int iteration = 0;
+    bool solved = true;
 
     while ((iteration < maximumIterations) && !(normDq <= tolerance)) {
         const vctFrame4x4<double> pose = ForwardKinematics(q, -1);
@@ -406,8 +449,16 @@ robManipulator::Errno robManipulator::InverseKinematics(JointVector & q, const v
         }
         dgemm_("N", "T", &six, &six, &n, &unit, Block(Jspatial), &six, Block(Jspatial), &six, &lambda, C, &six, 1, 1);
         robFortranInt pivots[6];
-        robFortranInt info;
+        robFortranInt info = 0;
         dgesv_(&six, &one, C, &six, pivots, x, &six, &info);
+        // Only a damping factor that is not above 0 can make C singular; the right-hand side
+        // is then left unsolved and is no step to take.
+        if (info != 0) {
+            CMN_LOG_RUN_ERROR << ": The damped system is singular (dgesv info " << info
+                              << "); the damping factor must be above 0, got " << lambda << "." << std::endl;
+            solved = false;
+            break;
+        }
         dgemv_("T", &six, &n, &unit, Block(Jspatial), &six, x, &one, &zero, dq.Pointer(), &one, 1);
         normDq = dnrm2_(&n, dq.Pointer(), &one);
         for (std::size_t joint = 0; joint < links; ++joint) {
@@ -427,7 +478,7 @@ robManipulator::Errno robManipulator::InverseKinematics(JointVector & q, const v
         }
     }
 
-    return ((maximumIterations > 0) && (normDq <= tolerance)) ? SUCCESS : FAILURE;
+    return (solved && (maximumIterations > 0) && (normDq <= tolerance)) ? SUCCESS : FAILURE;
 }
 
 void robManipulator::BodyJacobian(const JointVector & q)
@@ -820,6 +871,11 @@ void robManipulator::OperationalSpaceInertia(double Lambda[6][6], const JointVec
     double work[128];
     const robFortranInt workSize = 128;
     dgelss_(&six, &six, &six, Lambda[0], &six, X, &six, singularValues, &rcond, &rank, work, &workSize, &info);
+    if (info < 0) {
+        CMN_LOG_RUN_ERROR << ": The " << info << "th argument to gelss is illegal." << std::endl;
+    } else if (info > 0) {
+        CMN_LOG_RUN_ERROR << ": The singular values of the matrix passed to gelss did not converge." << std::endl;
+    }
     for (std::size_t column = 0; column < 6; ++column) {
         for (std::size_t row = 0; row < 6; ++row) {
             Lambda[column][row] = X[column * 6 + row];

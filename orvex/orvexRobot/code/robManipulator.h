@@ -87,8 +87,8 @@ public:
     // of links; then one line per link: convention word, four kinematic parameters, joint
     // type and mode words, offset, minimum, maximum, maximum effort, then the mass fields
     // (mass, centre of mass, principal moments, three principal axes).  A missing or bad
-    // count, an unknown convention word or a file that ends before the announced links
-    // give FAILURE; the links read before stay.  Link lines with fields that are missing or
+    // count, an unknown convention word, a line longer than 65536 characters or a file that
+    // ends before the announced links give FAILURE; the links read before stay.  Link lines with fields that are missing or
     // are not numbers are logged with their line number and keep the presets of the
     // unread fields.
     Errno LoadRobot(const std::string & fileName);
@@ -115,7 +115,9 @@ public:
     // Damped least squares from q (overwritten with the result): each step solves
     // (J J^T + lambda I) y = error and moves q by J^T y, J the spatial Jacobian, until the step
     // norm is at most the tolerance or the iteration limit is reached.  Every joint value
-    // is then wrapped into [-pi, pi].  SUCCESS when the last step met the tolerance.
+    // is then wrapped into [-pi, pi].  SUCCESS when the last step met the tolerance.  A
+    // damping factor that leaves the system singular (lambda <= 0) stops the search with
+    // FAILURE at the step it makes singular.
     virtual Errno InverseKinematics(JointVector & q, const vctFrame4x4<double> & target, double tolerance,
                                     unsigned int maximumIterations, double lambda);
 

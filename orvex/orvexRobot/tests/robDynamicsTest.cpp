@@ -349,3 +349,18 @@ TEST(robDynamics, WrongSizesAreRefused)
     EXPECT_NEAR(1.8, pushed[0], 1e-15);
     EXPECT_NEAR(0.8, pushed[1], 1e-15);
 }
+
+// What LAPACK reports on a matrix it can not factor is logged, and the computation still
+// ends with every element of Lambda written.
+TEST(robDynamics, LapackFailuresAreLogged)
+{
+    const std::unique_ptr<robManipulator> arm = robLoad(PlanarStandard);
+    const JointVector notANumber(2, std::nan(""));
+    double Lambda[6][6];
+    cmnLogCapture log;
+    arm->OperationalSpaceInertia(Lambda, notANumber);
+    EXPECT_NE(std::string::npos, log.Text().find(": The matrix for potrf is not positive definite.")) << log.Text();
+    EXPECT_NE(std::string::npos,
+              log.Text().find(": The singular values of the matrix passed to gelss did not converge."))
+        << log.Text();
+}

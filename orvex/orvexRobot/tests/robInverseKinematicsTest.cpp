@@ -202,6 +202,28 @@ TEST(robInverseKinematics, FailsCleanlyOnAnUnreachablePose)
     EXPECT_EQ(robManipulator::FAILURE, arm->InverseKinematics(start, broken, 1e-10, 100));
 }
 
+// Without damping, the system of a planar arm is singular (it can not move along z nor
+// turn about x or y): the search stops with a failure instead of stepping along the
+// unsolved error.
+TEST(robInverseKinematics, SingularDampedSystemIsAFailure)
+{
+    const std::unique_ptr<robManipulator> arm = robLoad(PlanarArm);
+    vctFrame4x4<double> target;
+    target.Translation().Assign(1.0, 1.0, 0.0);
+    JointVector q(2, 0.3, 0.4);
+    cmnLogCapture log;
+    EXPECT_EQ(robManipulator::FAILURE, arm->InverseKinematics(q, target, 1e-10, 100, 0.0));
+    EXPECT_NE(std::string::npos, log.Text().find(": The damped system is singular (dgesv info "));
+    EXPECT_NE(std::string::npos, log.Text().find("the damping factor must be above 0, got 0."));
+    EXPECT_EQ(0.3, q[0]);
+    EXPECT_EQ(0.4, q[1]);
+
+    // The same target with damping is reached.
+    EXPECT_EQ(robManipulator::SUCCESS, arm->InverseKinematics(q, target, 1e-10, 1000, 0.001));
+    EXPECT_NEAR(1.0, arm->ForwardKinematics(q, -1).Element(0, 3), 1e-8);
+    EXPECT_NEAR(1.0, arm->ForwardKinematics(q, -1).Element(1, 3), 1e-8);
+}
+
 // The tolerance met on the last allowed step is a success.
 TEST(robInverseKinematics, SuccessWhenTheToleranceIsMet)
 {

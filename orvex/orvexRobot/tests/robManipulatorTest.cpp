@@ -116,11 +116,44 @@ TEST(robManipulator, BadFilesFailCleanly)
     robManipulator manipulator;
     EXPECT_EQ(robManipulator::FAILURE, manipulator.LoadRobot(""));
     EXPECT_NE(std::string::npos, log.Text().find(" No configuration file!."));
-    EXPECT_EQ(robManipulator::FAILURE, manipulator.LoadRobot("no-such-folder/robot.rob"));
-    EXPECT_NE(std::string::npos, log.Text().find(" Couldn't open configuration file no-such-folder/robot.rob"));
-    const robManipulator fromMissingFile("no-such-folder/robot.rob");
+    const std::string missing = robTestFolder::Path() + "/no-such-folder/robot.rob";
+    EXPECT_EQ(robManipulator::FAILURE, manipulator.LoadRobot(missing));
+    EXPECT_NE(std::string::npos, log.Text().find(" Couldn't open configuration file " + missing));
+    const robManipulator fromMissingFile(missing);
     EXPECT_NE(std::string::npos, log.Text().find(" Failed to load the robot configuration."));
     EXPECT_EQ(0u, fromMissingFile.LinkCount());
+}
+
+// A line longer than any robot file line (a file with no line end at all, such as a
+// device or a binary file) is refused before it is read whole; a line of the longest
+// length allowed is read.
+TEST(robManipulator, OverlongLinesAreRefused)
+{
+    const std::string link = "STANDARD 0 1 0 0 HINGE ACTIVE 0 -1 1 1";
+    const std::size_t longest = 65536;
+    const struct {
+        std::string text;
+        robManipulator::Errno result;
+        std::size_t links;
+        const char * message;
+    } cases[] = {
+        {std::string(longest + 1, '7'), robManipulator::FAILURE, 0, ": Line 1 of "},
+        {"2\n" + link + "\n" + link + std::string(longest, ' ') + "\n", robManipulator::FAILURE, 1, ": Line 3 of "},
+        {"1\n" + link + std::string(longest - link.size(), ' ') + "\n", robManipulator::SUCCESS, 1, nullptr},
+    };
+    int index = 0;
+    for (const auto & item : cases) {
+        robManipulator manipulator;
+        cmnLogCapture log;
+        const std::string fileName = robWriteRobotFile(item.text, std::to_string(index++));
+        EXPECT_EQ(item.result, manipulator.LoadRobot(fileName)) << index;
+        EXPECT_EQ(item.links, manipulator.LinkCount()) << index;
+        if (item.message) {
+            EXPECT_NE(std::string::npos,
+                      log.Text().find(item.message + fileName + " is longer than 65536 characters."))
+                << log.Text();
+        }
+    }
 }
 
 // A link line with missing or unreadable fields is reported with its line number; the
@@ -229,8 +262,9 @@ TEST(robManipulator, RobotFileRoundTrip)
     cmnLogCapture log;
     robManipulator empty;
     EXPECT_EQ(robManipulator::SUCCESS, empty.SaveRobot(fileName));
-    EXPECT_EQ(robManipulator::FAILURE, empty.SaveRobot("no-such-folder/robot.rob"));
-    EXPECT_NE(std::string::npos, log.Text().find(": Couldn't write robot file no-such-folder/robot.rob"));
+    const std::string unwritable = robTestFolder::Path() + "/no-such-folder/robot.rob";
+    EXPECT_EQ(robManipulator::FAILURE, empty.SaveRobot(unwritable));
+    EXPECT_NE(std::string::npos, log.Text().find(": Couldn't write robot file " + unwritable));
 }
 
 TEST(robManipulator, PrintKinematicsOneLinePerLink)

@@ -9,18 +9,52 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 
-// Writes the text to a file of the test's working folder named after the running test
-// and a suffix, and returns its name.
+// A folder of its own for the robot files of one run of the test program, made under the
+// system's temporary folder and removed with everything in it when the program ends, so
+// that no test leaves files wherever the program was started.
+class robTestFolder {
+public:
+    static const std::string & Path() {
+        static const robTestFolder folder;
+        return folder.path;
+    }
+
+private:
+    std::string path;
+
+    robTestFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "orvexRobotTests-XXXXXX").string();
+        if (!mkdtemp(&pattern[0])) {
+            throw std::runtime_error("robTestFolder: can not make a temporary folder from " + pattern);
+        }
+        path = pattern;
+    }
+
+    ~robTestFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+// Writes the text to a file of the test folder named after the running test and a suffix,
+// and returns its path.
 inline std::string robWriteRobotFile(const std::string & text, const std::string & suffix = "")
 {
     const ::testing::TestInfo * info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string name = std::string(info->test_suite_name()) + "." + info->name() + suffix + ".rob";
-    std::ofstream file(name.c_str());
+    const std::string name = robTestFolder::Path() + "/" + info->test_suite_name() + "." + info->name() + suffix
+        + ".rob";
+    std::ofstream file(name.c_str(), std::ios::binary);
     file << text;
+    EXPECT_TRUE(file.flush()) << "can not write " << name;
     return name;
 }
 

@@ -21,16 +21,17 @@ namespace {
         std::mutex Mutex;
         std::condition_variable Changed;
         unsigned int Number = 0;
-        bool Started = false;   // the thread has published its number
+        bool Started = false;   // the thread has published its number (never, for an adopted thread)
         bool Proceed = false;   // the object is complete, the routine may run
         bool Finished = false;  // the routine has returned (or the thread unwound)
+        // a handle not yet joined nor detached; whoever clears the flag, under the mutex, joins
+        // or detaches it, so that any number of threads may wait for the thread at once
+        bool Joinable = false;
+        pthread_t Handle;
         std::atomic<bool> StopRequested{false};
     };
 
     struct osaThreadInternals {
-        pthread_t Handle;
-        bool Joinable = false;  // a thread started here, not yet joined or detached
-        bool Detached = false;  // left running by Kill; Wait then waits for Finished
         std::shared_ptr<osaThreadControl> Control;
     };
 
@@ -65,11 +66,32 @@ namespace {
         return start->Routine(start->Argument);
     }
 
-    void ReleaseHandle(osaThreadInternals & internals)
+    // true when the calling thread is the one the control stands for
+    bool IsCallingThread(const osaThreadControl & control)
     {
-        if (internals.Joinable) {
-            pthread_detach(internals.Handle);
-            internals.Joinable = false;
+        return control.Started && (control.Number == static_cast<unsigned int>(gettid()));
+    }
+
+    // joins the finished thread, unless another caller has joined or detached it already
+    void JoinFinished(osaThreadControl & control, std::unique_lock<std::mutex> & lock)
+    {
+        if (control.Joinable) {
+            control.Joinable = false;
+            const pthread_t handle = control.Handle;
+            lock.unlock();
+            pthread_join(handle, nullptr);
+        }
+    }
+
+    // lets the thread run on without anyone joining it
+    void ReleaseHandle(const std::shared_ptr<osaThreadControl> & control)
+    {
+        if (control) {
+            std::lock_guard<std::mutex> lock(control->Mutex);
+            if (control->Joinable) {
+                control->Joinable = false;
+                pthread_detach(control->Handle);
+            }
         }
     }
 }
@@ -92,7 +114,7 @@ osaThread::osaThread(void):
 osaThread::~osaThread()
 {
     osaThreadInternals & internals = osaInternalsOf<osaThreadInternals>(Internals);
-    ReleaseHandle(internals);
+    ReleaseHandle(internals.Control);
     internals.~osaThreadInternals();
 }
 
@@ -123,12 +145,11 @@ bool osaThread::CreateInternal(const char * name, StartRoutineType startRoutine,
 
     std::unique_lock<std::mutex> lock(control->Mutex);
     control->Changed.wait(lock, [&control] { return control->Started; });
+    control->Handle = handle;
+    control->Joinable = true;
 
     osaThreadInternals & internals = osaInternalsOf<osaThreadInternals>(Internals);
-    ReleaseHandle(internals);
-    internals.Handle = handle;
-    internals.Joinable = true;
-    internals.Detached = false;
+    ReleaseHandle(internals.Control);
     internals.Control = control;
     ThreadId.SetNumber(control->Number);
     StoreName(name);
@@ -144,8 +165,7 @@ void osaThread::CreateFromCurrentThread(const char * name, int priority, int pol
     Priority = priority;
     SchedulingPolicy = policy;
     osaThreadInternals & internals = osaInternalsOf<osaThreadInternals>(Internals);
-    ReleaseHandle(internals);
-    internals.Detached = false;
+    ReleaseHandle(internals.Control);
     internals.Control = std::make_shared<osaThreadControl>();
     ThreadId = osaGetCurrentThreadId();
     StoreName(name);
@@ -158,49 +178,45 @@ void osaThread::Kill(double timeoutInSeconds)
         return;
     }
     Valid = false;
-    osaThreadInternals & internals = osaInternalsOf<osaThreadInternals>(Internals);
-    internals.Control->StopRequested = true;
+    osaThreadControl & control = *osaInternalsOf<osaThreadInternals>(Internals).Control;
+    control.StopRequested = true;
     Signal.Raise();
+
+    std::unique_lock<std::mutex> lock(control.Mutex);
     // an adopted thread has nothing to join, and a thread cannot join itself: a later Wait from
     // another thread joins it
-    if (!internals.Joinable || pthread_equal(internals.Handle, pthread_self())) {
+    if (!control.Started || IsCallingThread(control)) {
         return;
     }
-
-    bool finished;
-    {
-        std::unique_lock<std::mutex> lock(internals.Control->Mutex);
-        osaThreadControl & control = *internals.Control;
-        const double bound = (timeoutInSeconds > 0.0) ? std::fmin(timeoutInSeconds, 1.0e9) : 0.0;
-        finished = control.Changed.wait_for(lock, std::chrono::duration<double>(bound),
-                                            [&control] { return control.Finished; });
+    const double bound = (timeoutInSeconds > 0.0) ? std::fmin(timeoutInSeconds, 1.0e9) : 0.0;
+    if (control.Changed.wait_for(lock, std::chrono::duration<double>(bound), [&control] { return control.Finished; })) {
+        JoinFinished(control, lock);
+        return;
     }
-    if (finished) {
-        pthread_join(internals.Handle, nullptr);
-        internals.Joinable = false;
-    } else {
-        CMN_LOG_RUN_ERROR << "osaThread::Kill: thread " << Name << " (" << ThreadId
-                          << ") did not stop within " << timeoutInSeconds << " s, it is left running" << std::endl;
-        ReleaseHandle(internals);
-        internals.Detached = true;
-    }
+    lock.unlock();
+    CMN_LOG_RUN_ERROR << "osaThread::Kill: thread " << Name << " (" << ThreadId
+                      << ") did not stop within " << timeoutInSeconds << " s, it is left running" << std::endl;
+    ReleaseHandle(osaInternalsOf<osaThreadInternals>(Internals).Control);
 }
 
 void osaThread::Wait(void)
 {
-    osaThreadInternals & internals = osaInternalsOf<osaThreadInternals>(Internals);
-    if (internals.Joinable) {
-        if (pthread_equal(internals.Handle, pthread_self())) {
-            CMN_LOG_RUN_ERROR << "osaThread::Wait: a thread cannot wait for itself to end" << std::endl;
-            return;
-        }
-        pthread_join(internals.Handle, nullptr);
-        internals.Joinable = false;
-    } else if (internals.Detached) {
-        std::unique_lock<std::mutex> lock(internals.Control->Mutex);
-        osaThreadControl & control = *internals.Control;
-        control.Changed.wait(lock, [&control] { return control.Finished; });
+    const std::shared_ptr<osaThreadControl> control = osaInternalsOf<osaThreadInternals>(Internals).Control;
+    if (!control) {
+        return;
     }
+    std::unique_lock<std::mutex> lock(control->Mutex);
+    if (!control->Started || control->Finished) {
+        JoinFinished(*control, lock);
+        return;
+    }
+    if (IsCallingThread(*control)) {
+        lock.unlock();
+        CMN_LOG_RUN_ERROR << "osaThread::Wait: a thread cannot wait for itself to end" << std::endl;
+        return;
+    }
+    control->Changed.wait(lock, [&control] { return control->Finished; });
+    JoinFinished(*control, lock);
 }
 
 void osaThread::Sleep(double timeInSeconds)

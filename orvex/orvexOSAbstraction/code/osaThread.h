@@ -6,7 +6,8 @@
   it. Stopping is cooperative: Kill asks the thread to stop (IsStopRequested becomes true and the
   thread's signal is raised, which ends WaitForWakeup and Sleep early) and joins it within a
   bound; a thread still running after the bound is left running and reported in the log, since
-  ending a thread wherever it is would leave the locks it holds taken forever.
+  ending a thread wherever it is would leave the locks it holds taken forever. Any number of
+  threads may Wait for the thread at once (and alongside Kill); each returns once it has ended.
 
   Priority and scheduling policy are kept as given and not applied to the platform thread.
 */

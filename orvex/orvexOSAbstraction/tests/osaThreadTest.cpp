@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
     unsigned long NumberOf(const osaThreadId & id)
@@ -60,6 +61,16 @@ namespace {
         void * SleepOnItself(double seconds) {
             Started = true;
             Thread.Sleep(seconds);
+            Done = true;
+            return nullptr;
+        }
+        // ignores stop requests until released, then waits for its own end
+        void * WaitForItselfWhenReleased(int) {
+            Started = true;
+            for (int count = 0; !Release && count < 60000; ++count) {
+                osaSleep(0.001);
+            }
+            Thread.Wait();
             Done = true;
             return nullptr;
         }
@@ -141,6 +152,59 @@ TEST(osaThread, KillReportsAThreadThatDoesNotStopAndLeavesItRunning)
     // the left thread can still be waited for
     worker.Thread.Wait();
     EXPECT_TRUE(worker.Done);
+}
+
+TEST(osaThread, SeveralThreadsMayWaitForTheSameThread)
+{
+    Worker worker;
+    ASSERT_TRUE(worker.Thread.Create(&worker, &Worker::Cooperate, 0));
+    ASSERT_TRUE(osaTestWaitFor([&] { return worker.Started.load(); }));
+    // each waiter returns only once the thread has ended, whoever joins it
+    std::atomic<int> returned(0);
+    std::atomic<int> endedBeforeReturn(0);
+    std::vector<std::thread> waiters;
+    for (int index = 0; index < 3; ++index) {
+        waiters.emplace_back([&] {
+            worker.Thread.Wait();
+            if (worker.Done) {
+                ++endedBeforeReturn;
+            }
+            ++returned;
+        });
+    }
+    // give the waiters time to block; a late one must see the same
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    worker.Thread.Kill();
+    EXPECT_TRUE(worker.Done);
+    const bool allReturned = osaTestWaitFor([&] { return returned == 3; });
+    EXPECT_TRUE(allReturned);
+    for (std::thread & waiter : waiters) {
+        // a waiter stuck for good is left behind rather than hanging the test
+        if (allReturned) {
+            waiter.join();
+        } else {
+            waiter.detach();
+        }
+    }
+    EXPECT_EQ(3, endedBeforeReturn);
+}
+
+TEST(osaThread, ThreadLeftRunningByKillCannotWaitForItself)
+{
+    Worker worker;
+    ASSERT_TRUE(worker.Thread.Create(&worker, &Worker::WaitForItselfWhenReleased, 0, "self"));
+    ASSERT_TRUE(osaTestWaitFor([&] { return worker.Started.load(); }));
+    {
+        cmnLogCapture capture;
+        worker.Thread.Kill(0.01);
+        worker.Release = true;
+        // the thread's own Wait refuses at once instead of waiting for its own end
+        ASSERT_TRUE(osaTestWaitFor([&] { return worker.Done.load(); }));
+        // and another thread still waits for it
+        worker.Thread.Wait();
+        EXPECT_NE(std::string::npos, capture.Text().find("osaThread::Wait: a thread cannot wait for itself to end\n"))
+            << capture.Text();
+    }
 }
 
 TEST(osaThread, KillOfANeverCreatedThreadDoesNothing)

@@ -299,8 +299,9 @@ int osaSocket::Send(const char * buffer, unsigned int length, double timeoutInSe
     // Waiting for room to send; only a failed wait matters, a time-out leaves the
     // non-blocking send below to report a full buffer.
     if (WaitForDescriptor(SocketDescriptor, POLLOUT, timeoutInSeconds) == -1) {
+        const int error = errno;
         CMN_LOG_CLASS_RUN_ERROR << "Send: failed to send because socket is not ready " << SocketDescriptor
-                                << " Error: " << errno << std::endl;
+                                << " Error: " << error << std::endl;
         if (SocketType != UDP) {
             Close();
         }
@@ -355,8 +356,9 @@ int osaSocket::Receive(char * buffer, unsigned int capacity, double timeoutInSec
     }
     const int ready = WaitForDescriptor(SocketDescriptor, POLLIN, timeoutInSeconds);
     if (ready == -1) {
+        const int error = errno;
         CMN_LOG_CLASS_RUN_ERROR << "Receive: failed to receive because socket is not ready " << SocketDescriptor
-                                << " Error: " << errno << std::endl;
+                                << " Error: " << error << std::endl;
         if (SocketType != UDP) {
             Close();
         }
@@ -443,8 +445,9 @@ bool osaSocket::Close()
         // The descriptor is released even when close reports an error, so it is never closed twice.
         SocketDescriptor = -1;
         if (close(descriptor) == -1) {
+            const int error = errno;
             CMN_LOG_CLASS_RUN_ERROR << "Close: failed to close socket " << descriptor
-                                    << " Error: " << errno << std::endl;
+                                    << " Error: " << error << std::endl;
             Connected = false;
             return false;
         }
@@ -465,8 +468,9 @@ bool osaSocket::IsConnected()
         return false;
     }
     if (WaitForDescriptor(SocketDescriptor, POLLIN | POLLOUT, 0.0) == -1) {
+        const int error = errno;
         CMN_LOG_CLASS_RUN_DEBUG << "IsConnected: check failed on socket " << SocketDescriptor
-                                << " Error: " << errno << std::endl;
+                                << " Error: " << error << std::endl;
         Close();
         return false;
     }

@@ -34,8 +34,9 @@ unsigned short osaSocketServer::GetLocalPort() const
 bool osaSocketServer::Listen(int backlog)
 {
     if (listen(Listener.SocketDescriptor, backlog) == -1) {
+        const int error = errno;
         CMN_LOG_CLASS_RUN_ERROR << "Listen: failed to listen on socket " << Listener.SocketDescriptor
-                                << " Error: " << errno << std::endl;
+                                << " Error: " << error << std::endl;
         return false;
     }
     return true;
@@ -46,8 +47,9 @@ osaSocket * osaSocketServer::Accept(double timeoutInSeconds)
 {
     const int ready = osaSocket::WaitForDescriptor(Listener.SocketDescriptor, POLLIN, timeoutInSeconds);
     if (ready == -1) {
+        const int error = errno;
         CMN_LOG_CLASS_RUN_ERROR << "Accept: failed to wait on socket " << Listener.SocketDescriptor
-                                << " Error: " << errno << std::endl;
+                                << " Error: " << error << std::endl;
         return nullptr;
     }
     if (ready == 0) {
@@ -56,8 +58,9 @@ osaSocket * osaSocketServer::Accept(double timeoutInSeconds)
     // Non-blocking, so that a client that gave up between the wait and the accept cannot hang us.
     int client = accept4(Listener.SocketDescriptor, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (client == -1) {
+        const int error = errno;
         CMN_LOG_CLASS_RUN_ERROR << "Accept: failed to accept on socket " << Listener.SocketDescriptor
-                                << " Error: " << errno << std::endl;
+                                << " Error: " << error << std::endl;
         return nullptr;
     }
     // Back to blocking: osaSocket bounds its own waits.

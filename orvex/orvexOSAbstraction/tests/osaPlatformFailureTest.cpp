@@ -2,6 +2,8 @@
 // the library uses, passes each on to the C library, and can make the next call fail once. A
 // definition in the program takes precedence over the C library's for the library's calls.
 #include <osaMutex.h>
+#include <osaSocket.h>
+#include <osaSocketServer.h>
 #include <osaThread.h>
 #include <osaThreadSignal.h>
 
@@ -12,13 +14,18 @@
 #include <atomic>
 #include <cerrno>
 #include <dlfcn.h>
+#include <functional>
+#include <memory>
+#include <poll.h>
 #include <pthread.h>
+#include <regex>
 
 namespace {
     // error number the next call returns instead of doing its work; 0 for none
     std::atomic<int> FailNextCreate(0);
     std::atomic<int> FailNextTimedWait(0);
     std::atomic<int> FailNextMutexInit(0);
+    std::atomic<int> FailNextPoll(0);
     std::atomic<int> InterposedCalls(0);
 
     template <class _function>
@@ -67,6 +74,18 @@ extern "C" {
         ++InterposedCalls;
         const int failure = FailNextMutexInit.exchange(0);
         return failure ? failure : next(mutex, attributes);
+    }
+
+    int ppoll(struct pollfd * descriptors, nfds_t count, const struct timespec * timeout, const sigset_t * mask)
+    {
+        static const auto next = Next<int (*)(struct pollfd *, nfds_t, const struct timespec *, const sigset_t *)>("ppoll");
+        ++InterposedCalls;
+        const int failure = FailNextPoll.exchange(0);
+        if (failure) {
+            errno = failure;
+            return -1;
+        }
+        return next(descriptors, count, timeout, mask);
     }
 }
 
@@ -136,4 +155,40 @@ TEST(osaPlatformFailure, SignalThatCannotBeCreatedNeverReportsARaise)
                                                      + std::to_string(ENOMEM) + "\n")) << capture.Text();
     signal->Raise();
     EXPECT_FALSE(signal->Wait(0.0));
+}
+
+TEST(osaPlatformFailure, FailedSocketWaitClosesTheStreamAndReportsTheError)
+{
+    osaSocketServer server;
+    ASSERT_TRUE(server.AssignPort(0));
+    ASSERT_TRUE(server.Listen());
+    osaSocket client(osaSocket::TCP);
+    ASSERT_TRUE(client.Connect("127.0.0.1", server.GetLocalPort()));
+    std::unique_ptr<osaSocket> peer(server.Accept(5.0));
+    ASSERT_NE(nullptr, peer.get());
+
+    const struct {
+        osaSocket * Socket;
+        std::function<int(osaSocket &)> Call;
+        const char * Line;
+    } cases[] = {
+        {&client, [](osaSocket & socket) { return socket.Send("x", 1, 1.0); },
+         "-E Class osaSocket: File: osaSocket\\.cpp Line: [0-9]+ -  Send: failed to send because socket is not ready [0-9]+ Error: "},
+        {peer.get(), [](osaSocket & socket) { char buffer[4]; return socket.Receive(buffer, sizeof(buffer), 1.0); },
+         "-E Class osaSocket: File: osaSocket\\.cpp Line: [0-9]+ -  Receive: failed to receive because socket is not ready [0-9]+ Error: "},
+    };
+    for (const auto & c : cases) {
+        cmnLogCapture capture;
+        int result = 0;
+        if (!WithFailure(FailNextPoll, ENOMEM, [&] { result = c.Call(*c.Socket); })) {
+            GTEST_SKIP() << "the socket wait could not be made to fail";
+        }
+        EXPECT_EQ(-1, result);
+        // the error number of the failed wait, whatever the logging did to errno meanwhile
+        EXPECT_TRUE(std::regex_search(capture.Text(), std::regex(std::string(c.Line) + std::to_string(ENOMEM) + "\n")))
+            << capture.Text();
+        EXPECT_TRUE(capture.Text().find("Close: closed socket ") != std::string::npos) << capture.Text();
+        // the stream socket was closed: the object no longer counts as connected
+        EXPECT_FALSE(c.Socket->IsConnected());
+    }
 }

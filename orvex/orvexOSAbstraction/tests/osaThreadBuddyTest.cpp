@@ -95,17 +95,22 @@ TEST(osaThreadBuddy, SuspendedWaitSleepsUntilResumed)
     osaThreadBuddy buddy;
     buddy.Create("susp", osaAbsoluteTime(0, 10000000));
     buddy.Suspend();
+    std::atomic<bool> waiting(false);
     std::atomic<bool> returned(false);
     std::atomic<double> cpu(0.0);
     std::atomic<double> elapsed(0.0);
     std::thread periodic([&] {
         const double start = osaTestMonotonicSeconds();
         const double cpuStart = osaTestThreadCpuSeconds();
+        waiting = true;
         buddy.WaitForPeriod();
         cpu = osaTestThreadCpuSeconds() - cpuStart;
         elapsed = osaTestMonotonicSeconds() - start;
         returned = true;
     });
+    // the resume comes at least 60 ms after the thread took its start time, however late the
+    // thread began
+    EXPECT_TRUE(osaTestWaitFor([&] { return waiting.load(); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     EXPECT_FALSE(returned);
     buddy.Resume();

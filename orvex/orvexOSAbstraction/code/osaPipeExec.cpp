@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -147,6 +149,26 @@ void osaPipeExec::CollectEndedChild()
     const pid_t processId = ChildId();
     if ((processId > 0) && (waitpid(processId, nullptr, WNOHANG) != 0)) {
         SetChildId(0);
+    }
+}
+
+
+void osaPipeExec::LeaveChildRunning()
+{
+    // A small detached thread collects the child whenever it ends, so that it never lingers as
+    // a zombie, and the object is free for its next child at once. Should that thread not
+    // start, the next Open or the destructor collects the child if it has ended by then.
+    const pid_t processId = ChildId();
+    if (processId <= 0) {
+        return;
+    }
+    try {
+        std::thread([processId] {
+            while ((waitpid(processId, nullptr, 0) == -1) && (errno == EINTR)) {
+            }
+        }).detach();
+        SetChildId(0);
+    } catch (const std::system_error &) {
     }
 }
 
@@ -295,6 +317,8 @@ bool osaPipeExec::Close(bool endChild)
             return false;
         }
         SetChildId(0);
+    } else {
+        LeaveChildRunning();
     }
     PipeOpen = false;
     return true;

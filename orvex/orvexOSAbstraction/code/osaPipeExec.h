@@ -44,8 +44,8 @@ public:
 
     /*! Closes this process's pipe ends (the child then sees the end of its
       input) and, when asked, kills the child and waits for it.  A child left
-      running is collected, if it has ended, at the next Open or at
-      destruction.  False when the object is not open. */
+      running is collected whenever it ends.  False when the object is not
+      open. */
     bool Close(bool endChild = true);
 
     /*! Closes every pipe end still held. */
@@ -98,6 +98,7 @@ private:
     int ChildId() const;
     void SetChildId(int processId);
     void CollectEndedChild();
+    void LeaveChildRunning();
 
     // Process id of the child; opaque here so the header needs no system headers.
     char Internals[32];

@@ -193,6 +193,30 @@ TEST(osaPipeExec, CloseWithoutEndingLetsTheChildSeeEndOfInput)
     std::remove(marker.c_str());
 }
 
+TEST(osaPipeExec, ChildLeftRunningIsCollectedWhenItEnds)
+{
+    osaPipeExec pipe("left");
+    // the child ends a moment after it has seen the end of its input
+    ASSERT_TRUE(pipe.Open("/bin/sh", Shell("echo $$; cat > /dev/null; sleep 0.05"), "rw"));
+    const pid_t first = static_cast<pid_t>(std::atoi(pipe.ReadString(256, '\n').c_str()));
+    ASSERT_GT(first, 0);
+    EXPECT_TRUE(pipe.Close(false));
+    // the object takes its next child before the first has ended
+    ASSERT_TRUE(pipe.Open("/bin/cat", "rw"));
+    // once ended, the first child does not linger as a zombie (which still answers kill 0)
+    bool collected = false;
+    for (int attempt = 0; !collected && (attempt < 1000); ++attempt) {
+        collected = (kill(first, 0) == -1) && (errno == ESRCH);
+        if (!collected) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    EXPECT_TRUE(collected);
+    EXPECT_EQ(3, pipe.Write(std::string("ok\n"), 3));
+    EXPECT_EQ("ok\n", pipe.ReadString(256, '\n'));
+    EXPECT_TRUE(pipe.Close(true));
+}
+
 TEST(osaPipeExec, SecondOpenLeavesTheFirstChildAlone)
 {
     osaPipeExec pipe("twice");

@@ -72,9 +72,7 @@ public:
         return FromRaw(matrixRotation.Normalized());
     }
 
-    // Into [0, 2 pi): whole turns are removed by fmod (toward zero), a negative remainder is
-    // moved up one turn.  A remainder so small that the move rounds up to a full turn is
-    // the turn's start, 0, rather than 2 pi.  Not-a-number stays not-a-number.
+    // Into [0, 2 pi), by the wrap the angle forms share.
     ThisType & NormalizedSelf() {
         AngleMember = vctRotationNormalization::NormalizedAngle(AngleMember);
         return *this;

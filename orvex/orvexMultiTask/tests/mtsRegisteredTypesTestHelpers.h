@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <typeinfo>
@@ -112,6 +115,19 @@ inline std::unique_ptr<mtsGenericObject> mtsTestRegisteredByName(const std::stri
         EXPECT_EQ(bytes, mtsTestRaw(*copy));
     }
     return created;
+}
+
+// The raw body of a default _type built over memory full of 0xA5 bytes: a default value that
+// depends on what the memory held shows here.
+template <class _type>
+std::string mtsTestDefaultRawOverDirtyMemory(void)
+{
+    alignas(_type) unsigned char storage[sizeof(_type)];
+    std::fill(std::begin(storage), std::end(storage), 0xA5);
+    _type * object = new (storage) _type;
+    const std::string bytes = mtsTestRaw(*object);
+    object->~_type();
+    return bytes;
 }
 
 #endif // _mtsRegisteredTypesTestHelpers_h

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
-#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,19 +65,11 @@ TEST(mtsVctTypes, EveryNameIsCreatedByNameWithItsDefaultBody)
 // The default value does not depend on what the memory held before.
 TEST(mtsVctTypes, DefaultElementsAreZeroWhateverTheMemoryHeld)
 {
-    alignas(std::max_align_t) unsigned char storage[512];
-    const auto zeroPayload = [&storage](auto * typeTag, size_t payloadBytes) {
-        typedef typename std::remove_pointer<decltype(typeTag)>::type Type;
-        std::fill(std::begin(storage), std::end(storage), 0xA5);
-        Type * object = new (storage) Type;
-        EXPECT_EQ(mtsTestDefaultHeaderBytes + " " + cmnTestHex(std::string(payloadBytes, '\0')), mtsTestRawHex(*object))
-            << object->Services()->GetName();
-        object->~Type();
-    };
-    zeroPayload(static_cast<mtsVct3 *>(nullptr), 24);
-    zeroPayload(static_cast<mtsVctBool2 *>(nullptr), 2);
-    zeroPayload(static_cast<mtsVctLong9 *>(nullptr), 36);
-    zeroPayload(static_cast<mtsVct4x4 *>(nullptr), 128);
+    const std::string header = cmnTestBytes(mtsTestDefaultHeaderBytes);
+    EXPECT_EQ(header + std::string(24, '\0'), mtsTestDefaultRawOverDirtyMemory<mtsVct3>());
+    EXPECT_EQ(header + std::string(2, '\0'), mtsTestDefaultRawOverDirtyMemory<mtsVctBool2>());
+    EXPECT_EQ(header + std::string(36, '\0'), mtsTestDefaultRawOverDirtyMemory<mtsVctLong9>());
+    EXPECT_EQ(header + std::string(128, '\0'), mtsTestDefaultRawOverDirtyMemory<mtsVct4x4>());
 }
 
 // Known values in every form: text, header row and data row (delimiter ',' and prefix p), payload

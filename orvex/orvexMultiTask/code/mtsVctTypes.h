@@ -60,8 +60,9 @@
     action(mtsVct##dynamicWord##Vec, vctDynamicVector<type>)
 
 // The payloads whose own default constructor leaves the elements unset: action(name, payload...).
-#define MTS_VCT_UNSET_BY_DEFAULT_TYPES(action) \
-    MTS_VCT_ELEMENT_TYPES(MTS_VCT_FIXED_SIZE_VECTORS_OF, action) \
+#define MTS_VCT_FIXED_SIZE_VECTOR_TYPES(action) \
+    MTS_VCT_ELEMENT_TYPES(MTS_VCT_FIXED_SIZE_VECTORS_OF, action)
+#define MTS_VCT_MATRIX_TYPES(action) \
     action(mtsVct2x2, vctFixedSizeMatrix<double, 2, 2, VCT_ROW_MAJOR>) \
     action(mtsVct3x3, vctFixedSizeMatrix<double, 3, 3, VCT_ROW_MAJOR>) \
     action(mtsVct4x4, vctFixedSizeMatrix<double, 4, 4, VCT_ROW_MAJOR>)
@@ -72,23 +73,30 @@
     action(mtsVctMatRot3, vctMatrixRotation3<double, VCT_ROW_MAJOR>) \
     action(mtsVctFrm3, vctFrameBase<vctMatrixRotation3<double, VCT_ROW_MAJOR> >)
 
-// Each instance is compiled once, in the library; the reference proxy is never built over these
-// payloads and is only named as a source of copies.
+// Each instance is compiled once, in the library (MTS_VCT_IMPLEMENT); the reference proxy is
+// never built over these payloads and is only named as a source of copies.
 #define MTS_VCT_DECLARE(name, ...) \
     typedef mtsGenericObjectProxy<__VA_ARGS__> name; \
     CMN_DECLARE_SERVICES_INSTANTIATION(name) \
     extern template class mtsGenericObjectProxyBase<__VA_ARGS__>; \
     extern template class mtsGenericObjectProxy<__VA_ARGS__>;
+#define MTS_VCT_IMPLEMENT(name, ...) \
+    CMN_IMPLEMENT_SERVICES_TEMPLATED(name) \
+    template class mtsGenericObjectProxyBase<__VA_ARGS__>; \
+    template class mtsGenericObjectProxy<__VA_ARGS__>;
 
-// The default constructor that zeroes the elements, defined in the library.
+// With a default constructor that zeroes the elements.
 #define MTS_VCT_DECLARE_ZEROED(name, ...) \
     template <> mtsGenericObjectProxy<__VA_ARGS__>::mtsGenericObjectProxy(void); \
     MTS_VCT_DECLARE(name, __VA_ARGS__)
+#define MTS_VCT_IMPLEMENT_ZEROED(name, ...) \
+    template <> mtsGenericObjectProxy<__VA_ARGS__>::mtsGenericObjectProxy(void): \
+        Value(0) \
+    {} \
+    MTS_VCT_IMPLEMENT(name, __VA_ARGS__)
 
-MTS_VCT_UNSET_BY_DEFAULT_TYPES(MTS_VCT_DECLARE_ZEROED)
+MTS_VCT_FIXED_SIZE_VECTOR_TYPES(MTS_VCT_DECLARE_ZEROED)
+MTS_VCT_MATRIX_TYPES(MTS_VCT_DECLARE_ZEROED)
 MTS_VCT_SET_BY_DEFAULT_TYPES(MTS_VCT_DECLARE)
-
-#undef MTS_VCT_DECLARE_ZEROED
-#undef MTS_VCT_DECLARE
 
 #endif // _mtsVctTypes_h

@@ -5,9 +5,8 @@
 
 #include <mtsGenericObjectProxy.h>
 #include <mtsHistoryBase.h>
+#include <mtsRegisteredInstances.h>
 #include <mtsVector.h>
-
-#include <cmnClassRegisterMacros.h>
 
 #include <vctDynamicVector.h>
 
@@ -77,17 +76,10 @@ private:
     }
 };
 
-// Registered name and sample type.
 #define MTS_HISTORY_TYPES(action) \
-    action(mtsDoubleHistory, mtsDouble) \
-    action(mtsDoubleVecHistory, mtsDoubleVec)
+    action(mtsDoubleHistory, mtsHistory<mtsDouble>) \
+    action(mtsDoubleVecHistory, mtsHistory<mtsDoubleVec>)
 
-// Each instance is compiled once, in the library.
-#define MTS_HISTORY_DECLARE(name, sampleType) \
-    typedef mtsHistory<sampleType> name; \
-    CMN_DECLARE_SERVICES_INSTANTIATION(name) \
-    extern template class mtsHistory<sampleType>;
-MTS_HISTORY_TYPES(MTS_HISTORY_DECLARE)
-#undef MTS_HISTORY_DECLARE
+MTS_HISTORY_TYPES(MTS_DECLARE_REGISTERED_INSTANCE)
 
 #endif // _mtsHistory_h

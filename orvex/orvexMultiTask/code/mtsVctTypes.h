@@ -5,6 +5,7 @@
 #define _mtsVctTypes_h
 
 #include <mtsGenericObjectProxy.h>
+#include <mtsRegisteredInstances.h>
 
 #include <vctDynamicVector.h>
 #include <vctFixedSizeMatrix.h>
@@ -73,17 +74,11 @@
     action(mtsVctMatRot3, vctMatrixRotation3<double, VCT_ROW_MAJOR>) \
     action(mtsVctFrm3, vctFrameBase<vctMatrixRotation3<double, VCT_ROW_MAJOR> >)
 
-// Each instance is compiled once, in the library (MTS_VCT_IMPLEMENT); the reference proxy is
-// never built over these payloads and is only named as a source of copies.
+// The reference proxy is never built over these payloads and is only named as a source of copies.
 #define MTS_VCT_DECLARE(name, ...) \
-    typedef mtsGenericObjectProxy<__VA_ARGS__> name; \
-    CMN_DECLARE_SERVICES_INSTANTIATION(name) \
-    extern template class mtsGenericObjectProxyBase<__VA_ARGS__>; \
-    extern template class mtsGenericObjectProxy<__VA_ARGS__>;
+    MTS_DECLARE_REGISTERED_INSTANCE(name, mtsGenericObjectProxy<__VA_ARGS__>)
 #define MTS_VCT_IMPLEMENT(name, ...) \
-    CMN_IMPLEMENT_SERVICES_TEMPLATED(name) \
-    template class mtsGenericObjectProxyBase<__VA_ARGS__>; \
-    template class mtsGenericObjectProxy<__VA_ARGS__>;
+    MTS_IMPLEMENT_REGISTERED_INSTANCE(name, mtsGenericObjectProxy<__VA_ARGS__>)
 
 // With a default constructor that zeroes the elements.
 #define MTS_VCT_DECLARE_ZEROED(name, ...) \

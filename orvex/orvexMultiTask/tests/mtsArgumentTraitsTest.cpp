@@ -113,6 +113,15 @@ TEST(mtsArgumentTraits, GenericObjectPrototypeIsCopiedWithItsHeader)
     EXPECT_EQ(nullptr, mtsArgumentTraits<argumentTestFixed>::ConditionalCreate(argumentTestFixed(), "Fixed"));
     EXPECT_EQ("ConditionalCreate returning NULL for Fixed (maybe you should use CMN_DECLARE_SERVICES with "
               "CMN_DYNAMIC_CREATION)", LineText(capture.Text()));
+
+    // An argument type without services of its own: its parent's services make no object of it,
+    // and what they made is not handed out as one.
+    capture.Clear();
+    EXPECT_EQ(nullptr, mtsArgumentTraits<argumentTestPlainChild>::ConditionalCreate(argumentTestPlainChild(1), "Child"));
+    EXPECT_NE(std::string::npos, capture.Text().find(" -  ConditionalCreate: argument prototype is wrong type for "
+                                                     "command \"Child\" (expected \"argumentTestPlainChild\", got "
+                                                     "\"argumentTestPayload\")\n"));
+    EXPECT_NE(std::string::npos, capture.Text().find(" -  ConditionalCreate returning NULL for Child "));
 }
 
 TEST(mtsArgumentTraits, CastArgOfAGenericObject)

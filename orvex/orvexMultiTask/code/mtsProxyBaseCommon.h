@@ -43,6 +43,7 @@
 
 #include <atomic>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 // The name an endpoint gives its owner; specialised for owners that name themselves otherwise.
@@ -405,8 +406,9 @@ protected:
         if (startupSignal.Wait(timeoutInSeconds) && IsActiveProxy()) {
             return true;
         }
-        LogError(className + ": worker thread did not start the endpoint within "
-                 + std::to_string(static_cast<int>(timeoutInSeconds)) + " s");
+        std::ostringstream message;
+        message << className << ": worker thread did not start the endpoint within " << timeoutInSeconds << " s";
+        LogError(message.str());
         StopProxy();
         StopEndpoint();
         return false;

@@ -56,22 +56,13 @@ public:
             return;
         }
         ProxyObject = 0;
-        const Ice::CommunicatorPtr communicator = this->GetCommunicator();
-        if (!communicator) {
-            return;
-        }
-        try {
-            communicator->destroy();
-        } catch (const IceUtil::Exception & exception) {
-            const std::string text = mtsProxyBaseSupport::ExceptionText(exception);
+        std::string text;
+        if (this->DestroyIceCommunicator(text) >= BaseType::ICE_FAILURE) {
             const std::string message = prefix + "ICE init - Client proxy clean-up error: ";
             const std::string loggerMessage = message + "Endpoint = \"" + EndpointInfo + "\", " + text;
             mtsProxyBaseSupport::ReportFailure(this->GetLogger(), loggerMessage, category, loggerMessage,
                                                message + "\"" + EndpointInfo + "\"", prefix + text);
         }
-        this->StateLock.Lock();
-        this->IceCommunicator = 0;
-        this->StateLock.Unlock();
     }
 
     // First step of a stop: finishing, then the servant is stopped.
@@ -97,21 +88,20 @@ protected:
 
     void DestroyCommunicator(void) override {
         const std::string category = "mtsProxyBaseClient";
-        const Ice::CommunicatorPtr communicator = this->GetCommunicator();
-        if (!communicator) {
-            return;
-        }
-        try {
-            communicator->destroy();
-            this->StateLock.Lock();
-            this->IceCommunicator = 0;
-            this->StateLock.Unlock();
+        std::string text;
+        switch (this->DestroyIceCommunicator(text)) {
+        case BaseType::DESTROYED:
             this->LogTrace(category, "Proxy client clean-up success");
-        } catch (const IceUtil::Exception & exception) {
+            break;
+        case BaseType::ICE_FAILURE:
             this->LogTrace(category, "Proxy client clean-up failure");
-            this->LogTrace(category, mtsProxyBaseSupport::ExceptionText(exception));
-        } catch (...) {
+            this->LogTrace(category, text);
+            break;
+        case BaseType::OTHER_FAILURE:
             this->LogError(category + ": Proxy client clean-up failure");
+            break;
+        case BaseType::NOTHING_TO_DESTROY:
+            break;
         }
     }
 };

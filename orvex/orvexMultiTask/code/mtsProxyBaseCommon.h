@@ -349,28 +349,13 @@ public:
 
     // The endpoint's messages: through its logger, or to standard output when it has none.
     void LogError(const std::string & message) {
-        const Ice::LoggerPtr logger = GetLogger();
-        if (logger) {
-            logger->error(message);
-        } else {
-            std::cout << message << std::endl;
-        }
+        Log(&Ice::Logger::error, message);
     }
     void LogWarning(const std::string & message) {
-        const Ice::LoggerPtr logger = GetLogger();
-        if (logger) {
-            logger->warning(message);
-        } else {
-            std::cout << message << std::endl;
-        }
+        Log(&Ice::Logger::warning, message);
     }
     void LogPrint(const std::string & message) {
-        const Ice::LoggerPtr logger = GetLogger();
-        if (logger) {
-            logger->print(message);
-        } else {
-            std::cout << message << std::endl;
-        }
+        Log(&Ice::Logger::print, message);
     }
     void LogTrace(const std::string & category, const std::string & message) {
         const Ice::LoggerPtr logger = GetLogger();
@@ -398,12 +383,12 @@ protected:
         return true;
     }
 
-    // Waits, at most the time-out, for the worker to raise the start-up signal with the endpoint
-    // active. Otherwise the start failed: it is reported, whatever was started is stopped, and
-    // the answer is false.
+    // Waits, at most the time-out, for the worker to raise the start-up signal (it does so once
+    // the endpoint is active). A time-out is a failed start: it is reported, whatever was started
+    // is stopped, and the answer is false.
     bool WaitForStartup(osaThreadSignal & startupSignal, const std::string & className,
                         double timeoutInSeconds = StartupTimeout) {
-        if (startupSignal.Wait(timeoutInSeconds) && IsActiveProxy()) {
+        if (startupSignal.Wait(timeoutInSeconds)) {
             return true;
         }
         std::ostringstream message;
@@ -454,6 +439,30 @@ protected:
     // The client or server way of destroying the communicator and reporting it.
     virtual void DestroyCommunicator(void) = 0;
 
+    enum DestroyOutcome { NOTHING_TO_DESTROY, DESTROYED, ICE_FAILURE, OTHER_FAILURE };
+
+    // Destroys the communicator, if there is one, and releases its handle either way; the text
+    // of the exception when the destruction failed.
+    DestroyOutcome DestroyIceCommunicator(std::string & failureText) {
+        const Ice::CommunicatorPtr communicator = GetCommunicator();
+        if (!communicator) {
+            return NOTHING_TO_DESTROY;
+        }
+        DestroyOutcome outcome = DESTROYED;
+        try {
+            communicator->destroy();
+        } catch (const IceUtil::Exception & exception) {
+            failureText = mtsProxyBaseSupport::ExceptionText(exception);
+            outcome = ICE_FAILURE;
+        } catch (...) {
+            outcome = OTHER_FAILURE;
+        }
+        StateLock.Lock();
+        IceCommunicator = 0;
+        StateLock.Unlock();
+        return outcome;
+    }
+
     // The base's share of every StopProxy; see the class comment.
     void StopEndpoint(void) {
         if (!StopClaimed.exchange(true)) {
@@ -473,6 +482,15 @@ protected:
         }
         StopInProgress.WaitForExit(StopTimeout);
         WaitForEndpointThreads(StopTimeout);
+    }
+
+    void Log(void (Ice::Logger::*operation)(const std::string &), const std::string & message) {
+        const Ice::LoggerPtr logger = GetLogger();
+        if (logger) {
+            (logger.get()->*operation)(message);
+        } else {
+            std::cout << message << std::endl;
+        }
     }
 
     bool IsEndpointThread(void) {

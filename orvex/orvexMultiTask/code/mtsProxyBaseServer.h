@@ -103,20 +103,11 @@ public:
         }
         IceAdapter = 0;
         Servant = 0;
-        const Ice::CommunicatorPtr communicator = this->GetCommunicator();
-        if (!communicator) {
-            return;
-        }
-        try {
-            communicator->destroy();
-        } catch (const IceUtil::Exception & exception) {
-            const std::string text = mtsProxyBaseSupport::ExceptionText(exception);
+        std::string text;
+        if (this->DestroyIceCommunicator(text) >= BaseType::ICE_FAILURE) {
             const std::string message = prefix + "ICE init - Server proxy clean-up error";
             mtsProxyBaseSupport::ReportFailure(this->GetLogger(), message, category, text, message + ".", text);
         }
-        this->StateLock.Lock();
-        this->IceCommunicator = 0;
-        this->StateLock.Unlock();
     }
 
     // First step of a stop: finishing. The derived StopProxy stops its servant itself.
@@ -248,21 +239,15 @@ protected:
 
     void DestroyCommunicator(void) override {
         const std::string category = "mtsProxyBaseServer";
-        const Ice::CommunicatorPtr communicator = this->GetCommunicator();
-        if (!communicator) {
-            return;
-        }
-        try {
-            communicator->destroy();
-            this->StateLock.Lock();
-            this->IceCommunicator = 0;
-            this->StateLock.Unlock();
+        std::string text;
+        const typename BaseType::DestroyOutcome outcome = this->DestroyIceCommunicator(text);
+        if (outcome == BaseType::DESTROYED) {
             this->LogTrace(category, "Proxy server clean-up success");
-        } catch (const IceUtil::Exception & exception) {
+        } else if (outcome != BaseType::NOTHING_TO_DESTROY) {
             this->LogError(category + ": Proxy server clean-up failure");
-            this->LogTrace(category, mtsProxyBaseSupport::ExceptionText(exception));
-        } catch (...) {
-            this->LogError(category + ": Proxy server clean-up failure");
+            if (outcome == BaseType::ICE_FAILURE) {
+                this->LogTrace(category, text);
+            }
         }
     }
 

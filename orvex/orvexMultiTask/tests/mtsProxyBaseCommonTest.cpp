@@ -277,7 +277,7 @@ TEST(mtsProxyBaseCommon, StopWaitsForTheEndpointsThreadsSoDeletingRightAfterIsSa
     ASSERT_TRUE(server->StartProxy(&owner));
     Client * client = new Client(server->GetEndpointInfo());
     ASSERT_TRUE(client->StartProxy(&owner));
-    ASSERT_TRUE(WaitFor([&] { return client->Refreshes > 0; }));
+    ASSERT_TRUE(osaTestWaitFor([&] { return client->Refreshes > 0; }));
     client->StopProxy();
     EXPECT_EQ(client->GetProxyState(), Client::PROXY_FINISHED);
     EXPECT_TRUE(client->WaitForEndpointThreads(0.0));
@@ -297,7 +297,7 @@ TEST(mtsProxyBaseCommon, StopRunFromTheKeepAliveThreadLetsThatThreadEndByItself)
     Client * client = new Client(server.GetEndpointInfo());
     client->StopAfterRefreshes = 1;
     ASSERT_TRUE(client->StartProxy(&owner));
-    ASSERT_TRUE(WaitFor([&] { return client->GetProxyState() == Client::PROXY_FINISHED; }));
+    ASSERT_TRUE(osaTestWaitFor([&] { return client->GetProxyState() == Client::PROXY_FINISHED; }));
     EXPECT_TRUE(client->WaitForEndpointThreads(10.0));
     EXPECT_EQ(client->Refreshes, 1);
     delete client;
@@ -306,7 +306,7 @@ TEST(mtsProxyBaseCommon, StopRunFromTheKeepAliveThreadLetsThatThreadEndByItself)
     client = new Client(server.GetEndpointInfo());
     client->StopAfterRefreshes = 1;
     ASSERT_TRUE(client->StartProxy(&owner));
-    ASSERT_TRUE(WaitFor([&] { return client->GetProxyState() >= Client::PROXY_FINISHING; }));
+    ASSERT_TRUE(osaTestWaitFor([&] { return client->GetProxyState() >= Client::PROXY_FINISHING; }));
     delete client;
 }
 

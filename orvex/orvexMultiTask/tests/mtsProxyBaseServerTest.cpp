@@ -262,6 +262,6 @@ TEST(mtsProxyBaseServer, TheKeepAliveThreadDropsADeadClient)
     Server server;
     ASSERT_TRUE(server.StartProxy(&owner));
     ASSERT_TRUE(server.AddProxyClient("dead", 5, "key", server.DeadClient("dead")));
-    ASSERT_TRUE(WaitFor([&] { return server.ClientCount() == 0; }));
+    ASSERT_TRUE(osaTestWaitFor([&] { return server.ClientCount() == 0; }));
     EXPECT_EQ(server.DisconnectedClients(), std::vector<unsigned int>{5});
 }

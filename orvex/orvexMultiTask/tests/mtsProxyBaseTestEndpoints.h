@@ -8,6 +8,9 @@
 #include <mtsProxyBaseServer.h>
 #include <mtsComponentInterfaceProxy.h>
 
+// bounded waits, shared with the thread tests
+#include "../../orvexOSAbstraction/tests/osaTestWait.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -28,20 +31,6 @@
 #include <vector>
 
 namespace mtsProxyBaseTest {
-
-// polls the condition until it holds or the bound has passed; answers the last value
-template <class _predicate>
-bool WaitFor(_predicate condition, double boundInSeconds = 20.0)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(boundInSeconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return condition();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 inline std::string ReadFile(const std::string & fileName)
 {

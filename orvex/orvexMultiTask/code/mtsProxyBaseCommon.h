@@ -189,11 +189,12 @@ public:
     private:
         friend class mtsProxyBaseCommon<T>;
 
+        // marked started before it runs, so that a Join meanwhile waits for it
         bool Start(void) {
             Exit.Expect();
+            Started = true;
             try {
                 start();
-                Started = true;
                 return true;
             } catch (const IceUtil::Exception &) {
                 Exit.Cancel();
@@ -240,8 +241,9 @@ protected:
     KeepAliveThreadPtr KeepAlive;
 
 private:
-    // stop bookkeeping: the first caller of StopEndpoint cleans up, later callers wait for it
-    std::atomic<bool> StopClaimed;
+    // stop bookkeeping: the first caller of StopEndpoint cleans up, later callers wait for it;
+    // the claim is guarded by StateLock
+    bool StopClaimed;
     mtsProxyBaseSupport::ThreadExit StopInProgress;
 
 public:
@@ -465,15 +467,20 @@ protected:
 
     // The base's share of every StopProxy; see the class comment.
     void StopEndpoint(void) {
-        if (!StopClaimed.exchange(true)) {
+        // claimed and announced in one hold, so that a second caller never sees the claim alone
+        StateLock.Lock();
+        const bool first = !StopClaimed;
+        if (first) {
+            StopClaimed = true;
             StopInProgress.Expect();
-            {
-                mtsProxyBaseSupport::ThreadExit::Scope scope(StopInProgress);
-                IceCleanup();
-                DestroyCommunicator();
-                WaitForEndpointThreads(StopTimeout);
-                mtsProxyBaseCommon<T>::IceCleanup();
-            }
+        }
+        StateLock.Unlock();
+        if (first) {
+            mtsProxyBaseSupport::ThreadExit::Scope scope(StopInProgress);
+            IceCleanup();
+            DestroyCommunicator();
+            WaitForEndpointThreads(StopTimeout);
+            mtsProxyBaseCommon<T>::IceCleanup();
             return;
         }
         // the endpoint's own threads never wait here: the first caller may be waiting for them

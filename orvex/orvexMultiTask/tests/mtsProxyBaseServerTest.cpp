@@ -112,19 +112,34 @@ TEST(mtsProxyBaseClient, AClientWithoutServerIsRefusedAndDestroysItsCommunicator
     EXPECT_FALSE(client.GetCommunicator());
 }
 
-TEST(mtsProxyBaseClient, AServerOfAnotherTypeFailsTheStart)
+TEST(mtsProxyBaseClient, AServerObjectThatIsMissingOrOfAnotherTypeFailsTheStart)
 {
     BuildTreeAsRoot root;
     TestOwner owner("owner");
     Server server;
     ASSERT_TRUE(server.StartProxy(&owner));
-    const std::string endpoint = server.GetEndpointInfo();
-    Client client("Unknown" + endpoint.substr(endpoint.find(' ')));
-    cmnLogCapture log(CMN_LOG_LEVEL_RUN_ERROR);
-    EXPECT_FALSE(client.StartProxy(&owner));
-    EXPECT_NE(log.Text().find("ICE: mtsProxyBaseClient: ICE init - Client proxy initialization error\n"), std::string::npos)
-        << log.Text();
-    EXPECT_TRUE(IsDestroyed(client.CommunicatorSeen));
+    const std::string address = server.GetEndpointInfo().substr(server.GetEndpointInfo().find(' '));
+    server.LiveClient("Other");
+    const struct {
+        std::string Identity;
+        std::string Error;
+    } cases[] = {
+        // Ice's own failure: no such object
+        {"Unknown", "ICE: mtsProxyBaseClient: ICE init - Client proxy initialization error\n"},
+        // the derived narrowing refuses the object with an exception of its own
+        {"Other", "ICE: mtsProxyBaseClient: ICE init - exception: Endpoint = \"Other" + address + "\"\n"},
+    };
+    for (const auto & test : cases) {
+        SCOPED_TRACE(test.Identity);
+        Client client(test.Identity + address);
+        cmnLogCapture log(CMN_LOG_LEVEL_RUN_ERROR);
+        bool started = true;
+        EXPECT_NO_THROW(started = client.StartProxy(&owner));
+        EXPECT_FALSE(started);
+        EXPECT_NE(log.Text().find(test.Error), std::string::npos) << log.Text();
+        EXPECT_TRUE(IsDestroyed(client.CommunicatorSeen));
+        EXPECT_EQ(client.GetProxyState(), Client::PROXY_INITIALIZING);
+    }
 }
 
 TEST(mtsProxyBaseServer, DuplicateIdsOrKeysAreRefusedAndNothingChanges)

@@ -307,8 +307,6 @@ public:
             GetCommunicator()->stringToProxy(name + ":tcp -h 127.0.0.1 -p " + std::to_string(ClosedPort())));
     }
 
-    using ServerBaseType::ChangeProxyState;
-    using ServerBaseType::ProxyState;
     using ServerBaseType::IceGUID;
     using ServerBaseType::InitSuccessFlag;
     using ServerBaseType::WorkerThread;
@@ -412,7 +410,6 @@ public:
         }
     }
 
-    using ClientBaseType::ChangeProxyState;
     using ClientBaseType::InitSuccessFlag;
     using ClientBaseType::WorkerThread;
     using ClientBaseType::WaitForEndpointThreads;

@@ -1,5 +1,6 @@
 // What the wire module of cross-process interface connections puts on the wire and how its
 // skeletons dispatch.
+#include "mtsWireModuleTests.h"
 #include "mtsWireTestServants.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,8 @@
 using namespace mtsWireTest;
 using mtsComponentInterfaceProxy::EventGeneratorProxyPointerSet;
 using mtsComponentInterfaceProxy::FunctionProxyPointerSet;
-typedef mtsComponentInterfaceProxy::ComponentInterfaceServerPrx ServerPrx;
-typedef mtsComponentInterfaceProxy::ComponentInterfaceClientPrx ClientPrx;
+typedef mtsComponentInterfaceProxy::ComponentInterfaceServerPrx InterfaceServerPrx;
+typedef mtsComponentInterfaceProxy::ComponentInterfaceClientPrx InterfaceClientPrx;
 
 namespace {
 
@@ -18,59 +19,59 @@ const Ice::OperationMode N = Ice::Normal;
 const Ice::OperationMode I = Ice::Idempotent;
 
 // In declaration order.
-const std::vector<Operation<ServerPrx> > & ServerOperations(void)
+const std::vector<Operation<InterfaceServerPrx> > & InterfaceServerOperations(void)
 {
-    static const std::vector<Operation<ServerPrx> > table = {
-        {"TestMessageFromClientToServer", N, "s", "", [](const ServerPrx & p) { p->TestMessageFromClientToServer(S<string>(0)); }},
+    static const std::vector<Operation<InterfaceServerPrx> > table = {
+        {"TestMessageFromClientToServer", N, "s", "", [](const InterfaceServerPrx & p) { p->TestMessageFromClientToServer(S<string>(0)); }},
         {"AddClient", N, "siI", "b",
-         [](const ServerPrx & p) { p->AddClient(S<string>(0), S<Int>(1), S<Ice::Identity>(2)); }},
-        {"Refresh", N, "", "", [](const ServerPrx & p) { p->Refresh(); }},
-        {"Shutdown", N, "", "", [](const ServerPrx & p) { p->Shutdown(); }},
-        {"FetchEventGeneratorProxyPointers", I, "ss", "Eb", [](const ServerPrx & p) {
+         [](const InterfaceServerPrx & p) { p->AddClient(S<string>(0), S<Int>(1), S<Ice::Identity>(2)); }},
+        {"Refresh", N, "", "", [](const InterfaceServerPrx & p) { p->Refresh(); }},
+        {"Shutdown", N, "", "", [](const InterfaceServerPrx & p) { p->Shutdown(); }},
+        {"FetchEventGeneratorProxyPointers", I, "ss", "Eb", [](const InterfaceServerPrx & p) {
              EventGeneratorProxyPointerSet set;
              p->FetchEventGeneratorProxyPointers(S<string>(0), S<string>(1), set);
          }},
-        {"ExecuteEventVoid", N, "l", "", [](const ServerPrx & p) { p->ExecuteEventVoid(S<Long>(0)); }},
+        {"ExecuteEventVoid", N, "l", "", [](const InterfaceServerPrx & p) { p->ExecuteEventVoid(S<Long>(0)); }},
         {"ExecuteEventWriteSerialized", N, "ls", "",
-         [](const ServerPrx & p) { p->ExecuteEventWriteSerialized(S<Long>(0), S<string>(1)); }},
+         [](const InterfaceServerPrx & p) { p->ExecuteEventWriteSerialized(S<Long>(0), S<string>(1)); }},
         {"ExecuteEventReturnSerialized", N, "lls", "",
-         [](const ServerPrx & p) { p->ExecuteEventReturnSerialized(S<Long>(0), S<Long>(1), S<string>(2)); }},
+         [](const InterfaceServerPrx & p) { p->ExecuteEventReturnSerialized(S<Long>(0), S<Long>(1), S<string>(2)); }},
     };
     return table;
 }
 
-const std::vector<Operation<ClientPrx> > & ClientOperations(void)
+const std::vector<Operation<InterfaceClientPrx> > & InterfaceClientOperations(void)
 {
-    static const std::vector<Operation<ClientPrx> > table = {
-        {"TestMessageFromServerToClient", N, "s", "", [](const ClientPrx & p) { p->TestMessageFromServerToClient(S<string>(0)); }},
-        {"FetchFunctionProxyPointers", I, "s", "Fb", [](const ClientPrx & p) {
+    static const std::vector<Operation<InterfaceClientPrx> > table = {
+        {"TestMessageFromServerToClient", N, "s", "", [](const InterfaceClientPrx & p) { p->TestMessageFromServerToClient(S<string>(0)); }},
+        {"FetchFunctionProxyPointers", I, "s", "Fb", [](const InterfaceClientPrx & p) {
              FunctionProxyPointerSet set;
              p->FetchFunctionProxyPointers(S<string>(0), set);
          }},
-        {"ExecuteCommandVoid", N, "lb", "y", [](const ClientPrx & p) {
+        {"ExecuteCommandVoid", N, "lb", "y", [](const InterfaceClientPrx & p) {
              Byte result;
              p->ExecuteCommandVoid(S<Long>(0), S<bool>(1), result);
          }},
-        {"ExecuteCommandWriteSerialized", N, "lsb", "y", [](const ClientPrx & p) {
+        {"ExecuteCommandWriteSerialized", N, "lsb", "y", [](const InterfaceClientPrx & p) {
              Byte result;
              p->ExecuteCommandWriteSerialized(S<Long>(0), S<string>(1), S<bool>(2), result);
          }},
-        {"ExecuteCommandReadSerialized", N, "l", "sy", [](const ClientPrx & p) {
+        {"ExecuteCommandReadSerialized", N, "l", "sy", [](const InterfaceClientPrx & p) {
              string argument;
              Byte result;
              p->ExecuteCommandReadSerialized(S<Long>(0), argument, result);
          }},
-        {"ExecuteCommandQualifiedReadSerialized", N, "ls", "sy", [](const ClientPrx & p) {
+        {"ExecuteCommandQualifiedReadSerialized", N, "ls", "sy", [](const InterfaceClientPrx & p) {
              string argument;
              Byte result;
              p->ExecuteCommandQualifiedReadSerialized(S<Long>(0), S<string>(1), argument, result);
          }},
-        {"ExecuteCommandVoidReturnSerialized", N, "ll", "sy", [](const ClientPrx & p) {
+        {"ExecuteCommandVoidReturnSerialized", N, "ll", "sy", [](const InterfaceClientPrx & p) {
              string resultSerialized;
              Byte result;
              p->ExecuteCommandVoidReturnSerialized(S<Long>(0), S<Long>(1), resultSerialized, result);
          }},
-        {"ExecuteCommandWriteReturnSerialized", N, "lsl", "sy", [](const ClientPrx & p) {
+        {"ExecuteCommandWriteReturnSerialized", N, "lsl", "sy", [](const InterfaceClientPrx & p) {
              string resultSerialized;
              Byte result;
              p->ExecuteCommandWriteReturnSerialized(S<Long>(0), S<string>(1), S<Long>(2), resultSerialized, result);
@@ -79,72 +80,39 @@ const std::vector<Operation<ClientPrx> > & ClientOperations(void)
     return table;
 }
 
-class mtsComponentInterfaceProxyWireTest: public ::testing::Test
-{
-protected:
-    mtsWireTestPeers Peers;
-    IceUtil::Handle<ComponentInterfaceServer> Server = new ComponentInterfaceServer;
-    IceUtil::Handle<ComponentInterfaceClient> Client = new ComponentInterfaceClient;
-    ServerPrx ServerProxy = Peers.Add<ServerPrx>(Server);
-    ClientPrx ClientProxy = Peers.Add<ClientPrx>(Client);
-};
-
 } // namespace
 
-TEST_F(mtsComponentInterfaceProxyWireTest, TypeIds)
+// The module as the shared wire tests see it.
+struct mtsComponentInterfaceProxyWire
 {
-    ExpectTypeIds(ServerProxy, Server, "::mtsComponentInterfaceProxy::ComponentInterfaceServer",
-                  "::mtsComponentInterfaceProxy::ComponentInterfaceClient");
-    ExpectTypeIds(ClientProxy, Client, "::mtsComponentInterfaceProxy::ComponentInterfaceClient",
-                  "::mtsComponentInterfaceProxy::ComponentInterfaceServer");
-    EXPECT_TRUE(ServerPrx::checkedCast(Peers.Client->stringToProxy(Peers.Client->proxyToString(ServerProxy))));
-    EXPECT_FALSE(ServerPrx::checkedCast(ClientProxy));
-}
+    typedef ComponentInterfaceServer ServerServant;
+    typedef ComponentInterfaceClient ClientServant;
+    typedef InterfaceServerPrx ServerPrx;
+    typedef InterfaceClientPrx ClientPrx;
+    static constexpr const char * ServerId = "::mtsComponentInterfaceProxy::ComponentInterfaceServer";
+    static constexpr const char * ClientId = "::mtsComponentInterfaceProxy::ComponentInterfaceClient";
+    static constexpr size_t ServerCount = 8;
+    static constexpr size_t ClientCount = 8;
+    static const std::vector<Operation<ServerPrx> > & ServerOperations(void) { return InterfaceServerOperations(); }
+    static const std::vector<Operation<ClientPrx> > & ClientOperations(void) { return InterfaceClientOperations(); }
+    static std::vector<std::string> NotOfServer(void) { return {"ExecuteCommandVoid", "refresh", "AddProcess"}; }
+    static std::vector<std::string> NotOfClient(void) { return {"ExecuteEventVoid", "AddClient", "Refresh"}; }
+    static constexpr const char * ContextKey = "InterfaceConnectionID";
+};
 
-TEST_F(mtsComponentInterfaceProxyWireTest, NamesNotDeclaredDoNotDispatch)
-{
-    ExpectNoSuchOperation(ServerProxy, "ExecuteCommandVoid");  // the other interface's
-    ExpectNoSuchOperation(ClientProxy, "ExecuteEventVoid");    // the other interface's
-    ExpectNoSuchOperation(ClientProxy, "AddClient");           // of the server only
-    ExpectNoSuchOperation(ServerProxy, "refresh");             // case counts
-    ExpectNoSuchOperation(ServerProxy, "AddProcess");          // the manager module's
-    EXPECT_EQ(0u, Server->Count());
-    EXPECT_EQ(0u, Client->Count());
-}
-
-TEST_F(mtsComponentInterfaceProxyWireTest, EveryDeclaredOperationDispatches)
-{
-    EXPECT_EQ(8u, ServerOperations().size());
-    EXPECT_EQ(8u, ClientOperations().size());
-    ExpectProxyCallsDispatch(ServerProxy, *Server, ServerOperations());
-    ExpectProxyCallsDispatch(ClientProxy, *Client, ClientOperations());
-}
-
-TEST_F(mtsComponentInterfaceProxyWireTest, ModesAreCheckedAndParametersKeepWireOrder)
-{
-    ExpectModesChecked(Peers, ServerProxy, *Server, ServerOperations());
-    ExpectModesChecked(Peers, ClientProxy, *Client, ClientOperations());
-}
-
-TEST_F(mtsComponentInterfaceProxyWireTest, OperationsWithAReplyNeedATwowayProxy)
-{
-    ExpectTwowayOnlyChecked(ServerProxy, *Server, ServerOperations());
-    ExpectTwowayOnlyChecked(ClientProxy, *Client, ClientOperations());
-}
-
-TEST_F(mtsComponentInterfaceProxyWireTest, ImplicitContextReachesEveryRequest)
-{
-    ExpectImplicitContext(Peers, ServerProxy, *Server, ServerOperations(), "InterfaceConnectionID");
-}
+INSTANTIATE_TYPED_TEST_SUITE_P(mtsComponentInterfaceProxy, mtsWireModuleTest, mtsComponentInterfaceProxyWire);
 
 // A handle is a 64-bit value that the peer sends back unchanged, whatever its bits.
-TEST_F(mtsComponentInterfaceProxyWireTest, HandlesTravelUnchanged)
+TEST(mtsComponentInterfaceProxyWire, HandlesTravelUnchanged)
 {
+    mtsWireTestPeers peers;
+    IceUtil::Handle<ComponentInterfaceServer> server = new ComponentInterfaceServer;
+    const InterfaceServerPrx proxy = peers.Add<InterfaceServerPrx>(server);
     const Long handles[] = {0, 1, -1, 0x7FFFFFFF, -0x80000000LL, 0x00007FFF12345678LL,
                             static_cast<Long>(0xFFFFFFFF80001234ULL), std::numeric_limits<Long>::min()};
     for (const Long handle : handles) {
-        ServerProxy->ExecuteEventReturnSerialized(handle, ~handle, "r");
-        EXPECT_EQ((std::vector<std::string>{Text(handle), Text(~handle), "r"}), Server->Requests().back().Arguments);
+        proxy->ExecuteEventReturnSerialized(handle, ~handle, "r");
+        EXPECT_EQ((std::vector<std::string>{Text(handle), Text(~handle), "r"}), server->Requests().back().Arguments);
     }
 }
 

@@ -1,4 +1,5 @@
 // What the manager link's wire module puts on the wire and how its skeletons dispatch.
+#include "mtsWireModuleTests.h"
 #include "mtsWireTestServants.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,8 @@ using mtsManagerProxy::ConnectionStringSet;
 using mtsManagerProxy::InterfaceProvidedDescription;
 using mtsManagerProxy::InterfaceRequiredDescription;
 using mtsManagerProxy::StringSeq;
-typedef mtsManagerProxy::ManagerServerPrx ServerPrx;
-typedef mtsManagerProxy::ManagerClientPrx ClientPrx;
+typedef mtsManagerProxy::ManagerServerPrx ManagerServerPrx;
+typedef mtsManagerProxy::ManagerClientPrx ManagerClientPrx;
 
 namespace {
 
@@ -17,110 +18,110 @@ const Ice::OperationMode N = Ice::Normal;
 const Ice::OperationMode I = Ice::Idempotent;
 
 // In declaration order.
-const std::vector<Operation<ServerPrx> > & ServerOperations(void)
+const std::vector<Operation<ManagerServerPrx> > & ManagerServerOperations(void)
 {
-    static const std::vector<Operation<ServerPrx> > table = {
-        {"TestMessageFromClientToServer", N, "s", "", [](const ServerPrx & p) { p->TestMessageFromClientToServer(S<string>(0)); }},
-        {"AddClient", N, "sI", "b", [](const ServerPrx & p) { p->AddClient(S<string>(0), S<Ice::Identity>(1)); }},
-        {"Refresh", N, "", "", [](const ServerPrx & p) { p->Refresh(); }},
-        {"Shutdown", N, "", "", [](const ServerPrx & p) { p->Shutdown(); }},
-        {"AddProcess", N, "s", "b", [](const ServerPrx & p) { p->AddProcess(S<string>(0)); }},
-        {"FindProcess", I, "s", "b", [](const ServerPrx & p) { p->FindProcess(S<string>(0)); }},
-        {"RemoveProcess", N, "s", "b", [](const ServerPrx & p) { p->RemoveProcess(S<string>(0)); }},
-        {"AddComponent", N, "ss", "b", [](const ServerPrx & p) { p->AddComponent(S<string>(0), S<string>(1)); }},
-        {"FindComponent", I, "ss", "b", [](const ServerPrx & p) { p->FindComponent(S<string>(0), S<string>(1)); }},
-        {"RemoveComponent", N, "ss", "b", [](const ServerPrx & p) { p->RemoveComponent(S<string>(0), S<string>(1)); }},
+    static const std::vector<Operation<ManagerServerPrx> > table = {
+        {"TestMessageFromClientToServer", N, "s", "", [](const ManagerServerPrx & p) { p->TestMessageFromClientToServer(S<string>(0)); }},
+        {"AddClient", N, "sI", "b", [](const ManagerServerPrx & p) { p->AddClient(S<string>(0), S<Ice::Identity>(1)); }},
+        {"Refresh", N, "", "", [](const ManagerServerPrx & p) { p->Refresh(); }},
+        {"Shutdown", N, "", "", [](const ManagerServerPrx & p) { p->Shutdown(); }},
+        {"AddProcess", N, "s", "b", [](const ManagerServerPrx & p) { p->AddProcess(S<string>(0)); }},
+        {"FindProcess", I, "s", "b", [](const ManagerServerPrx & p) { p->FindProcess(S<string>(0)); }},
+        {"RemoveProcess", N, "s", "b", [](const ManagerServerPrx & p) { p->RemoveProcess(S<string>(0)); }},
+        {"AddComponent", N, "ss", "b", [](const ManagerServerPrx & p) { p->AddComponent(S<string>(0), S<string>(1)); }},
+        {"FindComponent", I, "ss", "b", [](const ManagerServerPrx & p) { p->FindComponent(S<string>(0), S<string>(1)); }},
+        {"RemoveComponent", N, "ss", "b", [](const ManagerServerPrx & p) { p->RemoveComponent(S<string>(0), S<string>(1)); }},
         {"AddInterfaceProvided", N, "sss", "b",
-         [](const ServerPrx & p) { p->AddInterfaceProvided(S<string>(0), S<string>(1), S<string>(2)); }},
+         [](const ManagerServerPrx & p) { p->AddInterfaceProvided(S<string>(0), S<string>(1), S<string>(2)); }},
         {"AddInterfaceRequired", N, "sss", "b",
-         [](const ServerPrx & p) { p->AddInterfaceRequired(S<string>(0), S<string>(1), S<string>(2)); }},
+         [](const ManagerServerPrx & p) { p->AddInterfaceRequired(S<string>(0), S<string>(1), S<string>(2)); }},
         {"FindInterfaceProvided", N, "sss", "b",
-         [](const ServerPrx & p) { p->FindInterfaceProvided(S<string>(0), S<string>(1), S<string>(2)); }},
+         [](const ManagerServerPrx & p) { p->FindInterfaceProvided(S<string>(0), S<string>(1), S<string>(2)); }},
         {"FindInterfaceRequired", I, "sss", "b",
-         [](const ServerPrx & p) { p->FindInterfaceRequired(S<string>(0), S<string>(1), S<string>(2)); }},
+         [](const ManagerServerPrx & p) { p->FindInterfaceRequired(S<string>(0), S<string>(1), S<string>(2)); }},
         {"RemoveInterfaceProvided", N, "sss", "b",
-         [](const ServerPrx & p) { p->RemoveInterfaceProvided(S<string>(0), S<string>(1), S<string>(2)); }},
+         [](const ManagerServerPrx & p) { p->RemoveInterfaceProvided(S<string>(0), S<string>(1), S<string>(2)); }},
         {"RemoveInterfaceRequired", N, "sss", "b",
-         [](const ServerPrx & p) { p->RemoveInterfaceRequired(S<string>(0), S<string>(1), S<string>(2)); }},
-        {"Connect", N, "C", "i", [](const ServerPrx & p) { p->Connect(S<ConnectionStringSet>(0)); }},
-        {"ConnectConfirm", N, "i", "b", [](const ServerPrx & p) { p->ConnectConfirm(S<Int>(0)); }},
-        {"DisconnectWithID", N, "i", "b", [](const ServerPrx & p) { p->DisconnectWithID(S<Int>(0)); }},
-        {"Disconnect", N, "C", "b", [](const ServerPrx & p) { p->Disconnect(S<ConnectionStringSet>(0)); }},
+         [](const ManagerServerPrx & p) { p->RemoveInterfaceRequired(S<string>(0), S<string>(1), S<string>(2)); }},
+        {"Connect", N, "C", "i", [](const ManagerServerPrx & p) { p->Connect(S<ConnectionStringSet>(0)); }},
+        {"ConnectConfirm", N, "i", "b", [](const ManagerServerPrx & p) { p->ConnectConfirm(S<Int>(0)); }},
+        {"DisconnectWithID", N, "i", "b", [](const ManagerServerPrx & p) { p->DisconnectWithID(S<Int>(0)); }},
+        {"Disconnect", N, "C", "b", [](const ManagerServerPrx & p) { p->Disconnect(S<ConnectionStringSet>(0)); }},
         {"SetInterfaceProvidedProxyAccessInfo", N, "is", "b",
-         [](const ServerPrx & p) { p->SetInterfaceProvidedProxyAccessInfo(S<Int>(0), S<string>(1)); }},
-        {"GetInterfaceProvidedProxyAccessInfo", N, "ssss", "sb", [](const ServerPrx & p) {
+         [](const ManagerServerPrx & p) { p->SetInterfaceProvidedProxyAccessInfo(S<Int>(0), S<string>(1)); }},
+        {"GetInterfaceProvidedProxyAccessInfo", N, "ssss", "sb", [](const ManagerServerPrx & p) {
              string info;
              p->GetInterfaceProvidedProxyAccessInfo(S<string>(0), S<string>(1), S<string>(2), S<string>(3), info);
          }},
-        {"GetInterfaceProvidedProxyAccessInfoWithID", N, "i", "sb", [](const ServerPrx & p) {
+        {"GetInterfaceProvidedProxyAccessInfoWithID", N, "i", "sb", [](const ManagerServerPrx & p) {
              string info;
              p->GetInterfaceProvidedProxyAccessInfoWithID(S<Int>(0), info);
          }},
-        {"InitiateConnect", N, "i", "b", [](const ServerPrx & p) { p->InitiateConnect(S<Int>(0)); }},
+        {"InitiateConnect", N, "i", "b", [](const ManagerServerPrx & p) { p->InitiateConnect(S<Int>(0)); }},
         {"ConnectServerSideInterfaceRequest", N, "i", "b",
-         [](const ServerPrx & p) { p->ConnectServerSideInterfaceRequest(S<Int>(0)); }},
+         [](const ManagerServerPrx & p) { p->ConnectServerSideInterfaceRequest(S<Int>(0)); }},
     };
     return table;
 }
 
-const std::vector<Operation<ClientPrx> > & ClientOperations(void)
+const std::vector<Operation<ManagerClientPrx> > & ManagerClientOperations(void)
 {
-    static const std::vector<Operation<ClientPrx> > table = {
-        {"TestMessageFromServerToClient", N, "s", "", [](const ClientPrx & p) { p->TestMessageFromServerToClient(S<string>(0)); }},
-        {"CreateComponentProxy", N, "s", "b", [](const ClientPrx & p) { p->CreateComponentProxy(S<string>(0)); }},
-        {"RemoveComponentProxy", N, "s", "b", [](const ClientPrx & p) { p->RemoveComponentProxy(S<string>(0)); }},
-        {"CreateInterfaceProvidedProxy", N, "sP", "b", [](const ClientPrx & p) {
+    static const std::vector<Operation<ManagerClientPrx> > table = {
+        {"TestMessageFromServerToClient", N, "s", "", [](const ManagerClientPrx & p) { p->TestMessageFromServerToClient(S<string>(0)); }},
+        {"CreateComponentProxy", N, "s", "b", [](const ManagerClientPrx & p) { p->CreateComponentProxy(S<string>(0)); }},
+        {"RemoveComponentProxy", N, "s", "b", [](const ManagerClientPrx & p) { p->RemoveComponentProxy(S<string>(0)); }},
+        {"CreateInterfaceProvidedProxy", N, "sP", "b", [](const ManagerClientPrx & p) {
              p->CreateInterfaceProvidedProxy(S<string>(0), S<InterfaceProvidedDescription>(1));
          }},
-        {"CreateInterfaceRequiredProxy", N, "sR", "b", [](const ClientPrx & p) {
+        {"CreateInterfaceRequiredProxy", N, "sR", "b", [](const ManagerClientPrx & p) {
              p->CreateInterfaceRequiredProxy(S<string>(0), S<InterfaceRequiredDescription>(1));
          }},
         {"RemoveInterfaceProvidedProxy", N, "ss", "b",
-         [](const ClientPrx & p) { p->RemoveInterfaceProvidedProxy(S<string>(0), S<string>(1)); }},
+         [](const ManagerClientPrx & p) { p->RemoveInterfaceProvidedProxy(S<string>(0), S<string>(1)); }},
         {"RemoveInterfaceRequiredProxy", N, "ss", "b",
-         [](const ClientPrx & p) { p->RemoveInterfaceRequiredProxy(S<string>(0), S<string>(1)); }},
+         [](const ManagerClientPrx & p) { p->RemoveInterfaceRequiredProxy(S<string>(0), S<string>(1)); }},
         {"ConnectServerSideInterface", N, "iC", "b",
-         [](const ClientPrx & p) { p->ConnectServerSideInterface(S<Int>(0), S<ConnectionStringSet>(1)); }},
+         [](const ManagerClientPrx & p) { p->ConnectServerSideInterface(S<Int>(0), S<ConnectionStringSet>(1)); }},
         {"ConnectClientSideInterface", N, "iC", "b",
-         [](const ClientPrx & p) { p->ConnectClientSideInterface(S<Int>(0), S<ConnectionStringSet>(1)); }},
-        {"GetInterfaceProvidedDescription", I, "ss", "Pb", [](const ClientPrx & p) {
+         [](const ManagerClientPrx & p) { p->ConnectClientSideInterface(S<Int>(0), S<ConnectionStringSet>(1)); }},
+        {"GetInterfaceProvidedDescription", I, "ss", "Pb", [](const ManagerClientPrx & p) {
              InterfaceProvidedDescription description;
              p->GetInterfaceProvidedDescription(S<string>(0), S<string>(1), description);
          }},
-        {"GetInterfaceRequiredDescription", I, "ss", "Rb", [](const ClientPrx & p) {
+        {"GetInterfaceRequiredDescription", I, "ss", "Rb", [](const ManagerClientPrx & p) {
              InterfaceRequiredDescription description;
              p->GetInterfaceRequiredDescription(S<string>(0), S<string>(1), description);
          }},
-        {"GetProcessName", I, "", "s", [](const ClientPrx & p) { p->GetProcessName(); }},
-        {"GetNamesOfCommands", I, "ss", "N", [](const ClientPrx & p) {
+        {"GetProcessName", I, "", "s", [](const ManagerClientPrx & p) { p->GetProcessName(); }},
+        {"GetNamesOfCommands", I, "ss", "N", [](const ManagerClientPrx & p) {
              StringSeq names;
              p->GetNamesOfCommands(S<string>(0), S<string>(1), names);
          }},
-        {"GetNamesOfEventGenerators", I, "ss", "N", [](const ClientPrx & p) {
+        {"GetNamesOfEventGenerators", I, "ss", "N", [](const ManagerClientPrx & p) {
              StringSeq names;
              p->GetNamesOfEventGenerators(S<string>(0), S<string>(1), names);
          }},
-        {"GetNamesOfFunctions", I, "ss", "N", [](const ClientPrx & p) {
+        {"GetNamesOfFunctions", I, "ss", "N", [](const ManagerClientPrx & p) {
              StringSeq names;
              p->GetNamesOfFunctions(S<string>(0), S<string>(1), names);
          }},
-        {"GetNamesOfEventHandlers", I, "ss", "N", [](const ClientPrx & p) {
+        {"GetNamesOfEventHandlers", I, "ss", "N", [](const ManagerClientPrx & p) {
              StringSeq names;
              p->GetNamesOfEventHandlers(S<string>(0), S<string>(1), names);
          }},
-        {"GetDescriptionOfCommand", I, "sss", "s", [](const ClientPrx & p) {
+        {"GetDescriptionOfCommand", I, "sss", "s", [](const ManagerClientPrx & p) {
              string description;
              p->GetDescriptionOfCommand(S<string>(0), S<string>(1), S<string>(2), description);
          }},
-        {"GetDescriptionOfEventGenerator", I, "sss", "s", [](const ClientPrx & p) {
+        {"GetDescriptionOfEventGenerator", I, "sss", "s", [](const ManagerClientPrx & p) {
              string description;
              p->GetDescriptionOfEventGenerator(S<string>(0), S<string>(1), S<string>(2), description);
          }},
-        {"GetDescriptionOfFunction", I, "sss", "s", [](const ClientPrx & p) {
+        {"GetDescriptionOfFunction", I, "sss", "s", [](const ManagerClientPrx & p) {
              string description;
              p->GetDescriptionOfFunction(S<string>(0), S<string>(1), S<string>(2), description);
          }},
-        {"GetDescriptionOfEventHandler", I, "sss", "s", [](const ClientPrx & p) {
+        {"GetDescriptionOfEventHandler", I, "sss", "s", [](const ManagerClientPrx & p) {
              string description;
              p->GetDescriptionOfEventHandler(S<string>(0), S<string>(1), S<string>(2), description);
          }},
@@ -128,75 +129,41 @@ const std::vector<Operation<ClientPrx> > & ClientOperations(void)
     return table;
 }
 
-class mtsManagerProxyWireTest: public ::testing::Test
-{
-protected:
-    mtsWireTestPeers Peers;
-    IceUtil::Handle<ManagerServer> Server = new ManagerServer;
-    IceUtil::Handle<ManagerClient> Client = new ManagerClient;
-    ServerPrx ServerProxy = Peers.Add<ServerPrx>(Server);
-    ClientPrx ClientProxy = Peers.Add<ClientPrx>(Client);
-};
-
 } // namespace
 
-TEST_F(mtsManagerProxyWireTest, TypeIds)
+// The module as the shared wire tests see it.
+struct mtsManagerProxyWire
 {
-    ExpectTypeIds(ServerProxy, Server, "::mtsManagerProxy::ManagerServer", "::mtsManagerProxy::ManagerClient");
-    ExpectTypeIds(ClientProxy, Client, "::mtsManagerProxy::ManagerClient", "::mtsManagerProxy::ManagerServer");
-    EXPECT_EQ("::mtsManagerProxy::ManagerServer", mtsManagerProxy::ManagerServer::ice_staticId());
-    EXPECT_EQ("::mtsManagerProxy::ManagerClient", mtsManagerProxy::ManagerClient::ice_staticId());
-    // the checked cast that the local managers' endpoints make asks ice_isA
-    EXPECT_TRUE(ServerPrx::checkedCast(Peers.Client->stringToProxy(Peers.Client->proxyToString(ServerProxy))));
-    EXPECT_FALSE(ClientPrx::checkedCast(ServerProxy));
-}
+    typedef ManagerServer ServerServant;
+    typedef ManagerClient ClientServant;
+    typedef ManagerServerPrx ServerPrx;
+    typedef ManagerClientPrx ClientPrx;
+    static constexpr const char * ServerId = "::mtsManagerProxy::ManagerServer";
+    static constexpr const char * ClientId = "::mtsManagerProxy::ManagerClient";
+    static constexpr size_t ServerCount = 25;
+    static constexpr size_t ClientCount = 20;
+    static const std::vector<Operation<ServerPrx> > & ServerOperations(void) { return ManagerServerOperations(); }
+    static const std::vector<Operation<ClientPrx> > & ClientOperations(void) { return ManagerClientOperations(); }
+    static std::vector<std::string> NotOfServer(void) {
+        return {"addProcess", "AddProcess ", "GetProcessName", "TestMessageFromServerToClient", ""};
+    }
+    static std::vector<std::string> NotOfClient(void) { return {"AddProcess", "getProcessName", "Refresh"}; }
+    static constexpr const char * ContextKey = "ManagerConnectionID";
+};
 
-TEST_F(mtsManagerProxyWireTest, NamesNotDeclaredDoNotDispatch)
-{
-    ExpectNoSuchOperation(ServerProxy, "addProcess");     // case counts
-    ExpectNoSuchOperation(ClientProxy, "AddProcess");     // the other interface's
-    ExpectNoSuchOperation(ServerProxy, "GetProcessName"); // the other interface's
-    ExpectNoSuchOperation(ServerProxy, "AddProcess ");
-    ExpectNoSuchOperation(ClientProxy, "");
-    EXPECT_EQ(0u, Server->Count());
-    EXPECT_EQ(0u, Client->Count());
-}
-
-TEST_F(mtsManagerProxyWireTest, EveryDeclaredOperationDispatches)
-{
-    EXPECT_EQ(25u, ServerOperations().size());
-    EXPECT_EQ(20u, ClientOperations().size());
-    ExpectProxyCallsDispatch(ServerProxy, *Server, ServerOperations());
-    ExpectProxyCallsDispatch(ClientProxy, *Client, ClientOperations());
-}
-
-TEST_F(mtsManagerProxyWireTest, ModesAreCheckedAndParametersKeepWireOrder)
-{
-    ExpectModesChecked(Peers, ServerProxy, *Server, ServerOperations());
-    ExpectModesChecked(Peers, ClientProxy, *Client, ClientOperations());
-}
-
-TEST_F(mtsManagerProxyWireTest, OperationsWithAReplyNeedATwowayProxy)
-{
-    ExpectTwowayOnlyChecked(ServerProxy, *Server, ServerOperations());
-    ExpectTwowayOnlyChecked(ClientProxy, *Client, ClientOperations());
-}
-
-TEST_F(mtsManagerProxyWireTest, ImplicitContextReachesEveryRequest)
-{
-    ExpectImplicitContext(Peers, ServerProxy, *Server, ServerOperations(), "ManagerConnectionID");
-}
+INSTANTIATE_TYPED_TEST_SUITE_P(mtsManagerProxy, mtsWireModuleTest, mtsManagerProxyWire);
 
 // The link's pattern: the local manager opens the connection and serves its callback object on
 // it; while the global manager waits in a call to that object, the object calls the global
 // manager again over the same connection. Two threads per pool suffice.
-TEST_F(mtsManagerProxyWireTest, NestedCallbackOverTheSameConnection)
+TEST(mtsManagerProxyWire, NestedCallbackOverTheSameConnection)
 {
+    mtsWireTestPeers peers;
     class NestingServer: public ManagerServer
     {
     public:
         bool AddClient(const string & name, const Ice::Identity & ident, const Current & current) override {
-            const ClientPrx callback = ClientPrx::uncheckedCast(current.con->createProxy(ident));
+            const ManagerClientPrx callback = ManagerClientPrx::uncheckedCast(current.con->createProxy(ident));
             Note(current, name, callback->GetProcessName());
             return true;
         }
@@ -204,16 +171,16 @@ TEST_F(mtsManagerProxyWireTest, NestedCallbackOverTheSameConnection)
     class NestingClient: public ManagerClient
     {
     public:
-        explicit NestingClient(const ServerPrx & server): Server(server) {}
+        explicit NestingClient(const ManagerServerPrx & server): Server(server) {}
         string GetProcessName(const Current & current) override {
             return Server->FindProcess("global") ? "name of " + current.id.name : "";
         }
-        const ServerPrx Server;
+        const ManagerServerPrx Server;
     };
 
     IceUtil::Handle<NestingServer> server = new NestingServer;
-    const ServerPrx serverProxy = Peers.Add<ServerPrx>(server);
-    const Ice::ObjectAdapterPtr callbacks = Peers.Client->createObjectAdapter("");
+    const ManagerServerPrx serverProxy = peers.Add<ManagerServerPrx>(server);
+    const Ice::ObjectAdapterPtr callbacks = peers.Client->createObjectAdapter("");
     const Ice::Identity ident{IceUtil::generateUUID(), ""};
     callbacks->add(new NestingClient(serverProxy), ident);
     callbacks->activate();

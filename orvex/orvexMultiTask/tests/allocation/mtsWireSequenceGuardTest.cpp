@@ -114,19 +114,6 @@ const Ice::Int ThreeByteElements = 715827883; // 3 x count = 2^31 + 1
 const Ice::Int TwoByteElements = INT_MAX;     // 2 x count = 2^32 - 2
 const Ice::Int OneByteElements = INT_MAX - 16; // position + count > 2^31
 
-// An encapsulation at encoding 1.0 of what the function writes.
-std::vector<Ice::Byte> Encapsulate(const Ice::CommunicatorPtr & communicator,
-                                   const std::function<void(Ice::OutputStream &)> & write)
-{
-    Ice::OutputStream stream(communicator, Ice::Encoding_1_0);
-    stream.startEncapsulation();
-    write(stream);
-    stream.endEncapsulation();
-    std::vector<Ice::Byte> bytes;
-    stream.finished(bytes);
-    return bytes;
-}
-
 // A count of 2^31: FF, then the four bytes of 0x80000000.
 void WriteCountOf2To31(Ice::OutputStream & stream)
 {

@@ -22,7 +22,9 @@
 // left in the message, which Ice.MessageSizeMax bounds: a sequence never gets more elements than
 // the message could encode, so what one message makes a process allocate stays proportional to
 // its size. A count beyond the bytes left fails the request or reply with Ice's
-// UnmarshalOutOfBoundsException before anything is allocated.
+// UnmarshalOutOfBoundsException before anything is allocated. The string sequence needs the type
+// as much as the others: as a plain vector of strings it would be read by Ice's own string-vector
+// reader, which makes the same check.
 //
 // A plain vector converts to an mtsWireSequence and an mtsWireSequence is a vector, so code on
 // either side of the wire fills and reads these members as vectors.

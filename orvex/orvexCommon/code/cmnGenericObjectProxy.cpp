@@ -6,13 +6,6 @@ CMN_GENERIC_OBJECT_PROXY_TYPES(CMN_GENERIC_OBJECT_PROXY_IMPLEMENT)
 
 std::ostream & operator<<(std::ostream & outputStream, const std::vector<std::string> & data)
 {
-    outputStream << "[";
-    for (size_t index = 0; index < data.size(); ++index) {
-        if (index > 0) {
-            outputStream << ", ";
-        }
-        outputStream << data[index];
-    }
-    outputStream << "]";
+    cmnStdVectorToStream(outputStream, data);
     return outputStream;
 }

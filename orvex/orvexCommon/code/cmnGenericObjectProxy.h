@@ -90,7 +90,21 @@ public:
 CMN_GENERIC_OBJECT_PROXY_TYPES(CMN_GENERIC_OBJECT_PROXY_DECLARE)
 #undef CMN_GENERIC_OBJECT_PROXY_DECLARE
 
-// Text form of a list of strings: "[", the strings separated by ", ", "]"; no quotes, no escapes.
+// Text form of a standard vector: "[", the elements by their own insertion separated by ", ", "]";
+// no quotes, no escapes, the stream's settings as they stand. Every vector text form uses it.
+template <class _elementType, class _allocator>
+void cmnStdVectorToStream(std::ostream & outputStream, const std::vector<_elementType, _allocator> & data)
+{
+    outputStream << "[";
+    for (size_t index = 0; index < data.size(); ++index) {
+        if (index > 0) {
+            outputStream << ", ";
+        }
+        outputStream << data[index];
+    }
+    outputStream << "]";
+}
+
 std::ostream & operator<<(std::ostream & outputStream, const std::vector<std::string> & data);
 
 #endif // _cmnGenericObjectProxy_h

@@ -1,0 +1,34 @@
+#include <mtsComponentState.h>
+
+#include <ostream>
+
+const std::string & mtsComponentState::GetStateName(void) const
+{
+    static const std::string names[] = {
+        "constructed", "initializing", "ready", "active", "finishing", "finished", "unknown"
+    };
+    const int32_t unknown = FINISHED + 1;
+    const int32_t index = State;
+    return names[(index < CONSTRUCTED || index > FINISHED) ? unknown : index];
+}
+
+void mtsComponentState::ToStream(std::ostream & outputStream) const
+{
+    outputStream << GetStateName();
+}
+
+void mtsComponentState::SerializeRaw(std::ostream & outputStream) const
+{
+    cmnSerializeRaw(outputStream, *this);
+}
+
+void mtsComponentState::DeSerializeRaw(std::istream & inputStream)
+{
+    cmnDeSerializeRaw(inputStream, *this);
+}
+
+std::ostream & operator<<(std::ostream & outputStream, const mtsComponentState & state)
+{
+    state.ToStream(outputStream);
+    return outputStream;
+}

@@ -8,8 +8,10 @@
 #include <mtsGenericObjectProxy.h>
 
 #include <atomic>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 // A class with a name to show, as components have: its overload serves derived classes too.
 class commandTestNamed
@@ -97,15 +99,26 @@ private:
     }
 };
 
-// A void command that counts its calls and keeps the last blocking type.
+// A void command that counts its calls, keeps the last blocking type, notes its name in a shared
+// sequence and runs an optional action (from the calling thread).
 class commandTestVoidRecorder: public mtsCommandVoid
 {
 public:
-    explicit commandTestVoidRecorder(const std::string & name = "recorder"): mtsCommandVoid(nullptr, name) {}
+    explicit commandTestVoidRecorder(const std::string & name = "recorder",
+                                     std::vector<std::string> * sequence = nullptr):
+        mtsCommandVoid(nullptr, name),
+        Sequence(sequence)
+    {}
 
     mtsExecutionResult Execute(mtsBlockingType blocking) override {
         LastBlocking = blocking;
         ++Calls;
+        if (Sequence) {
+            Sequence->push_back(Name);
+        }
+        if (Action) {
+            Action();
+        }
         return Answer;
     }
     void ToStream(std::ostream & outputStream) const override {
@@ -115,6 +128,8 @@ public:
     std::atomic<int> Calls{0};
     mtsBlockingType LastBlocking = MTS_BLOCKING_CALL;
     mtsExecutionResult Answer = mtsExecutionResult::RESULT_SUCCEEDED;
+    std::vector<std::string> * Sequence;
+    std::function<void(void)> Action;
 };
 
 // A write command that counts its calls and keeps the last argument and blocking type.

@@ -97,8 +97,8 @@ mtsStateTable::mtsStateTable(int32_t historyLength, const std::string & name):
     NewElement("Tic", &Tic);
     NewElement("Period", &Period);
     NewElement("PeriodStatistics", &PeriodStatistics);
-    TicHistory = &static_cast<const Accessor<mtsDouble> &>(*ColumnAccessors[TicColumn]).GetHistory();
-    PeriodHistory = &static_cast<const Accessor<mtsDouble> &>(*ColumnAccessors[PeriodColumn]).GetHistory();
+    TicRows = &static_cast<const Accessor<mtsDouble> &>(*ColumnAccessors[TicColumn]).GetColumn();
+    PeriodRows = &static_cast<const Accessor<mtsDouble> &>(*ColumnAccessors[PeriodColumn]).GetColumn();
 }
 
 mtsStateTable::~mtsStateTable()
@@ -155,7 +155,7 @@ void mtsStateTable::Start(void)
     // the previous completed cycle's Tic; 0.0 before any (the row's registration-time value)
     const uint64_t completed = CompletedCycles.load(std::memory_order_relaxed);
     const size_t previousRow = (completed > 0) ? static_cast<size_t>((completed - 1) % HistoryLength) : 0;
-    Period = Tic.Value - TicHistory->Row(previousRow).Value;
+    Period = Tic.Value - TicRows->Row(previousRow).Value;
 }
 
 void mtsStateTable::Advance(void)
@@ -167,7 +167,7 @@ void mtsStateTable::Advance(void)
     // cycle, whose period leaves the window.
     PeriodSum += Period.Value;
     if (writerTicks == GetRowTicks(next) + HistoryLength - 1) {
-        PeriodSum -= PeriodHistory->Row(next).Value;
+        PeriodSum -= PeriodRows->Row(next).Value;
         AveragePeriod = PeriodSum / static_cast<double>(HistoryLength - 1);
     } else {
         AveragePeriod = PeriodSum / static_cast<double>(writerTicks + 1);

@@ -111,11 +111,11 @@ public:
     class Accessor: public AccessorBase
     {
     public:
-        typedef mtsStateArray<_elementType> HistoryType;
+        typedef mtsStateArray<_elementType> ColumnType;
 
-        Accessor(const mtsStateTable & table, int32_t id, const HistoryType * history, _elementType * element):
+        Accessor(const mtsStateTable & table, int32_t id, const ColumnType * column, _elementType * element):
             AccessorBase(table, id),
-            History(history),
+            Column(column),
             Element(element)
         {}
 
@@ -132,8 +132,8 @@ public:
             *Element = data;
         }
 
-        const HistoryType & GetHistory(void) const {
-            return *History;
+        const ColumnType & GetColumn(void) const {
+            return *Column;
         }
 
         // What the state commands of a provided interface run, new for each command that takes
@@ -150,7 +150,7 @@ public:
         }
 
     private:
-        const HistoryType * const History;
+        const ColumnType * const Column;
         _elementType * const Element;
     };
 
@@ -332,8 +332,8 @@ private:
     // Tic's value for the indexes that other threads take.
     std::atomic<double> PublishedTic{0.0};
     mtsIntervalStatistics PeriodStatistics;
-    const mtsStateArray<mtsDouble> * TicHistory = nullptr;
-    const mtsStateArray<mtsDouble> * PeriodHistory = nullptr;
+    const mtsStateArray<mtsDouble> * TicRows = nullptr;
+    const mtsStateArray<mtsDouble> * PeriodRows = nullptr;
     double PeriodSum = 0.0;
     double AveragePeriod = 0.0;
     std::string Name;
@@ -382,7 +382,7 @@ void mtsStateTable::Accessor<_elementType>::ToStream(std::ostream & outputStream
 {
     if (Table.RowInRange(when.Index())) {
         SpeculativeRead speculative;
-        History->Row(static_cast<size_t>(when.Index())).ToStream(outputStream);
+        Column->Row(static_cast<size_t>(when.Index())).ToStream(outputStream);
     }
 }
 
@@ -395,7 +395,7 @@ bool mtsStateTable::Accessor<_elementType>::Get(const mtsStateIndex & when, _ele
     const bool completed = Table.RowCompleted(when);
     {
         SpeculativeRead speculative;
-        data = History->Row(static_cast<size_t>(when.Index()));
+        data = Column->Row(static_cast<size_t>(when.Index()));
     }
     return completed && Table.ValidateIndex(when);
 }

@@ -11,7 +11,7 @@
 
 // Raw form after the header: ProcessName, ComponentName, Delay (8 bytes), Command (4 bytes, signed).
 // Command is carried as a plain number: a code other than the three below travels unchanged and
-// prints "(INVALID)". Unlike the other payloads, the text ends its line.
+// prints "(INVALID)". The text ends its line.
 class mtsComponentStatusControl: public mtsGenericObject
 {
     CMN_DECLARE_SERVICES(CMN_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);

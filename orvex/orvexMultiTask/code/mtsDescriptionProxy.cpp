@@ -107,18 +107,6 @@ std::ostream & mtsInterfaceCommon::operator<<(std::ostream & outputStream, const
                         << ") Write(" << description.EventHandlersWrite.size() << ")\n";
 }
 
-std::ostream & operator<<(std::ostream & outputStream, const std::vector<mtsDescriptionComponentClass> & data)
-{
-    cmnStdVectorToStream(outputStream, data);
-    return outputStream;
-}
-
-std::ostream & operator<<(std::ostream & outputStream, const std::vector<mtsDescriptionConnection> & data)
-{
-    cmnStdVectorToStream(outputStream, data);
-    return outputStream;
-}
-
 #define MTS_DESCRIPTION_PROXY_IMPLEMENT(name, type) \
     CMN_IMPLEMENT_SERVICES_TEMPLATED(name) \
     template class mtsGenericObjectProxyBase<type>; \

@@ -8,7 +8,8 @@
 #include <mtsGenericObjectProxy.h>
 #include <mtsInterfaceCommon.h>
 
-#include <iosfwd>
+#include <ostream>
+#include <type_traits>
 #include <vector>
 
 // The encoders and text forms of the interface descriptions sit in their namespace, where the value
@@ -48,10 +49,15 @@ namespace mtsInterfaceCommon {
 
 } // namespace mtsInterfaceCommon
 
-// "[", each payload's own text (header and fields), ", " between two, "]". The raw form of these
-// lists is the foundation's: the count, then each payload's body without class record.
-std::ostream & operator<<(std::ostream & outputStream, const std::vector<mtsDescriptionComponentClass> & data);
-std::ostream & operator<<(std::ostream & outputStream, const std::vector<mtsDescriptionConnection> & data);
+// A list of payloads: "[", each payload's own text (header and fields), ", " between two, "]". Its raw
+// form is the foundation's: the count, then each payload's body without class record.
+template <class _payload, class _allocator>
+typename std::enable_if<std::is_base_of<mtsGenericObject, _payload>::value, std::ostream &>::type
+operator<<(std::ostream & outputStream, const std::vector<_payload, _allocator> & data)
+{
+    cmnStdVectorToStream(outputStream, data);
+    return outputStream;
+}
 
 // The registered values, and their reference proxies, which report the same names.
 #define MTS_DESCRIPTION_PROXY_TYPES(action) \

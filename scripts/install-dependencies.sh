@@ -5,7 +5,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   liblapack-dev libblas-dev
-  freeglut3-dev libglu1-mesa-dev
+  freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
   xvfb xauth
   clang libclang-rt-dev
 )

@@ -11,6 +11,7 @@
 #include <cmath>
 
 osaGLUTWorldWindow * osaGLUTWorldWindow::Current = nullptr;
+bool osaGLUTWorldWindow::MainLoopEnded = false;
 
 namespace {
 osaMutex & SceneMutex()
@@ -91,8 +92,12 @@ osaGLUTWorldWindow::osaGLUTWorldWindow(int & argc, char ** argv) :
         SceneLock lock;
         Current = this;
     }
-    // GLUT's own failures (no display, no window) end the process with its error exit.  Once a
-    // main loop has ended GLUT is shut down and may be initialised again.
+    if (MainLoopEnded) {
+        CMN_LOG_INIT_ERROR << "osaGLUTWorldWindow: the main loop has ended and GLUT is shut down; no window opened"
+                           << std::endl;
+        return;
+    }
+    // GLUT's own failures (no display, no window) end the process with its error exit.
     if (!GLUTIsInitialised()) {
         glutInit(&argc, argv);
     }
@@ -142,10 +147,14 @@ osaGLUTWorldWindow::~osaGLUTWorldWindow()
             Current = nullptr;
         }
     }
-    // After a main loop GLUT has closed every window and shut down already.
-    if (GLUTIsInitialised() && (WindowId > 0)) {
+    if (HasGLUTWindow()) {
         glutDestroyWindow(WindowId);
     }
+}
+
+bool osaGLUTWorldWindow::HasGLUTWindow() const
+{
+    return (WindowId > 0) && !MainLoopEnded && GLUTIsInitialised();
 }
 
 osaGLUTWorldWindow * osaGLUTWorldWindow::CurrentWindow()
@@ -186,11 +195,14 @@ osaMeshTriangular * osaGLUTWorldWindow::AddMeshFile(const std::string & fileName
 
 void osaGLUTWorldWindow::MainLoop()
 {
-    if (!CurrentWindow() || !GLUTIsInitialised()) {
+    osaGLUTWorldWindow * window = CurrentWindow();
+    if (!window || !window->HasGLUTWindow()) {
         CMN_LOG_RUN_ERROR << "osaGLUTWorldWindow::MainLoop: no window to run" << std::endl;
         return;
     }
     glutMainLoop();
+    // GLUT has closed its windows and shut down.
+    MainLoopEnded = true;
 }
 
 void osaGLUTWorldWindow::Display()
@@ -258,7 +270,7 @@ void osaGLUTWorldWindow::HandleKey(int key, int, int)
     if (key == 120) {
         distance *= 1.02;
     }
-    if (GLUTIsInitialised() && (WindowId > 0)) {
+    if (HasGLUTWindow()) {
         glutPostWindowRedisplay(WindowId);
     }
 }

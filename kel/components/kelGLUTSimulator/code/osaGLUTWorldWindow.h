@@ -13,8 +13,9 @@
   The window opened by the latest constructor is the current window, which the GLUT callbacks and
   the static operations reach; its destructor clears that and closes the GLUT window.  Windows are
   built, used and destroyed in the thread that runs the GLUT main loop.  Escape, and closing the
-  window, make MainLoop return, so that its caller stops and cleans up.  The viewport and the
-  aspect ratio stay 640 x 480 whatever size the window is given.
+  window, make MainLoop return, so that its caller stops and cleans up; GLUT is then shut down for
+  the rest of the process (OpenGL drivers do not reliably start again in the same process).  The
+  viewport and the aspect ratio stay 640 x 480 whatever size the window is given.
 
   The scene lock guards the current-window pointer, the geometry list and the frame of every
   registered geometry: Display holds it while it draws the geometries, and every other thread that
@@ -42,11 +43,16 @@ class osaGLUTWorldWindow {
     double elevation;
     double distance;
     std::vector<osaGeometry *> geometries;
+    // GLUT's id of the window, 0 when none was opened.  The end of a main loop closes every window.
     int WindowId;
+    static bool MainLoopEnded;
     // Meshes made by AddMeshFile, which live as long as the window.
     std::vector<std::unique_ptr<osaMeshTriangular> > OwnedMeshes;
 
     static osaGLUTWorldWindow * Current;
+
+    // Whether the GLUT window this object opened is still open.
+    bool HasGLUTWindow() const;
 
 public:
     // Holds the scene lock for its own lifetime.
@@ -61,9 +67,9 @@ public:
     static const int DefaultWidth = 640;
     static const int DefaultHeight = 480;
 
-    // Initialises GLUT (once per process, or again after a main loop has ended) with the program's
-    // arguments, opens the window titled argv[0] and sets up the OpenGL state.  Without a display
-    // GLUT ends the process.
+    // Initialises GLUT with the program's arguments (the first window of the process), opens the
+    // window titled argv[0] and sets up the OpenGL state.  Without a display GLUT ends the process.
+    // Once a main loop has ended, no window is opened: an error line, and the object draws nothing.
     osaGLUTWorldWindow(int & argc, char ** argv);
     ~osaGLUTWorldWindow();
     osaGLUTWorldWindow(const osaGLUTWorldWindow &) = delete;

@@ -207,12 +207,17 @@ void osaGLUTWorldWindow::MainLoop()
 
 void osaGLUTWorldWindow::Display()
 {
-    DrawScene();
-    glutSwapBuffers();
+    if (HasGLUTWindow()) {
+        DrawScene();
+        glutSwapBuffers();
+    }
 }
 
 void osaGLUTWorldWindow::DrawScene()
 {
+    if (!HasGLUTWindow()) {
+        return;
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     glMatrixMode(GL_PROJECTION);
@@ -224,6 +229,9 @@ void osaGLUTWorldWindow::DrawScene()
     const vctFixedSizeVector<double, 3> eye = EyePosition();
     gluLookAt(eye[0], eye[1], eye[2], 0.0, 0.0, 0.0, 0.0, 0.0, 1.0);
 
+    // The lines are lit too: with the floor's normal, not with whatever normal the previous frame
+    // left, so that they look the same in every frame.
+    glNormal3f(0.0f, 0.0f, 1.0f);
     DrawGrid(10.0, 10);
     DrawAxes();
 

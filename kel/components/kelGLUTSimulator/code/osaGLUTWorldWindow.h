@@ -20,8 +20,8 @@
   The scene lock guards the current-window pointer, the geometry list and the frame of every
   registered geometry: Display holds it while it draws the geometries, and every other thread that
   moves a registered geometry holds it while it writes the frame.  It is never held while waiting
-  for another lock.  Registered geometries are not owned; their owners remove them before
-  destroying them.
+  for another lock.  Registered geometries are not owned (but for the meshes AddMeshFile makes):
+  their owners remove them before destroying them.
 */
 #ifndef _osaGLUTWorldWindow_h
 #define _osaGLUTWorldWindow_h
@@ -90,7 +90,8 @@ public:
     // closed; GLUT is then shut down.  Returns at once, with an error line, without a window.
     static void MainLoop();
 
-    // One frame: the picture in the back buffer (DrawScene), then the buffers swapped.
+    // One frame: the picture in the back buffer (DrawScene), then the buffers swapped.  Both draw
+    // nothing once the window is closed.
     void Display();
     // Clears, sets the projection and the camera, draws the grid, the axes and the geometries.
     void DrawScene();

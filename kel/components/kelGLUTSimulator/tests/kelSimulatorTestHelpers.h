@@ -8,22 +8,14 @@
 
 #include "robTestHelpers.h"
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-// Writes the text to a file of the test folder named after the running test and a suffix, and
-// returns its path.
+// A mesh file of the robot tests' temporary folder (see robWriteTestFile).
 inline std::string kelWriteMeshFile(const std::string & text, const std::string & suffix = "")
 {
-    const ::testing::TestInfo * info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string name = robTestFolder::Path() + "/" + info->test_suite_name() + "." + info->name() + suffix
-        + ".obj";
-    std::ofstream file(name.c_str(), std::ios::binary);
-    file << text;
-    EXPECT_TRUE(file.flush()) << "can not write " << name;
-    return name;
+    return robWriteTestFile(text, suffix, ".obj");
 }
 
 inline std::string kelModelFile(const std::string & name)

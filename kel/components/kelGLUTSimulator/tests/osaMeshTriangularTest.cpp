@@ -13,34 +13,31 @@ typedef std::array<int, 3> IndexTriple;
 
 const char * const UnitTriangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
 
+// Three values for each of count items, from a getter of three-element vectors.
+template <class _value, class _getter>
+std::vector<std::array<_value, 3> > Rows(std::uint32_t count, _getter get)
+{
+    std::vector<std::array<_value, 3> > rows;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const auto row = get(i);
+        rows.push_back(std::array<_value, 3>{row[0], row[1], row[2]});
+    }
+    return rows;
+}
+
 std::vector<Triple> Vertices(const osaMeshTriangular & mesh)
 {
-    std::vector<Triple> vertices;
-    for (std::uint32_t i = 0; i < mesh.VertexCount(); ++i) {
-        const vctFixedSizeVector<double, 3> v = mesh.Vertex(i);
-        vertices.push_back(Triple{v[0], v[1], v[2]});
-    }
-    return vertices;
+    return Rows<double>(mesh.VertexCount(), [&](std::uint32_t i) { return mesh.Vertex(i); });
 }
 
 std::vector<IndexTriple> Triangles(const osaMeshTriangular & mesh)
 {
-    std::vector<IndexTriple> triangles;
-    for (std::uint32_t t = 0; t < mesh.TriangleCount(); ++t) {
-        const vctFixedSizeVector<int, 3> triangle = mesh.Triangle(t);
-        triangles.push_back(IndexTriple{triangle[0], triangle[1], triangle[2]});
-    }
-    return triangles;
+    return Rows<int>(mesh.TriangleCount(), [&](std::uint32_t t) { return mesh.Triangle(t); });
 }
 
 std::vector<Triple> Normals(const osaMeshTriangular & mesh)
 {
-    std::vector<Triple> normals;
-    for (std::uint32_t t = 0; t < mesh.TriangleCount(); ++t) {
-        const vctFixedSizeVector<double, 3> n = mesh.Normal(t);
-        normals.push_back(Triple{n[0], n[1], n[2]});
-    }
-    return normals;
+    return Rows<double>(mesh.TriangleCount(), [&](std::uint32_t t) { return mesh.Normal(t); });
 }
 
 struct ObjCase {

@@ -7,8 +7,10 @@
 
 #include <GL/glu.h>
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -107,4 +109,44 @@ TEST(kelArmPicture, TwoPosesDifferAtTheEndOfTheArm)
 
     arm.reset();
     EXPECT_EQ(0u, window->GeometryCount());
+}
+
+// Another thread moves the arm back and forth between two poses while the window draws: every
+// picture shows one pose whole, never links of both.
+TEST(kelArmPicture, APictureNeverMixesTwoPoses)
+{
+    std::unique_ptr<osaGLUTWorldWindow> window = kelOpenWindow();
+    ASSERT_TRUE(kelProcessEventsUntil([] { return glutGet(GLUT_WINDOW_WIDTH) == Width; }));
+    osaGLUTManipulator arm(kelLinkMeshFiles(), kelArmBaseFrame(), kelRobotFile(), kelConsolePose(0));
+    const vctFixedSizeVector<double, 3> origin(0.0);
+    Picture poses[2];
+    for (int pose = 0; pose < 2; ++pose) {
+        ASSERT_TRUE(arm.SetPositions(kelConsolePose(pose)));
+        poses[pose] = TakePicture(*window, origin);
+    }
+    ASSERT_NE(poses[0].rgb, poses[1].rgb);
+
+    std::atomic<bool> drawing(true);
+    std::atomic<int> moves(0);
+    std::thread mover([&] {
+        const vctDynamicVector<double> q[2] = {kelConsolePose(0), kelConsolePose(1)};
+        for (int move = 0; drawing && (move < 10000000); ++move) {
+            arm.SetPositions(q[move % 2]);
+            ++moves;
+        }
+    });
+    int seen[2] = {0, 0};
+    for (int frame = 0; frame < 40; ++frame) {
+        const Picture picture = TakePicture(*window, origin);
+        const bool first = (picture.rgb == poses[0].rgb);
+        const bool second = (picture.rgb == poses[1].rgb);
+        EXPECT_TRUE(first || second) << "frame " << frame << " shows neither pose whole";
+        seen[0] += first ? 1 : 0;
+        seen[1] += second ? 1 : 0;
+    }
+    drawing = false;
+    mover.join();
+    EXPECT_GT(moves.load(), 0);
+    RecordProperty("frames of the first pose", seen[0]);
+    RecordProperty("frames of the second pose", seen[1]);
 }

@@ -5,9 +5,11 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -110,21 +112,22 @@ int osaMeshTriangular::Load(const std::string & fileName, bool yUp)
             }
             vertices.push_back(vertex);
         } else if (tokens[0] == "f") {
-            Face face = {{0, 0, 0}, 0, 0, lineNumber};
-            std::size_t kept = 0;
+            Face face = {{0, 0, 0}, std::numeric_limits<long long>::max(), std::numeric_limits<long long>::min(),
+                         lineNumber};
+            std::size_t named = 0;
             for (std::size_t index = 1; index < tokens.size(); ++index) {
                 long long number;
                 if (!VertexNumber(tokens[index], number)) {
                     continue;
                 }
-                face.lowest = (kept == 0 || number < face.lowest) ? number : face.lowest;
-                face.highest = (kept == 0 || number > face.highest) ? number : face.highest;
-                if (kept < 3) {
-                    face.first[kept] = number;
+                face.lowest = std::min(face.lowest, number);
+                face.highest = std::max(face.highest, number);
+                if (named < 3) {
+                    face.first[named] = number;
                 }
-                ++kept;
+                ++named;
             }
-            if (kept >= 3) {
+            if (named >= 3) {
                 faces.push_back(face);
             }
         }

@@ -69,6 +69,8 @@ TEST(osaMeshTriangular, ReadsVerticesAndFaces)
          "   # a comment after blanks\n\n    \nvn 0 0 1\nvt 0.5 0.5\ng part\nusemtl grey\nv 0 0 0\nv\t1 2 3\n"
          "v 1 0 0\nv 0 1 0\nf 1 2 3\n",
          false, unit, {{0, 1, 2}}, {}, nullptr},
+        {"lines ending in CR LF", "v 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\n\r\n# done\r\nf 1 2 3\r\n", false, unit,
+         {{0, 1, 2}}, {}, nullptr},
         {"a token that is no number is skipped", std::string(UnitTriangle) + "f 1 x 2 /3 3\n", false, unit,
          {{0, 1, 2}}, {}, nullptr},
         {"a face of two vertices is dropped", std::string(UnitTriangle) + "f 1 2\nf 3\n", false, unit, {}, {},

@@ -8,6 +8,7 @@ packages=(
   freeglut3-dev libglu1-mesa-dev
   xvfb xauth
   clang libclang-rt-dev
+  libzeroc-ice-dev zeroc-ice-compilers zeroc-ice-slice
 )
 missing=()
 for package in "${packages[@]}"; do

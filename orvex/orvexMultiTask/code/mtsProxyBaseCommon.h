@@ -1,0 +1,529 @@
+/*
+  What every network endpoint shares: its own Ice communicator made from its own properties file
+  and logger, a life-cycle state, a worker thread that runs the communicator, and the keep-alive
+  thread of its servant.
+
+  Life cycle: constructed (0), initializing (1) and ready (2) inside IceInitialize, active (3)
+  once the worker thread runs, finishing (4) and finished (5) inside StopProxy. Only an active
+  endpoint sends, answers and keeps its link alive. Every change of the state goes through
+  ChangeProxyState under StateLock; IsActiveProxy reads it without the lock, so it is atomic.
+
+  Threads: the owner's thread starts and stops the endpoint, the worker thread blocks in the
+  communicator until StopProxy destroys it, the servant's keep-alive thread polls the state, and
+  Ice's dispatch threads serve incoming calls. The handles of the communicator and the logger are
+  set before the worker starts and reset by StopProxy; other threads take copies of them under
+  StateLock (GetCommunicator, GetLogger).
+
+  Stopping: StopProxy runs its clean-up once, whichever thread calls it first and however often
+  it is called. Before it returns it waits, at most StopTimeout seconds, until the worker thread
+  and the keep-alive thread have ended, except the thread that called it, which then ends by
+  itself without touching the endpoint again. Deleting the endpoint right after StopProxy is safe.
+
+  No operation lets an exception escape: each one is caught and reported through the endpoint's
+  logger, or through the framework log when there is no logger yet.
+
+  The owner type T names itself through mtsProxyOwnerName<T>; the library that defines an owner
+  whose name is not GetName() specialises it next to the owner.
+*/
+#ifndef _mtsProxyBaseCommon_h
+#define _mtsProxyBaseCommon_h
+
+#include <mtsProxyBaseSupport.h>
+
+#include <cmnLogger.h>
+#include <osaGetTime.h>
+#include <osaMutex.h>
+#include <osaOutputDebugString.h>
+#include <osaSleep.h>
+#include <osaThread.h>
+#include <osaThreadSignal.h>
+
+#include <Ice/Ice.h>
+#include <IceUtil/IceUtil.h>
+
+#include <atomic>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+// The name an endpoint gives its owner; specialised for owners that name themselves otherwise.
+template <class _ownerType>
+struct mtsProxyOwnerName
+{
+    static std::string Get(const _ownerType & owner) {
+        return owner.GetName();
+    }
+};
+
+template <class T>
+class mtsProxyBaseCommon
+{
+public:
+    enum ProxyStateType {
+        PROXY_CONSTRUCTED = 0,
+        PROXY_INITIALIZING = 1,
+        PROXY_READY = 2,
+        PROXY_ACTIVE = 3,
+        PROXY_FINISHING = 4,
+        PROXY_FINISHED = 5
+    };
+
+    // seconds a start waits for the worker thread, and a stop for the endpoint's threads
+    static constexpr double StartupTimeout = 10.0;
+    static constexpr double StopTimeout = 10.0;
+    // seconds between two keep-alive checks
+    static constexpr double ClientKeepAlivePeriod = 1.0;
+    static constexpr double ServerKeepAlivePeriod = 1.5 * ClientKeepAlivePeriod;
+    // seconds a keep-alive loop sleeps between two looks at the state and the clock
+    static constexpr double KeepAlivePoll = 0.010;
+
+    // handed to the worker thread: the endpoint and the derived class's static entry
+    struct ThreadArguments {
+        mtsProxyBaseCommon<T> * Proxy;
+        void (*Runner)(ThreadArguments *);
+    };
+
+    class ProxyWorker {
+    public:
+        void * Run(ThreadArguments * arguments) {
+            // taken before the body: once the scope ends the endpoint may be gone
+            mtsProxyBaseSupport::ThreadExit::Scope scope(arguments->Proxy->WorkerExit);
+            arguments->Runner(arguments);
+            return 0;
+        }
+    };
+
+    // Ice's messages and the endpoint's own, to the debugger output, each text in one piece
+    // without a line end. Holds nothing, so it takes no lock.
+    class WindowLogger: public Ice::Logger {
+    public:
+        void print(const std::string & message) override {
+            osaOutputDebugString(message);
+        }
+        void trace(const std::string & category, const std::string & message) override {
+            osaOutputDebugString(category + ": " + message);
+        }
+        void warning(const std::string & message) override {
+            osaOutputDebugString("##### WARNING: " + message);
+        }
+        void error(const std::string & message) override {
+            osaOutputDebugString("##### ERROR: " + message);
+        }
+        std::string getPrefix(void) override {
+            return "";
+        }
+        Ice::LoggerPtr cloneWithPrefix(const std::string &) override {
+            return new WindowLogger;
+        }
+    };
+
+    // The same, into the framework log as function-level lines.
+    class OrvexLogger: public Ice::Logger {
+    public:
+        void print(const std::string & message) override {
+            CMN_LOG_RUN_VERBOSE << "ICE: " << message << std::endl;
+        }
+        void trace(const std::string & category, const std::string & message) override {
+            CMN_LOG_RUN_DEBUG << "ICE: " << category << " :: " << message << std::endl;
+        }
+        void warning(const std::string & message) override {
+            CMN_LOG_RUN_WARNING << "ICE: " << message << std::endl;
+        }
+        void error(const std::string & message) override {
+            CMN_LOG_RUN_ERROR << "ICE: " << message << std::endl;
+        }
+        std::string getPrefix(void) override {
+            return "";
+        }
+        Ice::LoggerPtr cloneWithPrefix(const std::string &) override {
+            return new OrvexLogger;
+        }
+    };
+
+    // The keep-alive thread of a servant, without the servant's type. Started through the
+    // endpoint's StartSenderThread, so that StopProxy waits for it; ended by Stop and Join.
+    class KeepAliveThread: public IceUtil::Thread {
+    public:
+        KeepAliveThread(void): Runnable(true), Started(false), Reaped(false) {}
+
+        void run() override {
+            mtsProxyBaseSupport::ThreadExit::Scope scope(Exit);
+            if (Runnable) {
+                RunBody();
+            }
+        }
+
+        // a thread not run yet will not run its body
+        void Stop(void) {
+            Runnable = false;
+        }
+
+        // Waits, at most the time-out, for the thread to end, and releases it: joined by any
+        // other thread, left to end by itself when called on the thread. True when it has ended,
+        // was never started, or is the calling thread. Harmless when repeated.
+        bool Join(double timeoutInSeconds) {
+            if (!Started || !Exit.WaitForExit(timeoutInSeconds)) {
+                return !Started;
+            }
+            if (!Reaped.exchange(true)) {
+                try {
+                    if (Exit.IsCallingThread()) {
+                        getThreadControl().detach();
+                    } else {
+                        getThreadControl().join();
+                    }
+                } catch (const IceUtil::Exception &) {
+                    // already released by the platform: nothing left to do
+                }
+            }
+            return true;
+        }
+
+        bool IsCallingThread(void) const {
+            return Exit.IsCallingThread();
+        }
+
+    protected:
+        virtual void RunBody(void) = 0;
+
+    private:
+        friend class mtsProxyBaseCommon<T>;
+
+        // marked started before it runs, so that a Join meanwhile waits for it
+        bool Start(void) {
+            Exit.Expect();
+            Started = true;
+            try {
+                start();
+                return true;
+            } catch (const IceUtil::Exception &) {
+                Exit.Cancel();
+                return false;
+            }
+        }
+
+        std::atomic<bool> Runnable;
+        std::atomic<bool> Started;
+        std::atomic<bool> Reaped;
+        mtsProxyBaseSupport::ThreadExit Exit;
+    };
+    typedef IceUtil::Handle<KeepAliveThread> KeepAliveThreadPtr;
+
+    // The keep-alive thread of one servant class: runs the servant's Run once, if not stopped first.
+    template <class ServantHandle>
+    class SenderThread: public KeepAliveThread {
+    public:
+        explicit SenderThread(const ServantHandle & servant): Servant(servant) {}
+    protected:
+        void RunBody(void) override {
+            Servant->Run();
+        }
+        ServantHandle Servant;
+    };
+
+protected:
+    T * ProxyOwner;
+    std::string ProxyName;
+    std::atomic<ProxyStateType> ProxyState;
+    osaMutex StateLock;
+    std::atomic<bool> InitSuccessFlag;
+    osaThread WorkerThread;
+    ProxyWorker Worker;
+    ThreadArguments ThreadArgumentsInfo;
+    std::string IcePropertyFileName;
+    Ice::InitializationData IceInitData;
+    Ice::CommunicatorPtr IceCommunicator;
+    Ice::LoggerPtr IceLogger;
+    std::string IceGUID;
+
+    // the worker thread's passage through its body, and the servant's keep-alive thread
+    mtsProxyBaseSupport::ThreadExit WorkerExit;
+    KeepAliveThreadPtr KeepAlive;
+
+private:
+    // stop bookkeeping: the first caller of StopEndpoint cleans up, later callers wait for it;
+    // the claim is guarded by StateLock
+    bool StopClaimed;
+    mtsProxyBaseSupport::ThreadExit StopInProgress;
+
+public:
+    explicit mtsProxyBaseCommon(const std::string & propertyFileName):
+        ProxyOwner(0),
+        ProxyName("ProxyNoName"),
+        ProxyState(PROXY_CONSTRUCTED),
+        InitSuccessFlag(false),
+        ThreadArgumentsInfo{0, 0},
+        IcePropertyFileName(mtsProxyBaseSupport::FindPropertyFile(propertyFileName)),
+        StopClaimed(false)
+    {
+    }
+
+    // Releases the members only; owners stop the endpoint first. Should a thread of the endpoint
+    // still run, it is waited for within the stop bound, so that it never meets a freed endpoint.
+    virtual ~mtsProxyBaseCommon() {
+        WaitForEndpointThreads(StopTimeout);
+    }
+
+    mtsProxyBaseCommon(const mtsProxyBaseCommon &) = delete;
+    mtsProxyBaseCommon & operator=(const mtsProxyBaseCommon &) = delete;
+
+    // Loads the properties file, chooses the logger it names and makes the communicator.
+    // Throws what Ice throws: the client and server versions catch and report it.
+    virtual void IceInitialize(void) {
+        ChangeProxyState(PROXY_INITIALIZING);
+        IceInitData.properties = Ice::createProperties();
+        IceInitData.properties->load(IcePropertyFileName);
+        if (IceInitData.properties->getProperty("Logger") == "Windows") {
+            IceInitData.logger = new WindowLogger;
+        } else {
+            IceInitData.logger = new OrvexLogger;
+        }
+        Ice::CommunicatorPtr communicator = Ice::initialize(IceInitData);
+        StateLock.Lock();
+        IceCommunicator = communicator;
+        IceLogger = communicator->getLogger();
+        StateLock.Unlock();
+    }
+
+    // The last step of a stop: the handles are released and the endpoint is finished.
+    virtual void IceCleanup(void) {
+        StateLock.Lock();
+        IceLogger = 0;
+        IceCommunicator = 0;
+        StateLock.Unlock();
+        ChangeProxyState(PROXY_FINISHED);
+    }
+
+    virtual bool StartProxy(T * owner) = 0;
+    virtual void StopProxy(void) = 0;
+
+    virtual void SetProxyOwner(T * owner, const std::string & suffix = "") {
+        ProxyOwner = owner;
+        ProxyName = (owner ? mtsProxyOwnerName<T>::Get(*owner) : std::string()) + suffix;
+    }
+
+    void ChangeProxyState(ProxyStateType state) {
+        StateLock.Lock();
+        ProxyState = state;
+        StateLock.Unlock();
+    }
+
+    ProxyStateType GetProxyState(void) const {
+        return ProxyState;
+    }
+
+    bool IsActiveProxy(void) const {
+        return ProxyState == PROXY_ACTIVE;
+    }
+
+    std::string GetProxyName(void) const {
+        return ProxyName;
+    }
+
+    Ice::LoggerPtr GetLogger(void) {
+        StateLock.Lock();
+        Ice::LoggerPtr logger = IceLogger;
+        StateLock.Unlock();
+        return logger;
+    }
+
+    Ice::CommunicatorPtr GetCommunicator(void) {
+        StateLock.Lock();
+        Ice::CommunicatorPtr communicator = IceCommunicator;
+        StateLock.Unlock();
+        return communicator;
+    }
+
+    // one text per endpoint, made on first use; a derived class empties IceGUID for a new one
+    std::string GetGUID(void) {
+        StateLock.Lock();
+        if (IceGUID.empty()) {
+            IceGUID = IceUtil::generateUUID();
+        }
+        const std::string guid = IceGUID;
+        StateLock.Unlock();
+        return guid;
+    }
+
+    const std::string & GetPropertyFileName(void) const {
+        return IcePropertyFileName;
+    }
+
+    // The endpoint's messages: through its logger, or to standard output when it has none.
+    void LogError(const std::string & message) {
+        Log(&Ice::Logger::error, message);
+    }
+    void LogWarning(const std::string & message) {
+        Log(&Ice::Logger::warning, message);
+    }
+    void LogPrint(const std::string & message) {
+        Log(&Ice::Logger::print, message);
+    }
+    void LogTrace(const std::string & category, const std::string & message) {
+        const Ice::LoggerPtr logger = GetLogger();
+        if (logger) {
+            logger->trace(category, message);
+        } else {
+            std::cout << category << ": " << message << std::endl;
+        }
+    }
+
+protected:
+    // Starts the worker thread on runner, named by the class prefix and a counter kept once per
+    // endpoint class (MPC0, MPC1, ...). The caller then waits for it with WaitForStartup.
+    template <class _endpointClass>
+    bool StartWorkerThread(const char * prefix, void (*runner)(ThreadArguments *)) {
+        static std::atomic<unsigned int> counter(0);
+        ThreadArgumentsInfo.Proxy = this;
+        ThreadArgumentsInfo.Runner = runner;
+        const std::string name = prefix + std::to_string(counter++);
+        WorkerExit.Expect();
+        if (!WorkerThread.Create(&Worker, &ProxyWorker::Run, &ThreadArgumentsInfo, name.c_str())) {
+            WorkerExit.Cancel();
+            return false;
+        }
+        return true;
+    }
+
+    // Waits, at most the time-out, for the worker to raise the start-up signal (it does so once
+    // the endpoint is active). A time-out is a failed start: it is reported, whatever was started
+    // is stopped, and the answer is false.
+    bool WaitForStartup(osaThreadSignal & startupSignal, const std::string & className,
+                        double timeoutInSeconds = StartupTimeout) {
+        if (startupSignal.Wait(timeoutInSeconds)) {
+            return true;
+        }
+        std::ostringstream message;
+        message << className << ": worker thread did not start the endpoint within " << timeoutInSeconds << " s";
+        LogError(message.str());
+        StopProxy();
+        StopEndpoint();
+        return false;
+    }
+
+    // Starts the servant's keep-alive thread (on the worker thread, once the endpoint is active),
+    // so that StopProxy waits for it.
+    bool StartSenderThread(const KeepAliveThreadPtr & thread) {
+        StateLock.Lock();
+        KeepAlive = thread;
+        StateLock.Unlock();
+        return thread && thread->Start();
+    }
+
+    // The worker's wait: returns once the communicator is shut down or destroyed.
+    void WaitForShutdown(void) {
+        const Ice::CommunicatorPtr communicator = GetCommunicator();
+        if (communicator) {
+            try {
+                communicator->waitForShutdown();
+            } catch (const Ice::CommunicatorDestroyedException &) {
+                // destroyed before the wait began: nothing to wait for
+            }
+        }
+    }
+
+    // The keep-alive loop of a servant: while the endpoint is active and keepRunning() holds,
+    // runs check() once per period, looking at the state every KeepAlivePoll seconds.
+    template <class _conditionType, class _checkType>
+    void RunKeepAlive(double periodInSeconds, _conditionType keepRunning, _checkType check) {
+        double lastCheck = 0.0;
+        while (IsActiveProxy() && keepRunning()) {
+            const double now = osaGetTime();
+            if (lastCheck + periodInSeconds > now) {
+                osaSleep(KeepAlivePoll);
+                continue;
+            }
+            lastCheck = now;
+            check();
+        }
+    }
+
+    // The client or server way of destroying the communicator and reporting it.
+    virtual void DestroyCommunicator(void) = 0;
+
+    enum DestroyOutcome { NOTHING_TO_DESTROY, DESTROYED, ICE_FAILURE, OTHER_FAILURE };
+
+    // Destroys the communicator, if there is one, and releases its handle either way; the text
+    // of the exception when the destruction failed.
+    DestroyOutcome DestroyIceCommunicator(std::string & failureText) {
+        const Ice::CommunicatorPtr communicator = GetCommunicator();
+        if (!communicator) {
+            return NOTHING_TO_DESTROY;
+        }
+        DestroyOutcome outcome = DESTROYED;
+        try {
+            communicator->destroy();
+        } catch (const IceUtil::Exception & exception) {
+            failureText = mtsProxyBaseSupport::ExceptionText(exception);
+            outcome = ICE_FAILURE;
+        } catch (...) {
+            outcome = OTHER_FAILURE;
+        }
+        StateLock.Lock();
+        IceCommunicator = 0;
+        StateLock.Unlock();
+        return outcome;
+    }
+
+    // The base's share of every StopProxy; see the class comment.
+    void StopEndpoint(void) {
+        // claimed and announced in one hold, so that a second caller never sees the claim alone
+        StateLock.Lock();
+        const bool first = !StopClaimed;
+        if (first) {
+            StopClaimed = true;
+            StopInProgress.Expect();
+        }
+        StateLock.Unlock();
+        if (first) {
+            mtsProxyBaseSupport::ThreadExit::Scope scope(StopInProgress);
+            IceCleanup();
+            DestroyCommunicator();
+            WaitForEndpointThreads(StopTimeout);
+            mtsProxyBaseCommon<T>::IceCleanup();
+            return;
+        }
+        // the endpoint's own threads never wait here: the first caller may be waiting for them
+        if (IsEndpointThread()) {
+            return;
+        }
+        StopInProgress.WaitForExit(StopTimeout);
+        WaitForEndpointThreads(StopTimeout);
+    }
+
+    void Log(void (Ice::Logger::*operation)(const std::string &), const std::string & message) {
+        const Ice::LoggerPtr logger = GetLogger();
+        if (logger) {
+            (logger.get()->*operation)(message);
+        } else {
+            std::cout << message << std::endl;
+        }
+    }
+
+    bool IsEndpointThread(void) {
+        StateLock.Lock();
+        const KeepAliveThreadPtr keepAlive = KeepAlive;
+        StateLock.Unlock();
+        return WorkerExit.IsCallingThread() || (keepAlive && keepAlive->IsCallingThread());
+    }
+
+    // Waits for the worker and keep-alive threads, except the calling one; false, after an
+    // error line, when one of them is still running after the time-out.
+    bool WaitForEndpointThreads(double timeoutInSeconds) {
+        const double deadline = osaGetTime() + timeoutInSeconds;
+        bool ended = WorkerExit.WaitForExit(timeoutInSeconds);
+        StateLock.Lock();
+        const KeepAliveThreadPtr keepAlive = KeepAlive;
+        StateLock.Unlock();
+        if (keepAlive) {
+            ended = keepAlive->Join(deadline - osaGetTime()) && ended;
+        }
+        if (!ended) {
+            CMN_LOG_RUN_ERROR << "endpoint \"" << ProxyName << "\": a thread of the endpoint did not end within "
+                              << timeoutInSeconds << " s" << std::endl;
+        }
+        return ended;
+    }
+};
+
+#endif // _mtsProxyBaseCommon_h

@@ -1,0 +1,268 @@
+/*
+  An endpoint that publishes one servant (CreateServant) under the identity CommunicatorID on an
+  object adapter, and keeps a registry of its connected clients: ClientIDMap by client id and
+  ConnectionKeyMap by the key of the client's Ice connection, one ClientInformation in each per
+  client. The two maps always hold the same clients; ClientMapLock guards both, and is never held
+  together with StateLock nor while the derived OnClientDisconnect runs.
+
+  A fixed-port server listens on "default -h <GCM.Host> -p <GCM.Port>" (host 127.0.0.1 without
+  the key); a server on a system-chosen port listens on "default", on the host of the properties
+  file's Ice.Default.Host, and does not read the port key. EndpointInfo then holds the servant's
+  proxy text with the address actually taken, for the owner to publish.
+*/
+#ifndef _mtsProxyBaseServer_h
+#define _mtsProxyBaseServer_h
+
+#include <mtsProxyBaseCommon.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+
+template <class T, class ClientProxyType, class ClientIDType>
+class mtsProxyBaseServer: public mtsProxyBaseCommon<T>
+{
+    typedef mtsProxyBaseCommon<T> BaseType;
+
+public:
+    struct ClientInformation {
+        std::string ClientName;
+        ClientIDType ClientID;
+        std::string ConnectionKey;
+        ClientProxyType ClientProxy;
+    };
+
+protected:
+    typedef std::map<ClientIDType, ClientInformation> ClientIDMapType;
+    typedef std::map<std::string, ClientInformation> ConnectionKeyMapType;
+
+    Ice::ObjectAdapterPtr IceAdapter;
+    Ice::ObjectPtr Servant;
+    std::string AdapterName;
+    std::string CommunicatorID;
+    std::string EndpointInfo;
+    bool UseDynamicPort;
+    ClientIDMapType ClientIDMap;
+    ConnectionKeyMapType ConnectionKeyMap;
+    osaMutex ClientMapLock;
+
+public:
+    mtsProxyBaseServer(const std::string & propertyFileName, const std::string & adapterName,
+                       const std::string & communicatorID, bool useDynamicPort):
+        BaseType(propertyFileName),
+        AdapterName(adapterName),
+        CommunicatorID(communicatorID),
+        UseDynamicPort(useDynamicPort)
+    {
+    }
+
+    virtual ~mtsProxyBaseServer() {}
+
+    // Makes the communicator, the adapter and the servant; InitSuccessFlag tells the outcome. On
+    // failure the communicator made on the way is destroyed and the state stays initializing.
+    void IceInitialize(void) override {
+        const std::string category = "mtsProxyBaseServer";
+        const std::string prefix = category + ": ";
+        try {
+            BaseType::IceInitialize();
+            const Ice::CommunicatorPtr communicator = this->GetCommunicator();
+            std::string endpoint = "default";
+            if (!UseDynamicPort) {
+                const Ice::PropertiesPtr properties = communicator->getProperties();
+                const std::string portText = properties->getProperty(mtsProxyBaseSupport::PortKey);
+                unsigned short port;
+                if (!mtsProxyBaseSupport::ParsePort(portText, port)) {
+                    throw Ice::InitializationException(__FILE__, __LINE__,
+                                                       std::string(mtsProxyBaseSupport::PortKey) + " is not a port from 1 to 65535: \""
+                                                       + portText + "\"");
+                }
+                endpoint += " -h " + properties->getPropertyWithDefault(mtsProxyBaseSupport::HostKey,
+                                                                          mtsProxyBaseSupport::DefaultHost)
+                    + " -p " + portText;
+            }
+            IceAdapter = communicator->createObjectAdapterWithEndpoints(AdapterName, endpoint);
+            Ice::Identity identity;
+            identity.name = CommunicatorID;
+            EndpointInfo = communicator->proxyToString(IceAdapter->createProxy(identity));
+            Servant = CreateServant();
+            IceAdapter->add(Servant, identity);
+            IceAdapter->activate();
+            this->InitSuccessFlag = true;
+            this->ChangeProxyState(BaseType::PROXY_READY);
+            this->LogTrace(category, "ICE init - Server proxy initialization success.");
+        } catch (const IceUtil::Exception & exception) {
+            const std::string text = mtsProxyBaseSupport::ExceptionText(exception);
+            const std::string message = prefix + "ICE init - Server proxy initialization error";
+            mtsProxyBaseSupport::ReportFailure(this->GetLogger(), message, category, text, message + ".", prefix + text);
+        } catch (...) {
+            const std::string message = prefix + "ICE init - exception";
+            mtsProxyBaseSupport::ReportFailure(this->GetLogger(), message, category, "", message, "");
+        }
+        if (this->InitSuccessFlag) {
+            return;
+        }
+        IceAdapter = 0;
+        Servant = 0;
+        std::string text;
+        if (this->DestroyIceCommunicator(text) >= BaseType::ICE_FAILURE) {
+            const std::string message = prefix + "ICE init - Server proxy clean-up error";
+            mtsProxyBaseSupport::ReportFailure(this->GetLogger(), message, category, text, message + ".", text);
+        }
+    }
+
+    // First step of a stop: finishing. The derived StopProxy stops its servant itself.
+    void IceCleanup(void) override {
+        this->ChangeProxyState(BaseType::PROXY_FINISHING);
+        this->InitSuccessFlag = false;
+    }
+
+    // The base's stop: the derived StopProxy stops its own parts and then calls this one.
+    void StopProxy(void) override {
+        this->StopEndpoint();
+    }
+
+    std::string GetEndpointInfo(void) const {
+        return EndpointInfo;
+    }
+
+    // Registers a client under its id and its connection key. A known id or key is refused with
+    // an error line, and neither map changes. One hold of the lock: of two clients registering
+    // the same id at once, one wins.
+    bool AddProxyClient(const std::string & clientName, const ClientIDType & clientID,
+                        const std::string & connectionKey, const ClientProxyType & clientProxy) {
+        std::string refusal;
+        ClientMapLock.Lock();
+        if (ClientIDMap.find(clientID) != ClientIDMap.end()) {
+            std::ostringstream text;
+            text << "AddProxyClient: duplicate client id: " << clientID;
+            refusal = text.str();
+        } else if (ConnectionKeyMap.find(connectionKey) != ConnectionKeyMap.end()) {
+            refusal = "AddProxyClient: duplicate connection id: " + connectionKey;
+        } else {
+            const ClientInformation client = {clientName, clientID, connectionKey, clientProxy};
+            ClientIDMap.insert(std::make_pair(clientID, client));
+            ConnectionKeyMap.insert(std::make_pair(connectionKey, client));
+        }
+        ClientMapLock.Unlock();
+        if (!refusal.empty()) {
+            this->LogError(refusal);
+            return false;
+        }
+        return true;
+    }
+
+    bool FindClientByClientID(const ClientIDType & clientID) {
+        ClientInformation client;
+        return GetClientByClientID(clientID, client);
+    }
+
+    bool FindClientByConnectionKey(const std::string & connectionKey) {
+        ClientInformation client;
+        return GetClientByConnectionKey(connectionKey, client);
+    }
+
+    // Copies of a client's record (its callback proxy among them); false when it is not registered.
+    bool GetClientByClientID(const ClientIDType & clientID, ClientInformation & client) {
+        return Lookup(ClientIDMap, clientID, client);
+    }
+    bool GetClientByConnectionKey(const std::string & connectionKey, ClientInformation & client) {
+        return Lookup(ConnectionKeyMap, connectionKey, client);
+    }
+
+    // Removes a client from both maps; false, with no message, when either entry is missing.
+    bool RemoveProxyClientByClientID(const ClientIDType & clientID) {
+        bool removed = false;
+        ClientMapLock.Lock();
+        const typename ClientIDMapType::iterator byID = ClientIDMap.find(clientID);
+        if (byID != ClientIDMap.end()) {
+            const typename ConnectionKeyMapType::iterator byKey = ConnectionKeyMap.find(byID->second.ConnectionKey);
+            if (byKey != ConnectionKeyMap.end()) {
+                ConnectionKeyMap.erase(byKey);
+                ClientIDMap.erase(byID);
+                removed = true;
+            }
+        }
+        ClientMapLock.Unlock();
+        return removed;
+    }
+
+    // One pass of the dead-client detection: pings every client in key order; a client that does
+    // not answer is reported (warning) and handed to OnClientDisconnect, without the lock held,
+    // after which the walk restarts from the first key. A pass pings each client at most once, so
+    // it ends even when the handler keeps a dead client, and it ends at once when the endpoint
+    // has left the active state (a stopping endpoint removes nobody).
+    virtual void MonitorConnections(void) {
+        if (!this->IsActiveProxy()) {
+            return;
+        }
+        std::set<std::string> pinged;
+        ClientMapLock.Lock();
+        typename ConnectionKeyMapType::const_iterator client = ConnectionKeyMap.begin();
+        while (client != ConnectionKeyMap.end()) {
+            if (!pinged.insert(client->first).second) {
+                ++client;
+                continue;
+            }
+            std::string failure;
+            try {
+                client->second.ClientProxy->ice_ping();
+            } catch (const std::exception & exception) {
+                failure = mtsProxyBaseSupport::ExceptionText(exception);
+            } catch (...) {
+                failure = "unknown exception";
+            }
+            if (failure.empty()) {
+                ++client;
+                continue;
+            }
+            std::ostringstream warning;
+            warning << "Proxy \"" << this->ProxyName << "\" detected CLIENT DISCONNECTION: client id [ "
+                    << client->second.ClientID << " ], " << "Ice connection id=\"" << client->first << "\""
+                    << std::endl << failure;
+            const ClientIDType clientID = client->second.ClientID;
+            ClientMapLock.Unlock();
+            this->LogWarning(warning.str());
+            OnClientDisconnect(clientID);
+            if (!this->IsActiveProxy()) {
+                return;
+            }
+            ClientMapLock.Lock();
+            client = ConnectionKeyMap.begin();
+        }
+        ClientMapLock.Unlock();
+    }
+
+protected:
+    virtual Ice::ObjectPtr CreateServant(void) = 0;
+    virtual void OnClientDisconnect(const ClientIDType & clientID) = 0;
+    virtual void StopServant(void) = 0;
+
+    void DestroyCommunicator(void) override {
+        const std::string category = "mtsProxyBaseServer";
+        std::string text;
+        const typename BaseType::DestroyOutcome outcome = this->DestroyIceCommunicator(text);
+        if (outcome == BaseType::DESTROYED) {
+            this->LogTrace(category, "Proxy server clean-up success");
+        } else if (outcome != BaseType::NOTHING_TO_DESTROY) {
+            this->LogError(category + ": Proxy server clean-up failure");
+            if (outcome == BaseType::ICE_FAILURE) {
+                this->LogTrace(category, text);
+            }
+        }
+    }
+
+private:
+    template <class _mapType, class _keyType>
+    bool Lookup(const _mapType & map, const _keyType & key, ClientInformation & client) {
+        ClientMapLock.Lock();
+        const typename _mapType::const_iterator found = map.find(key);
+        const bool isFound = (found != map.end());
+        if (isFound) {
+            client = found->second;
+        }
+        ClientMapLock.Unlock();
+        return isFound;
+    }
+};
+
+#endif // _mtsProxyBaseServer_h

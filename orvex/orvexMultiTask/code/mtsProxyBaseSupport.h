@@ -1,0 +1,86 @@
+/*
+  The parts of the network endpoint templates that do not depend on their parameters: the search
+  for an endpoint's properties file, the port key of a fixed-port server, the text of a caught
+  exception, the initialization failure reports, and the exit of an endpoint's threads.
+*/
+#ifndef _mtsProxyBaseSupport_h
+#define _mtsProxyBaseSupport_h
+
+#include <Ice/Logger.h>
+
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <pthread.h>
+#include <string>
+
+class mtsProxyBaseSupport
+{
+public:
+    // where the properties files of the endpoints live, under the share folder
+    static const char * const PropertyFolder;
+    // the property that names the port of a fixed-port server, and its host (127.0.0.1 without it)
+    static const char * const PortKey;
+    static const char * const HostKey;
+    static const char * const DefaultHost;
+
+    // Full path of the properties file: first in the share folder (when ORVEX_ROOT is set), then
+    // along PATH; empty, after the search's own warning, when no folder has a readable copy.
+    static std::string FindPropertyFile(const std::string & fileName);
+
+    // A port is all decimal digits and its value lies in 1..65535.
+    static bool ParsePort(const std::string & text, unsigned short & port);
+
+    // The exception as Ice prints it, or what() of any other exception.
+    static std::string ExceptionText(const std::exception & exception);
+
+    // Reports a failure of an initialization path: to the endpoint's logger when it has one (an
+    // error, then a trace of the category when traceText is not empty), otherwise as run-error
+    // lines of the framework log (the second only when not empty).
+    static void ReportFailure(const Ice::LoggerPtr & logger,
+                              const std::string & loggerError,
+                              const std::string & category, const std::string & traceText,
+                              const std::string & logLine, const std::string & secondLogLine);
+
+    // One thread's passage through a body, which other threads can wait for with a bound. The
+    // starter expects the thread before starting it, so that no waiter misses a thread that has
+    // not reached its body yet; the thread marks its body with a Scope. The state is shared with
+    // the running thread, which never touches the object that started it after leaving the
+    // scope: a waiter may destroy that object as soon as the wait has succeeded.
+    class ThreadExit
+    {
+        struct State {
+            std::mutex Mutex;
+            std::condition_variable Changed;
+            bool Expected = false;
+            bool Running = false;
+            pthread_t Thread;
+        };
+        std::shared_ptr<State> Shared;
+
+    public:
+        ThreadExit(void);
+
+        void Expect(void);
+        // the expected thread could not be started
+        void Cancel(void);
+
+        class Scope
+        {
+            std::shared_ptr<State> Shared;
+        public:
+            explicit Scope(const ThreadExit & exit);
+            ~Scope();
+            Scope(const Scope &) = delete;
+            Scope & operator=(const Scope &) = delete;
+        };
+
+        bool IsCallingThread(void) const;
+        // true once no thread is expected, at once when nothing was expected, and at once on the
+        // thread itself (which cannot wait for its own end); false when the time-out passed
+        bool WaitForExit(double timeoutInSeconds) const;
+    };
+};
+
+#endif // _mtsProxyBaseSupport_h

@@ -61,6 +61,17 @@ protected:
     static const std::string & ClassNameOf(const mtsGenericObject * prototype);
     // the answer of a command built without the callable or command it runs: logged, not OK
     mtsExecutionResult NothingToRun(void) const;
+    // what a command over a callable answers: disabled, nothing to run, or the callable's result
+    template <class _callableType, class... _argumentTypes>
+    mtsExecutionResult ExecuteCallable(_callableType * callable, _argumentTypes &... arguments) const {
+        if (!IsEnabled()) {
+            return mtsExecutionResult::RESULT_DISABLED;
+        }
+        if (!callable) {
+            return NothingToRun();
+        }
+        return callable->Execute(arguments...);
+    }
 
     std::string Name;
 

@@ -61,16 +61,21 @@ protected:
     static const std::string & ClassNameOf(const mtsGenericObject * prototype);
     // the answer of a command built without the callable or command it runs: logged, not OK
     mtsExecutionResult NothingToRun(void) const;
-    // what a command over a callable answers: disabled, nothing to run, or the callable's result
-    template <class _callableType, class... _argumentTypes>
-    mtsExecutionResult ExecuteCallable(_callableType * callable, _argumentTypes &... arguments) const {
+    // what every direct command answers: disabled, nothing to run (when it is not ready), or the
+    // answer of call()
+    template <class _callType>
+    mtsExecutionResult ExecuteIf(bool ready, _callType call) const {
         if (!IsEnabled()) {
             return mtsExecutionResult::RESULT_DISABLED;
         }
-        if (!callable) {
+        if (!ready) {
             return NothingToRun();
         }
-        return callable->Execute(arguments...);
+        return call();
+    }
+    template <class _callableType, class... _argumentTypes>
+    mtsExecutionResult ExecuteCallable(_callableType * callable, _argumentTypes &... arguments) const {
+        return ExecuteIf(callable != nullptr, [&] { return callable->Execute(arguments...); });
     }
 
     std::string Name;

@@ -43,13 +43,7 @@ public:
     }
 
     mtsExecutionResult Execute(const mtsGenericObject & argument, mtsBlockingType) override {
-        if (!this->IsEnabled()) {
-            return mtsExecutionResult::RESULT_DISABLED;
-        }
-        if (!Binding.GetObject()) {
-            return this->NothingToRun();
-        }
-        return CallMethod(argument);
+        return this->ExecuteIf(Binding.GetObject() != nullptr, [&] { return CallMethod(argument); });
     }
 
     void ToStream(std::ostream & outputStream) const override {

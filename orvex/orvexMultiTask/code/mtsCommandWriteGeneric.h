@@ -41,13 +41,7 @@ public:
     }
 
     mtsExecutionResult Execute(const mtsGenericObject & argument, mtsBlockingType) override {
-        if (!this->IsEnabled()) {
-            return mtsExecutionResult::RESULT_DISABLED;
-        }
-        if (!Binding.GetObject()) {
-            return this->NothingToRun();
-        }
-        return Binding.Call(argument);
+        return this->ExecuteIf(Binding.GetObject() != nullptr, [&] { return Binding.Call(argument); });
     }
 
     void ToStream(std::ostream & outputStream) const override {

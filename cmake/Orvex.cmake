@@ -17,10 +17,13 @@ function(orvex_add_library name)
   endif()
 endfunction()
 
-# orvex_add_test(<name> SOURCES <files...> [DEPENDS <targets...>] [WORKING_DIRECTORY <dir>])
-# One GoogleTest program per library; every test case becomes a ctest entry.
+# orvex_add_test(<name> SOURCES <files...> [DEPENDS <targets...>] [WORKING_DIRECTORY <dir>]
+#                [LAUNCHER <command...>])
+# One GoogleTest program per library; every test case becomes a ctest entry.  A launcher is a
+# command that runs the program, for listing its cases as for running each (xvfb-run for the
+# programs that open windows).
 function(orvex_add_test name)
-  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY" "SOURCES;DEPENDS;LAUNCHER" ${ARGN})
   if(NOT ARG_SOURCES)
     message(STATUS "${name}: no tests yet")
     return()
@@ -34,6 +37,10 @@ function(orvex_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_definitions(${name} PRIVATE ORVEX_LIBRARY_NAME="${name}")
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main pthread)
+  if(ARG_LAUNCHER)
+    # Read by the test discovery, which prefixes both the listing and every case with it.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_LAUNCHER}")
+  endif()
   if(NOT ARG_WORKING_DIRECTORY)
     set(ARG_WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork/${name})
   endif()

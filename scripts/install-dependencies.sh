@@ -5,8 +5,8 @@ packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   liblapack-dev libblas-dev
-  freeglut3-dev libglu1-mesa-dev
-  xvfb xauth
+  freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
+  xvfb xauth libx11-dev
   clang libclang-rt-dev
   libzeroc-ice-dev zeroc-ice-compilers zeroc-ice-slice
 )

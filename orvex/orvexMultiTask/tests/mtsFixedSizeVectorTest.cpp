@@ -21,7 +21,6 @@ TEST(mtsFixedSizeVector, EveryNameIsCreatedByNameWithZeroElements)
         const char * Word;
         size_t Width;
     } families[] = {{"Double", 8}, {"Float", 4}, {"Int", 4}, {"UInt", 4}, {"Char", 1}, {"UChar", 1}, {"Bool", 1}};
-    size_t count = 0;
     for (const auto & family : families) {
         for (size_t size = 1; size <= 6; ++size) {
             const std::string name = std::string("mts") + family.Word + std::to_string(size);
@@ -29,10 +28,8 @@ TEST(mtsFixedSizeVector, EveryNameIsCreatedByNameWithZeroElements)
             ASSERT_NE(nullptr, created) << name;
             EXPECT_EQ(std::string(size * family.Width, '\0'), mtsTestRaw(*created).substr(10)) << name;
             EXPECT_EQ(3u, created->ScalarNumber()) << name;
-            ++count;
         }
     }
-    EXPECT_EQ(42u, count);
     EXPECT_EQ(cmnTestBytes(mtsTestDefaultHeaderBytes) + std::string(48, '\0'),
               mtsTestDefaultRawOverDirtyMemory<mtsDouble6>());
 }

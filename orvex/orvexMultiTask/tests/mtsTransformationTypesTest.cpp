@@ -40,7 +40,7 @@ namespace {
 
 TEST(mtsTransformationTypes, EveryNameIsCreatedByNameWithItsDefault)
 {
-    const std::string d0 = Hex<double>({0.0}), d1 = Hex<double>({1.0}), f0 = Hex<float>({0.0f}), f1 = Hex<float>({1.0f});
+    const std::string d0 = Hex<double>({0.0});
     const std::string dIdentity3 = Hex<double>({1, 0, 0, 0, 1, 0, 0, 0, 1});
     const std::string fIdentity3 = Hex<float>({1, 0, 0, 0, 1, 0, 0, 0, 1});
     const struct {
@@ -49,7 +49,8 @@ TEST(mtsTransformationTypes, EveryNameIsCreatedByNameWithItsDefault)
     } cases[] = {
         {"mtsDoubleQuat", Hex<double>({0, 0, 0, 0})},
         {"mtsFloatQuat", Hex<float>({0, 0, 0, 0})},
-        {"mtsDoubleQuatRot3", Hex<double>({0, 0, 0, 1})},
+        {"mtsDoubleQuatRot3", "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+                              "00 00 00 00 00 00 F0 3F"},
         {"mtsFloatQuatRot3", Hex<float>({0, 0, 0, 1})},
         {"mtsDoubleAxAnRot3", Hex<double>({1, 0, 0, 0})},
         {"mtsFloatAxAnRot3", Join({Hex<float>({1, 0, 0}), d0})},
@@ -75,10 +76,6 @@ TEST(mtsTransformationTypes, EveryNameIsCreatedByNameWithItsDefault)
         EXPECT_EQ(mtsTestDefaultHeaderBytes + " " + entry.Payload, mtsTestRawHex(*created)) << entry.Name;
         EXPECT_EQ(3u, created->ScalarNumber()) << entry.Name;
     }
-    // The quaternion rotation's identity ends in the bytes of 1.0.
-    EXPECT_EQ("00 00 00 00 00 00 F0 3F", d1);
-    EXPECT_EQ("00 00 80 3F", f1);
-    EXPECT_EQ("00 00 00 00", f0);
 }
 
 // Text after the header line and its line end; header row with ',' and an empty prefix after

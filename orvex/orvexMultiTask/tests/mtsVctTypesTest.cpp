@@ -35,7 +35,6 @@ namespace {
 
 TEST(mtsVctTypes, EveryNameIsCreatedByNameWithItsDefaultBody)
 {
-    size_t count = 0;
     for (const ElementFamily & family : ElementFamilies) {
         for (size_t size = 1; size <= 9; ++size) {
             const std::string name = std::string("mtsVct") + family.FixedWord + std::to_string(size);
@@ -43,13 +42,11 @@ TEST(mtsVctTypes, EveryNameIsCreatedByNameWithItsDefaultBody)
             ASSERT_NE(nullptr, created) << name;
             // Unset elements are zero.
             EXPECT_EQ(std::string(size * family.Width, '\0'), mtsTestRaw(*created).substr(10)) << name;
-            ++count;
         }
         const std::string name = std::string("mtsVct") + family.DynamicWord + "Vec";
         std::unique_ptr<mtsGenericObject> created = mtsTestRegisteredByName(name, 8);
         ASSERT_NE(nullptr, created) << name;
         EXPECT_EQ(std::string(8, '\0'), mtsTestRaw(*created).substr(10)) << name;
-        ++count;
     }
     const struct {
         const char * Name;
@@ -57,9 +54,7 @@ TEST(mtsVctTypes, EveryNameIsCreatedByNameWithItsDefaultBody)
     } others[] = {{"mtsVct2x2", 32}, {"mtsVct3x3", 72}, {"mtsVct4x4", 128}, {"mtsVctMatRot3", 72}, {"mtsVctFrm3", 96}};
     for (const auto & other : others) {
         ASSERT_NE(nullptr, mtsTestRegisteredByName(other.Name, other.PayloadBytes));
-        ++count;
     }
-    EXPECT_EQ(99u + 11u + 5u, count);
 }
 
 // The default value does not depend on what the memory held before.

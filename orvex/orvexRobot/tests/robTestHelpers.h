@@ -45,17 +45,22 @@ private:
     }
 };
 
-// Writes the text to a file of the test folder named after the running test and a suffix,
-// and returns its path.
-inline std::string robWriteRobotFile(const std::string & text, const std::string & suffix = "")
+// Writes the text to a file of the test folder named after the running test, a suffix and the
+// extension, and returns its path.
+inline std::string robWriteTestFile(const std::string & text, const std::string & suffix, const std::string & extension)
 {
     const ::testing::TestInfo * info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string name = robTestFolder::Path() + "/" + info->test_suite_name() + "." + info->name() + suffix
-        + ".rob";
+        + extension;
     std::ofstream file(name.c_str(), std::ios::binary);
     file << text;
     EXPECT_TRUE(file.flush()) << "can not write " << name;
     return name;
+}
+
+inline std::string robWriteRobotFile(const std::string & text, const std::string & suffix = "")
+{
+    return robWriteTestFile(text, suffix, ".rob");
 }
 
 // A manipulator loaded from the given file text; the load must succeed.

@@ -1,6 +1,5 @@
 // One value of a basic type as a registered object.
-#ifndef _cmnGenericObjectProxy_h
-#define _cmnGenericObjectProxy_h
+#pragma once
 
 #include <cmnClassRegisterMacros.h>
 #include <cmnGenericObject.h>
@@ -92,5 +91,3 @@ CMN_GENERIC_OBJECT_PROXY_TYPES(CMN_GENERIC_OBJECT_PROXY_DECLARE)
 
 // Text form of a list of strings: "[", the strings separated by ", ", "]"; no quotes, no escapes.
 std::ostream & operator<<(std::ostream & outputStream, const std::vector<std::string> & data);
-
-#endif // _cmnGenericObjectProxy_h

@@ -1,6 +1,5 @@
 // Raw element encoding: the byte form of every value that crosses between processes.
-#ifndef _cmnSerializeRaw_h
-#define _cmnSerializeRaw_h
+#pragma once
 
 #include <cmnClassServicesBase.h>
 #include <cmnGenericObject.h>
@@ -192,5 +191,3 @@ void cmnDeSerializeRaw(std::istream & inputStream, std::vector<_elementType, _al
         }
     }
 }
-
-#endif // _cmnSerializeRaw_h

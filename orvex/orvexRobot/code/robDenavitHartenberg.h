@@ -4,8 +4,7 @@
   the origin offset computed from them.  The two conventions differ only in the order of
   the elementary motions, that is in ForwardKinematics and in their printed label.
 */
-#ifndef _robDenavitHartenberg_h
-#define _robDenavitHartenberg_h
+#pragma once
 
 #include <robKinematics.h>
 
@@ -40,5 +39,3 @@ public:
     // (a, d sin alpha, d cos alpha).
     vctFixedSizeVector<double, 3> OriginOffset() const override;
 };
-
-#endif // _robDenavitHartenberg_h

@@ -4,8 +4,7 @@
   length.  Hinge: Rz(theta) Tx(length) Rx(alpha) Ry(beta).  Slider: Tz(length + q)
   Rx(alpha) Ry(beta), theta unused.  Other joint types have no transform (identity).
 */
-#ifndef _robHayati_h
-#define _robHayati_h
+#pragma once
 
 #include <robKinematics.h>
 
@@ -38,5 +37,3 @@ public:
     vctFixedSizeVector<double, 3> OriginOffset() const override;
     robKinematics * Clone() const override;
 };
-
-#endif // _robHayati_h

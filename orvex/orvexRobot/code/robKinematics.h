@@ -5,8 +5,7 @@
   four parameters; the convention code tells them apart: 1 standard Denavit-Hartenberg
   (robDH), 2 modified Denavit-Hartenberg (robModifiedDH), 3 Hayati (robHayati).
 */
-#ifndef _robKinematics_h
-#define _robKinematics_h
+#pragma once
 
 #include <robJoint.h>
 
@@ -73,5 +72,3 @@ public:
     // any other word: null.
     static robKinematics * CreateForConvention(const std::string & word);
 };
-
-#endif // _robKinematics_h

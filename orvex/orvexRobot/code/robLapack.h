@@ -4,8 +4,7 @@
   dimension.  Character arguments carry their length as a trailing hidden argument, as
   the Fortran compiler of these libraries expects.
 */
-#ifndef _robLapack_h
-#define _robLapack_h
+#pragma once
 
 #include <cstddef>
 
@@ -46,5 +45,3 @@ void dgelss_(const robFortranInt * m, const robFortranInt * n, const robFortranI
              const robFortranInt * lda, double * b, const robFortranInt * ldb, double * s, const double * rcond,
              robFortranInt * rank, double * work, const robFortranInt * lwork, robFortranInt * info);
 }
-
-#endif // _robLapack_h

@@ -4,8 +4,7 @@
   copy has a kinematics object of its own.  A link may have no kinematics: it then moves
   nothing (identity transform, convention and joint type 0).
 */
-#ifndef _robLink_h
-#define _robLink_h
+#pragma once
 
 #include <robKinematics.h>
 #include <robMass.h>
@@ -46,5 +45,3 @@ public:
     int Read(std::istream & inputStream);
     int Write(std::ostream & outputStream) const;
 };
-
-#endif // _robLink_h

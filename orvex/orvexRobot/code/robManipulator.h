@@ -18,8 +18,7 @@
   and must not overlap other calls on the same manipulator.  Attached tools are not owned
   and must outlive the manipulator.
 */
-#ifndef _robManipulator_h
-#define _robManipulator_h
+#pragma once
 
 #include <robLink.h>
 
@@ -178,5 +177,3 @@ public:
     // qd and no joint acceleration, without gravity.
     Vector6 BiasAcceleration(const JointVector & q, const JointVector & qd) const;
 };
-
-#endif // _robManipulator_h

@@ -2,8 +2,7 @@
   Modified Denavit-Hartenberg link: Rx(alpha) Tx(a) Rz(theta) Tz(d).  The joint moves about
   or along the z axis of the link's own frame.
 */
-#ifndef _robModifiedDH_h
-#define _robModifiedDH_h
+#pragma once
 
 #include <robDenavitHartenberg.h>
 
@@ -18,5 +17,3 @@ public:
     vctFrame4x4<double> ForwardKinematics(double q) const override;
     robKinematics * Clone() const override;
 };
-
-#endif // _robModifiedDH_h

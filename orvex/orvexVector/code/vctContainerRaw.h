@@ -11,8 +11,7 @@
   reported by the element encoders; the elements read before a failure keep their new
   values.
 */
-#ifndef _vctContainerRaw_h
-#define _vctContainerRaw_h
+#pragma once
 
 #include <cstddef>
 #include <istream>
@@ -121,5 +120,3 @@ public:
         DeSerializeMatrixElements(inputStream, matrix);
     }
 };
-
-#endif // _vctContainerRaw_h

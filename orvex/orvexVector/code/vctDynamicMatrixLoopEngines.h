@@ -10,8 +10,7 @@
   is ever formed.  The copy compares both sizes before writing anything: a mismatch leaves
   the destination untouched.  Nothing checks for overlapping operands.
 */
-#ifndef _vctDynamicMatrixLoopEngines_h
-#define _vctDynamicMatrixLoopEngines_h
+#pragma once
 
 #include <cstddef>
 #include <stdexcept>
@@ -99,5 +98,3 @@ public:
         });
     }
 };
-
-#endif // _vctDynamicMatrixLoopEngines_h

@@ -8,8 +8,7 @@
   storage is ever formed.  The copy checks the sizes before writing anything: a mismatch
   leaves the destination untouched.  Nothing checks for overlapping operands.
 */
-#ifndef _vctDynamicVectorLoopEngines_h
-#define _vctDynamicVectorLoopEngines_h
+#pragma once
 
 #include <cstddef>
 #include <stdexcept>
@@ -113,5 +112,3 @@ public:
         return result;
     }
 };
-
-#endif // _vctDynamicVectorLoopEngines_h

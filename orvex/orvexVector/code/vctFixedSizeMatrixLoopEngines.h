@@ -10,8 +10,7 @@
   product checks its operands: an output sharing its element (0, 0) with an input would be
   read after being written.
 */
-#ifndef _vctFixedSizeMatrixLoopEngines_h
-#define _vctFixedSizeMatrixLoopEngines_h
+#pragma once
 
 #include <stdexcept>
 #include <type_traits>
@@ -205,5 +204,3 @@ public:
         }
     };
 };
-
-#endif // _vctFixedSizeMatrixLoopEngines_h

@@ -7,8 +7,7 @@
   From and ThrowUnlessIsNormalized test it; FromRaw, Assign, the product and the
   constructors that are told not to normalise store whatever they are given.
 */
-#ifndef _vctQuaternionRotation3Base_h
-#define _vctQuaternionRotation3Base_h
+#pragma once
 
 #include <cmath>
 
@@ -75,8 +74,8 @@ public:
     // first component, which keeps the division well conditioned; ties go to the lower
     // index (R, X, Y, Z).  Candidates, selection and factor are doubles for both element
     // types.
-    template <class __containerType>
-    ThisType & FromRaw(const vctMatrixRotation3ConstBase<__containerType> & matrix) {
+    template <class _otherContainerType>
+    ThisType & FromRaw(const vctMatrixRotation3ConstBase<_otherContainerType> & matrix) {
         double m[3][3];
         for (std::size_t row = 0; row < 3; ++row) {
             for (std::size_t col = 0; col < 3; ++col) {
@@ -217,5 +216,3 @@ public:
 #include <vctQuaternionRotation3.h>
 #include <vctMatrixRotation3.h>
 #include <vctAxisAngleRotation3.h>
-
-#endif // _vctQuaternionRotation3Base_h

@@ -19,6 +19,7 @@
 #include <cmnThrow.h>
 
 #include <vctDynamicForwardDeclarations.h>
+#include <vctElementRun.h>
 
 class vctDynamicMatrixLoopEngines {
     // Calls function(i, j) for every position, rows outer and columns inner.
@@ -41,12 +42,7 @@ public:
     // equal stride pairs.
     template <class _elementOperationType, class _outputMatrixType, class _inputMatrixType>
     static void CopyContiguous(_outputMatrixType & output, const _inputMatrixType & input) {
-        const std::size_t size = output.size();
-        auto outputPointer = output.Pointer();
-        auto inputPointer = input.Pointer();
-        for (std::size_t index = 0; index < size; ++index) {
-            outputPointer[index] = _elementOperationType::Operate(inputPointer[index]);
-        }
+        vctElementRun::Copy<_elementOperationType>(output.Pointer(), input.Pointer(), output.size());
     }
 
     // output(i, j) := op(input(i, j)); RaiseSizeError first unless rows and cols both agree.

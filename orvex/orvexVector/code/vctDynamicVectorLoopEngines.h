@@ -17,6 +17,7 @@
 #include <cmnThrow.h>
 
 #include <vctDynamicForwardDeclarations.h>
+#include <vctElementRun.h>
 
 class vctDynamicVectorLoopEngines {
 public:
@@ -28,12 +29,7 @@ public:
     // output[i] := op(input[i]), both strides 1 and sizes equal.
     template <class _elementOperationType, class _outputVectorType, class _inputVectorType>
     static void CopyContiguous(_outputVectorType & output, const _inputVectorType & input) {
-        const std::size_t size = output.size();
-        auto outputPointer = output.Pointer();
-        auto inputPointer = input.Pointer();
-        for (std::size_t index = 0; index < size; ++index) {
-            outputPointer[index] = _elementOperationType::Operate(inputPointer[index]);
-        }
+        vctElementRun::Copy<_elementOperationType>(output.Pointer(), input.Pointer(), output.size());
     }
 
     // output[i] := op(input[i]) for every i; RaiseSizeError first when the sizes differ.

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <istream>
+#include <utility>
 
 #include <vctFixedSizeConstMatrixBase.h>
 #include <vctFixedSizeVectorRef.h>
@@ -91,12 +92,19 @@ public:
     template <class... _restTypes>
     ThisType & Assign(const value_type & element0, const _restTypes &... rest) {
         static_assert(sizeof...(rest) == BaseType::SIZE - 1, "one value per element");
-        iterator current = begin();
-        *current = element0;
-        ++current;
-        ((*current = static_cast<value_type>(rest), ++current), ...);
+        AssignInRowOrder(std::make_index_sequence<BaseType::SIZE>(), element0, static_cast<value_type>(rest)...);
         return *this;
     }
+
+private:
+    // Element k of the list goes to (k / _cols, k % _cols), in list order; the positions are
+    // compile-time constants, so the stores need no iterator.
+    template <std::size_t... _indices, class... _valueTypes>
+    void AssignInRowOrder(std::index_sequence<_indices...>, const _valueTypes &... values) {
+        ((Element(_indices / _cols, _indices % _cols) = values), ...);
+    }
+
+public:
 
     // Every element := value; returns the value.
     value_type SetAll(const value_type & value) {

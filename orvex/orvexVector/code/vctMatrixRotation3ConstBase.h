@@ -76,6 +76,7 @@ public:
                  vctFixedSizeVectorBase<3, _otherOutputStride, value_type, _otherOutputDataPtrType> & output) const {
         CMN_ASSERT(input.Pointer() != output.Pointer());
         const vctFixedSizeVector<value_type, 3> inputCopy(input);
+#pragma GCC unroll 3
         for (size_type row = 0; row < 3; ++row) {
             output[row] = this->Row(row).DotProduct(inputCopy);
         }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cmath>
+#include <type_traits>
 
 #include <cmnAssert.h>
 #include <cmnTypeTraits.h>
@@ -92,8 +93,12 @@ public:
                 best = index;
             }
         }
-        const value_type first = static_cast<value_type>(std::sqrt(candidates[best]) * 0.5);
-        const double factor = 0.25 / static_cast<double>(first);
+        const double root = std::sqrt(candidates[best]);
+        const value_type first = static_cast<value_type>(root * 0.5);
+        // 0.25 / (root * 0.5) is 0.5 / root to the last bit when the element type is double
+        // (halving a square root of a double is exact), and the division need not wait for
+        // the halving.
+        const double factor = std::is_same<value_type, double>::value ? 0.5 / root : 0.25 / static_cast<double>(first);
         const auto scaled = [factor](double value) {
             return static_cast<value_type>(value * factor);
         };

@@ -17,6 +17,12 @@ protected:
 
     robDenavitHartenberg(int convention, double alpha, double a, double theta, double d, const robJoint & joint);
 
+    // cos(alpha) and sin(alpha), remade whenever alpha is set: the transforms need them for
+    // every joint position.
+    double cosAlpha;
+    double sinAlpha;
+    void AlphaChanged();
+
     // What both transforms are made of at joint position q: the sine and cosine of alpha
     // and of the joint angle, and the length along z (theta and d moved by the joint).
     struct Terms {
@@ -33,6 +39,9 @@ public:
     void SetA(double a);
     void SetTheta(double theta);
     void SetD(double d);
+
+    double GetParameter(std::size_t position) const override;
+    void SetParameter(std::size_t position, double value) override;
 
     void ReadParameters(std::istream & inputStream) override;
 

@@ -6,6 +6,8 @@
 */
 #pragma once
 
+#include <cmnLogger.h>
+
 #include <cstddef>
 
 typedef int robFortranInt;
@@ -44,4 +46,18 @@ void dpotri_(const char * uplo, const robFortranInt * n, double * a, const robFo
 void dgelss_(const robFortranInt * m, const robFortranInt * n, const robFortranInt * nrhs, double * a,
              const robFortranInt * lda, double * b, const robFortranInt * ldb, double * s, const double * rcond,
              robFortranInt * rank, double * work, const robFortranInt * lwork, robFortranInt * info);
+}
+
+// Logs what a LAPACK routine reports through its info argument: a negative value names the
+// illegal argument, a positive one is told by the text failure() returns (made only then).
+// True when the routine succeeded.
+template <class _failureText>
+bool robLapackSucceeded(const char * routine, robFortranInt info, _failureText failure)
+{
+    if (info < 0) {
+        CMN_LOG_RUN_ERROR << ": The " << info << "th argument to " << routine << " is illegal." << std::endl;
+    } else if (info > 0) {
+        CMN_LOG_RUN_ERROR << failure() << std::endl;
+    }
+    return info == 0;
 }

@@ -38,6 +38,8 @@ public:
     vctMatrixRotation3<double> Orientation(double q) const;
     vctFixedSizeVector<double, 3> OriginOffset() const;
     int Convention() const;
+    // The kinematics' answer; false for a link without kinematics.
+    bool JointOnOwnAxis() const;
     int JointType() const;
 
     // The kinematics (parameters, then joint), then the mass.  Always 0: the parts log

@@ -15,5 +15,7 @@ public:
     // "MODIFIED DH" in width 15, then the parameters in width 10.
     void WriteParameters(std::ostream & outputStream) const override;
     vctFrame4x4<double> ForwardKinematics(double q) const override;
+    // True: the joint moves about or along the link's own z axis.
+    bool JointOnOwnAxis() const override;
     robKinematics * Clone() const override;
 };

@@ -1,0 +1,26 @@
+#include <prmPositionCartesianGet.h>
+
+#include <prmSerializeRaw.h>
+
+CMN_IMPLEMENT_SERVICES(prmPositionCartesianGet)
+
+void prmPositionCartesianGet::ToStream(std::ostream & outputStream) const
+{
+    outputStream << "prmPositionCartesianGet" << std::endl;
+    mtsGenericObject::ToStream(outputStream);
+    outputStream << "  Pointer to moving frame, unused:" << static_cast<const void *>(MovingFrameMember)
+                 << "  Pointer to reference frame, unused:" << static_cast<const void *>(ReferenceFrameMember)
+                 << "  Desired position:" << PositionMember;
+}
+
+void prmPositionCartesianGet::SerializeRaw(std::ostream & outputStream) const
+{
+    mtsGenericObject::SerializeRaw(outputStream);
+    prmSerializeRawMembers(outputStream, PositionMember);
+}
+
+void prmPositionCartesianGet::DeSerializeRaw(std::istream & inputStream)
+{
+    mtsGenericObject::DeSerializeRaw(inputStream);
+    prmDeSerializeRawMembers(inputStream, PositionMember);
+}

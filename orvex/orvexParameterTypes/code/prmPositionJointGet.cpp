@@ -1,0 +1,44 @@
+#include <prmPositionJointGet.h>
+
+#include <prmSerializeRaw.h>
+
+CMN_IMPLEMENT_SERVICES(prmPositionJointGet)
+
+prmPositionJointGet::prmPositionJointGet(size_t size)
+{
+    SetSize(size);
+}
+
+void prmPositionJointGet::SetSize(size_t size)
+{
+    PositionMember.SetSize(size);
+}
+
+void prmPositionJointGet::GetPosition(VectorType & position) const
+{
+    position = PositionMember;
+}
+
+void prmPositionJointGet::SetPosition(const VectorType & position)
+{
+    PositionMember = position;
+}
+
+void prmPositionJointGet::ToStream(std::ostream & outputStream) const
+{
+    outputStream << "prmPositionJointGet" << std::endl;
+    mtsGenericObject::ToStream(outputStream);
+    outputStream << "  Desired position:" << PositionMember;
+}
+
+void prmPositionJointGet::SerializeRaw(std::ostream & outputStream) const
+{
+    mtsGenericObject::SerializeRaw(outputStream);
+    prmSerializeRawMembers(outputStream, PositionMember);
+}
+
+void prmPositionJointGet::DeSerializeRaw(std::istream & inputStream)
+{
+    mtsGenericObject::DeSerializeRaw(inputStream);
+    prmDeSerializeRawMembers(inputStream, PositionMember);
+}

@@ -7,6 +7,7 @@
 
 #include <istream>
 #include <ostream>
+#include <tuple>
 
 // The members one after the other, each in its element encoding and nothing between them:
 // - a dynamic vector is its 8-byte count, then its elements; the count is bounded by the bytes
@@ -27,6 +28,20 @@ template <class... _members>
 void prmDeSerializeRawMembers(std::istream & inputStream, _members &... members)
 {
     (cmnDeSerializeRaw(inputStream, members), ...);
+}
+
+// The same for a class with a long list: a static template RawMembers(self) gives std::tie of the
+// members in raw order, for a const and for a modifiable object, so the order is written once.
+template <class... _members>
+void prmSerializeRawMembers(std::ostream & outputStream, const std::tuple<_members &...> & members)
+{
+    std::apply([&outputStream](const auto &... member) { prmSerializeRawMembers(outputStream, member...); }, members);
+}
+
+template <class... _members>
+void prmDeSerializeRawMembers(std::istream & inputStream, const std::tuple<_members &...> & members)
+{
+    std::apply([&inputStream](auto &... member) { prmDeSerializeRawMembers(inputStream, member...); }, members);
 }
 
 #endif // _prmSerializeRaw_h

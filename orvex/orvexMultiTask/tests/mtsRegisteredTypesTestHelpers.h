@@ -3,7 +3,7 @@
 #ifndef _mtsRegisteredTypesTestHelpers_h
 #define _mtsRegisteredTypesTestHelpers_h
 
-#include "cmnSerializeTestHelpers.h"
+#include "mtsSerializeTestHelpers.h"
 
 #include <mtsGenericObject.h>
 
@@ -26,18 +26,6 @@ const std::string mtsTestValidHeaderText = "Timestamp (auto): 0.00000 (valid)";
 const std::string mtsTestDefaultHeaderBytes = "00 00 00 00 00 00 00 00 01 00";
 const std::string mtsTestValidHeaderBytes = "00 00 00 00 00 00 00 00 01 01";
 
-inline std::string mtsTestRaw(const cmnGenericObject & object)
-{
-    std::ostringstream output;
-    object.SerializeRaw(output);
-    return output.str();
-}
-
-inline std::string mtsTestRawHex(const cmnGenericObject & object)
-{
-    return cmnTestHex(mtsTestRaw(object));
-}
-
 inline std::string mtsTestRow(const cmnGenericObject & object, char delimiter, bool headerOnly,
                               const std::string & prefix = "")
 {
@@ -58,18 +46,6 @@ inline void mtsTestDeSerialize(cmnGenericObject & object, const std::string & by
 {
     std::istringstream input(bytes);
     object.DeSerializeRaw(input);
-}
-
-// The object as another process receives it: created by its registered name, body read back.
-inline std::unique_ptr<cmnGenericObject> mtsTestSendAndReceive(const cmnGenericObject & object)
-{
-    std::stringstream stream;
-    cmnSerializer serializer(stream);
-    serializer.Serialize(object, true);
-    cmnDeSerializer deSerializer(stream);
-    std::unique_ptr<cmnGenericObject> received(deSerializer.DeSerialize(true));
-    EXPECT_EQ(std::char_traits<char>::eof(), stream.peek());
-    return received;
 }
 
 // A type registered under name by this library, with default and copy creation only. A default

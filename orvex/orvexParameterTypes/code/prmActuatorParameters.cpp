@@ -6,19 +6,8 @@ CMN_IMPLEMENT_SERVICES(prmActuatorParameters)
 
 void prmActuatorParameters::SetSize(size_t size)
 {
-    std::apply([size](auto &... vector) { (vector.SetSize(size), ...); }, RawVectors(*this));
+    std::apply([size](auto &... vector) { (vector.SetSize(size), ...); }, Vectors(*this));
 }
 
-void prmActuatorParameters::SerializeRaw(std::ostream & outputStream) const
-{
-    mtsGenericObject::SerializeRaw(outputStream);
-    prmSerializeRawMembers(outputStream, RawVectors(*this));
-    prmSerializeRawMembers(outputStream, IntSettingMember);
-}
-
-void prmActuatorParameters::DeSerializeRaw(std::istream & inputStream)
-{
-    mtsGenericObject::DeSerializeRaw(inputStream);
-    prmDeSerializeRawMembers(inputStream, RawVectors(*this));
-    prmDeSerializeRawMembers(inputStream, IntSettingMember);
-}
+PRM_IMPLEMENT_SERIALIZE_RAW(prmActuatorParameters, mtsGenericObject,
+                            Vectors(*this), IntSettingMember)

@@ -25,11 +25,6 @@ public:
     typedef mtsLongVec LongVectorType;
     typedef vctDynamicVector<double> VectorType;
 
-    prmActuatorParameters(void) = default;
-    prmActuatorParameters(const prmActuatorParameters &) = default;
-    prmActuatorParameters & operator=(const prmActuatorParameters &) = default;
-    ~prmActuatorParameters() override = default;
-
     // Every vector gets size elements; IntSetting is untouched.
     void SetSize(size_t size);
 
@@ -54,9 +49,9 @@ public:
     PRM_DECLARE_MEMBER(VectorType, RealSetting9);
     PRM_DECLARE_MEMBER(VectorType, RealSetting10);
 
-    // The sixteen vectors in raw order (a registered vector is written as a registered object).
+    // The sixteen vectors in raw order.
     template <class _self>
-    static auto RawVectors(_self & self) {
+    static auto Vectors(_self & self) {
         return std::tie(self.LongSetting1Member, self.LongSetting2Member, self.LongSetting3Member,
                         self.LongSetting4Member, self.LongSetting5Member, self.LongSetting6Member,
                         self.RealSetting1Member, self.RealSetting2Member, self.RealSetting3Member,

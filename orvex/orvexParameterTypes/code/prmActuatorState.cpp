@@ -11,7 +11,7 @@ prmActuatorState::prmActuatorState(size_t size)
 
 void prmActuatorState::SetSize(size_t size)
 {
-    std::apply([size](auto &... vector) { (vector.SetSize(size), ...); }, RawVectors(*this));
+    std::apply([size](auto &... vector) { (vector.SetSize(size), ...); }, Vectors(*this));
 }
 
 void prmActuatorState::ToStream(std::ostream & outputStream) const
@@ -32,16 +32,5 @@ void prmActuatorState::ToStream(std::ostream & outputStream) const
                  << "\nIsHomed: " << IsHomedMember;
 }
 
-void prmActuatorState::SerializeRaw(std::ostream & outputStream) const
-{
-    mtsGenericObject::SerializeRaw(outputStream);
-    prmSerializeRawMembers(outputStream, RawVectors(*this));
-    prmSerializeRawMembers(outputStream, EStopONMember);
-}
-
-void prmActuatorState::DeSerializeRaw(std::istream & inputStream)
-{
-    mtsGenericObject::DeSerializeRaw(inputStream);
-    prmDeSerializeRawMembers(inputStream, RawVectors(*this));
-    prmDeSerializeRawMembers(inputStream, EStopONMember);
-}
+PRM_IMPLEMENT_SERIALIZE_RAW(prmActuatorState, mtsGenericObject,
+                            Vectors(*this), EStopONMember)

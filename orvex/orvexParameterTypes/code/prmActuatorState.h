@@ -28,9 +28,6 @@ public:
     prmActuatorState(void) = default;
     // SetSize(size).
     explicit prmActuatorState(size_t size);
-    prmActuatorState(const prmActuatorState &) = default;
-    prmActuatorState & operator=(const prmActuatorState &) = default;
-    ~prmActuatorState() override = default;
 
     // Every vector gets size elements; EStopON is untouched.
     void SetSize(size_t size);
@@ -53,7 +50,7 @@ public:
 
     // The ten vectors in raw order.
     template <class _self>
-    static auto RawVectors(_self & self) {
+    static auto Vectors(_self & self) {
         return std::tie(self.PositionMember, self.VelocityMember, self.InMotionMember, self.MotorOffMemberMember,
                         self.SoftFwdLimitHitMember, self.HardRevLimitHitMember, self.HardFwdLimitHitMember,
                         self.SoftRevLimitHitMember, self.HomeSwitchOnMember, self.IsHomedMember);

@@ -25,11 +25,6 @@ public:
         DOUBLE_CLICKED = 3
     };
 
-    prmEventButton(void) = default;
-    prmEventButton(const prmEventButton &) = default;
-    prmEventButton & operator=(const prmEventButton &) = default;
-    ~prmEventButton() override = default;
-
     void ToStream(std::ostream & outputStream) const override;
     void ToStreamRaw(std::ostream & outputStream, const char delimiter = ' ', bool headerOnly = false,
                      const std::string & headerPrefix = "") const override;

@@ -20,14 +20,5 @@ void prmForceCartesianGet::ToStreamRaw(std::ostream & outputStream, const char d
     ForceMember.ToStreamRaw(outputStream, delimiter, headerOnly, headerPrefix + "-angular");
 }
 
-void prmForceCartesianGet::SerializeRaw(std::ostream & outputStream) const
-{
-    mtsGenericObject::SerializeRaw(outputStream);
-    prmSerializeRawMembers(outputStream, ForceMember);
-}
-
-void prmForceCartesianGet::DeSerializeRaw(std::istream & inputStream)
-{
-    mtsGenericObject::DeSerializeRaw(inputStream);
-    prmDeSerializeRawMembers(inputStream, ForceMember);
-}
+PRM_IMPLEMENT_SERIALIZE_RAW(prmForceCartesianGet, mtsGenericObject,
+                            ForceMember)

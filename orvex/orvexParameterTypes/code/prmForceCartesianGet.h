@@ -23,11 +23,6 @@ public:
     typedef vctFixedSizeVector<double, 6> ForceType;
     typedef vctFixedSizeVector<bool, 6> MaskType;
 
-    prmForceCartesianGet(void) = default;
-    prmForceCartesianGet(const prmForceCartesianGet &) = default;
-    prmForceCartesianGet & operator=(const prmForceCartesianGet &) = default;
-    ~prmForceCartesianGet() override = default;
-
     void ToStream(std::ostream & outputStream) const override;
     void ToStreamRaw(std::ostream & outputStream, const char delimiter = ' ', bool headerOnly = false,
                      const std::string & headerPrefix = "") const override;

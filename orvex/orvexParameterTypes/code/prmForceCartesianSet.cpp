@@ -20,14 +20,5 @@ void prmForceCartesianSet::ToStreamRaw(std::ostream & outputStream, const char d
     MaskMember.ToStreamRaw(outputStream, delimiter, headerOnly, headerPrefix);
 }
 
-void prmForceCartesianSet::SerializeRaw(std::ostream & outputStream) const
-{
-    prmMotionBase::SerializeRaw(outputStream);
-    prmSerializeRawMembers(outputStream, ForceMember, MaskMember);
-}
-
-void prmForceCartesianSet::DeSerializeRaw(std::istream & inputStream)
-{
-    prmMotionBase::DeSerializeRaw(inputStream);
-    prmDeSerializeRawMembers(inputStream, ForceMember, MaskMember);
-}
+PRM_IMPLEMENT_SERIALIZE_RAW(prmForceCartesianSet, prmMotionBase,
+                            ForceMember, MaskMember)

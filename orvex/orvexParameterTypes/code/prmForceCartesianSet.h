@@ -23,11 +23,6 @@ public:
     typedef vctFixedSizeVector<double, 6> ForceType;
     typedef vctFixedSizeVector<bool, 6> MaskType;
 
-    prmForceCartesianSet(void) = default;
-    prmForceCartesianSet(const prmForceCartesianSet &) = default;
-    prmForceCartesianSet & operator=(const prmForceCartesianSet &) = default;
-    ~prmForceCartesianSet() override = default;
-
     void ToStream(std::ostream & outputStream) const override;
     void ToStreamRaw(std::ostream & outputStream, const char delimiter = ' ', bool headerOnly = false,
                      const std::string & headerPrefix = "") const override;

@@ -4,14 +4,5 @@
 
 CMN_IMPLEMENT_SERVICES(prmForceTorqueJointSet)
 
-void prmForceTorqueJointSet::SerializeRaw(std::ostream & outputStream) const
-{
-    prmMotionBase::SerializeRaw(outputStream);
-    prmSerializeRawMembers(outputStream, MaskMember, ForceTorqueMember);
-}
-
-void prmForceTorqueJointSet::DeSerializeRaw(std::istream & inputStream)
-{
-    prmMotionBase::DeSerializeRaw(inputStream);
-    prmDeSerializeRawMembers(inputStream, MaskMember, ForceTorqueMember);
-}
+PRM_IMPLEMENT_SERIALIZE_RAW(prmForceTorqueJointSet, prmMotionBase,
+                            MaskMember, ForceTorqueMember)

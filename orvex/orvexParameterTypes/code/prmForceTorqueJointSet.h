@@ -19,11 +19,6 @@ public:
     typedef vctDynamicVector<bool> MaskType;
     typedef vctDynamicVector<double> VectorType;
 
-    prmForceTorqueJointSet(void) = default;
-    prmForceTorqueJointSet(const prmForceTorqueJointSet &) = default;
-    prmForceTorqueJointSet & operator=(const prmForceTorqueJointSet &) = default;
-    ~prmForceTorqueJointSet() override = default;
-
     void SetSize(size_t size) {
         MaskMember.SetSize(size);
         ForceTorqueMember.SetSize(size);

@@ -10,16 +10,5 @@ void prmGainParameters::ToStream(std::ostream & outputStream) const
     std::apply([&outputStream](const auto &... gain) { ((outputStream << ", " << gain), ...); }, Gains(*this));
 }
 
-void prmGainParameters::SerializeRaw(std::ostream & outputStream) const
-{
-    mtsGenericObject::SerializeRaw(outputStream);
-    prmSerializeRawMembers(outputStream, IntSettingMember);
-    prmSerializeRawMembers(outputStream, Gains(*this));
-}
-
-void prmGainParameters::DeSerializeRaw(std::istream & inputStream)
-{
-    mtsGenericObject::DeSerializeRaw(inputStream);
-    prmDeSerializeRawMembers(inputStream, IntSettingMember);
-    prmDeSerializeRawMembers(inputStream, Gains(*this));
-}
+PRM_IMPLEMENT_SERIALIZE_RAW(prmGainParameters, mtsGenericObject,
+                            IntSettingMember, Gains(*this))

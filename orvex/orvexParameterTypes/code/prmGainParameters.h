@@ -18,11 +18,6 @@ class prmGainParameters: public mtsGenericObject
     CMN_DECLARE_SERVICES(CMN_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
 
 public:
-    prmGainParameters(void) = default;
-    prmGainParameters(const prmGainParameters &) = default;
-    prmGainParameters & operator=(const prmGainParameters &) = default;
-    ~prmGainParameters() override = default;
-
     void ToStream(std::ostream & outputStream) const override;
     void SerializeRaw(std::ostream & outputStream) const override;
     void DeSerializeRaw(std::istream & inputStream) override;

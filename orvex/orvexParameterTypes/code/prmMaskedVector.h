@@ -27,11 +27,6 @@ public:
     typedef vctDynamicVector<value_type> VectorType;
     typedef vctDynamicVector<bool> MaskType;
 
-    prmMaskedVector(void) = default;
-    prmMaskedVector(const prmMaskedVector &) = default;
-    prmMaskedVector & operator=(const prmMaskedVector &) = default;
-    ~prmMaskedVector() override = default;
-
     void ToStream(std::ostream & outputStream) const override {
         mtsGenericObject::ToStream(outputStream);
         outputStream << " , " << VectorMember << " , " << MaskMember;

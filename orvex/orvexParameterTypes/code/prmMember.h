@@ -10,6 +10,9 @@
 // which it sends.
 typedef vctFrameBase<vctMatrixRotation3<double> > prmFrameType;
 
+// The payloads keep the implicit copy operations: a copy takes every member, the opaque pointers
+// and the members a raw body leaves out included, and a vector takes the source's size.
+//
 // Inside a class body: a private data member NameMember reached through Name(), const and
 // modifiable, so that every member of every payload is read and written the same way. A default
 // value may follow, as in PRM_DECLARE_MEMBER(bool, Flag) = false; the member stays private, so

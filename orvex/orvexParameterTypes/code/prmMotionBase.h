@@ -16,11 +16,6 @@
 class prmMotionBase: public mtsGenericObject
 {
 public:
-    prmMotionBase(void) = default;
-    prmMotionBase(const prmMotionBase &) = default;
-    prmMotionBase & operator=(const prmMotionBase &) = default;
-    ~prmMotionBase() override = default;
-
     void SerializeRaw(std::ostream & outputStream) const override;
     void DeSerializeRaw(std::istream & inputStream) override;
 

@@ -13,14 +13,5 @@ void prmPositionCartesianGet::ToStream(std::ostream & outputStream) const
                  << "  Desired position:" << PositionMember;
 }
 
-void prmPositionCartesianGet::SerializeRaw(std::ostream & outputStream) const
-{
-    mtsGenericObject::SerializeRaw(outputStream);
-    prmSerializeRawMembers(outputStream, PositionMember);
-}
-
-void prmPositionCartesianGet::DeSerializeRaw(std::istream & inputStream)
-{
-    mtsGenericObject::DeSerializeRaw(inputStream);
-    prmDeSerializeRawMembers(inputStream, PositionMember);
-}
+PRM_IMPLEMENT_SERIALIZE_RAW(prmPositionCartesianGet, mtsGenericObject,
+                            PositionMember)

@@ -23,12 +23,6 @@ class prmPositionCartesianGet: public mtsGenericObject
     PRM_DECLARE_POSITION_DATA_FUNCTIONS
 
 public:
-    // Identity pose, null frames.
-    prmPositionCartesianGet(void) = default;
-    prmPositionCartesianGet(const prmPositionCartesianGet &) = default;
-    prmPositionCartesianGet & operator=(const prmPositionCartesianGet &) = default;
-    ~prmPositionCartesianGet() override = default;
-
     // Get copies the member into its argument, Set the argument into the member.
     void GetMovingFrame(prmTransformationBase * & movingFrame) const {
         movingFrame = MovingFrameMember;

@@ -24,11 +24,6 @@ public:
     typedef vctFixedSizeVector<double, 3> VectorType;
     typedef vctFixedSizeVector<bool, 2> MaskType;
 
-    prmPositionCartesianSet(void) = default;
-    prmPositionCartesianSet(const prmPositionCartesianSet &) = default;
-    prmPositionCartesianSet & operator=(const prmPositionCartesianSet &) = default;
-    ~prmPositionCartesianSet() override = default;
-
     // Rotation and translation of the goal.
     void SetGoal(const prmFrameType & goal) {
         GoalMember = goal;

@@ -31,14 +31,5 @@ void prmPositionJointGet::ToStream(std::ostream & outputStream) const
     outputStream << "  Desired position:" << PositionMember;
 }
 
-void prmPositionJointGet::SerializeRaw(std::ostream & outputStream) const
-{
-    mtsGenericObject::SerializeRaw(outputStream);
-    prmSerializeRawMembers(outputStream, PositionMember);
-}
-
-void prmPositionJointGet::DeSerializeRaw(std::istream & inputStream)
-{
-    mtsGenericObject::DeSerializeRaw(inputStream);
-    prmDeSerializeRawMembers(inputStream, PositionMember);
-}
+PRM_IMPLEMENT_SERIALIZE_RAW(prmPositionJointGet, mtsGenericObject,
+                            PositionMember)

@@ -27,9 +27,6 @@ public:
     prmPositionJointGet(void) = default;
     // size joints, positions unset.
     explicit prmPositionJointGet(size_t size);
-    prmPositionJointGet(const prmPositionJointGet &) = default;
-    prmPositionJointGet & operator=(const prmPositionJointGet &) = default;
-    ~prmPositionJointGet() override = default;
 
     void SetSize(size_t size);
 

@@ -23,14 +23,5 @@ void prmPositionJointSet::SetGoal(const VectorType & goal)
     GoalMember = goal;
 }
 
-void prmPositionJointSet::SerializeRaw(std::ostream & outputStream) const
-{
-    prmMotionBase::SerializeRaw(outputStream);
-    prmSerializeRawMembers(outputStream, MaskMember, GoalMember, Auxiliary1Member, Auxiliary2Member, Auxiliary3Member);
-}
-
-void prmPositionJointSet::DeSerializeRaw(std::istream & inputStream)
-{
-    prmMotionBase::DeSerializeRaw(inputStream);
-    prmDeSerializeRawMembers(inputStream, MaskMember, GoalMember, Auxiliary1Member, Auxiliary2Member, Auxiliary3Member);
-}
+PRM_IMPLEMENT_SERIALIZE_RAW(prmPositionJointSet, prmMotionBase,
+                            MaskMember, GoalMember, Auxiliary1Member, Auxiliary2Member, Auxiliary3Member)

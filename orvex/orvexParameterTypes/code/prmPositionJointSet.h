@@ -24,9 +24,6 @@ public:
     prmPositionJointSet(void) = default;
     // All five vectors sized to size, their elements unset.
     explicit prmPositionJointSet(size_t size);
-    prmPositionJointSet(const prmPositionJointSet &) = default;
-    prmPositionJointSet & operator=(const prmPositionJointSet &) = default;
-    ~prmPositionJointSet() override = default;
 
     // Resizes all five vectors; a vector already of that size keeps its elements.
     void SetSize(size_t size);

@@ -39,16 +39,9 @@ void prmRobotState::ToStream(std::ostream & outputStream) const
                  << "\nEndEffectorFrame: " << EndEffectorFrameMember;
 }
 
-void prmRobotState::SerializeRaw(std::ostream & outputStream) const
-{
-    mtsGenericObject::SerializeRaw(outputStream);
-    prmSerializeRawMembers(outputStream, RawVectors(*this));
-    EndEffectorFrameMember.SerializeRaw(outputStream);
-}
-
-void prmRobotState::DeSerializeRaw(std::istream & inputStream)
-{
-    mtsGenericObject::DeSerializeRaw(inputStream);
-    prmDeSerializeRawMembers(inputStream, RawVectors(*this));
-    EndEffectorFrameMember.DeSerializeRaw(inputStream);
-}
+PRM_IMPLEMENT_SERIALIZE_RAW(prmRobotState, mtsGenericObject,
+                            JointPositionMember, JointVelocityMember, JointPositionGoalMember, JointVelocityGoalMember,
+                            JointPositionErrorMember, JointVelocityErrorMember, CartesianPositionMember,
+                            CartesianVelocityMember, CartesianPositionGoalMember, CartesianVelocityGoalMember,
+                            CartesianVelocityErrorMember, CartesianPositionErrorMember,
+                            prmTranslationFirst(EndEffectorFrameMember))

@@ -9,8 +9,6 @@
 
 #include <vctDynamicVector.h>
 
-#include <tuple>
-
 // Six vectors of one element per joint (empty by default), six Cartesian vectors of six elements
 // (zero by default) and the end-effector frame (identity by default). The Cartesian errors are
 // declared position first, as the joint errors, but sent and printed velocity first; the goals come
@@ -31,9 +29,6 @@ public:
     prmRobotState(void) = default;
     // SetSize(size).
     explicit prmRobotState(size_t size);
-    prmRobotState(const prmRobotState &) = default;
-    prmRobotState & operator=(const prmRobotState &) = default;
-    ~prmRobotState() override = default;
 
     // The joint vectors get size elements, the Cartesian ones six; the frame is untouched.
     void SetSize(size_t size);
@@ -55,16 +50,6 @@ public:
     PRM_DECLARE_MEMBER(VectorType, CartesianPositionError) = VectorType(CARTESIAN_SIZE, 0.0);
     PRM_DECLARE_MEMBER(VectorType, CartesianVelocityError) = VectorType(CARTESIAN_SIZE, 0.0);
     PRM_DECLARE_MEMBER(prmFrameType, EndEffectorFrame);
-
-    // The twelve vectors in raw order.
-    template <class _self>
-    static auto RawVectors(_self & self) {
-        return std::tie(self.JointPositionMember, self.JointVelocityMember, self.JointPositionGoalMember,
-                        self.JointVelocityGoalMember, self.JointPositionErrorMember, self.JointVelocityErrorMember,
-                        self.CartesianPositionMember, self.CartesianVelocityMember, self.CartesianPositionGoalMember,
-                        self.CartesianVelocityGoalMember, self.CartesianVelocityErrorMember,
-                        self.CartesianPositionErrorMember);
-    }
 };
 
 #endif // _prmRobotState_h

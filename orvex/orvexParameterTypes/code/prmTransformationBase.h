@@ -12,10 +12,6 @@
 class prmTransformationBase: public cmnGenericObject
 {
     CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
-
-public:
-    prmTransformationBase(void) = default;
-    ~prmTransformationBase() override = default;
 };
 
 #endif // _prmTransformationBase_h

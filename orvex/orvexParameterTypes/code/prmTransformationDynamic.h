@@ -10,10 +10,6 @@
 class prmTransformationDynamic: public prmTransformationBase
 {
     CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
-
-public:
-    prmTransformationDynamic(void) = default;
-    ~prmTransformationDynamic() override = default;
 };
 
 #endif // _prmTransformationDynamic_h

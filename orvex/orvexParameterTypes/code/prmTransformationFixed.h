@@ -10,10 +10,6 @@
 class prmTransformationFixed: public prmTransformationBase
 {
     CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
-
-public:
-    prmTransformationFixed(void) = default;
-    ~prmTransformationFixed() override = default;
 };
 
 #endif // _prmTransformationFixed_h

@@ -10,10 +10,6 @@
 class prmTransformationManager: public cmnGenericObject
 {
     CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
-
-public:
-    prmTransformationManager(void) = default;
-    ~prmTransformationManager() override = default;
 };
 
 #endif // _prmTransformationManager_h

@@ -23,14 +23,5 @@ void prmVelocityCartesianGet::ToStreamRaw(std::ostream & outputStream, const cha
     AngularVelocityMember.ToStreamRaw(outputStream, delimiter, headerOnly, headerPrefix + "-angular");
 }
 
-void prmVelocityCartesianGet::SerializeRaw(std::ostream & outputStream) const
-{
-    mtsGenericObject::SerializeRaw(outputStream);
-    prmSerializeRawMembers(outputStream, LinearVelocityMember, AngularVelocityMember);
-}
-
-void prmVelocityCartesianGet::DeSerializeRaw(std::istream & inputStream)
-{
-    mtsGenericObject::DeSerializeRaw(inputStream);
-    prmDeSerializeRawMembers(inputStream, LinearVelocityMember, AngularVelocityMember);
-}
+PRM_IMPLEMENT_SERIALIZE_RAW(prmVelocityCartesianGet, mtsGenericObject,
+                            LinearVelocityMember, AngularVelocityMember)

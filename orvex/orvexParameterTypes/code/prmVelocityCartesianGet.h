@@ -22,11 +22,6 @@ class prmVelocityCartesianGet: public mtsGenericObject
 public:
     typedef vctFixedSizeVector<double, 3> VectorType;
 
-    prmVelocityCartesianGet(void) = default;
-    prmVelocityCartesianGet(const prmVelocityCartesianGet &) = default;
-    prmVelocityCartesianGet & operator=(const prmVelocityCartesianGet &) = default;
-    ~prmVelocityCartesianGet() override = default;
-
     void ToStream(std::ostream & outputStream) const override;
     void ToStreamRaw(std::ostream & outputStream, const char delimiter = ' ', bool headerOnly = false,
                      const std::string & headerPrefix = "") const override;

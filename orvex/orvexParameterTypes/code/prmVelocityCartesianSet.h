@@ -22,11 +22,6 @@ public:
     typedef vctFixedSizeVector<double, 3> VectorType;
     typedef vctFixedSizeVector<bool, 6> MaskType;
 
-    prmVelocityCartesianSet(void) = default;
-    prmVelocityCartesianSet(const prmVelocityCartesianSet &) = default;
-    prmVelocityCartesianSet & operator=(const prmVelocityCartesianSet &) = default;
-    ~prmVelocityCartesianSet() override = default;
-
     void SerializeRaw(std::ostream & outputStream) const override;
     void DeSerializeRaw(std::istream & inputStream) override;
 

@@ -18,14 +18,5 @@ void prmVelocityJointGet::ToStreamRaw(std::ostream & outputStream, const char de
     VelocityMember.ToStreamRaw(outputStream, delimiter, headerOnly, headerPrefix);
 }
 
-void prmVelocityJointGet::SerializeRaw(std::ostream & outputStream) const
-{
-    mtsGenericObject::SerializeRaw(outputStream);
-    prmSerializeRawMembers(outputStream, VelocityMember);
-}
-
-void prmVelocityJointGet::DeSerializeRaw(std::istream & inputStream)
-{
-    mtsGenericObject::DeSerializeRaw(inputStream);
-    prmDeSerializeRawMembers(inputStream, VelocityMember);
-}
+PRM_IMPLEMENT_SERIALIZE_RAW(prmVelocityJointGet, mtsGenericObject,
+                            VelocityMember)

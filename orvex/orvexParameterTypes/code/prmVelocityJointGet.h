@@ -19,11 +19,6 @@ class prmVelocityJointGet: public mtsGenericObject
 public:
     typedef vctDynamicVector<double> VectorType;
 
-    prmVelocityJointGet(void) = default;
-    prmVelocityJointGet(const prmVelocityJointGet &) = default;
-    prmVelocityJointGet & operator=(const prmVelocityJointGet &) = default;
-    ~prmVelocityJointGet() override = default;
-
     void SetSize(size_t size) {
         VelocityMember.SetSize(size);
     }

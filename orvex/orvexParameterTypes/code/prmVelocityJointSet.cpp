@@ -13,16 +13,6 @@ void prmVelocityJointSet::SetSize(size_t size)
     Auxiliary3Member.SetSize(size);
 }
 
-void prmVelocityJointSet::SerializeRaw(std::ostream & outputStream) const
-{
-    prmMotionBase::SerializeRaw(outputStream);
-    prmSerializeRawMembers(outputStream, MaskMember, GoalMember, Auxiliary1Member, Auxiliary2Member, Auxiliary3Member,
-                           FlagMember);
-}
-
-void prmVelocityJointSet::DeSerializeRaw(std::istream & inputStream)
-{
-    prmMotionBase::DeSerializeRaw(inputStream);
-    prmDeSerializeRawMembers(inputStream, MaskMember, GoalMember, Auxiliary1Member, Auxiliary2Member, Auxiliary3Member,
-                             FlagMember);
-}
+PRM_IMPLEMENT_SERIALIZE_RAW(prmVelocityJointSet, prmMotionBase,
+                            MaskMember, GoalMember, Auxiliary1Member, Auxiliary2Member, Auxiliary3Member,
+                            FlagMember)

@@ -21,11 +21,6 @@ public:
     typedef vctDynamicVector<bool> MaskType;
     typedef vctDynamicVector<double> VectorType;
 
-    prmVelocityJointSet(void) = default;
-    prmVelocityJointSet(const prmVelocityJointSet &) = default;
-    prmVelocityJointSet & operator=(const prmVelocityJointSet &) = default;
-    ~prmVelocityJointSet() override = default;
-
     // Resizes the five vectors; Flag is untouched.
     void SetSize(size_t size);
 

@@ -49,6 +49,7 @@ public:
     PRM_DECLARE_MEMBER(VectorType, RealSetting9);
     PRM_DECLARE_MEMBER(VectorType, RealSetting10);
 
+private:
     // The sixteen vectors in raw order.
     template <class _self>
     static auto Vectors(_self & self) {

@@ -48,6 +48,7 @@ public:
     PRM_DECLARE_MEMBER(FlagsType, IsHomed);
     PRM_DECLARE_MEMBER(bool, EStopON) = false;
 
+private:
     // The ten vectors in raw order.
     template <class _self>
     static auto Vectors(_self & self) {

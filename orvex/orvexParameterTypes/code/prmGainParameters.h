@@ -35,6 +35,7 @@ public:
     PRM_DECLARE_MEMBER(double, Gain10) = 0.0;
     PRM_DECLARE_MEMBER(double, Gain11) = 0.0;
 
+private:
     // The eleven gains in order.
     template <class _self>
     static auto Gains(_self & self) {

@@ -39,6 +39,7 @@ TEST(prmPositionDataFunctions, ScalarsAndTheirNames)
 {
     const prmPositionJointGet joints = FiveJoints();
     EXPECT_EQ(8u, joints.ScalarNumber());
+    EXPECT_EQ(8u, cmnDataScalarNumber(joints));
     EXPECT_FALSE(joints.ScalarNumberIsFixed());
     EXPECT_EQ(2.5, joints.Scalar(0));
     EXPECT_EQ(10.0, joints.Scalar(3));
@@ -112,6 +113,10 @@ TEST(prmPositionDataFunctions, TextAndBinaryFormsReadBack)
     prmPositionCartesianGet fromBinary;
     cmnDataDeSerializeBinary(binary, fromBinary, cmnDataFormat(), cmnDataFormat());
     EXPECT_EQ(mtsTestRaw(pose), mtsTestRaw(fromBinary));
+    // As an element of a raw body, the payload is its own raw body.
+    std::ostringstream element;
+    cmnSerializeRaw(element, pose);
+    EXPECT_EQ(mtsTestRaw(pose), element.str());
 
     const struct {
         std::function<void(std::istream &)> Read;

@@ -1,0 +1,34 @@
+// A method without argument or result, as a void callable.
+#ifndef _mtsCallableVoidMethod_h
+#define _mtsCallableVoidMethod_h
+
+#include <mtsCallableMethodBinding.h>
+#include <mtsCallableVoidBase.h>
+
+// Always RESULT_SUCCEEDED. The method may be const.
+template <class _class>
+class mtsCallableVoidMethod: public mtsCallableVoidBase
+{
+public:
+    typedef mtsCallableMethodBinding<_class, void> BindingType;
+
+    mtsCallableVoidMethod(typename BindingType::MethodType method, _class * object):
+        Binding(method, object)
+    {}
+    mtsCallableVoidMethod(typename BindingType::ConstMethodType method, _class * object):
+        Binding(method, object)
+    {}
+
+    mtsExecutionResult Execute(void) override {
+        return Binding.Call();
+    }
+
+    void ToStream(std::ostream & outputStream) const override {
+        Binding.ToStream(outputStream, "method based callable void object using class/object \"");
+    }
+
+private:
+    const BindingType Binding;
+};
+
+#endif // _mtsCallableVoidMethod_h

@@ -1,0 +1,100 @@
+// A write command bound straight to a method taking a typed argument.
+#ifndef _mtsCommandWrite_h
+#define _mtsCommandWrite_h
+
+#include <mtsCallableMethodBinding.h>
+#include <mtsCommandWriteBase.h>
+#include <mtsGenericObjectProxy.h>
+
+#include <cmnClassServicesBase.h>
+#include <cmnLogger.h>
+#include <cmnValueProxyTraits.h>
+
+#include <ostream>
+#include <typeinfo>
+
+// Calls void _class::method(const _argumentType &) (const or not) on the object (not owned) with
+// the argument converted to _argumentType, and answers RESULT_SUCCEEDED; an argument of another
+// class answers RESULT_INVALID_INPUT_TYPE after an init-error line and calls nothing. The argument
+// prototype is the command's own, made from the value given at construction: an object of
+// _argumentType when that is a generic object, else the value proxy of it.
+//
+// When _argumentType is itself a value proxy (mtsDouble, say), the same value held by a reference
+// proxy is accepted too: it is assigned to a temporary value proxy (value, Valid, Timestamp) for the
+// call, since the method takes the value proxy class.
+template <class _class, class _argumentType>
+class mtsCommandWrite: public mtsCommandWriteBase
+{
+public:
+    typedef mtsCallableMethodBinding<_class, void, const _argumentType &> BindingType;
+
+    mtsCommandWrite(typename BindingType::MethodType method, _class * object, const std::string & name,
+                    const _argumentType & argumentPrototype):
+        mtsCommandWriteBase(name),
+        Binding(method, object)
+    {
+        this->ArgumentPrototype = mtsArgumentTraits<_argumentType>::ConditionalCreate(argumentPrototype, name);
+    }
+    mtsCommandWrite(typename BindingType::ConstMethodType method, _class * object, const std::string & name,
+                    const _argumentType & argumentPrototype):
+        mtsCommandWriteBase(name),
+        Binding(method, object)
+    {
+        this->ArgumentPrototype = mtsArgumentTraits<_argumentType>::ConditionalCreate(argumentPrototype, name);
+    }
+
+    ~mtsCommandWrite() override {
+        delete this->ArgumentPrototype;
+    }
+
+    mtsExecutionResult Execute(const mtsGenericObject & argument, mtsBlockingType) override {
+        if (!this->IsEnabled()) {
+            return mtsExecutionResult::RESULT_DISABLED;
+        }
+        if (!Binding.GetObject()) {
+            return this->NothingToRun();
+        }
+        return CallMethod(argument);
+    }
+
+    void ToStream(std::ostream & outputStream) const override {
+        outputStream << "mtsCommandWrite: ";
+        if (Binding.GetObject()) {
+            outputStream << this->Name << "(const " << this->ClassNameOf(this->ArgumentPrototype)
+                         << "&) using class/object \"" << mtsObjectName(Binding.GetObject()) << '"';
+            this->EnableStateToStream(outputStream);
+        } else {
+            outputStream << "Not initialized properly";
+        }
+    }
+
+private:
+    mtsExecutionResult CallMethod(const mtsGenericObject & argument) const {
+        if constexpr (cmnValueProxyTraits<_argumentType>::IS_VALUE_PROXY) {
+            typedef typename cmnValueProxyTraits<_argumentType>::ReferenceProxyType ReferenceProxyType;
+            const _argumentType * data = dynamic_cast<const _argumentType *>(&argument);
+            if (data) {
+                return Binding.Call(*data);
+            }
+            const ReferenceProxyType * reference = dynamic_cast<const ReferenceProxyType *>(&argument);
+            if (reference) {
+                _argumentType temporary;
+                temporary.Assign(*reference);
+                return Binding.Call(temporary);
+            }
+            CMN_LOG_INIT_ERROR << "Write CallMethod could not cast from " << cmnDemangle(typeid(argument))
+                               << " to const " << cmnDemangle(typeid(ReferenceProxyType)) << std::endl;
+            return mtsExecutionResult::RESULT_INVALID_INPUT_TYPE;
+        } else {
+            const _argumentType * data = mtsArgumentTraits<_argumentType>::CastArg(argument);
+            if (!data) {
+                return mtsExecutionResult::RESULT_INVALID_INPUT_TYPE;
+            }
+            return Binding.Call(*data);
+        }
+    }
+
+    const BindingType Binding;
+};
+
+#endif // _mtsCommandWrite_h

@@ -392,41 +392,50 @@ _commandType * mtsInterfaceProvided::AddCreatedCommand(const char * operationNam
     return command;
 }
 
+template <class _commandType, class _callableType, class _make>
+_commandType * mtsInterfaceProvided::AddCallableCommand(const char * operationName, const std::string & interfaceName,
+                                                        _callableType * callable, const std::string & name,
+                                                        cmnNamedMap<_commandType> & map, _make make)
+{
+    if (!callable) {
+        CMN_LOG_CLASS_INIT_ERROR << operationName << ": attempt to add undefined command (null callable pointer) to interface \""
+                                 << interfaceName << "\"" << std::endl;
+        return nullptr;
+    }
+    bool queued = false;
+    _commandType * created = make(queued);
+    _commandType * command = AddCreatedCommand(operationName, queued, name, map, created);
+    if (command) {
+        Keep(callable);
+    }
+    return command;
+}
+
 mtsCommandVoid * mtsInterfaceProvided::AddCommandVoid(mtsCallableVoidBase * callable, const std::string & name,
                                                       mtsCommandQueueingPolicy queueingPolicy)
 {
-    if (!callable) {
-        CMN_LOG_CLASS_INIT_ERROR << "AddCommandVoid: attempt to add undefined command (null callable pointer) to interface \""
-                                 << GetFullName() << "\"" << std::endl;
-        return nullptr;
-    }
-    const bool queued = UseQueueBasedOnInterfacePolicy(queueingPolicy, "AddCommandVoid", name);
-    mtsCommandVoid * command = queued ? new mtsCommandQueuedVoid(callable, name, nullptr, 0)
-                                      : new mtsCommandVoid(callable, name);
-    if (AddCreatedCommand("AddCommandVoid", queued, name, CommandsVoid, command)) {
-        Keep(callable);
-        return command;
-    }
-    return nullptr;
+    return AddCallableCommand("AddCommandVoid", GetFullName(), callable, name, CommandsVoid,
+                              [&](bool & queued) -> mtsCommandVoid * {
+                                  queued = UseQueueBasedOnInterfacePolicy(queueingPolicy, "AddCommandVoid", name);
+                                  if (queued) {
+                                      return new mtsCommandQueuedVoid(callable, name, nullptr, 0);
+                                  }
+                                  return new mtsCommandVoid(callable, name);
+                              });
 }
 
 mtsCommandVoidReturn * mtsInterfaceProvided::AddCommandVoidReturn(mtsCallableReadBase * callable, const std::string & name,
                                                                   mtsGenericObject * resultPrototype,
                                                                   mtsCommandQueueingPolicy queueingPolicy)
 {
-    if (!callable) {
-        CMN_LOG_CLASS_INIT_ERROR << "AddCommandVoidReturn: attempt to add undefined command (null callable pointer) to interface \""
-                                 << GetFullName() << "\"" << std::endl;
-        return nullptr;
-    }
-    const bool queued = UseQueueBasedOnInterfacePolicy(queueingPolicy, "AddCommandVoidReturn", name);
-    mtsCommandVoidReturn * command = queued ? new mtsCommandQueuedVoidReturn(callable, name, resultPrototype, nullptr)
-                                            : new mtsCommandVoidReturn(callable, name, resultPrototype);
-    if (AddCreatedCommand("AddCommandVoidReturn", queued, name, CommandsVoidReturn, command)) {
-        Keep(callable);
-        return command;
-    }
-    return nullptr;
+    return AddCallableCommand("AddCommandVoidReturn", GetFullName(), callable, name, CommandsVoidReturn,
+                              [&](bool & queued) -> mtsCommandVoidReturn * {
+                                  queued = UseQueueBasedOnInterfacePolicy(queueingPolicy, "AddCommandVoidReturn", name);
+                                  if (queued) {
+                                      return new mtsCommandQueuedVoidReturn(callable, name, resultPrototype, nullptr);
+                                  }
+                                  return new mtsCommandVoidReturn(callable, name, resultPrototype);
+                              });
 }
 
 mtsCommandWriteReturn * mtsInterfaceProvided::AddCommandWriteReturn(mtsCallableWriteReturnBase * callable,
@@ -435,36 +444,23 @@ mtsCommandWriteReturn * mtsInterfaceProvided::AddCommandWriteReturn(mtsCallableW
                                                                     mtsGenericObject * resultPrototype,
                                                                     mtsCommandQueueingPolicy queueingPolicy)
 {
-    if (!callable) {
-        CMN_LOG_CLASS_INIT_ERROR << "AddCommandWriteReturn: attempt to add undefined command (null callable pointer) to interface \""
-                                 << GetFullName() << "\"" << std::endl;
-        return nullptr;
-    }
-    const bool queued = UseQueueBasedOnInterfacePolicy(queueingPolicy, "AddCommandWriteReturn", name);
-    mtsCommandWriteReturn * command =
-        queued ? new mtsCommandQueuedWriteReturn(callable, name, argumentPrototype, resultPrototype, nullptr)
-               : new mtsCommandWriteReturn(callable, name, argumentPrototype, resultPrototype);
-    if (AddCreatedCommand("AddCommandWriteReturn", queued, name, CommandsWriteReturn, command)) {
-        Keep(callable);
-        return command;
-    }
-    return nullptr;
+    return AddCallableCommand("AddCommandWriteReturn", GetFullName(), callable, name, CommandsWriteReturn,
+                              [&](bool & queued) -> mtsCommandWriteReturn * {
+                                  queued = UseQueueBasedOnInterfacePolicy(queueingPolicy, "AddCommandWriteReturn", name);
+                                  if (queued) {
+                                      return new mtsCommandQueuedWriteReturn(callable, name, argumentPrototype,
+                                                                             resultPrototype, nullptr);
+                                  }
+                                  return new mtsCommandWriteReturn(callable, name, argumentPrototype, resultPrototype);
+                              });
 }
 
 mtsCommandRead * mtsInterfaceProvided::AddCommandRead(mtsCallableReadBase * callable, const std::string & name,
                                                       mtsGenericObject * argumentPrototype)
 {
-    if (!callable) {
-        CMN_LOG_CLASS_INIT_ERROR << "AddCommandRead: attempt to add undefined command (null callable pointer) to interface \""
-                                 << GetFullName() << "\"" << std::endl;
-        return nullptr;
-    }
-    mtsCommandRead * command = AddCreatedCommand("AddCommandRead", false, name, CommandsRead,
-                                                 new mtsCommandRead(callable, name, argumentPrototype));
-    if (command) {
-        Keep(callable);
-    }
-    return command;
+    return AddCallableCommand("AddCommandRead", GetFullName(), callable, name, CommandsRead, [&](bool &) {
+        return new mtsCommandRead(callable, name, argumentPrototype);
+    });
 }
 
 mtsCommandQualifiedRead * mtsInterfaceProvided::AddCommandQualifiedRead(mtsCallableQualifiedReadBase * callable,
@@ -472,18 +468,10 @@ mtsCommandQualifiedRead * mtsInterfaceProvided::AddCommandQualifiedRead(mtsCalla
                                                                         mtsGenericObject * argument1Prototype,
                                                                         mtsGenericObject * argument2Prototype)
 {
-    if (!callable) {
-        CMN_LOG_CLASS_INIT_ERROR << "AddCommandQualifiedRead: attempt to add undefined command (null callable pointer) to interface \""
-                                 << Name << "\"" << std::endl;
-        return nullptr;
-    }
-    mtsCommandQualifiedRead * command =
-        AddCreatedCommand("AddCommandQualifiedRead", false, name, CommandsQualifiedRead,
-                          new mtsCommandQualifiedRead(callable, name, argument1Prototype, argument2Prototype));
-    if (command) {
-        Keep(callable);
-    }
-    return command;
+    // this one names the interface by its short name
+    return AddCallableCommand("AddCommandQualifiedRead", Name, callable, name, CommandsQualifiedRead, [&](bool &) {
+        return new mtsCommandQualifiedRead(callable, name, argument1Prototype, argument2Prototype);
+    });
 }
 
 mtsCommandWriteBase * mtsInterfaceProvided::AddCommandWrite(mtsCommandWriteBase * command,
@@ -904,28 +892,33 @@ const mtsInterfaceProvided * mtsInterfaceProvided::CommandSource(const char * ge
     return MailBox ? this : OriginalInterface;
 }
 
+template <class _commandType>
+_commandType * mtsInterfaceProvided::GetUserCommand(const char * getterName,
+                                                    cmnNamedMap<_commandType> mtsInterfaceProvided::* map,
+                                                    const std::string & commandName) const
+{
+    const mtsInterfaceProvided * source = CommandSource(getterName, commandName);
+    return source ? (source->*map).GetItem(commandName, CMN_LOG_LEVEL_INIT_ERROR) : nullptr;
+}
+
 mtsCommandVoid * mtsInterfaceProvided::GetCommandVoid(const std::string & commandName) const
 {
-    const mtsInterfaceProvided * source = CommandSource("GetCommandVoid", commandName);
-    return source ? source->CommandsVoid.GetItem(commandName, CMN_LOG_LEVEL_INIT_ERROR) : nullptr;
+    return GetUserCommand("GetCommandVoid", &mtsInterfaceProvided::CommandsVoid, commandName);
 }
 
 mtsCommandVoidReturn * mtsInterfaceProvided::GetCommandVoidReturn(const std::string & commandName) const
 {
-    const mtsInterfaceProvided * source = CommandSource("GetCommandVoidReturn", commandName);
-    return source ? source->CommandsVoidReturn.GetItem(commandName, CMN_LOG_LEVEL_INIT_ERROR) : nullptr;
+    return GetUserCommand("GetCommandVoidReturn", &mtsInterfaceProvided::CommandsVoidReturn, commandName);
 }
 
 mtsCommandWriteBase * mtsInterfaceProvided::GetCommandWrite(const std::string & commandName) const
 {
-    const mtsInterfaceProvided * source = CommandSource("GetCommandWrite", commandName);
-    return source ? source->CommandsWrite.GetItem(commandName, CMN_LOG_LEVEL_INIT_ERROR) : nullptr;
+    return GetUserCommand("GetCommandWrite", &mtsInterfaceProvided::CommandsWrite, commandName);
 }
 
 mtsCommandWriteReturn * mtsInterfaceProvided::GetCommandWriteReturn(const std::string & commandName) const
 {
-    const mtsInterfaceProvided * source = CommandSource("GetCommandWriteReturn", commandName);
-    return source ? source->CommandsWriteReturn.GetItem(commandName, CMN_LOG_LEVEL_INIT_ERROR) : nullptr;
+    return GetUserCommand("GetCommandWriteReturn", &mtsInterfaceProvided::CommandsWriteReturn, commandName);
 }
 
 mtsCommandRead * mtsInterfaceProvided::GetCommandRead(const std::string & commandName) const

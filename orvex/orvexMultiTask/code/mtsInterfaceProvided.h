@@ -224,8 +224,17 @@ private:
     const mtsInterfaceProvided * Original(void) const {
         return OriginalInterface ? OriginalInterface : this;
     }
-    // the map a user's getter looks in: a copy's own, or the original's for a copy without mailbox
+    // the interface whose maps a user's getter looks in: a copy's own, or the original's for a copy
+    // without mailbox; null (logged) on an original
     const mtsInterfaceProvided * CommandSource(const char * getterName, const std::string & commandName) const;
+    template <class _commandType>
+    _commandType * GetUserCommand(const char * getterName, cmnNamedMap<_commandType> mtsInterfaceProvided::* map,
+                                  const std::string & commandName) const;
+    // the callable forms: make(queued) builds the command and tells whether it is queued
+    template <class _commandType, class _callableType, class _make>
+    _commandType * AddCallableCommand(const char * operationName, const std::string & interfaceName,
+                                      _callableType * callable, const std::string & name,
+                                      cmnNamedMap<_commandType> & map, _make make);
     // the common end of the event declarations: the generator entered, or deleted and null
     mtsMulticastCommandVoid * AddEventGenerator(const char * operationName, const std::string & name,
                                                 mtsMulticastCommandVoid * generator);
@@ -257,7 +266,6 @@ private:
         mtsInterfaceProvided * Copy;
     };
     class MailBoxPass;
-    friend class MailBoxPass;
 
     std::vector<EndUserEntry> EndUserInterfaces;
     bool IsProxy;

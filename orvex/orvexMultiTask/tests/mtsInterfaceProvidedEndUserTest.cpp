@@ -13,6 +13,47 @@
 #include <thread>
 
 namespace {
+    // Objects that note their destruction in a shared counter.
+    class interfaceTestCountedCallable: public mtsCallableVoidBase
+    {
+    public:
+        explicit interfaceTestCountedCallable(int & destroyed): Destroyed(destroyed) {}
+        ~interfaceTestCountedCallable() override {
+            ++Destroyed;
+        }
+        mtsExecutionResult Execute(void) override {
+            return mtsExecutionResult::RESULT_SUCCEEDED;
+        }
+        void ToStream(std::ostream & outputStream) const override {
+            outputStream << "counted";
+        }
+        int & Destroyed;
+    };
+
+    class interfaceTestCountedWrite: public commandTestWriteRecorder
+    {
+    public:
+        interfaceTestCountedWrite(const std::string & name, int & destroyed):
+            commandTestWriteRecorder(name),
+            Destroyed(destroyed)
+        {
+            ArgumentPrototype = new mtsDouble;
+        }
+        ~interfaceTestCountedWrite() override {
+            ++Destroyed;
+        }
+        int & Destroyed;
+    };
+
+    size_t CountOf(const std::string & text, const std::string & line)
+    {
+        size_t count = 0;
+        for (size_t found = text.find(line); found != std::string::npos; found = text.find(line, found + 1)) {
+            ++count;
+        }
+        return count;
+    }
+
     // A queuing original with one command of each kind: void, void-return, write and write-return
     // queued, reads direct, and a write that asked not to be queued.
     class interfaceEndUserTest: public testing::Test
@@ -223,6 +264,37 @@ TEST_F(interfaceEndUserTest, CopyMailBoxRunsTheCopysSystemEvents)
     ASSERT_EQ(mtsExecutionResult::RESULT_QUEUED, copy->GetCommandVoid("Reset")->Execute(MTS_BLOCKING_CALL).GetResult());
     EXPECT_EQ(1u, Original.ProcessMailBoxes());
     EXPECT_EQ(1, finished.Calls);
+}
+
+// What the interface was given or made is released with it; what it refused stays the caller's.
+TEST(mtsInterfaceProvided, DestructionReleasesWhatTheInterfaceOwns)
+{
+    int destroyed = 0;
+    interfaceTestCountedCallable refused(destroyed);
+    {
+        mtsInterfaceProvided original("I", nullptr, MTS_COMMANDS_SHOULD_BE_QUEUED);
+        ASSERT_NE(nullptr, original.AddCommandVoid(new interfaceTestCountedCallable(destroyed), "Queued"));
+        ASSERT_NE(nullptr, original.AddCommandVoid(new interfaceTestCountedCallable(destroyed), "Direct",
+                                                   MTS_COMMAND_NOT_QUEUED));
+        ASSERT_NE(nullptr, original.AddCommandWrite(new interfaceTestCountedWrite("Wrapped", destroyed)));
+        ASSERT_NE(nullptr, original.AddCommandWrite(new interfaceTestCountedWrite("Plain", destroyed),
+                                                    MTS_COMMAND_NOT_QUEUED));
+        EXPECT_EQ(nullptr, original.AddCommandVoid(&refused, "Queued"));
+        original.GetEndUserInterface("first");
+        mtsInterfaceProvided * second = original.GetEndUserInterface("second");
+        interfaceTestLog log;
+        original.RemoveEndUserInterface(second, "second");
+        EXPECT_EQ(1u, CountOf(log.Text(), "Class destructor"));
+        EXPECT_EQ(0, destroyed);
+        log.Clear();
+        {
+            // the copy first, then the original
+            mtsInterfaceProvided doomed("J", nullptr, MTS_COMMANDS_SHOULD_BE_QUEUED);
+            doomed.GetEndUserInterface("user");
+        }
+        EXPECT_EQ(2u, CountOf(log.Text(), "Class destructor"));
+    }
+    EXPECT_EQ(4, destroyed);
 }
 
 // A user blocked on a call still in the mailbox of its copy is released when the copy goes.

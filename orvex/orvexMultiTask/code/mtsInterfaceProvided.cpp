@@ -608,31 +608,29 @@ bool mtsInterfaceProvided::AddEvent(const std::string & name, mtsMulticastComman
 
 bool mtsInterfaceProvided::AddSystemEvents(void)
 {
-    BlockingCommandExecuted = AddEventVoid("BlockingCommandExecuted");
+    // each event is made the mailbox's finished event for its kind of call, when there is a mailbox
+    auto addSystemEvent = [this](const char * name, const char * calls,
+                                 void (mtsMailBox::*setFinishedEvent)(mtsCommandVoid *)) -> mtsMulticastCommandVoid * {
+        mtsMulticastCommandVoid * event = AddEventVoid(name);
+        if (!event) {
+            CMN_LOG_CLASS_INIT_ERROR << "AddSystemEvents: unable to add void event \"" << name << "\" to interface \""
+                                     << GetFullName() << "\"" << std::endl;
+        } else if (MailBox) {
+            (MailBox->*setFinishedEvent)(event);
+        } else {
+            CMN_LOG_CLASS_INIT_VERBOSE << "AddSystemEvents: can not set mailbox post dequeued command for " << calls
+                                       << " for interface \"" << GetFullName() << "\"" << std::endl;
+        }
+        return event;
+    };
+    BlockingCommandExecuted = addSystemEvent("BlockingCommandExecuted", "blocking commands",
+                                             &mtsMailBox::SetPostCommandDequeuedCommand);
     if (!BlockingCommandExecuted) {
-        CMN_LOG_CLASS_INIT_ERROR << "AddSystemEvents: unable to add void event \"BlockingCommandExecuted\" to interface \""
-                                 << GetFullName() << "\"" << std::endl;
         return false;
     }
-    if (MailBox) {
-        MailBox->SetPostCommandDequeuedCommand(BlockingCommandExecuted);
-    } else {
-        CMN_LOG_CLASS_INIT_VERBOSE << "AddSystemEvents: can not set mailbox post dequeued command for blocking commands for interface \""
-                                   << GetFullName() << "\"" << std::endl;
-    }
-    BlockingCommandReturnExecuted = AddEventVoid("BlockingCommandReturnExecuted");
-    if (!BlockingCommandReturnExecuted) {
-        CMN_LOG_CLASS_INIT_ERROR << "AddSystemEvents: unable to add void event \"BlockingCommandReturnExecuted\" to interface \""
-                                 << GetFullName() << "\"" << std::endl;
-        return false;
-    }
-    if (MailBox) {
-        MailBox->SetPostCommandReturnDequeuedCommand(BlockingCommandReturnExecuted);
-    } else {
-        CMN_LOG_CLASS_INIT_VERBOSE << "AddSystemEvents: can not set mailbox post dequeued command for blocking return commands for interface \""
-                                   << GetFullName() << "\"" << std::endl;
-    }
-    return true;
+    BlockingCommandReturnExecuted = addSystemEvent("BlockingCommandReturnExecuted", "blocking return commands",
+                                                   &mtsMailBox::SetPostCommandReturnDequeuedCommand);
+    return BlockingCommandReturnExecuted != nullptr;
 }
 
 mtsMulticastCommandVoid * mtsInterfaceProvided::GetEventVoid(const std::string & name) const

@@ -3,10 +3,9 @@
 #include <mtsCommandWriteBase.h>
 #include <mtsManagerLocal.h>
 
-#include <cmnSerializeRaw.h>
-
 #include <ostream>
 
+// Under the thread checker, the speculative copies of rows are declared as such.
 #if defined(__SANITIZE_THREAD__)
 #define MTS_STATE_TABLE_THREAD_SANITIZER 1
 #elif defined(__has_feature)

@@ -20,10 +20,9 @@ class mtsCallableArgumentResultMethod: public _base
 public:
     typedef mtsCallableMethodBinding<_class, _methodResult, const _argumentType &, _resultType &> BindingType;
 
-    mtsCallableArgumentResultMethod(typename BindingType::MethodType method, _class * object):
-        Binding(method, object)
-    {}
-    mtsCallableArgumentResultMethod(typename BindingType::ConstMethodType method, _class * object):
+    // method: BindingType::MethodType or BindingType::ConstMethodType
+    template <class _methodType>
+    mtsCallableArgumentResultMethod(_methodType method, _class * object):
         Binding(method, object)
     {}
 

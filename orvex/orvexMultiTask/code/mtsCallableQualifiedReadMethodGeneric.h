@@ -15,10 +15,9 @@ class mtsCallableQualifiedReadMethodGeneric: public mtsCallableQualifiedReadBase
 public:
     typedef mtsCallableMethodBinding<_class, bool, const mtsGenericObject &, mtsGenericObject &> BindingType;
 
-    mtsCallableQualifiedReadMethodGeneric(typename BindingType::MethodType method, _class * object):
-        Binding(method, object)
-    {}
-    mtsCallableQualifiedReadMethodGeneric(typename BindingType::ConstMethodType method, _class * object):
+    // method: BindingType::MethodType or BindingType::ConstMethodType
+    template <class _methodType>
+    mtsCallableQualifiedReadMethodGeneric(_methodType method, _class * object):
         Binding(method, object)
     {}
 

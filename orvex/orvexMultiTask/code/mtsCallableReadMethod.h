@@ -17,10 +17,9 @@ class mtsCallableReadMethod: public mtsCallableReadBase
 public:
     typedef mtsCallableMethodBinding<_class, _methodResult, _resultType &> BindingType;
 
-    mtsCallableReadMethod(typename BindingType::MethodType method, _class * object):
-        Binding(method, object)
-    {}
-    mtsCallableReadMethod(typename BindingType::ConstMethodType method, _class * object):
+    // method: BindingType::MethodType or BindingType::ConstMethodType
+    template <class _methodType>
+    mtsCallableReadMethod(_methodType method, _class * object):
         Binding(method, object)
     {}
 

@@ -12,10 +12,9 @@ class mtsCallableVoidMethod: public mtsCallableVoidBase
 public:
     typedef mtsCallableMethodBinding<_class, void> BindingType;
 
-    mtsCallableVoidMethod(typename BindingType::MethodType method, _class * object):
-        Binding(method, object)
-    {}
-    mtsCallableVoidMethod(typename BindingType::ConstMethodType method, _class * object):
+    // method: BindingType::MethodType or BindingType::ConstMethodType
+    template <class _methodType>
+    mtsCallableVoidMethod(_methodType method, _class * object):
         Binding(method, object)
     {}
 

@@ -61,6 +61,22 @@ protected:
     static const std::string & ClassNameOf(const mtsGenericObject * prototype);
     // the answer of a command built without the callable or command it runs: logged, not OK
     mtsExecutionResult NothingToRun(void) const;
+    // what every direct command answers: disabled, nothing to run (when it is not ready), or the
+    // answer of call()
+    template <class _callType>
+    mtsExecutionResult ExecuteIf(bool ready, _callType call) const {
+        if (!IsEnabled()) {
+            return mtsExecutionResult::RESULT_DISABLED;
+        }
+        if (!ready) {
+            return NothingToRun();
+        }
+        return call();
+    }
+    template <class _callableType, class... _argumentTypes>
+    mtsExecutionResult ExecuteCallable(_callableType * callable, _argumentTypes &... arguments) const {
+        return ExecuteIf(callable != nullptr, [&] { return callable->Execute(arguments...); });
+    }
 
     std::string Name;
 

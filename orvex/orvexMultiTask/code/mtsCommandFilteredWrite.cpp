@@ -31,17 +31,13 @@ mtsCommandFilteredWrite::~mtsCommandFilteredWrite()
 
 mtsExecutionResult mtsCommandFilteredWrite::Execute(const mtsGenericObject & argument, mtsBlockingType blocking)
 {
-    if (!IsEnabled()) {
-        return mtsExecutionResult::RESULT_DISABLED;
-    }
-    if (!Filter || !ActualCommand || !FilterOutput) {
-        return NothingToRun();
-    }
-    const mtsExecutionResult filterResult = Filter->Execute(argument, *FilterOutput);
-    if (!filterResult.IsOK()) {
-        return filterResult;
-    }
-    return ActualCommand->Execute(*FilterOutput, blocking);
+    return ExecuteIf(Filter && ActualCommand && FilterOutput, [&] {
+        const mtsExecutionResult filterResult = Filter->Execute(argument, *FilterOutput);
+        if (!filterResult.IsOK()) {
+            return filterResult;
+        }
+        return ActualCommand->Execute(*FilterOutput, blocking);
+    });
 }
 
 const mtsGenericObject * mtsCommandFilteredWrite::GetArgumentPrototype(void) const

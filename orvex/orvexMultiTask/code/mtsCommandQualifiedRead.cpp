@@ -27,13 +27,7 @@ mtsCommandQualifiedRead::~mtsCommandQualifiedRead()
 
 mtsExecutionResult mtsCommandQualifiedRead::Execute(const mtsGenericObject & argument1, mtsGenericObject & argument2)
 {
-    if (!IsEnabled()) {
-        return mtsExecutionResult::RESULT_DISABLED;
-    }
-    if (!Callable) {
-        return NothingToRun();
-    }
-    return Callable->Execute(argument1, argument2);
+    return ExecuteCallable(Callable, argument1, argument2);
 }
 
 void mtsCommandQualifiedRead::ToStream(std::ostream & outputStream) const

@@ -23,13 +23,7 @@ mtsCommandRead::~mtsCommandRead()
 
 mtsExecutionResult mtsCommandRead::Execute(mtsGenericObject & argument)
 {
-    if (!IsEnabled()) {
-        return mtsExecutionResult::RESULT_DISABLED;
-    }
-    if (!Callable) {
-        return NothingToRun();
-    }
-    return Callable->Execute(argument);
+    return ExecuteCallable(Callable, argument);
 }
 
 const mtsGenericObject * mtsCommandRead::GetArgumentPrototype(void) const

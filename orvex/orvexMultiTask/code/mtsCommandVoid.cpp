@@ -18,13 +18,7 @@ mtsCommandVoid::~mtsCommandVoid() = default;
 
 mtsExecutionResult mtsCommandVoid::Execute(mtsBlockingType)
 {
-    if (!IsEnabled()) {
-        return mtsExecutionResult::RESULT_DISABLED;
-    }
-    if (!Callable) {
-        return NothingToRun();
-    }
-    return Callable->Execute();
+    return ExecuteCallable(Callable);
 }
 
 void mtsCommandVoid::ToStream(std::ostream & outputStream) const

@@ -23,13 +23,7 @@ mtsCommandVoidReturn::~mtsCommandVoidReturn()
 
 mtsExecutionResult mtsCommandVoidReturn::Execute(mtsGenericObject & result)
 {
-    if (!IsEnabled()) {
-        return mtsExecutionResult::RESULT_DISABLED;
-    }
-    if (!Callable) {
-        return NothingToRun();
-    }
-    return Callable->Execute(result);
+    return ExecuteCallable(Callable, result);
 }
 
 void mtsCommandVoidReturn::ToStream(std::ostream & outputStream) const

@@ -28,14 +28,9 @@ class mtsCommandWrite: public mtsCommandWriteBase
 public:
     typedef mtsCallableMethodBinding<_class, void, const _argumentType &> BindingType;
 
-    mtsCommandWrite(typename BindingType::MethodType method, _class * object, const std::string & name,
-                    const _argumentType & argumentPrototype):
-        mtsCommandWriteBase(name),
-        Binding(method, object)
-    {
-        this->ArgumentPrototype = mtsArgumentTraits<_argumentType>::ConditionalCreate(argumentPrototype, name);
-    }
-    mtsCommandWrite(typename BindingType::ConstMethodType method, _class * object, const std::string & name,
+    // method: BindingType::MethodType or BindingType::ConstMethodType
+    template <class _methodType>
+    mtsCommandWrite(_methodType method, _class * object, const std::string & name,
                     const _argumentType & argumentPrototype):
         mtsCommandWriteBase(name),
         Binding(method, object)
@@ -48,13 +43,7 @@ public:
     }
 
     mtsExecutionResult Execute(const mtsGenericObject & argument, mtsBlockingType) override {
-        if (!this->IsEnabled()) {
-            return mtsExecutionResult::RESULT_DISABLED;
-        }
-        if (!Binding.GetObject()) {
-            return this->NothingToRun();
-        }
-        return CallMethod(argument);
+        return this->ExecuteIf(Binding.GetObject() != nullptr, [&] { return CallMethod(argument); });
     }
 
     void ToStream(std::ostream & outputStream) const override {

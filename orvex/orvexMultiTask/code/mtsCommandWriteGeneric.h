@@ -21,19 +21,19 @@ class mtsCommandWriteGeneric: public mtsCommandWriteBase
 public:
     typedef mtsCallableMethodBinding<_class, void, const mtsGenericObject &> BindingType;
 
-    mtsCommandWriteGeneric(typename BindingType::MethodType method, _class * object, const std::string & name,
+    // method: BindingType::MethodType or BindingType::ConstMethodType
+    template <class _methodType>
+    mtsCommandWriteGeneric(_methodType method, _class * object, const std::string & name,
                            const mtsGenericObject * argumentPrototype):
         mtsCommandWriteBase(name),
         Binding(method, object)
     {
-        CopyPrototype(argumentPrototype);
-    }
-    mtsCommandWriteGeneric(typename BindingType::ConstMethodType method, _class * object, const std::string & name,
-                           const mtsGenericObject * argumentPrototype):
-        mtsCommandWriteBase(name),
-        Binding(method, object)
-    {
-        CopyPrototype(argumentPrototype);
+        if (argumentPrototype) {
+            cmnGenericObject * copy = argumentPrototype->Services()->Create(*argumentPrototype);
+            CMN_ASSERT(copy);
+            this->ArgumentPrototype = dynamic_cast<mtsGenericObject *>(copy);
+            CMN_ASSERT(this->ArgumentPrototype);
+        }
     }
 
     ~mtsCommandWriteGeneric() override {
@@ -41,13 +41,7 @@ public:
     }
 
     mtsExecutionResult Execute(const mtsGenericObject & argument, mtsBlockingType) override {
-        if (!this->IsEnabled()) {
-            return mtsExecutionResult::RESULT_DISABLED;
-        }
-        if (!Binding.GetObject()) {
-            return this->NothingToRun();
-        }
-        return Binding.Call(argument);
+        return this->ExecuteIf(Binding.GetObject() != nullptr, [&] { return Binding.Call(argument); });
     }
 
     void ToStream(std::ostream & outputStream) const override {
@@ -62,15 +56,6 @@ public:
     }
 
 private:
-    void CopyPrototype(const mtsGenericObject * argumentPrototype) {
-        if (argumentPrototype) {
-            cmnGenericObject * copy = argumentPrototype->Services()->Create(*argumentPrototype);
-            CMN_ASSERT(copy);
-            this->ArgumentPrototype = dynamic_cast<mtsGenericObject *>(copy);
-            CMN_ASSERT(this->ArgumentPrototype);
-        }
-    }
-
     const BindingType Binding;
 };
 

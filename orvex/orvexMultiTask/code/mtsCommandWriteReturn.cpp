@@ -26,13 +26,7 @@ mtsCommandWriteReturn::~mtsCommandWriteReturn()
 
 mtsExecutionResult mtsCommandWriteReturn::Execute(const mtsGenericObject & argument, mtsGenericObject & result)
 {
-    if (!IsEnabled()) {
-        return mtsExecutionResult::RESULT_DISABLED;
-    }
-    if (!Callable) {
-        return NothingToRun();
-    }
-    return Callable->Execute(argument, result);
+    return ExecuteCallable(Callable, argument, result);
 }
 
 void mtsCommandWriteReturn::ToStream(std::ostream & outputStream) const

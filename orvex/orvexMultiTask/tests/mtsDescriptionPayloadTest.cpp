@@ -210,13 +210,13 @@ TEST(mtsDescriptionPayload, TextRawBodyAndRoundTrip)
         std::ostringstream inserted;
         inserted << *payload;
         EXPECT_EQ(entry.Text, inserted.str());
-        EXPECT_EQ(DefaultHeaderBytes + " " + entry.Body, mtsTestRaw(*payload));
+        EXPECT_EQ(DefaultHeaderBytes + " " + entry.Body, mtsTestRawHex(*payload));
 
         const std::unique_ptr<cmnGenericObject> received = mtsTestSendAndReceive(*payload);
         ASSERT_NE(nullptr, received);
         EXPECT_EQ(payload->Services(), received->Services());
         EXPECT_EQ(entry.Text, received->ToString());
-        EXPECT_EQ(mtsTestRaw(*payload), mtsTestRaw(*received));
+        EXPECT_EQ(mtsTestRawHex(*payload), mtsTestRawHex(*received));
 
         std::ostringstream columns;
         payload->ToStreamRaw(columns, ',', true, "x");
@@ -300,7 +300,7 @@ TEST(mtsDescriptionPayload, InterfacePointersNeverCrossTheRawForm)
     request.UserName = "u";
     request.OriginalInterface = SomeInterface(0);
     request.EndUserInterface = SomeInterface(1);
-    EXPECT_EQ(DefaultHeaderBytes + " " + RawString("u") + " 00 00 00 00 00 00 00 00", mtsTestRaw(request));
+    EXPECT_EQ(DefaultHeaderBytes + " " + RawString("u") + " 00 00 00 00 00 00 00 00", mtsTestRawHex(request));
 
     // An answer starts as a copy of its request: header and both pointers.
     request.SetTimestamp(1.0);
@@ -321,7 +321,7 @@ TEST(mtsDescriptionPayload, InterfacePointersNeverCrossTheRawForm)
     list.VoidEvents.push_back(mtsEventHandlerList::InfoVoid("Void", nullptr, MTS_REQUIRED));
     list.WriteEvents.push_back(mtsEventHandlerList::InfoWrite("Write", nullptr, MTS_OPTIONAL));
     EXPECT_FALSE(list.VoidEvents[0].Result);
-    EXPECT_EQ(DefaultHeaderBytes + " 00 00 00 00", mtsTestRaw(list));
+    EXPECT_EQ(DefaultHeaderBytes + " 00 00 00 00", mtsTestRawHex(list));
 
     mtsEventHandlerList copy;
     copy = list;

@@ -101,7 +101,7 @@ namespace {
             _value variable = fill();
             mtsGenericObjectProxyRef<_value> reference(variable);
             EXPECT_EQ(ProxyType::ClassServices(), reference.Services());
-            EXPECT_EQ(mtsTestRaw(*entry.MakeFilled()), mtsTestRaw(reference));
+            EXPECT_EQ(mtsTestRawHex(*entry.MakeFilled()), mtsTestRawHex(reference));
             EXPECT_EQ(ValidHeaderText + " Value(ref): " + entry.FilledValueText, reference.ToString());
             const std::unique_ptr<cmnGenericObject> received = mtsTestSendAndReceive(reference);
             const ProxyType * proxy = dynamic_cast<const ProxyType *>(received.get());
@@ -146,7 +146,7 @@ namespace {
         ASSERT_EQ(expected.size(), actual.size());
         for (size_t index = 0; index < expected.size(); ++index) {
             EXPECT_EQ(expected[index].ToString(), actual[index].ToString());
-            EXPECT_EQ(mtsTestRaw(expected[index]), mtsTestRaw(actual[index]));
+            EXPECT_EQ(mtsTestRawHex(expected[index]), mtsTestRawHex(actual[index]));
         }
     }
 
@@ -202,7 +202,7 @@ TEST(mtsDescriptionProxy, RegisteredValuesByName)
         std::unique_ptr<cmnGenericObject> created(cmnClassRegister::Create(entry.Name));
         ASSERT_NE(nullptr, created);
         EXPECT_EQ(DefaultHeaderText + " Value: " + entry.DefaultValueText, created->ToString());
-        EXPECT_EQ("00 00 00 00 00 00 00 00 01 00 " + entry.DefaultPayload, mtsTestRaw(*created));
+        EXPECT_EQ("00 00 00 00 00 00 00 00 01 00 " + entry.DefaultPayload, mtsTestRawHex(*created));
         EXPECT_EQ(ValidHeaderText + " Value: " + entry.FilledValueText, filled->ToString());
 
         // The data row carries the same text after the header columns.
@@ -214,7 +214,7 @@ TEST(mtsDescriptionProxy, RegisteredValuesByName)
         ASSERT_NE(nullptr, received);
         EXPECT_EQ(services, received->Services());
         EXPECT_EQ(filled->ToString(), received->ToString());
-        EXPECT_EQ(mtsTestRaw(*filled), mtsTestRaw(*received));
+        EXPECT_EQ(mtsTestRawHex(*filled), mtsTestRawHex(*received));
         entry.CheckValue(*filled, *received);
 
         // A copy made through the class services is a value of its own.

@@ -14,12 +14,18 @@
 #include <sstream>
 #include <string>
 
-// The object's raw body, as "03 00 61".
+// The object's raw body.
 inline std::string mtsTestRaw(const cmnGenericObject & object)
 {
     std::ostringstream output;
     object.SerializeRaw(output);
-    return cmnTestHex(output.str());
+    return output.str();
+}
+
+// The object's raw body, as "03 00 61".
+inline std::string mtsTestRawHex(const cmnGenericObject & object)
+{
+    return cmnTestHex(mtsTestRaw(object));
 }
 
 // The object as another process receives it: written with its class record, created by its

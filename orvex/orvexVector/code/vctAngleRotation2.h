@@ -15,6 +15,7 @@
 #include <cmath>
 #include <istream>
 #include <ostream>
+#include <string>
 
 #include <cmnConstants.h>
 #include <cmnSerializeRaw.h>
@@ -92,6 +93,16 @@ public:
     // "Angle: ", a line end, then the angle in the stream's current formatting.
     void ToStream(std::ostream & outputStream) const {
         outputStream << "Angle: " << std::endl << AngleMember;
+    }
+
+    // One column: named headerPrefix "angle", or the angle with the stream's format.
+    void ToStreamRaw(std::ostream & outputStream, const char = ' ', bool headerOnly = false,
+                     const std::string & headerPrefix = "") const {
+        if (headerOnly) {
+            outputStream << headerPrefix << "angle";
+        } else {
+            outputStream << AngleMember;
+        }
     }
 
     // The angle's 8 bytes through the element encoder.

@@ -102,6 +102,17 @@ TEST(vctAngleRotation2, TextFormUsesTheStreamFormatting)
     EXPECT_EQ("Angle: \n1.23", [] { std::ostringstream s; s.precision(3); vctAngleRotation2(1.23456).ToStream(s); return s.str(); }());
 }
 
+TEST(vctAngleRotation2, ColumnFormIsTheAngleAlone)
+{
+    std::ostringstream names;
+    vctAngleRotation2(0.5).ToStreamRaw(names, ',', true, "turn-");
+    EXPECT_EQ("turn-angle", names.str());
+    std::ostringstream values;
+    values.precision(3);
+    vctAngleRotation2(1.23456).ToStreamRaw(values, ',');
+    EXPECT_EQ("1.23", values.str());
+}
+
 TEST(vctAngleRotation2, RawFormIsTheEightBytesOfTheAngle)
 {
     const double value = -2.5;

@@ -1,0 +1,23 @@
+// Root of the histories: a timestamped generic object holding a number of samples.
+#ifndef _mtsHistoryBase_h
+#define _mtsHistoryBase_h
+
+#include <mtsGenericObject.h>
+
+#include <cstddef>
+
+// Abstract and not registered: the registered histories are the instances of mtsHistory.
+class mtsHistoryBase: public mtsGenericObject
+{
+public:
+    mtsHistoryBase(void) = default;
+    mtsHistoryBase(const mtsHistoryBase & other) = default;
+    mtsHistoryBase & operator=(const mtsHistoryBase & other) = default;
+    ~mtsHistoryBase() override = default;
+
+    // Room for size samples. An unchanged size keeps the samples; any other replaces them all by
+    // default samples.
+    virtual void SetHistorySize(size_t size) = 0;
+};
+
+#endif // _mtsHistoryBase_h

@@ -1,0 +1,3 @@
+#include <mtsTransformationTypes.h>
+
+MTS_TRANSFORMATION_TYPES(MTS_IMPLEMENT_REGISTERED_INSTANCE)

@@ -33,17 +33,13 @@ mtsCommandFilteredQueuedWrite::~mtsCommandFilteredQueuedWrite()
 
 mtsExecutionResult mtsCommandFilteredQueuedWrite::Execute(const mtsGenericObject & argument, mtsBlockingType blocking)
 {
-    if (!IsEnabled()) {
-        return mtsExecutionResult::RESULT_DISABLED;
-    }
-    if (!Filter || !FilterOutput) {
-        return NothingToRun();
-    }
-    const mtsExecutionResult filterResult = Filter->Execute(argument, *FilterOutput);
-    if (!filterResult.IsOK()) {
-        return filterResult;
-    }
-    return mtsCommandQueuedWriteGeneric::Execute(*FilterOutput, blocking);
+    return ExecuteIf(Filter && FilterOutput, [&] {
+        const mtsExecutionResult filterResult = Filter->Execute(argument, *FilterOutput);
+        if (!filterResult.IsOK()) {
+            return filterResult;
+        }
+        return mtsCommandQueuedWriteGeneric::Execute(*FilterOutput, blocking);
+    });
 }
 
 const mtsGenericObject * mtsCommandFilteredQueuedWrite::GetArgumentPrototype(void) const

@@ -54,33 +54,34 @@ bool mtsMailBox::Write(mtsCommandBase * command)
 }
 
 // The kind is told by the argument count and Returns; only queued commands are ever written here,
-// so another class is an internal error.
+// so another class is an internal error. A blocking call (every call with a result) is taken from
+// its caller's state first: one its caller gave up is not waited for, and one with a result then
+// does not run at all, since it would touch the caller's objects.
 static bool mtsMailBoxDequeue(mtsCommandBase * command, bool run, mtsMailBoxWaiter & waiter,
                               mtsExecutionResult & result)
 {
+    const auto take = [&waiter](mtsBlockingCallState * state, bool isBlocking) {
+        if (isBlocking && state->TakeBlockingCall()) {
+            waiter.State = state;
+        }
+        return waiter.State != nullptr;
+    };
     if (command->Returns()) {
         waiter.IsReturn = true;
         if (command->NumberOfArguments() == 0) {
             mtsCommandQueuedVoidReturn * commandVoidReturn = dynamic_cast<mtsCommandQueuedVoidReturn *>(command);
             CMN_ASSERT(commandVoidReturn);
-            // a call its caller gave up never touches the caller's objects
-            if (commandVoidReturn->TakeBlockingCall()) {
-                waiter.State = commandVoidReturn;
-                if (run && commandVoidReturn->GetCallable()) {
-                    result = commandVoidReturn->GetCallable()->Execute(*commandVoidReturn->GetResultPointer());
-                }
+            if (take(commandVoidReturn, true) && run && commandVoidReturn->GetCallable()) {
+                result = commandVoidReturn->GetCallable()->Execute(*commandVoidReturn->GetResultPointer());
             }
             return true;
         }
         if (command->NumberOfArguments() == 1) {
             mtsCommandQueuedWriteReturn * commandWriteReturn = dynamic_cast<mtsCommandQueuedWriteReturn *>(command);
             CMN_ASSERT(commandWriteReturn);
-            if (commandWriteReturn->TakeBlockingCall()) {
-                waiter.State = commandWriteReturn;
-                if (run && commandWriteReturn->GetCallable()) {
-                    result = commandWriteReturn->GetCallable()->Execute(*commandWriteReturn->GetArgumentPointer(),
-                                                                        *commandWriteReturn->GetResultPointer());
-                }
+            if (take(commandWriteReturn, true) && run && commandWriteReturn->GetCallable()) {
+                result = commandWriteReturn->GetCallable()->Execute(*commandWriteReturn->GetArgumentPointer(),
+                                                                    *commandWriteReturn->GetResultPointer());
             }
             return true;
         }
@@ -90,9 +91,7 @@ static bool mtsMailBoxDequeue(mtsCommandBase * command, bool run, mtsMailBoxWait
         mtsCommandQueuedWriteBase * commandWriteGeneric = dynamic_cast<mtsCommandQueuedWriteBase *>(command);
         CMN_ASSERT(commandWriteGeneric);
         waiter.IsBlocking = (commandWriteGeneric->BlockingFlagGet() == MTS_BLOCKING_CALL);
-        if (waiter.IsBlocking && commandWriteGeneric->TakeBlockingCall()) {
-            waiter.State = commandWriteGeneric;
-        }
+        take(commandWriteGeneric, waiter.IsBlocking);
         const mtsMailBoxArgumentRelease release(commandWriteGeneric);
         mtsGenericObject * argument = commandWriteGeneric->ArgumentPeek();
         mtsCommandWriteBase * actualCommand = commandWriteGeneric->GetActualCommand();
@@ -105,9 +104,7 @@ static bool mtsMailBoxDequeue(mtsCommandBase * command, bool run, mtsMailBoxWait
         mtsCommandQueuedVoid * commandVoid = dynamic_cast<mtsCommandQueuedVoid *>(command);
         CMN_ASSERT(commandVoid);
         waiter.IsBlocking = (commandVoid->BlockingFlagGet() == MTS_BLOCKING_CALL);
-        if (waiter.IsBlocking && commandVoid->TakeBlockingCall()) {
-            waiter.State = commandVoid;
-        }
+        take(commandVoid, waiter.IsBlocking);
         if (run && commandVoid->GetCallable()) {
             result = commandVoid->GetCallable()->Execute();
         }
@@ -128,10 +125,7 @@ bool mtsMailBox::ExecuteNext(void)
     // Argument and flag leave their queues, and the waiting caller is released, before the call
     // leaves the mailbox; failed calls release their caller too.
     const auto finish = [this, &waiter](void) {
-        if (waiter.State) {
-            waiter.State->FinishBlockingCall(mtsExecutionResult::RESULT_SUCCEEDED);
-            TriggerFinishedEvents(!waiter.IsReturn, waiter.IsReturn);
-        }
+        Release(waiter.State, waiter.IsReturn, mtsExecutionResult::RESULT_SUCCEEDED);
     };
     try {
         if (!mtsMailBoxDequeue(command, true, waiter, result)) {
@@ -167,14 +161,19 @@ size_t mtsMailBox::DropQueuedCalls(void)
         mtsMailBoxWaiter waiter;
         mtsExecutionResult unused;
         mtsMailBoxDequeue(*entry, false, waiter, unused);
-        if (waiter.State) {
-            waiter.State->FinishBlockingCall(mtsExecutionResult::RESULT_DISABLED);
-            TriggerFinishedEvents(!waiter.IsReturn, waiter.IsReturn);
-        }
+        Release(waiter.State, waiter.IsReturn, mtsExecutionResult::RESULT_DISABLED);
         CommandQueue.Get();
         ++dropped;
     }
     return dropped;
+}
+
+void mtsMailBox::Release(mtsBlockingCallState * waitingCall, bool isReturn, mtsExecutionResult outcome)
+{
+    if (waitingCall) {
+        waitingCall->FinishBlockingCall(outcome);
+        TriggerFinishedEvents(!isReturn, isReturn);
+    }
 }
 
 void mtsMailBox::TriggerFinishedEvents(bool isBlocking, bool isReturn)

@@ -8,6 +8,7 @@
 
 #include <string>
 
+class mtsBlockingCallState;
 class mtsCallableVoidBase;
 class mtsCommandBase;
 class mtsCommandVoid;
@@ -70,6 +71,9 @@ public:
     }
 
 private:
+    // the caller waiting for a call, when there is one: told the outcome, then woken
+    void Release(mtsBlockingCallState * waitingCall, bool isReturn, mtsExecutionResult outcome);
+
     mtsQueue<mtsCommandBase *> CommandQueue;
     std::string Name;
     mtsCallableVoidBase * PostCommandQueuedCallable;

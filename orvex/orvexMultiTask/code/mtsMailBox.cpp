@@ -8,7 +8,6 @@
 #include <mtsCommandQueuedWriteBase.h>
 #include <mtsCommandQueuedWriteReturn.h>
 
-#include <cmnAssert.h>
 #include <cmnLogger.h>
 
 #include <exception>
@@ -44,7 +43,27 @@ mtsMailBox::mtsMailBox(const std::string & name, size_t size, mtsCallableVoidBas
 
 mtsMailBox::~mtsMailBox() = default;
 
-bool mtsMailBox::Write(mtsCommandBase * command)
+bool mtsMailBox::Write(mtsCommandQueuedVoid * command)
+{
+    return WriteCommand(command);
+}
+
+bool mtsMailBox::Write(mtsCommandQueuedWriteBase * command)
+{
+    return WriteCommand(command);
+}
+
+bool mtsMailBox::Write(mtsCommandQueuedVoidReturn * command)
+{
+    return WriteCommand(command);
+}
+
+bool mtsMailBox::Write(mtsCommandQueuedWriteReturn * command)
+{
+    return WriteCommand(command);
+}
+
+bool mtsMailBox::WriteCommand(mtsCommandBase * command)
 {
     const bool queued = CommandQueue.Put(command);
     if (PostCommandQueuedCallable) {
@@ -53,8 +72,8 @@ bool mtsMailBox::Write(mtsCommandBase * command)
     return queued;
 }
 
-// The kind is told by the argument count and Returns; only queued commands are ever written here,
-// so another class is an internal error. A blocking call (every call with a result) is taken from
+// The kind is told by the argument count and Returns: only the queued kinds are ever written here
+// (Write). A blocking call (every call with a result) is taken from
 // its caller's state first: one its caller gave up is not waited for, and one with a result then
 // does not run at all, since it would touch the caller's objects.
 static bool mtsMailBoxDequeue(mtsCommandBase * command, bool run, mtsMailBoxWaiter & waiter,
@@ -69,16 +88,14 @@ static bool mtsMailBoxDequeue(mtsCommandBase * command, bool run, mtsMailBoxWait
     if (command->Returns()) {
         waiter.IsReturn = true;
         if (command->NumberOfArguments() == 0) {
-            mtsCommandQueuedVoidReturn * commandVoidReturn = dynamic_cast<mtsCommandQueuedVoidReturn *>(command);
-            CMN_ASSERT(commandVoidReturn);
+            mtsCommandQueuedVoidReturn * commandVoidReturn = static_cast<mtsCommandQueuedVoidReturn *>(command);
             if (take(commandVoidReturn, true) && run && commandVoidReturn->GetCallable()) {
                 result = commandVoidReturn->GetCallable()->Execute(*commandVoidReturn->GetResultPointer());
             }
             return true;
         }
         if (command->NumberOfArguments() == 1) {
-            mtsCommandQueuedWriteReturn * commandWriteReturn = dynamic_cast<mtsCommandQueuedWriteReturn *>(command);
-            CMN_ASSERT(commandWriteReturn);
+            mtsCommandQueuedWriteReturn * commandWriteReturn = static_cast<mtsCommandQueuedWriteReturn *>(command);
             if (take(commandWriteReturn, true) && run && commandWriteReturn->GetCallable()) {
                 result = commandWriteReturn->GetCallable()->Execute(*commandWriteReturn->GetArgumentPointer(),
                                                                     *commandWriteReturn->GetResultPointer());
@@ -88,8 +105,7 @@ static bool mtsMailBoxDequeue(mtsCommandBase * command, bool run, mtsMailBoxWait
         return false;
     }
     if (command->NumberOfArguments() == 1) {
-        mtsCommandQueuedWriteBase * commandWriteGeneric = dynamic_cast<mtsCommandQueuedWriteBase *>(command);
-        CMN_ASSERT(commandWriteGeneric);
+        mtsCommandQueuedWriteBase * commandWriteGeneric = static_cast<mtsCommandQueuedWriteBase *>(command);
         waiter.IsBlocking = (commandWriteGeneric->BlockingFlagGet() == MTS_BLOCKING_CALL);
         take(commandWriteGeneric, waiter.IsBlocking);
         const mtsMailBoxArgumentRelease release(commandWriteGeneric);
@@ -101,8 +117,7 @@ static bool mtsMailBoxDequeue(mtsCommandBase * command, bool run, mtsMailBoxWait
         return true;
     }
     if (command->NumberOfArguments() == 0) {
-        mtsCommandQueuedVoid * commandVoid = dynamic_cast<mtsCommandQueuedVoid *>(command);
-        CMN_ASSERT(commandVoid);
+        mtsCommandQueuedVoid * commandVoid = static_cast<mtsCommandQueuedVoid *>(command);
         waiter.IsBlocking = (commandVoid->BlockingFlagGet() == MTS_BLOCKING_CALL);
         take(commandVoid, waiter.IsBlocking);
         if (run && commandVoid->GetCallable()) {

@@ -137,8 +137,9 @@ bool mtsMailBox::ExecuteNext(void)
     mtsCommandBase * command = *entry;
     mtsMailBoxWaiter waiter;
     mtsExecutionResult result;
-    // Argument and flag leave their queues, and the waiting caller is released, before the call
-    // leaves the mailbox; failed calls release their caller too.
+    // Argument and flag leave their queues and the call leaves the mailbox before the waiting caller
+    // is released, so that a caller making its next call at once finds the slot free; failed calls
+    // release their caller too.
     const auto finish = [this, &waiter](void) {
         Release(waiter.State, waiter.IsReturn, mtsExecutionResult::RESULT_SUCCEEDED);
     };
@@ -150,22 +151,22 @@ bool mtsMailBox::ExecuteNext(void)
     } catch (const std::exception & exception) {
         CMN_LOG_RUN_WARNING << "mtsMailbox \"" << Name << "\": ExecuteNext for command \"" << command->GetName()
                             << "\" caught exception \"" << exception.what() << "\"" << std::endl;
-        finish();
         CommandQueue.Get();
+        finish();
         throw;
     } catch (...) {
         CMN_LOG_RUN_WARNING << "mtsMailbox \"" << Name << "\": ExecuteNext for command \"" << command->GetName()
                             << "\" caught exception, blocking = " << (waiter.IsBlocking ? 1 : 0) << std::endl;
-        finish();
         CommandQueue.Get();
+        finish();
         throw;
     }
+    CommandQueue.Get();
     finish();
     if (!result.IsOK()) {
         CMN_LOG_RUN_WARNING << "mtsMailbox \"" << Name << "\": ExecuteNext for command \"" << command->GetName()
                             << "\" failed, execution result is \"" << result << "\"" << std::endl;
     }
-    CommandQueue.Get();
     return true;
 }
 
@@ -176,8 +177,8 @@ size_t mtsMailBox::DropQueuedCalls(void)
         mtsMailBoxWaiter waiter;
         mtsExecutionResult unused;
         mtsMailBoxDequeue(*entry, false, waiter, unused);
-        Release(waiter.State, waiter.IsReturn, mtsExecutionResult::RESULT_DISABLED);
         CommandQueue.Get();
+        Release(waiter.State, waiter.IsReturn, mtsExecutionResult::RESULT_DISABLED);
         ++dropped;
     }
     return dropped;

@@ -1,5 +1,7 @@
 #include <mtsEndUserInterfaceArg.h>
 
+#include <mtsInterfaceProvided.h>
+
 #include <cmnSerializeRaw.h>
 
 #include <ostream>
@@ -7,14 +9,10 @@
 CMN_IMPLEMENT_SERVICES(mtsEndUserInterfaceArg)
 
 namespace {
-    // The name of the interface asked, "???" for none. The provided-interface class is not part of
-    // the library yet: until it is, its name cannot be asked for.
+    // The name of the interface asked, "???" for none.
     std::string InterfaceName(const mtsInterfaceProvided * interface)
     {
-        if (interface) {
-            CMN_LOG_RUN_WARNING << "mtsInterfaceProvided::GetName: not built yet" << std::endl;
-        }
-        return "???";
+        return interface ? interface->GetName() : "???";
     }
 }
 

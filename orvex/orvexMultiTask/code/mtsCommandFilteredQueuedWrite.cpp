@@ -1,0 +1,57 @@
+#include "mtsCommandFilteredQueuedWrite.h"
+
+#include <mtsCommandQualifiedRead.h>
+#include <mtsGenericObject.h>
+
+#include <cmnClassServicesBase.h>
+
+mtsCommandFilteredQueuedWrite::mtsCommandFilteredQueuedWrite(mtsCommandQualifiedRead * filter,
+                                                             mtsCommandWriteBase * actualCommand):
+    mtsCommandFilteredQueuedWrite(nullptr, filter, actualCommand, 0)
+{}
+
+mtsCommandFilteredQueuedWrite::mtsCommandFilteredQueuedWrite(mtsMailBox * mailBox, mtsCommandQualifiedRead * filter,
+                                                             mtsCommandWriteBase * actualCommand, size_t size):
+    mtsCommandQueuedWriteGeneric(mailBox, actualCommand, size),
+    Filter(filter),
+    FilterOutput(nullptr)
+{
+    const mtsGenericObject * outputPrototype = filter ? filter->GetArgument2Prototype() : nullptr;
+    if (outputPrototype) {
+        cmnGenericObject * output = outputPrototype->Services()->Create();
+        FilterOutput = dynamic_cast<mtsGenericObject *>(output);
+        if (!FilterOutput) {
+            delete output;
+        }
+    }
+}
+
+mtsCommandFilteredQueuedWrite::~mtsCommandFilteredQueuedWrite()
+{
+    delete FilterOutput;
+}
+
+mtsExecutionResult mtsCommandFilteredQueuedWrite::Execute(const mtsGenericObject & argument, mtsBlockingType blocking)
+{
+    if (!IsEnabled()) {
+        return mtsExecutionResult::RESULT_DISABLED;
+    }
+    if (!Filter || !FilterOutput) {
+        return NothingToRun();
+    }
+    const mtsExecutionResult filterResult = Filter->Execute(argument, *FilterOutput);
+    if (!filterResult.IsOK()) {
+        return filterResult;
+    }
+    return mtsCommandQueuedWriteGeneric::Execute(*FilterOutput, blocking);
+}
+
+const mtsGenericObject * mtsCommandFilteredQueuedWrite::GetArgumentPrototype(void) const
+{
+    return Filter ? Filter->GetArgument1Prototype() : nullptr;
+}
+
+mtsCommandQueuedWriteBase * mtsCommandFilteredQueuedWrite::Clone(mtsMailBox * mailBox, size_t size) const
+{
+    return new mtsCommandFilteredQueuedWrite(mailBox, Filter, ActualCommand, size);
+}

@@ -1,0 +1,35 @@
+// A write-return command whose calls are run later, by the thread that empties its mailbox.
+#ifndef _mtsCommandQueuedWriteReturn_h
+#define _mtsCommandQueuedWriteReturn_h
+
+#include <mtsCommandQueuedReturn.h>
+#include <mtsCommandWriteReturn.h>
+
+// See mtsCommandQueuedReturn: the provider's callable reads the caller's argument and fills the
+// caller's result object in place.
+class mtsCommandQueuedWriteReturn: public mtsCommandQueuedReturn<mtsCommandWriteReturn>
+{
+public:
+    // the callable is not owned, both prototypes are taken over
+    mtsCommandQueuedWriteReturn(mtsCallableWriteReturnBase * callable, const std::string & name,
+                                mtsGenericObject * argumentPrototype, mtsGenericObject * resultPrototype,
+                                mtsMailBox * mailBox);
+    ~mtsCommandQueuedWriteReturn() override;
+
+    mtsExecutionResult Execute(const mtsGenericObject & argument, mtsGenericObject & result) override;
+    // the same callable, name and prototypes with the given mailbox, enabled
+    mtsCommandQueuedWriteReturn * Clone(mtsMailBox * mailBox) const;
+
+    void ToStream(std::ostream & outputStream) const override;
+
+    const mtsGenericObject * GetArgumentPointer(void) const {
+        return ArgumentPointer;
+    }
+
+private:
+    mtsCommandQueuedWriteReturn(mtsMailBox * mailBox, const mtsCommandQueuedWriteReturn & source);
+
+    const mtsGenericObject * ArgumentPointer;
+};
+
+#endif // _mtsCommandQueuedWriteReturn_h

@@ -1,0 +1,79 @@
+#include "mtsFunctionBase.h"
+
+#include <mtsBlockingCallState.h>
+#include <mtsCommandBase.h>
+
+#include <osaThreadSignal.h>
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+mtsFunctionBase::mtsFunctionBase(bool isProxy):
+    ThreadSignal(nullptr),
+    IsProxy(isProxy),
+    BlockingTimeout(10000.0)
+{}
+
+mtsFunctionBase::~mtsFunctionBase() = default;
+
+void mtsFunctionBase::NoThreadSignal(void)
+{
+    std::cerr << "mtsFunctionBase::ThreadSignalWait: no thread signal available, function will not block!" << std::endl;
+}
+
+bool mtsFunctionBase::ThreadSignalWait(void) const
+{
+    if (!ThreadSignal) {
+        NoThreadSignal();
+        return false;
+    }
+    return ThreadSignal->Wait(BlockingTimeout);
+}
+
+mtsExecutionResult mtsFunctionBase::WaitForQueuedCall(mtsCommandBase * command, mtsExecutionResult result) const
+{
+    if ((result != mtsExecutionResult::RESULT_QUEUED) || IsProxy) {
+        return result;
+    }
+    mtsBlockingCallState * call = dynamic_cast<mtsBlockingCallState *>(command);
+    if (!call) {
+        // a command that reports its completion only through the signal (a network proxy's)
+        if (!ThreadSignal) {
+            NoThreadSignal();
+            return result;
+        }
+        return ThreadSignal->Wait(BlockingTimeout) ? mtsExecutionResult::RESULT_SUCCEEDED
+                                                   : mtsExecutionResult::RESULT_UNDEFINED;
+    }
+    if (!ThreadSignal) {
+        NoThreadSignal();
+    }
+    typedef std::chrono::steady_clock clock;
+    const clock::time_point deadline =
+        clock::now() + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(ThreadSignal ? BlockingTimeout : 0.0));
+    // A raise that finds the call unfinished was left by an earlier call: wait on.
+    while (!call->BlockingCallFinished()) {
+        const double remaining = std::chrono::duration<double>(deadline - clock::now()).count();
+        if (remaining > 0.0) {
+            ThreadSignal->Wait(remaining);
+            continue;
+        }
+        if (call->WithdrawBlockingCall()) {
+            return mtsExecutionResult::RESULT_UNDEFINED;
+        }
+        // The provider is running the call now; it ends soon.
+        if (ThreadSignal) {
+            ThreadSignal->Wait(0.001);
+        } else {
+            std::this_thread::yield();
+        }
+    }
+    return call->GetBlockingCallOutcome();
+}
+
+std::ostream & operator<<(std::ostream & outputStream, const mtsFunctionBase & function)
+{
+    function.ToStream(outputStream);
+    return outputStream;
+}

@@ -1,0 +1,78 @@
+// Root of the functions: the client side of a command, through which a using component calls.
+#ifndef _mtsFunctionBase_h
+#define _mtsFunctionBase_h
+
+#include <mtsExecutionResult.h>
+
+#include <iosfwd>
+
+class mtsCommandBase;
+class osaThreadSignal;
+
+// A function forwards each call to the command it is bound to (not owned) and answers the
+// command's result. A blocking call to a queued command waits on the thread signal that the
+// required interface shares among its functions (not owned), until the provider has run the call:
+//   - it answers RESULT_SUCCEEDED once the call ran, or the reason the provider dropped it;
+//   - a refused call (disabled, mailbox or queue full, no mailbox) answers at once, unchanged;
+//   - a wait that outlasts GetBlockingTimeout withdraws the call and answers RESULT_UNDEFINED; when
+//     the provider is already running it, the caller waits for that run to end, so the provider
+//     never touches the caller's objects after the call returned;
+//   - without a thread signal, void and write calls are queued without blocking and answer
+//     RESULT_QUEUED, after a line on the standard error stream; a void-return or write-return call,
+//     which cannot return before its result is written, is withdrawn the same way as on a time-out.
+// The functions of network proxies (IsProxy) never wait: they hand RESULT_QUEUED back.
+//
+// A function is used from one thread at a time (its component's); all blocking functions of one
+// required interface share the signal, so that interface has one blocking call outstanding at most.
+class mtsFunctionBase
+{
+public:
+    explicit mtsFunctionBase(bool isProxy = false);
+    mtsFunctionBase(const mtsFunctionBase &) = delete;
+    mtsFunctionBase & operator=(const mtsFunctionBase &) = delete;
+    virtual ~mtsFunctionBase();
+
+    // unbinds; false when not bound
+    virtual bool Detach(void) = 0;
+    virtual bool IsValid(void) const = 0;
+    virtual void ToStream(std::ostream & outputStream) const = 0;
+
+    void SetThreadSignal(osaThreadSignal * threadSignal) {
+        ThreadSignal = threadSignal;
+    }
+    osaThreadSignal * GetThreadSignal(void) const {
+        return ThreadSignal;
+    }
+    bool GetIsProxy(void) const {
+        return IsProxy;
+    }
+
+    // 10000 s unless set
+    void SetBlockingTimeout(double seconds) {
+        BlockingTimeout = seconds;
+    }
+    double GetBlockingTimeout(void) const {
+        return BlockingTimeout;
+    }
+
+    // Waits for the signal with the blocking time-out; true when it was raised. Without a signal it
+    // writes its line to the standard error stream and answers false at once.
+    bool ThreadSignalWait(void) const;
+
+protected:
+    // The result of a blocking call that the command answered: a queued call is waited for (see
+    // above), any other result handed back as it is.
+    mtsExecutionResult WaitForQueuedCall(mtsCommandBase * command, mtsExecutionResult result) const;
+    // the line written when there is no signal to wait on
+    static void NoThreadSignal(void);
+
+    osaThreadSignal * ThreadSignal;
+    const bool IsProxy;
+
+private:
+    double BlockingTimeout;
+};
+
+std::ostream & operator<<(std::ostream & outputStream, const mtsFunctionBase & function);
+
+#endif // _mtsFunctionBase_h

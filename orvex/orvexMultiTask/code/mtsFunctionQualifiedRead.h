@@ -1,0 +1,25 @@
+// The function of a qualified read command: runs at once in the caller's thread, never waits.
+#ifndef _mtsFunctionQualifiedRead_h
+#define _mtsFunctionQualifiedRead_h
+
+#include <mtsCommandQualifiedRead.h>
+#include <mtsFunctionCommand.h>
+
+class mtsFunctionQualifiedRead: public mtsFunctionCommand<mtsCommandQualifiedRead>
+{
+public:
+    mtsFunctionQualifiedRead(void);
+    ~mtsFunctionQualifiedRead() override;
+
+    // RESULT_NOT_BOUND when unbound
+    mtsExecutionResult Execute(const mtsGenericObject & argument, mtsGenericObject & result);
+    mtsExecutionResult operator()(const mtsGenericObject & argument, mtsGenericObject & result) {
+        return Execute(argument, result);
+    }
+
+    // the command's, or null when unbound
+    const mtsGenericObject * GetArgument1Prototype(void) const;
+    const mtsGenericObject * GetArgument2Prototype(void) const;
+};
+
+#endif // _mtsFunctionQualifiedRead_h

@@ -1,0 +1,36 @@
+// The function of a read command: runs at once in the caller's thread, never waits.
+#ifndef _mtsFunctionRead_h
+#define _mtsFunctionRead_h
+
+#include <mtsCommandRead.h>
+#include <mtsFunctionCommand.h>
+#include <mtsGenericObjectProxy.h>
+
+#include <type_traits>
+
+class mtsFunctionRead: public mtsFunctionCommand<mtsCommandRead>
+{
+public:
+    mtsFunctionRead(void);
+    ~mtsFunctionRead() override;
+
+    // RESULT_NOT_BOUND when unbound
+    mtsExecutionResult Execute(mtsGenericObject & result);
+
+    // A generic object is filled as it is; a plain value (of a registered value proxy) is filled in
+    // place through a reference proxy around the caller's variable, for the time of the call.
+    template <class _valueType>
+    mtsExecutionResult operator()(_valueType & value) {
+        if constexpr (std::is_base_of<mtsGenericObject, _valueType>::value) {
+            return Execute(value);
+        } else {
+            mtsGenericObjectProxyRef<_valueType> reference(value);
+            return Execute(reference);
+        }
+    }
+
+    // the command's, or null when unbound
+    const mtsGenericObject * GetArgumentPrototype(void) const;
+};
+
+#endif // _mtsFunctionRead_h

@@ -1,0 +1,23 @@
+// The function of a void command (or of a void event).
+#ifndef _mtsFunctionVoid_h
+#define _mtsFunctionVoid_h
+
+#include <mtsCommandVoid.h>
+#include <mtsFunctionCommand.h>
+
+class mtsFunctionVoid: public mtsFunctionCommand<mtsCommandVoid>
+{
+public:
+    explicit mtsFunctionVoid(bool isProxy = false);
+    ~mtsFunctionVoid() override;
+
+    // without waiting; RESULT_NOT_BOUND when unbound
+    mtsExecutionResult Execute(void);
+    mtsExecutionResult operator()(void) {
+        return Execute();
+    }
+    // waits until a queued call has run (mtsFunctionBase)
+    mtsExecutionResult ExecuteBlocking(void);
+};
+
+#endif // _mtsFunctionVoid_h

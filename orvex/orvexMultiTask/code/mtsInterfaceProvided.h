@@ -1,0 +1,320 @@
+// A named group of commands and events that a component offers to other components.
+#ifndef _mtsInterfaceProvided_h
+#define _mtsInterfaceProvided_h
+
+#include <mtsCommandQualifiedRead.h>
+#include <mtsCommandRead.h>
+#include <mtsCommandVoid.h>
+#include <mtsCommandVoidReturn.h>
+#include <mtsCommandWriteBase.h>
+#include <mtsCommandWriteReturn.h>
+#include <mtsEventHandlerList.h>
+#include <mtsInterfaceCommon.h>
+#include <mtsInterfaceProvidedOrOutput.h>
+#include <mtsInterfaceQueueingPolicy.h>
+#include <mtsMulticastCommandVoid.h>
+#include <mtsMulticastCommandWrite.h>
+#include <mtsMulticastCommandWriteBase.h>
+
+#include <cmnNamedMap.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class mtsCallableQualifiedReadBase;
+class mtsCallableReadBase;
+class mtsCallableVoidBase;
+class mtsCallableWriteReturnBase;
+class mtsFunctionVoid;
+class mtsFunctionWrite;
+class mtsMailBox;
+
+// Original and end-user copies. The interface a component builds is the original: nobody calls its
+// commands. Every user asks the original for a copy of its own (GetEndUserInterface), named
+// "<interface>[<user>]", with its own mailbox into which the copy's clones of the original's queued
+// commands write; plain commands, reads and events are the original's objects, shared by every
+// copy. The provider's thread empties the mailboxes of all copies through the original
+// (ProcessMailBoxes), so each mailbox has one writer (its user) and one reader (the provider).
+//
+// Whether a command is queued is settled when it is added (UseQueueBasedOnInterfacePolicy); reads
+// and qualified reads never are. A queued command held by the original has no mailbox and only
+// serves as the source of the copies' clones.
+//
+// Ownership: the original owns what its maps hold (commands, events, filters), the callables handed
+// to the adding operations, the commands that queued wrappers stand in front of, and its copies; a
+// copy owns its mailbox, its clones and its own events. All of it is released when the interface
+// is destroyed, and a copy's part when the copy is removed. A command or event refused by an adding
+// operation stays with its caller.
+//
+// Threads: commands and events are added while the component is configured, before users connect.
+// The list of copies may be edited (users connecting and disconnecting) while the provider's thread
+// walks it in ProcessMailBoxes, and observers may be added or removed while an event is raised.
+class mtsInterfaceProvided: public mtsInterfaceProvidedOrOutput
+{
+    CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
+
+public:
+    // Builds an original. A policy still at MTS_COMMANDS_FOLLOW_COMPONENT_POLICY and a callable
+    // given to an interface that does not queue are logged and kept as given.
+    mtsInterfaceProvided(const std::string & name, mtsComponent * component,
+                         mtsInterfaceQueueingPolicy queueingPolicy,
+                         mtsCallableVoidBase * postCommandQueuedCallable = nullptr, bool isProxy = false);
+    ~mtsInterfaceProvided() override;
+
+    void ToStream(std::ostream & outputStream) const override;
+    // logs, nothing else
+    void Cleanup(void) override;
+
+    // Sizes of the mailbox and of the queued commands' argument queues of the copies made
+    // afterwards; meant for the original, before users connect. They only warn, never refuse.
+    void SetMailBoxSize(unsigned int size);
+    void SetArgumentQueuesSize(unsigned int size);
+    void SetMailBoxAndArgumentQueuesSize(unsigned int size);
+    unsigned int GetMailBoxSize(void) const {
+        return MailBoxSize;
+    }
+    unsigned int GetArgumentQueuesSize(void) const {
+        return ArgumentQueuesSize;
+    }
+    // null on an original and on a copy made while the mailbox size was 0
+    mtsMailBox * GetMailBox(void) const {
+        return MailBox;
+    }
+    mtsInterfaceQueueingPolicy GetQueueingPolicy(void) const {
+        return QueueingPolicy;
+    }
+    mtsCallableVoidBase * GetPostCommandQueuedCallable(void) const {
+        return PostCommandQueuedCallable;
+    }
+    // A copy carries its original's flag.
+    bool GetIsProxy(void) const {
+        return IsProxy;
+    }
+    // the user of a copy; on an original, the user of the latest copy asked for
+    const std::string & GetUserName(void) const {
+        return UserName;
+    }
+    bool IsEndUserInterface(void) const {
+        return EndUserInterface;
+    }
+
+    // Whether a command added with this policy is queued; methodName and commandName serve the log.
+    bool UseQueueBasedOnInterfacePolicy(mtsCommandQueueingPolicy queueingPolicy, const std::string & methodName,
+                                        const std::string & commandName);
+
+    // Runs every call waiting in the copies' mailboxes, copy by copy in order of creation, each
+    // mailbox until it is empty; answers how many ran. On a copy: a run-error line and 0.
+    unsigned int ProcessMailBoxes(void);
+
+    // Adding commands. Each answers the command that went into the map, or null (logged) when the
+    // name is taken or nothing was given; the callable forms then leave the callable with the
+    // caller, and the interface owns it once the command is in. The callable forms and the write
+    // form queue by UseQueueBasedOnInterfacePolicy; the ready forms add the command as it is.
+    mtsCommandVoid * AddCommandVoid(mtsCallableVoidBase * callable, const std::string & name,
+                                    mtsCommandQueueingPolicy queueingPolicy = MTS_COMMAND_FOLLOWS_INTERFACE_POLICY);
+    mtsCommandVoidReturn * AddCommandVoidReturn(mtsCallableReadBase * callable, const std::string & name,
+                                                mtsGenericObject * resultPrototype,
+                                                mtsCommandQueueingPolicy queueingPolicy = MTS_COMMAND_FOLLOWS_INTERFACE_POLICY);
+    mtsCommandWriteReturn * AddCommandWriteReturn(mtsCallableWriteReturnBase * callable, const std::string & name,
+                                                  mtsGenericObject * argumentPrototype, mtsGenericObject * resultPrototype,
+                                                  mtsCommandQueueingPolicy queueingPolicy = MTS_COMMAND_FOLLOWS_INTERFACE_POLICY);
+    mtsCommandRead * AddCommandRead(mtsCallableReadBase * callable, const std::string & name,
+                                    mtsGenericObject * argumentPrototype);
+    mtsCommandQualifiedRead * AddCommandQualifiedRead(mtsCallableQualifiedReadBase * callable, const std::string & name,
+                                                      mtsGenericObject * argument1Prototype,
+                                                      mtsGenericObject * argument2Prototype);
+    // the command itself, or the queued wrapper in front of it
+    mtsCommandWriteBase * AddCommandWrite(mtsCommandWriteBase * command,
+                                          mtsCommandQueueingPolicy queueingPolicy = MTS_COMMAND_FOLLOWS_INTERFACE_POLICY);
+    mtsCommandVoid * AddCommandVoid(mtsCommandVoid * command);
+    mtsCommandVoidReturn * AddCommandVoidReturn(mtsCommandVoidReturn * command);
+    mtsCommandWriteReturn * AddCommandWriteReturn(mtsCommandWriteReturn * command);
+    mtsCommandRead * AddCommandRead(mtsCommandRead * command);
+    mtsCommandQualifiedRead * AddCommandQualifiedRead(mtsCommandQualifiedRead * command);
+
+    // Declaring events. A name serves one event, void or write; the multicast command is named
+    // after the event. Null when the event could not be added.
+    mtsMulticastCommandVoid * AddEventVoid(const std::string & name);
+    template <class _argumentType>
+    mtsMulticastCommandWriteBase * AddEventWrite(const std::string & name, const _argumentType & argumentPrototype);
+    mtsMulticastCommandWriteBase * AddEventWriteGeneric(const std::string & name,
+                                                        const mtsGenericObject & argumentPrototype);
+    // The same, binding the component's function to the event so that calling it raises the event;
+    // false, with the function left as it was, when the event could not be added.
+    bool AddEventVoid(mtsFunctionVoid & eventTrigger, const std::string & name);
+    template <class _argumentType>
+    bool AddEventWrite(mtsFunctionWrite & eventTrigger, const std::string & name, const _argumentType & argumentPrototype);
+    bool AddEventWriteGeneric(mtsFunctionWrite & eventTrigger, const std::string & name,
+                              const mtsGenericObject & argumentPrototype);
+    // ready multicast commands, owned by the interface once added
+    bool AddEvent(const std::string & name, mtsMulticastCommandVoid * generator);
+    bool AddEvent(const std::string & name, mtsMulticastCommandWriteBase * generator);
+    // "BlockingCommandExecuted" and "BlockingCommandReturnExecuted", run by the copy's mailbox after
+    // a blocking call and after every call with a result
+    bool AddSystemEvents(void);
+
+    // A copy looks in its own void events (the system events) first, then in its original's.
+    mtsMulticastCommandVoid * GetEventVoid(const std::string & name) const;
+    mtsMulticastCommandWriteBase * GetEventWrite(const std::string & name) const;
+
+    // Observers are not owned. True when the handler observes the event afterwards, false (logged)
+    // when the event is unknown or refused the handler. Removal through a copy finds what was added
+    // through it.
+    bool AddObserver(const std::string & eventName, mtsCommandVoid * handler);
+    bool AddObserver(const std::string & eventName, mtsCommandWriteBase * handler);
+    bool RemoveObserver(const std::string & eventName, mtsCommandVoid * handler);
+    bool RemoveObserver(const std::string & eventName, mtsCommandWriteBase * handler);
+    // On the interface the list names (in.Provided), whichever it is called on; out starts as a
+    // copy of in and each entry's Result tells its outcome. in and out may be one object.
+    void AddObserverList(const mtsEventHandlerList & in, mtsEventHandlerList & out);
+    void RemoveObserverList(const mtsEventHandlerList & in, mtsEventHandlerList & out);
+
+    // End-user copies. Every call makes a new copy, numbered from 1 (never reused), with the
+    // original's current sizes, and lists it; called on an original.
+    mtsInterfaceProvided * GetEndUserInterface(const std::string & userName);
+    // Unlists and destroys the copy (found by pointer; the user name serves the log): null when
+    // done, else the argument as given.
+    mtsInterfaceProvided * RemoveEndUserInterface(mtsInterfaceProvided * interfaceProvided, const std::string & userName);
+    // the user names of the listed copies in order; empty on a copy
+    std::vector<std::string> GetNamesOfEndUserInterfaces(void) const;
+    mtsInterfaceProvided * GetOriginalInterface(void) const {
+        return OriginalInterface;
+    }
+    // the first listed copy of that user, or null
+    mtsInterfaceProvided * FindEndUserInterfaceByName(const std::string & userName) const;
+    unsigned int GetNumberOfEndUsers(void) const;
+    static std::string BuildEndUserInterfaceName(const mtsInterfaceProvided * originalInterface,
+                                                 const std::string & userName);
+
+    // What a user binds to. The four kinds that may be queued are refused on an original; a copy
+    // without mailbox answers from its original. Reads come from the original.
+    mtsCommandVoid * GetCommandVoid(const std::string & commandName) const;
+    mtsCommandVoidReturn * GetCommandVoidReturn(const std::string & commandName) const;
+    mtsCommandWriteBase * GetCommandWrite(const std::string & commandName) const;
+    mtsCommandWriteReturn * GetCommandWriteReturn(const std::string & commandName) const;
+    mtsCommandRead * GetCommandRead(const std::string & commandName) const;
+    mtsCommandQualifiedRead * GetCommandQualifiedRead(const std::string & commandName) const;
+
+    // Names in ascending order. On a copy, reads, qualified reads and events are the original's.
+    std::vector<std::string> GetNamesOfCommands(void) const;
+    std::vector<std::string> GetNamesOfCommandsVoid(void) const;
+    std::vector<std::string> GetNamesOfCommandsVoidReturn(void) const;
+    std::vector<std::string> GetNamesOfCommandsWrite(void) const;
+    std::vector<std::string> GetNamesOfCommandsWriteReturn(void) const;
+    std::vector<std::string> GetNamesOfCommandsRead(void) const;
+    std::vector<std::string> GetNamesOfCommandsQualifiedRead(void) const;
+    std::vector<std::string> GetNamesOfEventsVoid(void) const;
+    std::vector<std::string> GetNamesOfEventsWrite(void) const;
+
+    // Appends the commands and events with their prototypes, all written by one serializer (a class
+    // record only in the first prototype of each class, in the order of the description's fields);
+    // neither clears the vectors nor sets the name. False when an element had to be left out.
+    bool GetDescription(mtsInterfaceCommon::InterfaceProvidedDescription & providedInterfaceDescription);
+
+private:
+    // the end-user copy constructor, for GetEndUserInterface
+    mtsInterfaceProvided(mtsInterfaceProvided * originalInterface, const std::string & userName,
+                         unsigned int mailBoxSize, unsigned int argumentQueuesSize);
+
+    // map names, ownership flag and owner, the same on originals and copies
+    void SetUpMaps(void);
+    // the original, for the lookups a copy answers from it
+    const mtsInterfaceProvided * Original(void) const {
+        return OriginalInterface ? OriginalInterface : this;
+    }
+    // the interface whose maps a user's getter looks in: a copy's own, or the original's for a copy
+    // without mailbox; null (logged) on an original
+    const mtsInterfaceProvided * CommandSource(const char * getterName, const std::string & commandName) const;
+    template <class _commandType>
+    _commandType * GetUserCommand(const char * getterName, cmnNamedMap<_commandType> mtsInterfaceProvided::* map,
+                                  const std::string & commandName) const;
+    // the callable forms: make(queued) builds the command and tells whether it is queued
+    template <class _commandType, class _callableType, class _make>
+    _commandType * AddCallableCommand(const char * operationName, const std::string & interfaceName,
+                                      _callableType * callable, const std::string & name,
+                                      cmnNamedMap<_commandType> & map, _make make);
+    // the common end of the event declarations: the generator entered, or deleted and null
+    mtsMulticastCommandVoid * AddEventGenerator(const char * operationName, const std::string & name,
+                                                mtsMulticastCommandVoid * generator);
+    mtsMulticastCommandWriteBase * AddEventGenerator(const char * operationName, const std::string & name,
+                                                     mtsMulticastCommandWriteBase * generator);
+    // binds the function to a declared event; false for none
+    static bool BindEvent(mtsFunctionWrite & eventTrigger, mtsMulticastCommandWriteBase * generator);
+    template <class _handlerType, class _generatorType>
+    bool AttachObserver(_generatorType * event, _handlerType * handler);
+    template <class _handlerType, class _generatorType>
+    bool DetachObserver(const char * kind, const std::string & eventName, _generatorType * event, _handlerType * handler);
+    // a null command is refused naming the interface, or, for the reads, the empty command name
+    template <class _commandType>
+    _commandType * AddReadyCommand(const char * operationName, bool nullNamesInterface,
+                                   cmnNamedMap<_commandType> & map, _commandType * command);
+    template <class _commandType>
+    _commandType * AddCreatedCommand(const char * operationName, bool queued, const std::string & name,
+                                     cmnNamedMap<_commandType> & map, _commandType * command);
+    void ApplyObserverList(const char * operationName, bool add,
+                           const mtsEventHandlerList & in, mtsEventHandlerList & out);
+    // keeps an object the interface owns outside its maps until the interface is destroyed
+    template <class _objectType>
+    void Keep(_objectType * object);
+
+    // One listed copy. While ProcessMailBoxes walks the list, a removed copy is only blanked (and
+    // destroyed when the walk ends), so that the walk never meets a dangling copy or a moved entry.
+    struct EndUserEntry {
+        unsigned int UserId;
+        mtsInterfaceProvided * Copy;
+    };
+    class MailBoxPass;
+
+    std::vector<EndUserEntry> EndUserInterfaces;
+    bool IsProxy;
+    mtsMailBox * MailBox;
+    mtsInterfaceQueueingPolicy QueueingPolicy;
+    unsigned int MailBoxSize;
+    unsigned int ArgumentQueuesSize;
+    mtsMulticastCommandVoid * BlockingCommandExecuted;
+    mtsMulticastCommandVoid * BlockingCommandReturnExecuted;
+    mtsInterfaceProvided * OriginalInterface;
+    bool EndUserInterface;
+    std::string UserName;
+    unsigned int UserCounter;
+
+    cmnNamedMap<mtsCommandVoid> CommandsVoid;
+    cmnNamedMap<mtsCommandVoidReturn> CommandsVoidReturn;
+    cmnNamedMap<mtsCommandWriteBase> CommandsWrite;
+    cmnNamedMap<mtsCommandWriteReturn> CommandsWriteReturn;
+    cmnNamedMap<mtsCommandRead> CommandsRead;
+    cmnNamedMap<mtsCommandQualifiedRead> CommandsQualifiedRead;
+    cmnNamedMap<mtsMulticastCommandVoid> EventVoidGenerators;
+    cmnNamedMap<mtsMulticastCommandWriteBase> EventWriteGenerators;
+    cmnNamedMap<mtsCommandBase> CommandsInternal;
+
+    mtsCallableVoidBase * PostCommandQueuedCallable;
+
+    // Guards the list of copies, the user counter and name, and the walk's state below.
+    mutable std::mutex EndUserInterfacesMutex;
+    unsigned int PassDepth;
+    std::vector<mtsInterfaceProvided *> RemovedDuringPass;
+    // On a copy, its clones of the original's queued commands.
+    std::vector<mtsCommandBase *> Clones;
+    // Objects owned outside the maps: callables, the commands behind queued wrappers.
+    std::vector<std::unique_ptr<void, void (*)(void *)> > Kept;
+};
+
+template <class _argumentType>
+mtsMulticastCommandWriteBase * mtsInterfaceProvided::AddEventWrite(const std::string & name,
+                                                                  const _argumentType & argumentPrototype)
+{
+    mtsMulticastCommandWriteBase * generator = new mtsMulticastCommandWrite<_argumentType>(name, argumentPrototype);
+    return AddEventGenerator("AddEventWrite", name, generator);
+}
+
+template <class _argumentType>
+bool mtsInterfaceProvided::AddEventWrite(mtsFunctionWrite & eventTrigger, const std::string & name,
+                                         const _argumentType & argumentPrototype)
+{
+    return BindEvent(eventTrigger, AddEventWrite(name, argumentPrototype));
+}
+
+#endif // _mtsInterfaceProvided_h

@@ -1,0 +1,196 @@
+#include "mtsMailBox.h"
+
+#include <mtsCallableReadBase.h>
+#include <mtsCallableVoidBase.h>
+#include <mtsCallableWriteReturnBase.h>
+#include <mtsCommandQueuedVoid.h>
+#include <mtsCommandQueuedVoidReturn.h>
+#include <mtsCommandQueuedWriteBase.h>
+#include <mtsCommandQueuedWriteReturn.h>
+
+#include <cmnAssert.h>
+#include <cmnLogger.h>
+
+#include <exception>
+
+namespace {
+    // The caller of the call being dequeued: released once the call is done.
+    struct mtsMailBoxWaiter {
+        mtsBlockingCallState * State = nullptr;
+        bool IsBlocking = false;
+        bool IsReturn = false;
+    };
+
+    // The argument of a queued write leaves its queue when the call is done, also when it throws.
+    class mtsMailBoxArgumentRelease
+    {
+    public:
+        explicit mtsMailBoxArgumentRelease(mtsCommandQueuedWriteBase * command): Command(command) {}
+        ~mtsMailBoxArgumentRelease() {
+            Command->ArgumentGet();
+        }
+    private:
+        mtsCommandQueuedWriteBase * Command;
+    };
+}
+
+mtsMailBox::mtsMailBox(const std::string & name, size_t size, mtsCallableVoidBase * postCommandQueuedCallable):
+    CommandQueue(size, nullptr),
+    Name(name),
+    PostCommandQueuedCallable(postCommandQueuedCallable),
+    PostCommandDequeuedCommand(nullptr),
+    PostCommandReturnDequeuedCommand(nullptr)
+{}
+
+mtsMailBox::~mtsMailBox() = default;
+
+bool mtsMailBox::Write(mtsCommandBase * command)
+{
+    const bool queued = CommandQueue.Put(command);
+    if (PostCommandQueuedCallable) {
+        PostCommandQueuedCallable->Execute();
+    }
+    return queued;
+}
+
+// The kind is told by the argument count and Returns; only queued commands are ever written here,
+// so another class is an internal error.
+static bool mtsMailBoxDequeue(mtsCommandBase * command, bool run, mtsMailBoxWaiter & waiter,
+                              mtsExecutionResult & result)
+{
+    if (command->Returns()) {
+        waiter.IsReturn = true;
+        if (command->NumberOfArguments() == 0) {
+            mtsCommandQueuedVoidReturn * commandVoidReturn = dynamic_cast<mtsCommandQueuedVoidReturn *>(command);
+            CMN_ASSERT(commandVoidReturn);
+            // a call its caller gave up never touches the caller's objects
+            if (commandVoidReturn->TakeBlockingCall()) {
+                waiter.State = commandVoidReturn;
+                if (run && commandVoidReturn->GetCallable()) {
+                    result = commandVoidReturn->GetCallable()->Execute(*commandVoidReturn->GetResultPointer());
+                }
+            }
+            return true;
+        }
+        if (command->NumberOfArguments() == 1) {
+            mtsCommandQueuedWriteReturn * commandWriteReturn = dynamic_cast<mtsCommandQueuedWriteReturn *>(command);
+            CMN_ASSERT(commandWriteReturn);
+            if (commandWriteReturn->TakeBlockingCall()) {
+                waiter.State = commandWriteReturn;
+                if (run && commandWriteReturn->GetCallable()) {
+                    result = commandWriteReturn->GetCallable()->Execute(*commandWriteReturn->GetArgumentPointer(),
+                                                                        *commandWriteReturn->GetResultPointer());
+                }
+            }
+            return true;
+        }
+        return false;
+    }
+    if (command->NumberOfArguments() == 1) {
+        mtsCommandQueuedWriteBase * commandWriteGeneric = dynamic_cast<mtsCommandQueuedWriteBase *>(command);
+        CMN_ASSERT(commandWriteGeneric);
+        waiter.IsBlocking = (commandWriteGeneric->BlockingFlagGet() == MTS_BLOCKING_CALL);
+        if (waiter.IsBlocking && commandWriteGeneric->TakeBlockingCall()) {
+            waiter.State = commandWriteGeneric;
+        }
+        const mtsMailBoxArgumentRelease release(commandWriteGeneric);
+        mtsGenericObject * argument = commandWriteGeneric->ArgumentPeek();
+        mtsCommandWriteBase * actualCommand = commandWriteGeneric->GetActualCommand();
+        if (run && argument && actualCommand) {
+            result = actualCommand->Execute(*argument, MTS_NOT_BLOCKING_CALL);
+        }
+        return true;
+    }
+    if (command->NumberOfArguments() == 0) {
+        mtsCommandQueuedVoid * commandVoid = dynamic_cast<mtsCommandQueuedVoid *>(command);
+        CMN_ASSERT(commandVoid);
+        waiter.IsBlocking = (commandVoid->BlockingFlagGet() == MTS_BLOCKING_CALL);
+        if (waiter.IsBlocking && commandVoid->TakeBlockingCall()) {
+            waiter.State = commandVoid;
+        }
+        if (run && commandVoid->GetCallable()) {
+            result = commandVoid->GetCallable()->Execute();
+        }
+        return true;
+    }
+    return false;
+}
+
+bool mtsMailBox::ExecuteNext(void)
+{
+    mtsCommandBase * const * entry = CommandQueue.Peek();
+    if (!entry) {
+        return false;
+    }
+    mtsCommandBase * command = *entry;
+    mtsMailBoxWaiter waiter;
+    mtsExecutionResult result;
+    // Argument and flag leave their queues, and the waiting caller is released, before the call
+    // leaves the mailbox; failed calls release their caller too.
+    const auto finish = [this, &waiter](void) {
+        if (waiter.State) {
+            waiter.State->FinishBlockingCall(mtsExecutionResult::RESULT_SUCCEEDED);
+            TriggerFinishedEvents(!waiter.IsReturn, waiter.IsReturn);
+        }
+    };
+    try {
+        if (!mtsMailBoxDequeue(command, true, waiter, result)) {
+            CMN_LOG_RUN_ERROR << "Class mtsMailBox: Invalid parameter in ExecuteNext" << std::endl;
+            return false;
+        }
+    } catch (const std::exception & exception) {
+        CMN_LOG_RUN_WARNING << "mtsMailbox \"" << Name << "\": ExecuteNext for command \"" << command->GetName()
+                            << "\" caught exception \"" << exception.what() << "\"" << std::endl;
+        finish();
+        CommandQueue.Get();
+        throw;
+    } catch (...) {
+        CMN_LOG_RUN_WARNING << "mtsMailbox \"" << Name << "\": ExecuteNext for command \"" << command->GetName()
+                            << "\" caught exception, blocking = " << (waiter.IsBlocking ? 1 : 0) << std::endl;
+        finish();
+        CommandQueue.Get();
+        throw;
+    }
+    finish();
+    if (!result.IsOK()) {
+        CMN_LOG_RUN_WARNING << "mtsMailbox \"" << Name << "\": ExecuteNext for command \"" << command->GetName()
+                            << "\" failed, execution result is \"" << result << "\"" << std::endl;
+    }
+    CommandQueue.Get();
+    return true;
+}
+
+size_t mtsMailBox::DropQueuedCalls(void)
+{
+    size_t dropped = 0;
+    for (mtsCommandBase * const * entry = CommandQueue.Peek(); entry; entry = CommandQueue.Peek()) {
+        mtsMailBoxWaiter waiter;
+        mtsExecutionResult unused;
+        mtsMailBoxDequeue(*entry, false, waiter, unused);
+        if (waiter.State) {
+            waiter.State->FinishBlockingCall(mtsExecutionResult::RESULT_DISABLED);
+            TriggerFinishedEvents(!waiter.IsReturn, waiter.IsReturn);
+        }
+        CommandQueue.Get();
+        ++dropped;
+    }
+    return dropped;
+}
+
+void mtsMailBox::TriggerFinishedEvents(bool isBlocking, bool isReturn)
+{
+    if (isBlocking && PostCommandDequeuedCommand) {
+        PostCommandDequeuedCommand->Execute(MTS_NOT_BLOCKING_CALL);
+    } else if (isReturn && PostCommandReturnDequeuedCommand) {
+        PostCommandReturnDequeuedCommand->Execute(MTS_NOT_BLOCKING_CALL);
+    }
+}
+
+void mtsMailBox::SetSize(size_t size)
+{
+    if (size == CommandQueue.GetSize()) {
+        return;
+    }
+    DropQueuedCalls();
+    CommandQueue.SetSize(size, nullptr);
+}

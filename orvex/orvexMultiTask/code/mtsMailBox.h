@@ -1,0 +1,80 @@
+// The queue of calls waiting for a component's thread: queued commands write themselves in, the
+// owner's thread runs them one by one.
+#ifndef _mtsMailBox_h
+#define _mtsMailBox_h
+
+#include <mtsExecutionResult.h>
+#include <mtsQueue.h>
+
+#include <string>
+
+class mtsCallableVoidBase;
+class mtsCommandBase;
+class mtsCommandVoid;
+
+// Holds pointers to queued commands (mtsCommandQueuedVoid, mtsCommandQueuedWriteBase and its kinds,
+// mtsCommandQueuedVoidReturn, mtsCommandQueuedWriteReturn), oldest first; each command keeps its
+// own arguments and blocking flags, which pair with its entries here in order. One thread writes
+// (the user of one copy of a provided interface, or one event source), one thread runs (the
+// owner's); nothing is locked and nothing is allocated after construction (mtsQueue). The mailbox
+// owns neither the commands, nor the callable run after each Write, nor the two finished events.
+//
+// A caller waiting for a blocking call is released by the finished event that ExecuteNext raises
+// once the call has run, or that DropQueuedCalls raises for a call dropped without running.
+class mtsMailBox
+{
+public:
+    // size slots (size - 1 calls); the callable, when given, runs after every Write (a task woken
+    // by its mailbox uses it)
+    mtsMailBox(const std::string & name, size_t size, mtsCallableVoidBase * postCommandQueuedCallable = nullptr);
+    mtsMailBox(const mtsMailBox &) = delete;
+    mtsMailBox & operator=(const mtsMailBox &) = delete;
+    ~mtsMailBox();
+
+    // Writer: appends the command; false when full. The post-queued callable runs either way.
+    bool Write(mtsCommandBase * command);
+
+    // Owner: runs the oldest call and removes it; false when there is none. A call that answers a
+    // failure is logged and removed like any other. An exception of the call passes on, after the
+    // call's argument and the call were removed and a waiting caller was released.
+    bool ExecuteNext(void);
+
+    // Owner: removes every pending call without running it, with its argument and flag; a waiting
+    // caller is released and told RESULT_DISABLED. For a mailbox whose owner stops for good.
+    // Answers the number of calls dropped.
+    size_t DropQueuedCalls(void);
+
+    // Raises the event for a finished blocking void or write call, or else the one for a finished
+    // void-return or write-return call, when set; never both.
+    void TriggerFinishedEvents(bool isBlocking, bool isReturn);
+
+    void SetPostCommandDequeuedCommand(mtsCommandVoid * command) {
+        PostCommandDequeuedCommand = command;
+    }
+    void SetPostCommandReturnDequeuedCommand(mtsCommandVoid * command) {
+        PostCommandReturnDequeuedCommand = command;
+    }
+
+    // Owner, while nobody writes: another number of slots; pending calls are dropped first (as by
+    // DropQueuedCalls). The same size keeps them.
+    void SetSize(size_t size);
+    size_t GetSize(void) const {
+        return CommandQueue.GetSize();
+    }
+
+    bool IsEmpty(void) const {
+        return CommandQueue.IsEmpty();
+    }
+    const std::string & GetName(void) const {
+        return Name;
+    }
+
+private:
+    mtsQueue<mtsCommandBase *> CommandQueue;
+    std::string Name;
+    mtsCallableVoidBase * PostCommandQueuedCallable;
+    mtsCommandVoid * PostCommandDequeuedCommand;
+    mtsCommandVoid * PostCommandReturnDequeuedCommand;
+};
+
+#endif // _mtsMailBox_h

@@ -1,0 +1,392 @@
+#include "cmnLogCapture.h"
+#include "mtsQueuedCommandTestHelpers.h"
+
+#include <mtsCommandQualifiedRead.h>
+#include <mtsCommandRead.h>
+#include <mtsCommandVoid.h>
+#include <mtsCommandVoidReturn.h>
+#include <mtsCommandWriteReturn.h>
+#include <mtsFunctionQualifiedRead.h>
+#include <mtsFunctionRead.h>
+#include <mtsFunctionVoid.h>
+#include <mtsFunctionVoidReturn.h>
+#include <mtsFunctionWrite.h>
+#include <mtsFunctionWriteReturn.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+namespace {
+    typedef mtsExecutionResult R;
+
+    const char * const NoSignalLine =
+        "mtsFunctionBase::ThreadSignalWait: no thread signal available, function will not block!\n";
+
+    std::string TextOf(const mtsFunctionBase & function)
+    {
+        std::stringstream text;
+        text << function;
+        return text.str();
+    }
+
+    // The six kinds, each with the calls it offers.
+    class functionSet
+    {
+    public:
+        mtsFunctionVoid Void;
+        mtsFunctionWrite Write;
+        mtsFunctionRead Read;
+        mtsFunctionQualifiedRead QualifiedRead;
+        mtsFunctionVoidReturn VoidReturn;
+        mtsFunctionWriteReturn WriteReturn;
+        mtsDouble Argument;
+        mtsDouble Result;
+
+        struct Kind {
+            const char * Name;
+            mtsFunctionBase & Function;
+            std::vector<std::function<R(void)>> Calls;
+        };
+        std::vector<Kind> Kinds(void) {
+            return {
+                {"mtsFunctionVoid", Void, {[this] { return Void.Execute(); }, [this] { return Void(); },
+                                           [this] { return Void.ExecuteBlocking(); }}},
+                {"mtsFunctionWrite", Write, {[this] { return Write.Execute(Argument); }, [this] { return Write(Argument); },
+                                             [this] { return Write(2.0); },
+                                             [this] { return Write.ExecuteBlocking(Argument); }}},
+                {"mtsFunctionRead", Read, {[this] { return Read.Execute(Result); }, [this] { return Read(Result); }}},
+                {"mtsFunctionQualifiedRead", QualifiedRead, {[this] { return QualifiedRead.Execute(Argument, Result); },
+                                                             [this] { return QualifiedRead(Argument, Result); }}},
+                {"mtsFunctionVoidReturn", VoidReturn, {[this] { return VoidReturn.Execute(Result); },
+                                                       [this] { return VoidReturn(Result); }}},
+                {"mtsFunctionWriteReturn", WriteReturn, {[this] { return WriteReturn.Execute(Argument, Result); },
+                                                         [this] { return WriteReturn(Argument, Result); }}},
+            };
+        }
+    };
+
+    // a provider of reads into plain values
+    class flagProvider
+    {
+    public:
+        void IsHomed(bool & homed) const {
+            homed = Homed;
+        }
+        bool Homed = true;
+    };
+}
+
+TEST(mtsFunction, AnUnboundFunctionAnswersNotBoundSilently)
+{
+    functionSet set;
+    osaThreadSignal signal;
+    set.Void.SetThreadSignal(&signal);
+    cmnLogCapture capture;
+    testing::internal::CaptureStderr();
+    for (functionSet::Kind & kind : set.Kinds()) {
+        SCOPED_TRACE(kind.Name);
+        for (const std::function<R(void)> & call : kind.Calls) {
+            EXPECT_EQ(R::RESULT_NOT_BOUND, call().GetResult());
+        }
+        EXPECT_FALSE(kind.Function.IsValid());
+        EXPECT_FALSE(kind.Function.Detach());
+        EXPECT_EQ(std::string(kind.Name) + " not initialized", TextOf(kind.Function));
+    }
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_EQ("", capture.Text());
+    EXPECT_EQ(nullptr, set.Write.GetArgumentPrototype());
+    EXPECT_EQ(nullptr, set.QualifiedRead.GetArgument2Prototype());
+    EXPECT_EQ(nullptr, set.WriteReturn.GetResultPrototype());
+}
+
+TEST(mtsFunction, BindingDetachingAndTheRebindWarnings)
+{
+    commandTestComponent provider;
+    mtsCallableVoidMethod<commandTestComponent> resetCallable(&commandTestComponent::Reset, &provider);
+    mtsCommandVoid reset(&resetCallable, "Reset"), home(&resetCallable, "Home");
+    mtsCommandVoidReturn getValue("GetValue"), getOther("GetOther");
+    mtsCommandWriteReturn scale("Scale"), scaleOther("ScaleOther");
+    commandTestWriteRecorder write("Write"), writeOther("WriteOther");
+    mtsCommandRead read("Read"), readOther("ReadOther");
+    mtsCommandQualifiedRead qualifiedRead("QualifiedRead"), qualifiedOther("QualifiedOther");
+    functionSet set;
+
+    struct Case {
+        mtsFunctionBase & Function;
+        std::function<bool(bool first)> Bind;
+        std::function<bool(void)> BindNull;
+        std::string Warning;
+    };
+    const Case cases[] = {
+        {set.Void, [&](bool first) { return set.Void.Bind(first ? &reset : &home); },
+         [&] { return set.Void.Bind(nullptr); }, "Class mtsFunctionVoid: Bind called on already bound function:"},
+        {set.VoidReturn, [&](bool first) { return set.VoidReturn.Bind(first ? &getValue : &getOther); },
+         [&] { return set.VoidReturn.Bind(nullptr); }, "Class mtsFunctionVoidReturn: Bind called on already bound function:"},
+        {set.WriteReturn, [&](bool first) { return set.WriteReturn.Bind(first ? &scale : &scaleOther); },
+         [&] { return set.WriteReturn.Bind(nullptr); }, "Class mtsFunctionWriteReturn: Bind called on already bound function: "},
+        {set.Write, [&](bool first) { return set.Write.Bind(first ? &write : &writeOther); },
+         [&] { return set.Write.Bind(nullptr); }, ""},
+        {set.Read, [&](bool first) { return set.Read.Bind(first ? &read : &readOther); },
+         [&] { return set.Read.Bind(nullptr); }, ""},
+        {set.QualifiedRead, [&](bool first) { return set.QualifiedRead.Bind(first ? &qualifiedRead : &qualifiedOther); },
+         [&] { return set.QualifiedRead.Bind(nullptr); }, ""},
+    };
+    for (const Case & c : cases) {
+        SCOPED_TRACE(c.Warning);
+        cmnLogCapture capture;
+        EXPECT_TRUE(c.Bind(true));
+        EXPECT_TRUE(c.Function.IsValid());
+        EXPECT_EQ("", capture.Text());
+        EXPECT_TRUE(c.Bind(false));
+        std::stringstream address;
+        address << static_cast<const void *>(&c.Function);
+        EXPECT_EQ(c.Warning.empty() ? std::string() : c.Warning + address.str(), queuedTestLogText(capture.Text()));
+        EXPECT_NE(std::string::npos, TextOf(c.Function).find(" for "));
+        EXPECT_TRUE(c.Function.Detach());
+        EXPECT_FALSE(c.Function.IsValid());
+        EXPECT_FALSE(c.Function.Detach());
+        EXPECT_FALSE(c.BindNull());
+        EXPECT_FALSE(c.Function.IsValid());
+    }
+    set.Void.Bind(&reset);
+    EXPECT_EQ("mtsFunctionVoid for " + reset.ToString(), TextOf(set.Void));
+}
+
+TEST(mtsFunction, DirectCommandsAnswerForThemselvesWithoutWaiting)
+{
+    queuedTestSetup setup;
+    mtsCommandVoid reset(&setup.ResetCallable, "Reset");
+    mtsCommandVoidReturn getValue(&setup.GetValueCallable, "GetValue", new mtsDouble);
+    mtsFunctionVoid function;
+    mtsFunctionWrite write;
+    mtsFunctionVoidReturn voidReturn;
+    // a signal is set but never raised: a wait would show as a time-out
+    function.SetThreadSignal(&setup.Signal);
+    write.SetThreadSignal(&setup.Signal);
+    voidReturn.SetThreadSignal(&setup.Signal);
+    function.Bind(&reset);
+    write.Bind(&setup.SetValue);
+    voidReturn.Bind(&getValue);
+    setup.Provider.Value = 4.0;
+    mtsDouble result;
+
+    EXPECT_EQ(R::RESULT_SUCCEEDED, function.ExecuteBlocking().GetResult());
+    EXPECT_EQ(R::RESULT_SUCCEEDED, write.ExecuteBlocking(mtsDouble(3.0)).GetResult());
+    EXPECT_EQ(R::RESULT_SUCCEEDED, voidReturn.Execute(result).GetResult());
+    EXPECT_EQ(3.0, result.Value);
+    reset.Disable();
+    setup.SetValue.Disable();
+    EXPECT_EQ(R::RESULT_DISABLED, function.ExecuteBlocking().GetResult());
+    EXPECT_EQ(R::RESULT_DISABLED, write(mtsDouble(1.0)).GetResult());
+}
+
+TEST(mtsFunction, TypedCallsFillAndPassPlainValues)
+{
+    flagProvider provider;
+    mtsCallableReadReturnVoidMethod<flagProvider, bool> isHomedCallable(&flagProvider::IsHomed, &provider);
+    mtsCommandRead isHomed(&isHomedCallable, "IsHomed", new mtsBool(false));
+    mtsFunctionRead read;
+    read.Bind(&isHomed);
+    bool homed = false;
+    EXPECT_EQ(R::RESULT_SUCCEEDED, read(homed).GetResult());
+    EXPECT_TRUE(homed);
+    mtsBool wrapped(false);
+    EXPECT_EQ(R::RESULT_SUCCEEDED, read(wrapped).GetResult());
+    EXPECT_TRUE(wrapped.Value);
+    EXPECT_EQ(isHomed.GetArgumentPrototype(), read.GetArgumentPrototype());
+
+    commandTestComponent component;
+    mtsCommandWrite<commandTestComponent, double> setValue(&commandTestComponent::SetValue, &component, "SetValue", 0.0);
+    mtsFunctionWrite write;
+    write.Bind(&setValue);
+    EXPECT_EQ(R::RESULT_SUCCEEDED, write(2.5).GetResult());
+    EXPECT_EQ(2.5, component.Value);
+    EXPECT_EQ(R::RESULT_SUCCEEDED, write(mtsDouble(3.5)).GetResult());
+    EXPECT_EQ(3.5, component.Value);
+}
+
+// The road of a blocking call: the caller's thread posts and waits, the provider's thread runs the
+// call and raises the finished event, whose handler raises the caller's signal.
+TEST(mtsFunction, BlockingCallsAcrossTwoThreadsAnswerSucceededOnceTheCallRan)
+{
+    queuedTestSetup setup;
+    mtsFunctionVoid reset;
+    mtsFunctionWrite setValue;
+    mtsFunctionVoidReturn getValue;
+    mtsFunctionWriteReturn scale;
+    for (mtsFunctionBase * function : std::initializer_list<mtsFunctionBase *>{&reset, &setValue, &getValue, &scale}) {
+        function->SetThreadSignal(&setup.Signal);
+        function->SetBlockingTimeout(60.0);
+    }
+    reset.Bind(setup.Reset.get());
+    setValue.Bind(setup.Generic.get());
+    getValue.Bind(setup.GetValue.get());
+    scale.Bind(setup.Scale.get());
+
+    const queuedTestProviderThread provider(setup);
+    for (int round = 0; round < 20; ++round) {
+        EXPECT_EQ(R::RESULT_SUCCEEDED, setValue.ExecuteBlocking(mtsDouble(round)).GetResult());
+        EXPECT_EQ(round, setup.Provider.Value);
+        mtsDouble value(-1.0);
+        EXPECT_EQ(R::RESULT_SUCCEEDED, getValue(value).GetResult());
+        EXPECT_EQ(round, value.Value);
+        double scaled = -1.0;
+        mtsGenericObjectProxyRef<double> scaledReference(scaled);
+        EXPECT_EQ(R::RESULT_SUCCEEDED, scale(mtsDouble(2.0), scaledReference).GetResult());
+        EXPECT_EQ(2.0 * round, scaled);
+        EXPECT_EQ(R::RESULT_SUCCEEDED, reset.ExecuteBlocking().GetResult());
+        EXPECT_EQ("Reset", setup.Provider.LastMethod);
+        // a plain call only queues
+        EXPECT_EQ(R::RESULT_QUEUED, reset().GetResult());
+    }
+}
+
+TEST(mtsFunction, ARefusedCallReturnsAtOnceWithItsResult)
+{
+    queuedTestSetup setup(2, 8);
+    mtsFunctionVoid reset;
+    mtsFunctionVoidReturn getValue;
+    reset.SetThreadSignal(&setup.Signal);
+    getValue.SetThreadSignal(&setup.Signal);
+    reset.Bind(setup.Reset.get());
+    getValue.Bind(setup.GetValue.get());
+    mtsDouble value;
+    ASSERT_EQ(R::RESULT_QUEUED, reset().GetResult());
+    cmnLogCapture capture;
+    EXPECT_EQ(R::RESULT_MAILBOX_FULL, reset.ExecuteBlocking().GetResult());
+    EXPECT_EQ(R::RESULT_MAILBOX_FULL, getValue(value).GetResult());
+    setup.Reset->Disable();
+    EXPECT_EQ(R::RESULT_DISABLED, reset.ExecuteBlocking().GetResult());
+    // nothing of the refused calls is left: the next ones are taken
+    setup.Reset->Enable();
+    EXPECT_EQ(1, setup.ProcessMailBox());
+    const queuedTestProviderThread provider(setup);
+    EXPECT_EQ(R::RESULT_SUCCEEDED, reset.ExecuteBlocking().GetResult());
+    EXPECT_EQ(R::RESULT_SUCCEEDED, getValue(value).GetResult());
+}
+
+// A caller blocked on a call that its provider drops at shutdown is released with the reason.
+TEST(mtsFunction, ADroppedCallReleasesItsWaitingCaller)
+{
+    queuedTestSetup setup;
+    mtsFunctionWriteReturn scale;
+    scale.SetThreadSignal(&setup.Signal);
+    scale.SetBlockingTimeout(60.0);
+    scale.Bind(setup.Scale.get());
+    mtsDouble result(-1.0);
+    std::atomic<int> answer{-1};
+    std::thread caller([&]() {
+        answer = scale(mtsDouble(2.0), result).GetResult();
+    });
+    while (setup.MailBox.IsEmpty()) {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(1u, setup.MailBox.DropQueuedCalls());
+    caller.join();
+    EXPECT_EQ(R::RESULT_DISABLED, answer.load());
+    EXPECT_EQ(-1.0, result.Value);
+    EXPECT_EQ(0, setup.Provider.Calls);
+}
+
+// Without a signal to wait on, a void or write call is queued without blocking and says so; a
+// call with a result is withdrawn, so that nothing writes into the caller's object later.
+TEST(mtsFunction, WithoutAThreadSignalNothingWaitsAndNothingWritesLater)
+{
+    queuedTestSetup setup;
+    mtsFunctionVoid reset;
+    mtsFunctionWrite setValue;
+    mtsFunctionVoidReturn getValue;
+    reset.Bind(setup.Reset.get());
+    setValue.Bind(setup.Typed.get());
+    getValue.Bind(setup.GetValue.get());
+    setup.Provider.Value = 8.0;
+    mtsDouble value(-1.0);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(R::RESULT_QUEUED, reset.ExecuteBlocking().GetResult());
+    EXPECT_EQ(NoSignalLine, testing::internal::GetCapturedStderr());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(R::RESULT_QUEUED, setValue.ExecuteBlocking(mtsDouble(5.0)).GetResult());
+    EXPECT_EQ(NoSignalLine, testing::internal::GetCapturedStderr());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(getValue(value).IsOK());
+    EXPECT_EQ(NoSignalLine, testing::internal::GetCapturedStderr());
+
+    // queued without blocking: no finished event; the withdrawn call never runs
+    cmnLogCapture capture;
+    EXPECT_EQ(3, setup.ProcessMailBox());
+    EXPECT_EQ(0, setup.BlockingExecuted.Calls.load());
+    EXPECT_EQ(0, setup.ReturnExecuted.Calls.load());
+    EXPECT_EQ(-1.0, value.Value);
+    EXPECT_EQ("SetValue", setup.Provider.LastMethod);
+    EXPECT_EQ(2, setup.Provider.Calls);
+    // the next call goes through
+    getValue.SetThreadSignal(&setup.Signal);
+    const queuedTestProviderThread provider(setup);
+    EXPECT_EQ(R::RESULT_SUCCEEDED, getValue(value).GetResult());
+    EXPECT_EQ(5.0, value.Value);
+}
+
+TEST(mtsFunction, AWaitThatTimesOutFailsAndTheLateCallLeavesTheCallerAlone)
+{
+    queuedTestSetup setup;
+    mtsFunctionVoid reset;
+    mtsFunctionWriteReturn scale;
+    for (mtsFunctionBase * function : std::initializer_list<mtsFunctionBase *>{&reset, &scale}) {
+        function->SetThreadSignal(&setup.Signal);
+        function->SetBlockingTimeout(0.05);
+    }
+    reset.Bind(setup.Reset.get());
+    scale.Bind(setup.Scale.get());
+    setup.Provider.Value = 3.0;
+
+    EXPECT_EQ(R::RESULT_UNDEFINED, reset.ExecuteBlocking().GetResult());
+    {
+        mtsDouble result(-1.0);
+        EXPECT_EQ(R::RESULT_UNDEFINED, scale(mtsDouble(2.0), result).GetResult());
+        EXPECT_EQ(-1.0, result.Value);
+    }
+    // a further blocking call waits for the late one to be dealt with
+    cmnLogCapture capture;
+    EXPECT_EQ(R::RESULT_ARGUMENT_QUEUE_FULL, reset.ExecuteBlocking().GetResult());
+    capture.Clear();
+
+    // the provider comes back: the void call still runs, the one with a result does not; nobody
+    // is woken
+    EXPECT_EQ(2, setup.ProcessMailBox());
+    EXPECT_EQ("Reset", setup.Provider.LastMethod);
+    EXPECT_EQ(1, setup.Provider.Calls);
+    EXPECT_EQ(0, setup.BlockingExecuted.Calls.load());
+    EXPECT_EQ(0, setup.ReturnExecuted.Calls.load());
+    EXPECT_FALSE(setup.Signal.Wait(0.0));
+
+    for (mtsFunctionBase * function : std::initializer_list<mtsFunctionBase *>{&reset, &scale}) {
+        function->SetBlockingTimeout(60.0);
+    }
+    const queuedTestProviderThread provider(setup);
+    EXPECT_EQ(R::RESULT_SUCCEEDED, reset.ExecuteBlocking().GetResult());
+    mtsDouble result;
+    setup.Provider.Value = 3.0;
+    EXPECT_EQ(R::RESULT_SUCCEEDED, scale(mtsDouble(2.0), result).GetResult());
+    EXPECT_EQ(6.0, result.Value);
+}
+
+TEST(mtsFunction, AProxyFunctionHandsTheQueuedResultBack)
+{
+    queuedTestSetup setup;
+    mtsFunctionVoid reset(true);
+    mtsFunctionVoidReturn getValue(true);
+    reset.SetThreadSignal(&setup.Signal);
+    getValue.SetThreadSignal(&setup.Signal);
+    reset.Bind(setup.Reset.get());
+    getValue.Bind(setup.GetValue.get());
+    mtsDouble value;
+    EXPECT_TRUE(reset.GetIsProxy());
+    EXPECT_EQ(R::RESULT_QUEUED, reset.ExecuteBlocking().GetResult());
+    EXPECT_EQ(R::RESULT_QUEUED, getValue(value).GetResult());
+    EXPECT_EQ(2, setup.ProcessMailBox());
+    EXPECT_EQ(1, setup.BlockingExecuted.Calls.load());
+    EXPECT_EQ(1, setup.ReturnExecuted.Calls.load());
+}

@@ -1,0 +1,78 @@
+// Test helpers of the interface layer: log capture with every level of the interface classes let
+// through, and a provider whose methods become queued and direct commands.
+#ifndef _mtsInterfaceTestHelpers_h
+#define _mtsInterfaceTestHelpers_h
+
+#include "cmnLogCapture.h"
+#include "mtsCommandTestHelpers.h"
+
+#include <mtsCallableArgumentResultMethod.h>
+#include <mtsCallableReadMethod.h>
+#include <mtsCallableVoidMethod.h>
+#include <mtsCommandWrite.h>
+#include <mtsInterfaceProvided.h>
+
+#include <cmnClassRegister.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+// Captures the log with every level of the interface classes passing; restores their masks.
+class interfaceTestLog
+{
+public:
+    interfaceTestLog() {
+        for (const std::string & name : ClassNames()) {
+            cmnClassRegister::SetLogMask(name, CMN_LOG_ALLOW_ALL);
+        }
+        // the register's own lines about the change
+        Capture.Clear();
+    }
+    ~interfaceTestLog() {
+        for (const std::string & name : ClassNames()) {
+            cmnClassRegister::SetLogMask(name, CMN_LOG_ALLOW_DEFAULT);
+        }
+    }
+    // the lines without the file and line number of error lines
+    std::string Text(void) const {
+        static const std::regex fileAndLine("File: [^ ]+ Line: [0-9]+ -  ");
+        return std::regex_replace(Capture.Text(), fileAndLine, "");
+    }
+    bool Has(const std::string & line) const {
+        return Text().find(line) != std::string::npos;
+    }
+    void Clear(void) {
+        Capture.Clear();
+    }
+
+private:
+    static const std::vector<std::string> & ClassNames(void) {
+        static const std::vector<std::string> names = {"mtsInterfaceProvided", "mtsInterfaceProvidedOrOutput"};
+        return names;
+    }
+    cmnLogCapture Capture;
+};
+
+// Commands over a commandTestComponent, as a component's configuration makes them.
+struct interfaceTestCommands
+{
+    static mtsCallableVoidBase * Reset(commandTestComponent & provider) {
+        return new mtsCallableVoidMethod<commandTestComponent>(&commandTestComponent::Reset, &provider);
+    }
+    static mtsCallableReadBase * GetValue(commandTestComponent & provider) {
+        return new mtsCallableReadReturnVoidMethod<commandTestComponent, double>(&commandTestComponent::GetValue, &provider);
+    }
+    static mtsCallableWriteReturnBase * Scale(commandTestComponent & provider) {
+        return new mtsCallableWriteReturnMethod<commandTestComponent, double, double>(&commandTestComponent::Scale, &provider);
+    }
+    static mtsCallableQualifiedReadBase * ScaleIfPositive(commandTestComponent & provider) {
+        return new mtsCallableQualifiedReadMethod<commandTestComponent, double, double>(
+            &commandTestComponent::ScaleIfPositive, &provider);
+    }
+    static mtsCommandWriteBase * SetValue(commandTestComponent & provider, const std::string & name = "SetValue") {
+        return new mtsCommandWrite<commandTestComponent, double>(&commandTestComponent::SetValue, &provider, name, 0.0);
+    }
+};
+
+#endif // _mtsInterfaceTestHelpers_h

@@ -1,5 +1,6 @@
 #include "mtsEventReceiverBase.h"
 
+#include <mtsCommandBase.h>
 #include <mtsGenericObject.h>
 #include <mtsInterfaceRequired.h>
 
@@ -141,6 +142,15 @@ void mtsEventReceiverBase::Deliver(const mtsGenericObject * payload)
     if (Waiting && !Arrived && EventSignal) {
         Arrived = true;
         EventSignal->Raise();
+    }
+}
+
+void mtsEventReceiverBase::NameAndHandlerToStream(std::ostream & outputStream, const char * kind,
+                                                  const mtsCommandBase * handler) const
+{
+    outputStream << kind << " for " << Name;
+    if (handler) {
+        outputStream << ", handler = " << handler->GetName();
     }
 }
 

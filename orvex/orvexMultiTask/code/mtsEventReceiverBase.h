@@ -3,11 +3,13 @@
 #ifndef _mtsEventReceiverBase_h
 #define _mtsEventReceiverBase_h
 
+#include <atomic>
 #include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <string>
 
+class mtsCommandBase;
 class mtsGenericObject;
 class mtsInterfaceRequired;
 class osaThreadSignal;
@@ -63,6 +65,22 @@ protected:
     bool WaitFor(double timeoutInSeconds, mtsGenericObject * argument);
     // Event side: copies the payload (when given) into the waiter's object, wakes the waiter.
     void Deliver(const mtsGenericObject * payload);
+    // The user's handler of either kind: the same one again changes nothing; replacing one by
+    // another runs warn() first; null clears it. Answers the handler.
+    template <class _commandType, class _warn>
+    static _commandType * StoreHandler(std::atomic<_commandType *> & stored, _commandType * handler, _warn warn) {
+        _commandType * previous = stored.load();
+        if (handler != previous) {
+            if (previous && handler) {
+                warn();
+            }
+            stored.store(handler);
+        }
+        return handler;
+    }
+    // "<kind> for <name>", then ", handler = <handler's name>" when there is one
+    void NameAndHandlerToStream(std::ostream & outputStream, const char * kind,
+                                const mtsCommandBase * handler) const;
 
     std::string Name;
     mtsInterfaceRequired * Required;

@@ -35,16 +35,10 @@ void mtsEventReceiverVoid::EventHandler(void)
 
 mtsCommandVoid * mtsEventReceiverVoid::SetHandlerCommand(mtsCommandVoid * handler)
 {
-    mtsCommandVoid * previous = UserHandler.load();
-    if (handler == previous) {
-        return handler;
-    }
-    if (previous && handler) {
+    return StoreHandler(UserHandler, handler, [this] {
         CMN_LOG_INIT_WARNING << "SetHandlerCommand: changing event handler for void event \"" << Name << "\""
                              << std::endl;
-    }
-    UserHandler.store(handler);
-    return handler;
+    });
 }
 
 bool mtsEventReceiverVoid::RemoveHandler(void)
@@ -54,9 +48,5 @@ bool mtsEventReceiverVoid::RemoveHandler(void)
 
 void mtsEventReceiverVoid::ToStream(std::ostream & outputStream) const
 {
-    outputStream << "mtsEventReceiverVoid for " << Name;
-    const mtsCommandVoid * handler = UserHandler.load();
-    if (handler) {
-        outputStream << ", handler = " << handler->GetName();
-    }
+    NameAndHandlerToStream(outputStream, "mtsEventReceiverVoid", UserHandler.load());
 }

@@ -43,15 +43,9 @@ void mtsEventReceiverWrite::EventHandler(const mtsGenericObject & payload)
 
 mtsCommandWriteBase * mtsEventReceiverWrite::SetHandlerCommand(mtsCommandWriteBase * handler)
 {
-    mtsCommandWriteBase * previous = UserHandler.load();
-    if (handler == previous) {
-        return handler;
-    }
-    if (previous && handler) {
+    return StoreHandler(UserHandler, handler, [this] {
         CMN_LOG_INIT_WARNING << "SetHandlerCommand: changing event handler for write event " << Name << std::endl;
-    }
-    UserHandler.store(handler);
-    return handler;
+    });
 }
 
 bool mtsEventReceiverWrite::RemoveHandler(void)
@@ -61,9 +55,5 @@ bool mtsEventReceiverWrite::RemoveHandler(void)
 
 void mtsEventReceiverWrite::ToStream(std::ostream & outputStream) const
 {
-    outputStream << "mtsEventReceiverWrite for " << Name;
-    const mtsCommandWriteBase * handler = UserHandler.load();
-    if (handler) {
-        outputStream << ", handler = " << handler->GetName();
-    }
+    NameAndHandlerToStream(outputStream, "mtsEventReceiverWrite", UserHandler.load());
 }

@@ -60,6 +60,13 @@ mtsInterfaceRequired::~mtsInterfaceRequired()
     }
     EventReceiversVoid.DeleteAll();
     EventReceiversWrite.DeleteAll();
+    // newest first: a queued wrapper goes before the command behind it, a command before its callable
+    while (!KeptCommands.empty()) {
+        KeptCommands.pop_back();
+    }
+    while (!KeptCallables.empty()) {
+        KeptCallables.pop_back();
+    }
 }
 
 void mtsInterfaceRequired::ToStream(std::ostream & outputStream) const

@@ -46,6 +46,8 @@ namespace {
     };
 
     const std::vector<R::Enum> NotBound(6, R::RESULT_NOT_BOUND);
+    // how the log lines of a connection end
+    const std::string connecting = "(connecting \"[no component]:Robot\" to \"[no component]:Robot[Robot]\")\n";
 }
 
 // Each function is bound to the command of its name and kind in the copy made for this user, and
@@ -103,7 +105,6 @@ TEST(mtsInterfaceRequiredConnect, FunctionsAreBoundToTheUsersCopyAndAnswerThroug
 // them; lookups are per kind.
 TEST(mtsInterfaceRequiredConnect, MissingRequiredFunctionsFailTheConnectionAndOptionalOnesStayUnbound)
 {
-    const std::string connecting = "(connecting \"[no component]:Robot\" to \"[no component]:Robot[Robot]\")\n";
     struct Case {
         const char * Name;
         bool Write;
@@ -145,7 +146,6 @@ TEST(mtsInterfaceRequiredConnect, MissingRequiredFunctionsFailTheConnectionAndOp
 // Handlers are optional; receivers count as registered.
 TEST(mtsInterfaceRequiredConnect, CheckEventListReportsTheEventsTheProviderLacks)
 {
-    const std::string connecting = "(connecting \"[no component]:Robot\" to \"[no component]:Robot[Robot]\")\n";
     struct Case {
         const char * Event;
         bool Receiver;

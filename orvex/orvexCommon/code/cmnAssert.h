@@ -1,6 +1,5 @@
 // Assertions: always active, they report and abort the process.
-#ifndef _cmnAssert_h
-#define _cmnAssert_h
+#pragma once
 
 // Writes "<path>: Assertion '<expression>' failed in: <signature>, line #<line>" to the standard
 // error stream and as an init-error log line, then aborts.
@@ -13,5 +12,3 @@
             cmnAssertFailed(__FILE__, #expression, __PRETTY_FUNCTION__, __LINE__); \
         } \
     } while (false)
-
-#endif // _cmnAssert_h

@@ -1,6 +1,5 @@
 // Stream buffer that collects characters into lines and hands each line to a callback.
-#ifndef _cmnCallbackStreambuf_h
-#define _cmnCallbackStreambuf_h
+#pragma once
 
 #include <streambuf>
 
@@ -74,5 +73,3 @@ protected:
     unsigned int Count;
     CallbackType Callback;
 };
-
-#endif // _cmnCallbackStreambuf_h

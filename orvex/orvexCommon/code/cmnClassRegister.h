@@ -1,6 +1,5 @@
 // The process-wide table from registered class name to class services.
-#ifndef _cmnClassRegister_h
-#define _cmnClassRegister_h
+#pragma once
 
 #include <cmnLogLoD.h>
 
@@ -54,5 +53,3 @@ private:
     cmnClassRegister() = default;
     ServicesContainerType ServicesContainer;
 };
-
-#endif // _cmnClassRegister_h

@@ -1,6 +1,5 @@
 // Declaring and implementing the class services of a registered class.
-#ifndef _cmnClassRegisterMacros_h
-#define _cmnClassRegisterMacros_h
+#pragma once
 
 #include <cmnClassRegister.h>
 #include <cmnClassServices.h>
@@ -70,5 +69,3 @@
 
 #define CMN_IMPLEMENT_SERVICES_DERIVED_TEMPLATED(typedefName, parentName) \
     CMN_IMPLEMENT_SERVICES_INTERNAL(template <>, typedefName, #typedefName, parentName::ClassServices(), typedefName)
-
-#endif // _cmnClassRegisterMacros_h

@@ -1,6 +1,5 @@
 // The class-services template: one instance per registered class.
-#ifndef _cmnClassServices_h
-#define _cmnClassServices_h
+#pragma once
 
 #include <cmnClassServicesBase.h>
 #include <cmnConditionalObjectDestructor.h>
@@ -83,5 +82,3 @@ public:
         return OneArgFactory::GetArgumentClassServices();
     }
 };
-
-#endif // _cmnClassServices_h

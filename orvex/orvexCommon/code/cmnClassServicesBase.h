@@ -1,6 +1,5 @@
 // Run-time descriptor and factory interface of one registered class.
-#ifndef _cmnClassServicesBase_h
-#define _cmnClassServicesBase_h
+#pragma once
 
 #include <cmnLogLoD.h>
 
@@ -94,5 +93,3 @@ private:
 
 // Demangled name of a type as the run-time type information gives it ("double", "cmnPath").
 std::string cmnDemangle(const std::type_info & typeInfo);
-
-#endif // _cmnClassServicesBase_h

@@ -1,6 +1,5 @@
 // The source of a copy made through the class services, as the copy factory of one class accepts it.
-#ifndef _cmnConditionalObjectCopySource_h
-#define _cmnConditionalObjectCopySource_h
+#pragma once
 
 #include <cmnGenericObject.h>
 #include <cmnValueProxyTraits.h>
@@ -94,5 +93,3 @@ private:
     const _class * Value;
     const ReferenceProxyType * Reference;
 };
-
-#endif // _cmnConditionalObjectCopySource_h

@@ -1,6 +1,5 @@
 // Destruction in place and array deletion, enabled for creation kinds 3 and 8.
-#ifndef _cmnConditionalObjectDestructor_h
-#define _cmnConditionalObjectDestructor_h
+#pragma once
 
 #include <cmnObjectArray.h>
 
@@ -36,5 +35,3 @@ public:
         return true;
     }
 };
-
-#endif // _cmnConditionalObjectDestructor_h

@@ -1,7 +1,6 @@
 // Creation by copy, copy in place and arrays of copies of a registered class, enabled for creation
 // kind 3 only.
-#ifndef _cmnConditionalObjectFactoryCopy_h
-#define _cmnConditionalObjectFactoryCopy_h
+#pragma once
 
 #include <cmnClassServicesBase.h>
 #include <cmnConditionalObjectCopySource.h>
@@ -121,5 +120,3 @@ private:
         ::new (static_cast<void *>(target)) _class;
     }
 };
-
-#endif // _cmnConditionalObjectFactoryCopy_h

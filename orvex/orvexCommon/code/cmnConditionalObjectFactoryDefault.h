@@ -1,6 +1,5 @@
 // Default creation of a registered class, enabled for creation kind 3 only.
-#ifndef _cmnConditionalObjectFactoryDefault_h
-#define _cmnConditionalObjectFactoryDefault_h
+#pragma once
 
 #include <cmnObjectArray.h>
 
@@ -37,5 +36,3 @@ public:
         return true;
     }
 };
-
-#endif // _cmnConditionalObjectFactoryDefault_h

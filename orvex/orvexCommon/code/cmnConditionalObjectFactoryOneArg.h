@@ -1,6 +1,5 @@
 // Creation of a registered class from one constructor argument, enabled for creation kind 8 only.
-#ifndef _cmnConditionalObjectFactoryOneArg_h
-#define _cmnConditionalObjectFactoryOneArg_h
+#pragma once
 
 #include <cmnClassServicesBase.h>
 #include <cmnGenericObject.h>
@@ -78,5 +77,3 @@ private:
         return new _class(*value);
     }
 };
-
-#endif // _cmnConditionalObjectFactoryOneArg_h

@@ -1,6 +1,5 @@
 // Mathematical constants.
-#ifndef _cmnConstants_h
-#define _cmnConstants_h
+#pragma once
 
 const double cmnPI = 3.141592653589793;
 const double cmnPI_2 = cmnPI / 2.0;
@@ -10,5 +9,3 @@ const double cmn2PI = 2.0 * cmnPI;
 // Multiply degrees by it to get radians, and radians by the other to get degrees.
 const double cmnDegreesToRadians = cmnPI / 180.0;
 const double cmnRadiansToDegrees = 180.0 / cmnPI;
-
-#endif // _cmnConstants_h

@@ -1,6 +1,5 @@
 // The data format of a machine, as the byte-form readers of the data functions need it.
-#ifndef _cmnDataFormat_h
-#define _cmnDataFormat_h
+#pragma once
 
 #include <cstddef>
 
@@ -37,5 +36,3 @@ private:
     Endianness EndiannessMember;
     WordSize SizeTSizeMember;
 };
-
-#endif // _cmnDataFormat_h

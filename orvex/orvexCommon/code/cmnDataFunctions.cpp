@@ -145,14 +145,8 @@ void cmnDataDeSerializeBinary(std::istream & inputStream, std::string & data,
     const char * failure = "cmnDataDeSerializeBinary(std::string): error occured with std::istream::read";
     size_t size = 0;
     cmnDataDeSerializeBinary(inputStream, size, remoteFormat, localFormat);
-    if (size > cmnDeSerializeRawBytesLeft(inputStream)) {
-        cmnThrowMessage(failure);
-    }
-    data.assign(size, '\0');
-    if (size > 0) {
-        inputStream.read(&data[0], static_cast<std::streamsize>(size));
-    }
-    if (inputStream.fail()) {
+    if (size > cmnDeSerializeRawBytesLeft(inputStream)
+        || !cmnDeSerializeRawCharacters(inputStream, data, size)) {
         cmnThrowMessage(failure);
     }
 }

@@ -1,6 +1,5 @@
 // Data functions of the basic types: byte form, text form, scalar view and column descriptions.
-#ifndef _cmnDataFunctions_h
-#define _cmnDataFunctions_h
+#pragma once
 
 #include <cmnDataFormat.h>
 
@@ -82,5 +81,3 @@ inline std::string cmnDataScalarDescription(const size_t &, const size_t, const 
 // Checks the delimiter between two members of a compound value read in text form; typeName names
 // the compound type in the error. A white-space delimiter is skipped by the readers themselves.
 void cmnDataDeSerializeTextDelimiter(std::istream & inputStream, const char delimiter, const std::string & typeName);
-
-#endif // _cmnDataFunctions_h

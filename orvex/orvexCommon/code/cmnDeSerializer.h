@@ -1,6 +1,5 @@
 // Rebuilds registered objects from the byte stream written by one serializer.
-#ifndef _cmnDeSerializer_h
-#define _cmnDeSerializer_h
+#pragma once
 
 #include <cmnClassRegisterMacros.h>
 #include <cmnGenericObject.h>
@@ -47,5 +46,3 @@ private:
     std::istream & InputStream;
     ServicesContainerType ServicesContainer;
 };
-
-#endif // _cmnDeSerializer_h

@@ -1,6 +1,5 @@
 // Root of every registered class.
-#ifndef _cmnGenericObject_h
-#define _cmnGenericObject_h
+#pragma once
 
 #include <cmnLODMultiplexerStreambuf.h>
 
@@ -54,5 +53,3 @@ inline std::ostream & operator<<(std::ostream & outputStream, const cmnGenericOb
     object.ToStream(outputStream);
     return outputStream;
 }
-
-#endif // _cmnGenericObject_h

@@ -1,6 +1,5 @@
 // One value of a basic type as a registered object.
-#ifndef _cmnGenericObjectProxy_h
-#define _cmnGenericObjectProxy_h
+#pragma once
 
 #include <cmnClassRegisterMacros.h>
 #include <cmnGenericObject.h>
@@ -106,5 +105,3 @@ void cmnStdVectorToStream(std::ostream & outputStream, const std::vector<_elemen
 }
 
 std::ostream & operator<<(std::ostream & outputStream, const std::vector<std::string> & data);
-
-#endif // _cmnGenericObjectProxy_h

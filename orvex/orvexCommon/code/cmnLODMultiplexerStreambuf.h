@@ -1,7 +1,6 @@
 // Stream buffer that fans each block of text out to output channels and child multiplexers,
 // chosen by the level of detail of the statement that wrote it.
-#ifndef _cmnLODMultiplexerStreambuf_h
-#define _cmnLODMultiplexerStreambuf_h
+#pragma once
 
 #include <cmnLogLoD.h>
 
@@ -209,5 +208,3 @@ protected:
     template <class, class> friend class cmnMultiplexerStreambufProxy;
     template <class, class> friend class cmnLODMultiplexerStreambuf;
 };
-
-#endif // _cmnLODMultiplexerStreambuf_h

@@ -1,6 +1,5 @@
 // Short-lived output stream of one log statement.
-#ifndef _cmnLODOutputMultiplexer_h
-#define _cmnLODOutputMultiplexer_h
+#pragma once
 
 #include <cmnMultiplexerStreambufProxy.h>
 
@@ -29,5 +28,3 @@ public:
 private:
     cmnMultiplexerStreambufProxy<char> Proxy;
 };
-
-#endif // _cmnLODOutputMultiplexer_h

@@ -1,6 +1,5 @@
 // Levels of detail of log lines and the texts that name them.
-#ifndef _cmnLogLoD_h
-#define _cmnLogLoD_h
+#pragma once
 
 #include <string>
 
@@ -39,5 +38,3 @@ const std::string & cmnLogLevelToString(cmnLogLevel level);
 std::string cmnLogMaskToString(cmnLogMask mask);
 // Part of a source path after its last '/' or '\\'; points into the given text.
 const char * cmnFileNameWithoutPath(const char * path);
-
-#endif // _cmnLogLoD_h

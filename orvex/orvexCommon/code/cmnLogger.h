@@ -1,6 +1,5 @@
 // The process-wide logger and the log statement macros.
-#ifndef _cmnLogger_h
-#define _cmnLogger_h
+#pragma once
 
 #include <cmnClassServicesBase.h>
 #include <cmnLogLoD.h>
@@ -127,5 +126,3 @@ const std::string & cmnLogClassName(const cmnClassServicesBase * services);
 #define CMN_LOG_CLASS_RUN_VERBOSE  CMN_LOG_CLASS_STATEMENT(this, CMN_LOG_LEVEL_RUN_VERBOSE)
 #define CMN_LOG_CLASS_RUN_DEBUG    CMN_LOG_CLASS_STATEMENT(this, CMN_LOG_LEVEL_RUN_DEBUG)
 #define CMN_LOG_CLASS(level)       CMN_LOG_CLASS_STATEMENT(this, level)
-
-#endif // _cmnLogger_h

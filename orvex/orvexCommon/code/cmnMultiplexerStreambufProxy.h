@@ -1,6 +1,5 @@
 // Binds one multiplexer to one level of detail for the length of a statement.
-#ifndef _cmnMultiplexerStreambufProxy_h
-#define _cmnMultiplexerStreambufProxy_h
+#pragma once
 
 #include <cmnLODMultiplexerStreambuf.h>
 
@@ -35,5 +34,3 @@ private:
     MultiplexerType * Multiplexer;
     cmnLogLevel Level;
 };
-
-#endif // _cmnMultiplexerStreambufProxy_h

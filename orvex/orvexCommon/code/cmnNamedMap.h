@@ -1,6 +1,5 @@
 // Items kept by pointer under unique names.
-#ifndef _cmnNamedMap_h
-#define _cmnNamedMap_h
+#pragma once
 
 #include <cmnClassServicesBase.h>
 #include <cmnGenericObject.h>
@@ -207,5 +206,3 @@ private:
     const std::string MapName;
     cmnClassServicesBase * OwnerServices;
 };
-
-#endif // _cmnNamedMap_h

@@ -1,6 +1,5 @@
 // Raw blocks of objects of one registered class, shared by both array creators and DeleteArray.
-#ifndef _cmnObjectArray_h
-#define _cmnObjectArray_h
+#pragma once
 
 #include <cmnGenericObject.h>
 
@@ -88,5 +87,3 @@ private:
         }
     }
 };
-
-#endif // _cmnObjectArray_h

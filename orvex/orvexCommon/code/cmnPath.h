@@ -2,8 +2,7 @@
   Ordered list of directories searched for a file by name.
 */
 
-#ifndef _cmnPath_h
-#define _cmnPath_h
+#pragma once
 
 #include <cmnGenericObject.h>
 #include <cmnClassRegisterMacros.h>
@@ -100,5 +99,3 @@ private:
     std::list<std::string> Path;
     mscTokenizer Tokenizer;
 };
-
-#endif // _cmnPath_h

@@ -45,17 +45,23 @@ void cmnSerializeRaw(std::ostream & outputStream, const std::string & data)
     }
 }
 
-// Read straight into the string, zero-filled first: after a short read it holds the characters that
-// arrived followed by zeros, never bytes of its old contents.
+bool cmnDeSerializeRawCharacters(std::istream & inputStream, std::string & data, const size_t size)
+{
+    data.clear();
+    cmnDeSerializeRawInSteps(data, size, 1, [&](size_t begin, size_t end) {
+        if (end > begin) {
+            inputStream.read(&data[begin], static_cast<std::streamsize>(end - begin));
+        }
+        return !inputStream.fail();
+    });
+    return !inputStream.fail();
+}
+
 void cmnDeSerializeRaw(std::istream & inputStream, std::string & data)
 {
     size_t size = 0;
     cmnDeSerializeSizeRaw(inputStream, size);
-    data.assign(size, '\0');
-    if (size > 0) {
-        inputStream.read(&data[0], static_cast<std::streamsize>(size));
-    }
-    if (inputStream.fail()) {
+    if (!cmnDeSerializeRawCharacters(inputStream, data, size)) {
         cmnThrow(std::runtime_error("cmnDeSerializeRaw(std::string): Error occured with std::istream::read"));
     }
 }

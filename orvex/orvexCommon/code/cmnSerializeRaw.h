@@ -1,11 +1,11 @@
 // Raw element encoding: the byte form of every value that crosses between processes.
-#ifndef _cmnSerializeRaw_h
-#define _cmnSerializeRaw_h
+#pragma once
 
 #include <cmnClassServicesBase.h>
 #include <cmnGenericObject.h>
 #include <cmnThrow.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <istream>
@@ -145,6 +145,46 @@ cmnDeSerializeRaw(std::istream & inputStream, _elementType & data)
     }
 }
 
+// Whether the wire image of an element is its memory image, byte for byte: a contiguous run of
+// such elements is then written and read as one block, with the bytes, the texts of the errors and
+// what a short read leaves behind all as the element loop gives them.
+template <class _elementType>
+struct cmnSerializeRawIsMemoryImage
+{
+    template <class _type, bool _isBlock = cmnSerializeRawWire<_type>::IS_BLOCK>
+    struct Test: std::false_type {};
+    template <class _type>
+    struct Test<_type, true>: std::is_same<typename cmnSerializeRawWire<_type>::WireType, _type> {};
+    enum { VALUE = Test<_elementType>::value };
+};
+
+template <class _elementType>
+void cmnSerializeRawBlock(std::ostream & outputStream, const _elementType * data, const size_t count)
+{
+    static_assert(cmnSerializeRawIsMemoryImage<_elementType>::VALUE, "one block only of memory images");
+    if (count == 0) {
+        return;
+    }
+    outputStream.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(count * sizeof(_elementType)));
+    if (outputStream.fail()) {
+        cmnThrow(std::runtime_error("cmnSerializeRaw(_elementType): Error occured with std::ostream::write"));
+    }
+}
+
+template <class _elementType>
+void cmnDeSerializeRawBlock(std::istream & inputStream, _elementType * data, const size_t count)
+{
+    static_assert(cmnSerializeRawIsMemoryImage<_elementType>::VALUE, "one block only of memory images");
+    if (count == 0) {
+        return;
+    }
+    inputStream.read(reinterpret_cast<char *>(data), static_cast<std::streamsize>(count * sizeof(_elementType)));
+    if (inputStream.fail()) {
+        cmnThrow(std::runtime_error("cmnDeSerializeRaw(_elementType): Error occured with std::istream::read, _elementType = "
+                                    + cmnDemangle(typeid(_elementType))));
+    }
+}
+
 // Sizes and counts: 8 bytes unsigned. The reader refuses a value the local size type cannot hold
 // and a value larger than what the stream can still deliver (cmnDeSerializeRawBytesLeft), before
 // anything is allocated for it.
@@ -156,9 +196,41 @@ void cmnDeSerializeSizeRaw(std::istream & inputStream, size_t & size);
 size_t cmnDeSerializeRawBytesLeft(std::istream & inputStream);
 const size_t cmnDeSerializeRawStreamLimit = size_t(1) << 26;
 
+// A count that passed the checks above may still be far more than ever arrives on a stream that
+// cannot seek. Readers therefore grow their target in steps as the elements come in: first what it
+// already holds or cmnDeSerializeRawStepBytes worth of elements, then doubling, so that memory stays
+// within about twice what was received. read(begin, end) fills elements [begin, end) and answers
+// false to stop after a failure.
+const size_t cmnDeSerializeRawStepBytes = size_t(1) << 16;
+
+template <class _containerType, class _readRange>
+void cmnDeSerializeRawInSteps(_containerType & container, const size_t count, const size_t elementBytes,
+                              _readRange read)
+{
+    const size_t firstStep = std::max(container.size(), std::max(size_t(1), cmnDeSerializeRawStepBytes / elementBytes));
+    size_t end = std::min(count, firstStep);
+    container.resize(end);
+    if (!read(size_t(0), end)) {
+        return;
+    }
+    while (end < count) {
+        const size_t next = end + std::min(end, count - end);
+        container.resize(next);
+        if (!read(end, next)) {
+            return;
+        }
+        end = next;
+    }
+}
+
 // Strings: the length, then the characters without terminator.
 void cmnSerializeRaw(std::ostream & outputStream, const std::string & data);
 void cmnDeSerializeRaw(std::istream & inputStream, std::string & data);
+
+// Replaces data by size characters read straight into it, in steps; false when the stream fails,
+// after which data holds the characters that arrived followed by zeros up to the step reached,
+// never bytes of its old contents.
+bool cmnDeSerializeRawCharacters(std::istream & inputStream, std::string & data, const size_t size);
 
 // A registered object as an element of a container: its own raw body, without class record or id.
 void cmnSerializeRaw(std::ostream & outputStream, const cmnGenericObject & data);
@@ -170,27 +242,36 @@ template <class _elementType, class _allocator>
 void cmnSerializeRaw(std::ostream & outputStream, const std::vector<_elementType, _allocator> & data)
 {
     cmnSerializeSizeRaw(outputStream, data.size());
-    for (const auto & element : data) {
-        cmnSerializeRaw(outputStream, element);
-        if (outputStream.fail()) {
-            cmnThrow(std::runtime_error("cmnSerializeRaw(std::vector<_elementType>): Error occured with std::ostream::write"));
+    if constexpr (cmnSerializeRawIsMemoryImage<_elementType>::VALUE) {
+        cmnSerializeRawBlock(outputStream, data.data(), data.size());
+    } else {
+        for (const auto & element : data) {
+            cmnSerializeRaw(outputStream, element);
+            if (outputStream.fail()) {
+                cmnThrow(std::runtime_error("cmnSerializeRaw(std::vector<_elementType>): Error occured with std::ostream::write"));
+            }
         }
     }
 }
 
-// Elements kept by the resize are overwritten in place; new ones start as default values.
+// Elements kept by the resize are overwritten in place; new ones start as default values. A read
+// that fails leaves the elements of the steps reached so far (see cmnDeSerializeRawInSteps).
 template <class _elementType, class _allocator>
 void cmnDeSerializeRaw(std::istream & inputStream, std::vector<_elementType, _allocator> & data)
 {
     size_t size = 0;
     cmnDeSerializeSizeRaw(inputStream, size);
-    data.resize(size);
-    for (auto & element : data) {
-        cmnDeSerializeRaw(inputStream, element);
-        if (inputStream.fail()) {
-            cmnThrow(std::runtime_error("cmnDeSerializeRaw(std::vector<_elementType>): Error occured with std::istream::read"));
+    cmnDeSerializeRawInSteps(data, size, sizeof(_elementType), [&](size_t begin, size_t end) {
+        if constexpr (cmnSerializeRawIsMemoryImage<_elementType>::VALUE) {
+            cmnDeSerializeRawBlock(inputStream, data.data() + begin, end - begin);
+        } else {
+            for (size_t index = begin; index < end; ++index) {
+                cmnDeSerializeRaw(inputStream, data[index]);
+                if (inputStream.fail()) {
+                    cmnThrow(std::runtime_error("cmnDeSerializeRaw(std::vector<_elementType>): Error occured with std::istream::read"));
+                }
+            }
         }
-    }
+        return true;
+    });
 }
-
-#endif // _cmnSerializeRaw_h

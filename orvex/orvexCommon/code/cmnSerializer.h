@@ -1,6 +1,5 @@
 // Writes registered objects to a byte stream from which another process rebuilds them.
-#ifndef _cmnSerializer_h
-#define _cmnSerializer_h
+#pragma once
 
 #include <cmnClassRegisterMacros.h>
 #include <cmnGenericObject.h>
@@ -38,5 +37,3 @@ private:
     // In order of first appearance; searched linearly, it holds one entry per class of the exchange.
     ServicesContainerType ServicesContainer;
 };
-
-#endif // _cmnSerializer_h

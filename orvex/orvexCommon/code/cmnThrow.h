@@ -1,6 +1,5 @@
 // Logging an exception before throwing it.
-#ifndef _cmnThrow_h
-#define _cmnThrow_h
+#pragma once
 
 #include <cmnLogger.h>
 
@@ -35,5 +34,3 @@ template <class _exceptionType>
 {
     cmnThrow(std::runtime_error(message), lod);
 }
-
-#endif // _cmnThrow_h

@@ -1,6 +1,5 @@
 // Per-type names, comparison tolerances and extreme and special values.
-#ifndef _cmnTypeTraits_h
-#define _cmnTypeTraits_h
+#pragma once
 
 #include <limits>
 #include <string>
@@ -93,5 +92,3 @@ CMN_TYPE_TRAITS_DECLARE(long long)
 CMN_TYPE_TRAITS_DECLARE(unsigned long long)
 
 #undef CMN_TYPE_TRAITS_DECLARE
-
-#endif // _cmnTypeTraits_h

@@ -1,6 +1,5 @@
 // Unit factors: a quantity is a count times its unit, in the family's base unit.
-#ifndef _cmnUnits_h
-#define _cmnUnits_h
+#pragma once
 
 // Each member is computed from the base or the previous member in double precision, in this
 // order; cmnNanosecond is therefore one step below the double nearest to 1e-9.
@@ -27,5 +26,3 @@ const double cmnNanosecond = cmnMicrosecond / 1000.0;
 const double cmnMinute = 60.0 * cmnSecond;
 const double cmnHour = 60.0 * cmnMinute;
 const double cmnDay = 24.0 * cmnHour;
-
-#endif // _cmnUnits_h

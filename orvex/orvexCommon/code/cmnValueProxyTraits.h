@@ -1,6 +1,5 @@
 // What the class-services factories need to know of a value proxy.
-#ifndef _cmnValueProxyTraits_h
-#define _cmnValueProxyTraits_h
+#pragma once
 
 // A value proxy is a registered class that carries one value behind a generic header; its reference
 // twin refers to a value owned elsewhere and reports the value proxy's class services. A copy made
@@ -32,5 +31,3 @@ class cmnValueProxyTraits
 public:
     enum { IS_VALUE_PROXY = false };
 };
-
-#endif // _cmnValueProxyTraits_h

@@ -2,8 +2,7 @@
   Splits a text into tokens the way a shell splits a command line.
 */
 
-#ifndef _mscTokenizer_h
-#define _mscTokenizer_h
+#pragma once
 
 #include <cstddef>
 #include <string>
@@ -76,5 +75,3 @@ private:
     std::vector<char> StringBuffer;
     std::vector<const char *> TokenPointers;
 };
-
-#endif // _mscTokenizer_h

@@ -1,5 +1,6 @@
 // Malformed object streams must end in a runtime error or a null object, never in a crash, a
-// huge allocation or a leak. The first byte chooses what reads the rest.
+// huge allocation or a leak. The first byte chooses what reads the rest, and whether it comes from
+// a buffer that can tell the bytes left or from one that cannot seek, as a socket's or a pipe's.
 #include <cmnDataFunctions.h>
 #include <cmnDeSerializer.h>
 #include <cmnGenericObjectProxy.h>
@@ -16,6 +17,20 @@
 #include <vector>
 
 namespace {
+    // Holds the bytes in memory but answers every seek with a failure.
+    class PipeLikeBuffer: public std::stringbuf
+    {
+    public:
+        explicit PipeLikeBuffer(const std::string & bytes): std::stringbuf(bytes, std::ios_base::in) {}
+    protected:
+        pos_type seekoff(off_type, std::ios_base::seekdir, std::ios_base::openmode) override {
+            return pos_type(off_type(-1));
+        }
+        pos_type seekpos(pos_type, std::ios_base::openmode) override {
+            return pos_type(off_type(-1));
+        }
+    };
+
     // What was received is sent again and received once more: both sends must be the same bytes.
     void CheckResend(const cmnGenericObject & object)
     {
@@ -108,7 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t * data, size_t size)
         return 0;
     }
     const unsigned char selector = data[0];
-    std::istringstream input(std::string(reinterpret_cast<const char *>(data) + 1, size - 1));
+    const std::string bytes(reinterpret_cast<const char *>(data) + 1, size - 1);
+    std::stringbuf seekable(bytes, std::ios_base::in);
+    PipeLikeBuffer pipeLike(bytes);
+    std::istream input((selector & 0x40) ? static_cast<std::streambuf *>(&pipeLike) : &seekable);
     try {
         switch (selector % 4) {
         case 0: ReadObjects(input); break;

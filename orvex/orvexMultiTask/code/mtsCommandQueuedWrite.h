@@ -88,8 +88,8 @@ private:
         const mtsGenericObject * prototype = this->GetArgumentPrototype();
         const PayloadType * payload = dynamic_cast<const PayloadType *>(prototype);
         if (!payload) {
-            CMN_LOG_INIT_ERROR << "Class mtsCommandQueuedWrite: constructor: can't find argument prototype from actual command."
-                               << std::endl;
+            CMN_LOG_INIT_ERROR << "Class mtsCommandQueuedWrite: constructor: can't find argument prototype "
+                               << "from actual command." << std::endl;
             return;
         }
         ArgumentsQueue.SetSize(size, *payload);

@@ -11,8 +11,8 @@ mtsCommandQueuedWriteGeneric::mtsCommandQueuedWriteGeneric(mtsMailBox * mailBox,
     ArgumentQueueSize(size)
 {
     if (!ActualCommand || !ActualCommand->GetArgumentPrototype()) {
-        CMN_LOG_INIT_DEBUG << "Class mtsCommandQueuedWriteGeneric: constructor: can't find argument prototype from actual command \""
-                           << Name << "\"" << std::endl;
+        CMN_LOG_INIT_DEBUG << "Class mtsCommandQueuedWriteGeneric: constructor: can't find argument prototype "
+                           << "from actual command \"" << Name << "\"" << std::endl;
     }
     Allocate(ArgumentQueueSize);
 }
@@ -45,8 +45,8 @@ void mtsCommandQueuedWriteGeneric::Allocate(size_t size)
     }
     const mtsGenericObject * prototype = ActualCommand ? ActualCommand->GetArgumentPrototype() : nullptr;
     if (!prototype) {
-        CMN_LOG_INIT_ERROR << "Class mtsCommandQueuedWriteGeneric: Allocate: can't find argument prototype from actual command \""
-                           << Name << "\"" << std::endl;
+        CMN_LOG_INIT_ERROR << "Class mtsCommandQueuedWriteGeneric: Allocate: can't find argument prototype "
+                           << "from actual command \"" << Name << "\"" << std::endl;
         return;
     }
     CMN_LOG_INIT_DEBUG << "Class mtsCommandQueuedWriteGeneric: Allocate: resizing argument queue to " << size

@@ -50,8 +50,8 @@ mtsExecutionResult mtsFunctionBase::WaitForQueuedCall(mtsCommandBase * command, 
         NoThreadSignal();
     }
     typedef std::chrono::steady_clock clock;
-    const clock::time_point deadline =
-        clock::now() + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(ThreadSignal ? BlockingTimeout : 0.0));
+    const std::chrono::duration<double> timeout(ThreadSignal ? BlockingTimeout : 0.0);
+    const clock::time_point deadline = clock::now() + std::chrono::duration_cast<clock::duration>(timeout);
     // A raise that finds the call unfinished was left by an earlier call: wait on.
     while (!call->BlockingCallFinished()) {
         const double remaining = std::chrono::duration<double>(deadline - clock::now()).count();

@@ -73,9 +73,9 @@ bool mtsMailBox::WriteCommand(mtsCommandBase * command)
 }
 
 // The kind is told by the argument count and Returns: only the queued kinds are ever written here
-// (Write). A blocking call (every call with a result) is taken from
-// its caller's state first: one its caller gave up is not waited for, and one with a result then
-// does not run at all, since it would touch the caller's objects.
+// (Write). A blocking call (every call with a result) is taken from its caller's state first: one
+// its caller gave up is not waited for, and one with a result then does not run at all, since it
+// would touch the caller's objects.
 static bool mtsMailBoxDequeue(mtsCommandBase * command, bool run, mtsMailBoxWaiter & waiter,
                               mtsExecutionResult & result)
 {

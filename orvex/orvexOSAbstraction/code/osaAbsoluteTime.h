@@ -2,8 +2,7 @@
   A time in whole seconds and nanoseconds since 1970-01-01 00:00:00 UTC, both signed 32-bit;
   also the type in which periods are given.
 */
-#ifndef _osaAbsoluteTime_h
-#define _osaAbsoluteTime_h
+#pragma once
 
 #include <cstdint>
 
@@ -22,5 +21,3 @@ public:
     // seconds are not a number or do not fit in 32 bits
     bool FromSeconds(double seconds);
 };
-
-#endif // _osaAbsoluteTime_h

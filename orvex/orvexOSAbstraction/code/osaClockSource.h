@@ -4,8 +4,7 @@
   read them through this interface, so that tests can replace the platform's clocks with
   scripted ones (SetCurrent) and check calibration and date strings exactly.
 */
-#ifndef _osaClockSource_h
-#define _osaClockSource_h
+#pragma once
 
 #include <cstdint>
 
@@ -31,5 +30,3 @@ public:
     static osaClockSource & Current(void);
     static void SetCurrent(osaClockSource * source);
 };
-
-#endif // _osaClockSource_h

@@ -1,8 +1,7 @@
 /*
   A light recursive lock with only enter and leave, entered and left by the same thread.
 */
-#ifndef _osaCriticalSection_h
-#define _osaCriticalSection_h
+#pragma once
 
 class osaCriticalSection
 {
@@ -20,5 +19,3 @@ public:
     void Enter(void);
     void Leave(void);
 };
-
-#endif // _osaCriticalSection_h

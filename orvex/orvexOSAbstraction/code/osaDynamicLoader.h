@@ -2,8 +2,7 @@
   Loads one shared library into the process by file name. The library stays loaded when the
   loader is destroyed, so that the classes it registered while loading stay available.
 */
-#ifndef _osaDynamicLoader_h
-#define _osaDynamicLoader_h
+#pragma once
 
 class osaDynamicLoader
 {
@@ -20,5 +19,3 @@ public:
     // unloads the library this loader loaded, if any
     void Reset(void);
 };
-
-#endif // _osaDynamicLoader_h

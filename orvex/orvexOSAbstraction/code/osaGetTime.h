@@ -7,8 +7,7 @@
   between all fields ("2010-03-05-07-08-09"). A time that is not a representable local date
   gives an empty string and a log line.
 */
-#ifndef _osaGetTime_h
-#define _osaGetTime_h
+#pragma once
 
 #include <string>
 
@@ -25,5 +24,3 @@ void osaGetTimeString(std::string & result, double seconds, char delimiter = ':'
 void osaGetDateString(std::string & result, double seconds, char delimiter = ':');
 // now, as hour:minute:second
 void osaGetHourMinuteSecondString(std::string & result);
-
-#endif // _osaGetTime_h

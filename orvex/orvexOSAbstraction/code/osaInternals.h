@@ -3,8 +3,7 @@
   some classes reserve inside their objects, so that public headers need no platform header (the
   owning class asserts at construction that its block is large enough for the platform state).
 */
-#ifndef _osaInternals_h
-#define _osaInternals_h
+#pragma once
 
 #include <cstddef>
 #include <new>
@@ -36,5 +35,3 @@ inline int osaInitializeRecursiveMutex(pthread_mutex_t & mutex)
     }
     return result;
 }
-
-#endif // _osaInternals_h

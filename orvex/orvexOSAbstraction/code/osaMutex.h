@@ -3,8 +3,7 @@
   again without blocking and holds it until it has unlocked it as many times; it counts as
   locked by that thread until the last of those unlocks. Lock has no time-out.
 */
-#ifndef _osaMutex_h
-#define _osaMutex_h
+#pragma once
 
 #include <memory>
 
@@ -25,5 +24,3 @@ public:
     // reliable for the calling thread itself, which is all it answers for
     bool IsLockedByCurrentThread(void) const;
 };
-
-#endif // _osaMutex_h

@@ -2,8 +2,7 @@
   Child process whose standard input and output are pipes held by this process.
 */
 
-#ifndef _osaPipeExec_h
-#define _osaPipeExec_h
+#pragma once
 
 #include <string>
 #include <vector>
@@ -109,5 +108,3 @@ private:
     bool WriteFlag;
     std::string Name;
 };
-
-#endif // _osaPipeExec_h

@@ -2,8 +2,7 @@
   One IPv4 datagram or stream socket.
 */
 
-#ifndef _osaSocket_h
-#define _osaSocket_h
+#pragma once
 
 #include <cmnGenericObject.h>
 #include <cmnClassRegisterMacros.h>
@@ -111,5 +110,3 @@ private:
     int SocketDescriptor;
     bool Connected;
 };
-
-#endif // _osaSocket_h

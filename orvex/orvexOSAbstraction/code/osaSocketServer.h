@@ -2,8 +2,7 @@
   Listening IPv4 stream socket that hands out connected sockets.
 */
 
-#ifndef _osaSocketServer_h
-#define _osaSocketServer_h
+#pragma once
 
 #include <cmnGenericObject.h>
 #include <cmnClassRegisterMacros.h>
@@ -46,5 +45,3 @@ private:
 
     osaSocket Listener;
 };
-
-#endif // _osaSocketServer_h

@@ -11,8 +11,7 @@
 
   Priority and scheduling policy are kept as given and not applied to the platform thread.
 */
-#ifndef _osaThread_h
-#define _osaThread_h
+#pragma once
 
 #include <osaThreadId.h>
 #include <osaThreadSignal.h>
@@ -107,5 +106,3 @@ bool osaThread::Create(_entryType * object, void * (_entryType::*method)(_userDa
     delete record;
     return false;
 }
-
-#endif // _osaThread_h

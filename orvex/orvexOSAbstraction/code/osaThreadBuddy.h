@@ -8,8 +8,7 @@
   The waits sleep to a deadline on the monotonic clock and need no resource that could be
   missing, so a periodic buddy never spins.
 */
-#ifndef _osaThreadBuddy_h
-#define _osaThreadBuddy_h
+#pragma once
 
 #include <osaAbsoluteTime.h>
 
@@ -51,5 +50,3 @@ public:
     void MakeSoftRealTime(void);
     void ReleaseHook(void);
 };
-
-#endif // _osaThreadBuddy_h

@@ -2,8 +2,7 @@
   Names a thread by the operating system's thread number. A plain value, compared and ordered by
   that number alone, so that it can key maps of per-thread data.
 */
-#ifndef _osaThreadId_h
-#define _osaThreadId_h
+#pragma once
 
 #include <iosfwd>
 
@@ -43,5 +42,3 @@ inline std::ostream & operator<<(std::ostream & outputStream, const osaThreadId 
     threadId.ToStream(outputStream);
     return outputStream;
 }
-
-#endif // _osaThreadId_h

@@ -3,8 +3,7 @@
   a successful wait consumes the raise, a raise with nobody waiting stays pending for the next
   wait, raises do not count up, and one raise releases at most one waiter.
 */
-#ifndef _osaThreadSignal_h
-#define _osaThreadSignal_h
+#pragma once
 
 #include <osaThreadId.h>
 
@@ -49,5 +48,3 @@ inline std::ostream & operator<<(std::ostream & outputStream, const osaThreadSig
     signal.ToStream(outputStream);
     return outputStream;
 }
-
-#endif // _osaThreadSignal_h

@@ -7,8 +7,7 @@
   the server and take no lock: set the origin before other threads read it. A copy answers the
   same times as its original.
 */
-#ifndef _osaTimeServer_h
-#define _osaTimeServer_h
+#pragma once
 
 #include <osaAbsoluteTime.h>
 #include <osaClockSource.h>
@@ -50,5 +49,3 @@ public:
     // finds the counter value that belongs to the origin
     void Synchronize(void);
 };
-
-#endif // _osaTimeServer_h

@@ -2,8 +2,7 @@
   Standard Denavit-Hartenberg link: Rz(theta) Tz(d) Tx(a) Rx(alpha).  The joint moves about
   or along the z axis of the frame before the link.
 */
-#ifndef _robDH_h
-#define _robDH_h
+#pragma once
 
 #include <robDenavitHartenberg.h>
 
@@ -18,5 +17,3 @@ public:
     vctFrame4x4<double> ForwardKinematics(double q) const override;
     robKinematics * Clone() const override;
 };
-
-#endif // _robDH_h

@@ -4,8 +4,7 @@
   the origin offset computed from them.  The two conventions differ only in the order of
   the elementary motions, that is in ForwardKinematics and in their printed label.
 */
-#ifndef _robDenavitHartenberg_h
-#define _robDenavitHartenberg_h
+#pragma once
 
 #include <robKinematics.h>
 
@@ -17,6 +16,12 @@ protected:
     double d;
 
     robDenavitHartenberg(int convention, double alpha, double a, double theta, double d, const robJoint & joint);
+
+    // cos(alpha) and sin(alpha), remade whenever alpha is set: the transforms need them for
+    // every joint position.
+    double cosAlpha;
+    double sinAlpha;
+    void AlphaChanged();
 
     // What both transforms are made of at joint position q: the sine and cosine of alpha
     // and of the joint angle, and the length along z (theta and d moved by the joint).
@@ -35,10 +40,11 @@ public:
     void SetTheta(double theta);
     void SetD(double d);
 
+    double GetParameter(std::size_t position) const override;
+    void SetParameter(std::size_t position, double value) override;
+
     void ReadParameters(std::istream & inputStream) override;
 
     // (a, d sin alpha, d cos alpha).
     vctFixedSizeVector<double, 3> OriginOffset() const override;
 };
-
-#endif // _robDenavitHartenberg_h

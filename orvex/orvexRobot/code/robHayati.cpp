@@ -1,5 +1,6 @@
 #include <robHayati.h>
 
+#include <cmnLogger.h>
 #include <vctFixedSizeMatrix.h>
 
 #include <cmath>
@@ -54,6 +55,38 @@ void robHayati::SetTheta(double theta)
 void robHayati::SetLength(double length)
 {
     this->length = length;
+}
+
+double robHayati::GetParameter(std::size_t position) const
+{
+    const double parameters[PARAMETER_COUNT] = {alpha, beta, theta, length};
+    return parameters[position];
+}
+
+void robHayati::SetParameter(std::size_t position, double value)
+{
+    switch (position) {
+    case 0: SetAlpha(value); break;
+    case 1: SetBeta(value); break;
+    case 2: SetTheta(value); break;
+    default: SetLength(value); break;
+    }
+}
+
+std::size_t robHayati::JacobianParameters(std::size_t positions[PARAMETER_COUNT]) const
+{
+    switch (type) {
+    case HINGE:
+        return robKinematics::JacobianParameters(positions);
+    case SLIDER:
+        positions[0] = 0;
+        positions[1] = 1;
+        positions[2] = 3;
+        return 3;
+    default:
+        CMN_LOG_RUN_ERROR << "Unsupported Hayati joint." << std::endl;
+        return 0;
+    }
 }
 
 void robHayati::ReadParameters(std::istream & inputStream)

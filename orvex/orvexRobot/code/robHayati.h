@@ -4,8 +4,7 @@
   length.  Hinge: Rz(theta) Tx(length) Rx(alpha) Ry(beta).  Slider: Tz(length + q)
   Rx(alpha) Ry(beta), theta unused.  Other joint types have no transform (identity).
 */
-#ifndef _robHayati_h
-#define _robHayati_h
+#pragma once
 
 #include <robKinematics.h>
 
@@ -30,6 +29,12 @@ public:
     void SetTheta(double theta);
     void SetLength(double length);
 
+    double GetParameter(std::size_t position) const override;
+    void SetParameter(std::size_t position, double value) override;
+    // Hinge: all four; slider: alpha, beta and length (theta does not move it); any other
+    // joint type: none, logged as "Unsupported Hayati joint.".
+    std::size_t JacobianParameters(std::size_t positions[PARAMETER_COUNT]) const override;
+
     void ReadParameters(std::istream & inputStream) override;
     // "HAYATI" in width 10, then the parameters in width 10.
     void WriteParameters(std::ostream & outputStream) const override;
@@ -38,5 +43,3 @@ public:
     vctFixedSizeVector<double, 3> OriginOffset() const override;
     robKinematics * Clone() const override;
 };
-
-#endif // _robHayati_h

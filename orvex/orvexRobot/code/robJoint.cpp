@@ -1,4 +1,5 @@
 #include <robJoint.h>
+#include <robFileWords.h>
 #include <robTextInput.h>
 
 #include <cmnLogger.h>
@@ -99,26 +100,12 @@ int robJoint::Read(std::istream & inputStream)
     typeWord = robUpperCase(typeWord);
     modeWord = robUpperCase(modeWord);
 
-    int newType;
-    if ((typeWord == "REVOLUTE") || (typeWord == "HINGE")) {
-        newType = HINGE;
-    } else if ((typeWord == "PRISMATIC") || (typeWord == "SLIDER")) {
-        newType = SLIDER;
-    } else if (typeWord == "UNIVERSAL") {
-        newType = UNIVERSAL;
-    } else if (typeWord == "BALLSOCKET") {
-        newType = BALLSOCKET;
-    } else {
+    if (!robFileWords::JointType(typeWord, type)) {
         CMN_LOG_RUN_ERROR << ": Expected a joint type. Got " << typeWord << "." << std::endl;
         return 1;
     }
-    type = newType;
 
-    if (modeWord == "PASSIVE") {
-        mode = PASSIVE;
-    } else if (modeWord == "ACTIVE") {
-        mode = ACTIVE;
-    } else {
+    if (!robFileWords::JointMode(modeWord, mode)) {
         CMN_LOG_RUN_ERROR << ": Expected a joint mode. Got " << modeWord << "." << std::endl;
         return 1;
     }

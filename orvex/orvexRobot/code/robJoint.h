@@ -3,8 +3,7 @@
   position by the forward kinematics, and limits and maximum effort that are carried and
   written but enforced nowhere in the model.
 */
-#ifndef _robJoint_h
-#define _robJoint_h
+#pragma once
 
 #include <iosfwd>
 
@@ -55,5 +54,3 @@ public:
     // Type word right-aligned in 15, mode word, the four numbers in width 13; no line end.
     virtual int Write(std::ostream & outputStream) const;
 };
-
-#endif // _robJoint_h

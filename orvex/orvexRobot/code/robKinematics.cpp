@@ -1,7 +1,4 @@
 #include <robKinematics.h>
-#include <robDH.h>
-#include <robHayati.h>
-#include <robModifiedDH.h>
 #include <robTextInput.h>
 
 #include <cmnConstants.h>
@@ -90,17 +87,15 @@ vctMatrixRotation3<double> robKinematics::Orientation(double q) const
     return rotation;
 }
 
-robKinematics * robKinematics::CreateForConvention(const std::string & word)
+std::size_t robKinematics::JacobianParameters(std::size_t positions[PARAMETER_COUNT]) const
 {
-    const std::string upperCase = robUpperCase(word);
-    if (upperCase == "STANDARD") {
-        return new robDH();
+    for (std::size_t position = 0; position < PARAMETER_COUNT; ++position) {
+        positions[position] = position;
     }
-    if (upperCase == "MODIFIED") {
-        return new robModifiedDH();
-    }
-    if (upperCase == "HAYATI") {
-        return new robHayati();
-    }
-    return nullptr;
+    return PARAMETER_COUNT;
+}
+
+bool robKinematics::JointOnOwnAxis() const
+{
+    return false;
 }

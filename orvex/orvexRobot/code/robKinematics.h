@@ -3,10 +3,11 @@
   lies relative to the frame before it, as a function of the joint position.  It is at the
   same time the link's joint (type, mode, offset, limits).  Each convention class adds
   four parameters; the convention code tells them apart: 1 standard Denavit-Hartenberg
-  (robDH), 2 modified Denavit-Hartenberg (robModifiedDH), 3 Hayati (robHayati).
+  (robDH), 2 modified Denavit-Hartenberg (robModifiedDH), 3 Hayati (robHayati).  What the
+  model needs to know of a convention is asked of these virtuals, never of the code; the
+  words of the robot file are in robFileWords.
 */
-#ifndef _robKinematics_h
-#define _robKinematics_h
+#pragma once
 
 #include <robJoint.h>
 
@@ -14,6 +15,7 @@
 #include <vctFrame4x4.h>
 #include <vctMatrixRotation3.h>
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 
@@ -60,6 +62,21 @@ public:
     // The link transform for joint position q.
     virtual vctFrame4x4<double> ForwardKinematics(double q) const = 0;
 
+    // The four parameters in the order of the robot file (alpha, a, theta, d or alpha, beta,
+    // theta, length), by position 0 to 3.
+    static constexpr std::size_t PARAMETER_COUNT = 4;
+    virtual double GetParameter(std::size_t position) const = 0;
+    virtual void SetParameter(std::size_t position, double value) = 0;
+
+    // Positions of the parameters the parameter Jacobian moves, in that order, and their
+    // number: all four unless the convention says otherwise for its joint type (then it
+    // logs why when it gives none).
+    virtual std::size_t JacobianParameters(std::size_t positions[PARAMETER_COUNT]) const;
+
+    // Whether the joint moves about or along the z axis of the link's own frame (modified
+    // Denavit-Hartenberg) rather than that of the frame before the link.
+    virtual bool JointOnOwnAxis() const;
+
     // The rotation block of ForwardKinematics(q), unchecked.
     virtual vctMatrixRotation3<double> Orientation(double q) const;
 
@@ -73,5 +90,3 @@ public:
     // any other word: null.
     static robKinematics * CreateForConvention(const std::string & word);
 };
-
-#endif // _robKinematics_h

@@ -4,8 +4,9 @@
   dimension.  Character arguments carry their length as a trailing hidden argument, as
   the Fortran compiler of these libraries expects.
 */
-#ifndef _robLapack_h
-#define _robLapack_h
+#pragma once
+
+#include <cmnLogger.h>
 
 #include <cstddef>
 
@@ -47,4 +48,16 @@ void dgelss_(const robFortranInt * m, const robFortranInt * n, const robFortranI
              robFortranInt * rank, double * work, const robFortranInt * lwork, robFortranInt * info);
 }
 
-#endif // _robLapack_h
+// Logs what a LAPACK routine reports through its info argument: a negative value names the
+// illegal argument, a positive one is told by the text failure() returns (made only then).
+// True when the routine succeeded.
+template <class _failureText>
+bool robLapackSucceeded(const char * routine, robFortranInt info, _failureText failure)
+{
+    if (info < 0) {
+        CMN_LOG_RUN_ERROR << ": The " << info << "th argument to " << routine << " is illegal." << std::endl;
+    } else if (info > 0) {
+        CMN_LOG_RUN_ERROR << failure() << std::endl;
+    }
+    return info == 0;
+}

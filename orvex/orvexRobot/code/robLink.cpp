@@ -104,6 +104,11 @@ vctFixedSizeVector<double, 3> robLink::OriginOffset() const
     return vctFixedSizeVector<double, 3>(0.0);
 }
 
+bool robLink::JointOnOwnAxis() const
+{
+    return kinematics && kinematics->JointOnOwnAxis();
+}
+
 int robLink::Convention() const
 {
     return kinematics ? kinematics->GetConvention() : 0;

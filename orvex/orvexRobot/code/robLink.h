@@ -4,8 +4,7 @@
   copy has a kinematics object of its own.  A link may have no kinematics: it then moves
   nothing (identity transform, convention and joint type 0).
 */
-#ifndef _robLink_h
-#define _robLink_h
+#pragma once
 
 #include <robKinematics.h>
 #include <robMass.h>
@@ -39,6 +38,8 @@ public:
     vctMatrixRotation3<double> Orientation(double q) const;
     vctFixedSizeVector<double, 3> OriginOffset() const;
     int Convention() const;
+    // The kinematics' answer; false for a link without kinematics.
+    bool JointOnOwnAxis() const;
     int JointType() const;
 
     // The kinematics (parameters, then joint), then the mass.  Always 0: the parts log
@@ -46,5 +47,3 @@ public:
     int Read(std::istream & inputStream);
     int Write(std::ostream & outputStream) const;
 };
-
-#endif // _robLink_h

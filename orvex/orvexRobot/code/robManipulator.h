@@ -11,17 +11,23 @@
 
   Jbody and Jspatial are work matrices of one row of six doubles per link, in one
   contiguous block: the block is the column-major 6 x n matrix (leading dimension 6) handed
-  to BLAS and LAPACK.  They always match the number of links in the chain.
+  to BLAS and LAPACK.  They always match the number of links in the chain.  They and every
+  scratch matrix of a computation are robScratchMatrix objects, released however the
+  computation ends.
+
+  The sources follow the concerns: robManipulator.cpp the chain itself,
+  robManipulatorRobotFile.cpp the robot file, robManipulatorKinematics.cpp the kinematics
+  and Jacobians, robManipulatorDynamics.cpp the dynamics.
 
   The model holds no lock: forward kinematics only reads the chain, while loading, AddTool,
   the Jacobians, inverse kinematics and the dynamics write the model or its work matrices
   and must not overlap other calls on the same manipulator.  Attached tools are not owned
   and must outlive the manipulator.
 */
-#ifndef _robManipulator_h
-#define _robManipulator_h
+#pragma once
 
 #include <robLink.h>
+#include <robScratchMatrix.h>
 
 #include <vctDynamicMatrix.h>
 #include <vctDynamicVector.h>
@@ -40,24 +46,28 @@ public:
     enum Errno { SUCCESS = 0, FAILURE = 1 };
 
     typedef vctDynamicVector<double> JointVector;
+    typedef vctFixedSizeVector<double, 3> Vector3;
     typedef vctFixedSizeVector<double, 6> Vector6;
+    typedef vctFixedSizeMatrix<double, 3, 3> Matrix3;
     typedef vctFixedSizeMatrix<double, 4, 4> Matrix4;
     typedef vctFrameBase<vctMatrixRotation3<double> > FrameType;
 
 protected:
     std::vector<robManipulator *> attachedTools;
     vctFrame4x4<double> baseFrame;
-    double ** Jbody;
-    double ** Jspatial;
+    robScratchMatrix Jbody;
+    robScratchMatrix Jspatial;
     std::vector<robLink> chain;
 
     // Rows nrl..nrh and columns ncl..nch of doubles, set to 0: one contiguous block, rows one
     // after the other, and an array of row pointers indexed from nrl.  Null when either range
-    // is empty.  FreeMatrix releases both parts (null is accepted).
+    // is empty.  FreeMatrix releases both parts (null is accepted).  robScratchMatrix owns
+    // such a matrix.
     static double ** AllocateMatrix(long nrl, long nrh, long ncl, long nch);
     static void FreeMatrix(double ** matrix, long nrl, long ncl);
 
-    // Remakes Jbody and Jspatial for the current number of links.
+    // Remakes Jbody and Jspatial for the current number of links; when an allocation fails
+    // both stay as they were.
     void AllocateWorkMatrices();
 
     // Logs and answers false unless the vector holds one value per link.
@@ -178,5 +188,3 @@ public:
     // qd and no joint acceleration, without gravity.
     Vector6 BiasAcceleration(const JointVector & q, const JointVector & qd) const;
 };
-
-#endif // _robManipulator_h

@@ -3,8 +3,7 @@
   principal moments of inertia (the diagonal of momentOfInertia) and the rotation whose
   columns are the principal axes.
 */
-#ifndef _robMass_h
-#define _robMass_h
+#pragma once
 
 #include <vctFixedSizeMatrix.h>
 #include <vctFixedSizeVector.h>
@@ -59,5 +58,3 @@ public:
     // inertia about the origin, each in width 13; no line end.
     void Write(std::ostream & outputStream) const;
 };
-
-#endif // _robMass_h

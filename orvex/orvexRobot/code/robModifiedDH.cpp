@@ -30,3 +30,8 @@ robKinematics * robModifiedDH::Clone() const
 {
     return new robModifiedDH(*this);
 }
+
+bool robModifiedDH::JointOnOwnAxis() const
+{
+    return true;
+}

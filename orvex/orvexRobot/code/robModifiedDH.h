@@ -2,8 +2,7 @@
   Modified Denavit-Hartenberg link: Rx(alpha) Tx(a) Rz(theta) Tz(d).  The joint moves about
   or along the z axis of the link's own frame.
 */
-#ifndef _robModifiedDH_h
-#define _robModifiedDH_h
+#pragma once
 
 #include <robDenavitHartenberg.h>
 
@@ -16,7 +15,7 @@ public:
     // "MODIFIED DH" in width 15, then the parameters in width 10.
     void WriteParameters(std::ostream & outputStream) const override;
     vctFrame4x4<double> ForwardKinematics(double q) const override;
+    // True: the joint moves about or along the link's own z axis.
+    bool JointOnOwnAxis() const override;
     robKinematics * Clone() const override;
 };
-
-#endif // _robModifiedDH_h

@@ -3,8 +3,7 @@
   its destination as it was (the stream's own extraction would overwrite it with 0), and
   the stream's failure carries over to everything read after it.
 */
-#ifndef _robTextInput_h
-#define _robTextInput_h
+#pragma once
 
 #include <algorithm>
 #include <cctype>
@@ -28,5 +27,3 @@ inline std::string robUpperCase(std::string word)
                    [](unsigned char character) { return static_cast<char>(std::toupper(character)); });
     return word;
 }
-
-#endif // _robTextInput_h

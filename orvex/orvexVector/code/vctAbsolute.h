@@ -2,8 +2,7 @@
   Absolute value defined by the test x > 0: zeros change sign (+0 gives -0) and
   a not-a-number stays one.
 */
-#ifndef _vctAbsolute_h
-#define _vctAbsolute_h
+#pragma once
 
 template <class _elementType>
 class vctAbsolute {
@@ -13,5 +12,3 @@ public:
         return (input > _elementType(0)) ? input : -input;
     }
 };
-
-#endif // _vctAbsolute_h

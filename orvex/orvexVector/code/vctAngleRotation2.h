@@ -9,8 +9,7 @@
   The matrix form and this class convert into each other, so each header defines its own
   class and includes the other only afterwards.
 */
-#ifndef _vctAngleRotation2_h
-#define _vctAngleRotation2_h
+#pragma once
 
 #include <cmath>
 #include <istream>
@@ -122,5 +121,3 @@ inline std::ostream & operator<<(std::ostream & outputStream, const vctAngleRota
 }
 
 #include <vctMatrixRotation2Base.h>
-
-#endif // _vctAngleRotation2_h

@@ -4,8 +4,7 @@
   tolerance); the angle takes any value and is not part of that test.  Only From and
   ThrowUnlessIsNormalized enforce it.  Default: axis (1, 0, 0), angle 0.
 */
-#ifndef _vctAxisAngleRotation3_h
-#define _vctAxisAngleRotation3_h
+#pragma once
 
 #include <cmath>
 #include <istream>
@@ -38,23 +37,23 @@ public:
     {}
 
     // Throws when the axis is not of unit norm.
-    template <std::ptrdiff_t __stride, class __dataPtrType>
-    vctAxisAngleRotation3(const vctFixedSizeConstVectorBase<3, __stride, value_type, __dataPtrType> & axis,
+    template <std::ptrdiff_t _otherStride, class _otherDataPtrType>
+    vctAxisAngleRotation3(const vctFixedSizeConstVectorBase<3, _otherStride, value_type, _otherDataPtrType> & axis,
                           const AngleType & angle) {
         From(axis, angle);
     }
 
     // Stores both, then throws, keeping them, when the axis is not of unit norm.
-    template <std::ptrdiff_t __stride, class __dataPtrType>
-    ThisType & From(const vctFixedSizeConstVectorBase<3, __stride, value_type, __dataPtrType> & axis,
+    template <std::ptrdiff_t _otherStride, class _otherDataPtrType>
+    ThisType & From(const vctFixedSizeConstVectorBase<3, _otherStride, value_type, _otherDataPtrType> & axis,
                     const AngleType & angle) {
         FromRaw(axis, angle);
         ThrowUnlessIsNormalized();
         return *this;
     }
 
-    template <std::ptrdiff_t __stride, class __dataPtrType>
-    ThisType & FromRaw(const vctFixedSizeConstVectorBase<3, __stride, value_type, __dataPtrType> & axis,
+    template <std::ptrdiff_t _otherStride, class _otherDataPtrType>
+    ThisType & FromRaw(const vctFixedSizeConstVectorBase<3, _otherStride, value_type, _otherDataPtrType> & axis,
                        const AngleType & angle) {
         AxisMember.Assign(axis);
         AngleMember = angle;
@@ -137,5 +136,3 @@ inline std::ostream & operator<<(std::ostream & outputStream, const vctAxisAngle
     axisAngle.ToStream(outputStream);
     return outputStream;
 }
-
-#endif // _vctAxisAngleRotation3_h

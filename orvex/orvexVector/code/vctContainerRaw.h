@@ -5,14 +5,19 @@
   strides, storage order or the width an element has in memory.  Dynamic containers put
   their sizes first, as 8-byte unsigned values.
 
+  Elements whose wire image is their memory image (cmnSerializeRawIsMemoryImage: double,
+  float, int, ...; not long, whose wire width is fixed, nor bool, which is normalised) go
+  as one block when they are contiguous in that order: a vector of unit stride, a matrix
+  stored row by row without gaps.  The bytes, the error texts and what a short read leaves
+  are those of the element loop.
+
   Reading a dynamic container checks its element count against the bytes the stream can
   still deliver before anything is allocated; a size that cannot be honoured fails with
   the size decoder's text and leaves the container as it was.  Stream failures are
   reported by the element encoders; the elements read before a failure keep their new
   values.
 */
-#ifndef _vctContainerRaw_h
-#define _vctContainerRaw_h
+#pragma once
 
 #include <cstddef>
 #include <istream>
@@ -54,24 +59,65 @@ class vctContainerRaw {
         }
     }
 
+    template <class _containerType>
+    static constexpr bool ElementsAreMemoryImages() {
+        return cmnSerializeRawIsMemoryImage<typename _containerType::value_type>::VALUE;
+    }
+
+    template <class _vectorType>
+    static bool IsOneBlock(const _vectorType & vector) {
+        return vector.stride() == 1;
+    }
+
+    // Row by row without gaps: the order of the raw form.
+    template <class _matrixType>
+    static bool IsOneBlockRowByRow(const _matrixType & matrix) {
+        return (matrix.col_stride() == 1)
+            && ((matrix.rows() <= 1) || (matrix.row_stride() == static_cast<typename _matrixType::stride_type>(matrix.cols())));
+    }
+
 public:
     template <class _vectorType>
     static void SerializeVectorElements(std::ostream & outputStream, const _vectorType & vector) {
+        if constexpr (ElementsAreMemoryImages<_vectorType>()) {
+            if (IsOneBlock(vector)) {
+                cmnSerializeRawBlock(outputStream, vector.Pointer(), vector.size());
+                return;
+            }
+        }
         ForEachVectorElement(vector, [&](const auto & element) { cmnSerializeRaw(outputStream, element); });
     }
 
     template <class _vectorType>
     static void DeSerializeVectorElements(std::istream & inputStream, _vectorType & vector) {
+        if constexpr (ElementsAreMemoryImages<_vectorType>()) {
+            if (IsOneBlock(vector)) {
+                cmnDeSerializeRawBlock(inputStream, vector.Pointer(), vector.size());
+                return;
+            }
+        }
         ForEachVectorElement(vector, [&](auto & element) { cmnDeSerializeRaw(inputStream, element); });
     }
 
     template <class _matrixType>
     static void SerializeMatrixElements(std::ostream & outputStream, const _matrixType & matrix) {
+        if constexpr (ElementsAreMemoryImages<_matrixType>()) {
+            if (IsOneBlockRowByRow(matrix)) {
+                cmnSerializeRawBlock(outputStream, matrix.Pointer(), matrix.rows() * matrix.cols());
+                return;
+            }
+        }
         ForEachMatrixElement(matrix, [&](const auto & element) { cmnSerializeRaw(outputStream, element); });
     }
 
     template <class _matrixType>
     static void DeSerializeMatrixElements(std::istream & inputStream, _matrixType & matrix) {
+        if constexpr (ElementsAreMemoryImages<_matrixType>()) {
+            if (IsOneBlockRowByRow(matrix)) {
+                cmnDeSerializeRawBlock(inputStream, matrix.Pointer(), matrix.rows() * matrix.cols());
+                return;
+            }
+        }
         ForEachMatrixElement(matrix, [&](auto & element) { cmnDeSerializeRaw(inputStream, element); });
     }
 
@@ -121,5 +167,3 @@ public:
         DeSerializeMatrixElements(inputStream, matrix);
     }
 };
-
-#endif // _vctContainerRaw_h

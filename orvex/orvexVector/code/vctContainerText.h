@@ -8,8 +8,7 @@
   print as characters, bool as the stream's bool); nothing is tested or thrown here, a
   failing stream is left failed for the caller.
 */
-#ifndef _vctContainerText_h
-#define _vctContainerText_h
+#pragma once
 
 #include <cstddef>
 #include <iomanip>
@@ -104,5 +103,3 @@ public:
         });
     }
 };
-
-#endif // _vctContainerText_h

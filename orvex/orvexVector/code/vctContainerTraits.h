@@ -4,8 +4,7 @@
   derived from a container base declare them again with VCT_CONTAINER_TRAITS_TYPEDEFS, as
   names of a dependent base are not visible in a derived template.
 */
-#ifndef _vctContainerTraits_h
-#define _vctContainerTraits_h
+#pragma once
 
 #include <cstddef>
 
@@ -31,5 +30,3 @@ public:
     typedef typename vctContainerTraits<elementType>::size_type size_type; \
     typedef typename vctContainerTraits<elementType>::stride_type stride_type; \
     typedef typename vctContainerTraits<elementType>::difference_type difference_type
-
-#endif // _vctContainerTraits_h

@@ -10,8 +10,7 @@
   character, a double 8 bytes in binary form) fails with std::runtime_error and leaves the
   vector as it was, rather than allocating for data that cannot come.
 */
-#ifndef _vctDataFunctionsDynamicVector_h
-#define _vctDataFunctionsDynamicVector_h
+#pragma once
 
 #include <sstream>
 #include <stdexcept>
@@ -130,5 +129,3 @@ double cmnDataScalar(const vctDynamicConstVectorBase<_vectorOwnerType, _elementT
     return vctDataFunctionsElements::Scalar(data.size(), vctDataFunctionsElements::VectorElements(data), index,
                                             "vctDynamicVector");
 }
-
-#endif // _vctDataFunctionsDynamicVector_h

@@ -10,8 +10,7 @@
   text given to it; a container's field names are its description followed by
   "[index]{element description}".
 */
-#ifndef _vctDataFunctionsElements_h
-#define _vctDataFunctionsElements_h
+#pragma once
 
 #include <cstddef>
 #include <istream>
@@ -190,5 +189,3 @@ public:
         return cmnDataScalar(elementAt(position), inElementIndex);
     }
 };
-
-#endif // _vctDataFunctionsElements_h

@@ -8,8 +8,7 @@
   ',' the two are separated by ':' instead, D[i:j]{d}, so that the names stay single
   fields; scalar names always use ','.
 */
-#ifndef _vctDataFunctionsFixedSizeMatrix_h
-#define _vctDataFunctionsFixedSizeMatrix_h
+#pragma once
 
 #include <sstream>
 #include <string>
@@ -121,5 +120,3 @@ double cmnDataScalar(const vctFixedSizeConstMatrixBase<_rows, _cols, _rowStride,
     return vctDataFunctionsElements::Scalar(_rows * _cols, vctDataFunctionsElements::MatrixElements(data), index,
                                             "vctFixedSizeMatrix");
 }
-
-#endif // _vctDataFunctionsFixedSizeMatrix_h

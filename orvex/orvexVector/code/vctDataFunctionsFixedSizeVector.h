@@ -3,8 +3,7 @@
   through its own data function, and nothing else (no count: the size is part of the
   type).  Writers take the read-only base, readers the writable one.
 */
-#ifndef _vctDataFunctionsFixedSizeVector_h
-#define _vctDataFunctionsFixedSizeVector_h
+#pragma once
 
 #include <sstream>
 #include <string>
@@ -104,5 +103,3 @@ double cmnDataScalar(const vctFixedSizeConstVectorBase<_size, _stride, _elementT
 {
     return vctDataFunctionsElements::Scalar(_size, vctDataFunctionsElements::VectorElements(data), index, "vctFixedSizeVector");
 }
-
-#endif // _vctDataFunctionsFixedSizeVector_h

@@ -8,8 +8,7 @@
   '.'.  The frame adds no message of its own: an index beyond the last scalar reaches the
   rotation, which reports it.
 */
-#ifndef _vctDataFunctionsTransformations_h
-#define _vctDataFunctionsTransformations_h
+#pragma once
 
 #include <string>
 
@@ -100,5 +99,3 @@ double cmnDataScalar(const vctFrameBase<_rotationType> & data, const std::size_t
     }
     return cmnDataScalar(data.Rotation(), index - translationScalars);
 }
-
-#endif // _vctDataFunctionsTransformations_h

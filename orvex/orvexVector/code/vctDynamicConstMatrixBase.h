@@ -10,8 +10,7 @@
   The headers of the dynamic matrix family include one another so that any one of them
   brings the whole family.
 */
-#ifndef _vctDynamicConstMatrixBase_h
-#define _vctDynamicConstMatrixBase_h
+#pragma once
 
 #include <ostream>
 #include <string>
@@ -126,5 +125,3 @@ inline std::ostream & operator<<(std::ostream & outputStream,
 }
 
 #include <vctDynamicMatrixBase.h>
-
-#endif // _vctDynamicConstMatrixBase_h

@@ -4,8 +4,7 @@
   viewed matrix is resized or destroyed, which it cannot detect.  A default-constructed
   view is 0 x 0, strides (1, 1), no data.
 */
-#ifndef _vctDynamicConstMatrixRef_h
-#define _vctDynamicConstMatrixRef_h
+#pragma once
 
 #include <stdexcept>
 
@@ -32,14 +31,14 @@ public:
     }
 
     // The whole of matrix.
-    template <class __matrixOwnerType>
-    vctDynamicConstMatrixRef(const vctDynamicConstMatrixBase<__matrixOwnerType, value_type> & matrix) {
+    template <class _otherMatrixOwnerType>
+    vctDynamicConstMatrixRef(const vctDynamicConstMatrixBase<_otherMatrixOwnerType, value_type> & matrix) {
         SetRef(matrix.rows(), matrix.cols(), matrix.row_stride(), matrix.col_stride(), matrix.Pointer());
     }
 
     // The block of size sizes at start of matrix; std::out_of_range when it does not fit.
-    template <class __matrixOwnerType>
-    vctDynamicConstMatrixRef(const vctDynamicConstMatrixBase<__matrixOwnerType, value_type> & matrix,
+    template <class _otherMatrixOwnerType>
+    vctDynamicConstMatrixRef(const vctDynamicConstMatrixBase<_otherMatrixOwnerType, value_type> & matrix,
                              const nsize_type & start, const nsize_type & sizes) {
         SetRef(matrix, start[0], start[1], sizes[0], sizes[1]);
     }
@@ -53,8 +52,8 @@ public:
     // Rows startRow .. startRow + rows - 1 and columns startCol .. startCol + cols - 1 of
     // matrix; throws std::out_of_range, keeping the previous binding, when they do not all
     // exist.
-    template <class __matrixOwnerType>
-    void SetRef(const vctDynamicConstMatrixBase<__matrixOwnerType, value_type> & matrix,
+    template <class _otherMatrixOwnerType>
+    void SetRef(const vctDynamicConstMatrixBase<_otherMatrixOwnerType, value_type> & matrix,
                 size_type startRow, size_type startCol, size_type rows, size_type cols) {
         if (!matrix.ValidBlock(startRow, startCol, rows, cols)) {
             cmnThrow(std::out_of_range("vctDynamicConstMatrixRef SetRef out of range"), CMN_LOG_LEVEL_INIT_ERROR);
@@ -62,5 +61,3 @@ public:
         SetRef(rows, cols, matrix.row_stride(), matrix.col_stride(), matrix.Pointer(startRow, startCol));
     }
 };
-
-#endif // _vctDynamicConstMatrixRef_h

@@ -12,8 +12,7 @@
   The headers of the dynamic vector family include one another so that any one of them
   brings the whole family.
 */
-#ifndef _vctDynamicConstVectorBase_h
-#define _vctDynamicConstVectorBase_h
+#pragma once
 
 #include <cmath>
 #include <ostream>
@@ -128,5 +127,3 @@ inline std::ostream & operator<<(std::ostream & outputStream,
 }
 
 #include <vctDynamicVectorBase.h>
-
-#endif // _vctDynamicConstVectorBase_h

@@ -3,8 +3,7 @@
   headers, the engines and the fast copy can name them without including them.  Sizes are
   size_t and strides ptrdiff_t (in elements), as for the fixed-size containers.
 */
-#ifndef _vctDynamicForwardDeclarations_h
-#define _vctDynamicForwardDeclarations_h
+#pragma once
 
 #include <cstddef>
 
@@ -50,5 +49,3 @@ class vctDynamicConstMatrixRef;
 class vctDynamicVectorLoopEngines;
 class vctDynamicMatrixLoopEngines;
 class vctFastCopy;
-
-#endif // _vctDynamicForwardDeclarations_h

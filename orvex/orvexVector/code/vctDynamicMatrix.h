@@ -7,8 +7,7 @@
   the overlapping top-left block and sets every new element to 0.  A constructor that fails
   after allocating releases the array before the exception leaves it.
 */
-#ifndef _vctDynamicMatrix_h
-#define _vctDynamicMatrix_h
+#pragma once
 
 #include <istream>
 
@@ -48,8 +47,8 @@ public:
     }
 
     // A copy of any dynamic matrix or view of the same element type, in its storage order.
-    template <class __matrixOwnerType>
-    explicit vctDynamicMatrix(const vctDynamicConstMatrixBase<__matrixOwnerType, value_type> & other) {
+    template <class _otherMatrixOwnerType>
+    explicit vctDynamicMatrix(const vctDynamicConstMatrixBase<_otherMatrixOwnerType, value_type> & other) {
         SetSize(other.rows(), other.cols(), other.StorageOrder());
         this->Assign(other);
     }
@@ -61,8 +60,8 @@ public:
         return *this;
     }
 
-    template <class __matrixOwnerType>
-    ThisType & operator=(const vctDynamicConstMatrixBase<__matrixOwnerType, value_type> & other) {
+    template <class _otherMatrixOwnerType>
+    ThisType & operator=(const vctDynamicConstMatrixBase<_otherMatrixOwnerType, value_type> & other) {
         SetSize(other.rows(), other.cols());
         this->Assign(other);
         return *this;
@@ -105,5 +104,3 @@ public:
         vctContainerRaw::DeSerializeDynamicMatrix(inputStream, *this);
     }
 };
-
-#endif // _vctDynamicMatrix_h

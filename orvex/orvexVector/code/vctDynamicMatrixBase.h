@@ -7,8 +7,7 @@
   direction) and the element loop of vctDynamicMatrixLoopEngines otherwise; either way
   element (i, j) receives element (i, j), whatever the two storage orders.
 */
-#ifndef _vctDynamicMatrixBase_h
-#define _vctDynamicMatrixBase_h
+#pragma once
 
 #include <vctDynamicConstMatrixBase.h>
 #include <vctDynamicVector.h>
@@ -47,20 +46,20 @@ public:
         return RowRefType(this->cols(), Pointer(rowIndex, 0), this->col_stride());
     }
 
-    template <class __matrixOwnerType>
-    bool CanUseMemcpy(const vctDynamicConstMatrixBase<__matrixOwnerType, value_type> & source) const {
+    template <class _otherMatrixOwnerType>
+    bool CanUseMemcpy(const vctDynamicConstMatrixBase<_otherMatrixOwnerType, value_type> & source) const {
         return vctFastCopy::CanUseMemcpy(*this, source);
     }
 
-    template <class __matrixOwnerType>
-    bool CopyMatrix(const vctDynamicConstMatrixBase<__matrixOwnerType, value_type> & source, bool performChecks) {
+    template <class _otherMatrixOwnerType>
+    bool CopyMatrix(const vctDynamicConstMatrixBase<_otherMatrixOwnerType, value_type> & source, bool performChecks) {
         return vctFastCopy::CopyMatrix(*this, source, performChecks);
     }
 
     // Element-wise copy from a matrix or view of the same rows and cols; std::runtime_error
     // "vctDynamicMatrixLoopEngines: Sizes of matrices don't match" otherwise.
-    template <class __matrixOwnerType>
-    ThisType & Assign(const vctDynamicConstMatrixBase<__matrixOwnerType, value_type> & other) {
+    template <class _otherMatrixOwnerType>
+    ThisType & Assign(const vctDynamicConstMatrixBase<_otherMatrixOwnerType, value_type> & other) {
         if constexpr (vctFastCopy::IsBlockCopyable<value_type>::value) {
             if (CanUseMemcpy(other)) {
                 CopyMatrix(other, false);
@@ -81,5 +80,3 @@ public:
 #include <vctDynamicMatrix.h>
 #include <vctDynamicMatrixRef.h>
 #include <vctDynamicConstMatrixRef.h>
-
-#endif // _vctDynamicMatrixBase_h

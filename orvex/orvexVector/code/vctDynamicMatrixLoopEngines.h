@@ -10,8 +10,7 @@
   is ever formed.  The copy compares both sizes before writing anything: a mismatch leaves
   the destination untouched.  Nothing checks for overlapping operands.
 */
-#ifndef _vctDynamicMatrixLoopEngines_h
-#define _vctDynamicMatrixLoopEngines_h
+#pragma once
 
 #include <cstddef>
 #include <stdexcept>
@@ -20,6 +19,7 @@
 #include <cmnThrow.h>
 
 #include <vctDynamicForwardDeclarations.h>
+#include <vctElementRun.h>
 
 class vctDynamicMatrixLoopEngines {
     // Calls function(i, j) for every position, rows outer and columns inner.
@@ -42,12 +42,7 @@ public:
     // equal stride pairs.
     template <class _elementOperationType, class _outputMatrixType, class _inputMatrixType>
     static void CopyContiguous(_outputMatrixType & output, const _inputMatrixType & input) {
-        const std::size_t size = output.size();
-        auto outputPointer = output.Pointer();
-        auto inputPointer = input.Pointer();
-        for (std::size_t index = 0; index < size; ++index) {
-            outputPointer[index] = _elementOperationType::Operate(inputPointer[index]);
-        }
+        vctElementRun::Copy<_elementOperationType>(output.Pointer(), input.Pointer(), output.size());
     }
 
     // output(i, j) := op(input(i, j)); RaiseSizeError first unless rows and cols both agree.
@@ -99,5 +94,3 @@ public:
         });
     }
 };
-
-#endif // _vctDynamicMatrixLoopEngines_h

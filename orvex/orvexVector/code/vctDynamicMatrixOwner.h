@@ -8,8 +8,7 @@
   strides (0, 1), row-major, no data.  The owner alone deletes its array (Free); it is
   never copied, so no two owners ever share an array.
 */
-#ifndef _vctDynamicMatrixOwner_h
-#define _vctDynamicMatrixOwner_h
+#pragma once
 
 #include <limits>
 #include <new>
@@ -96,5 +95,3 @@ public:
         return previous;
     }
 };
-
-#endif // _vctDynamicMatrixOwner_h

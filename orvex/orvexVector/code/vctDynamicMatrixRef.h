@@ -6,8 +6,7 @@
 
   Copy construction copies the binding; assignment to a view writes the viewed elements.
 */
-#ifndef _vctDynamicMatrixRef_h
-#define _vctDynamicMatrixRef_h
+#pragma once
 
 #include <stdexcept>
 
@@ -34,8 +33,8 @@ public:
     }
 
     // The block of size sizes at start of matrix; std::out_of_range when it does not fit.
-    template <class __matrixOwnerType>
-    vctDynamicMatrixRef(vctDynamicMatrixBase<__matrixOwnerType, value_type> & matrix,
+    template <class _otherMatrixOwnerType>
+    vctDynamicMatrixRef(vctDynamicMatrixBase<_otherMatrixOwnerType, value_type> & matrix,
                         const nsize_type & start, const nsize_type & sizes) {
         SetRef(matrix, start[0], start[1], sizes[0], sizes[1]);
     }
@@ -47,8 +46,8 @@ public:
     // Rows startRow .. startRow + rows - 1 and columns startCol .. startCol + cols - 1 of
     // matrix; throws std::out_of_range, keeping the previous binding, when they do not all
     // exist.
-    template <class __matrixOwnerType>
-    void SetRef(vctDynamicMatrixBase<__matrixOwnerType, value_type> & matrix,
+    template <class _otherMatrixOwnerType>
+    void SetRef(vctDynamicMatrixBase<_otherMatrixOwnerType, value_type> & matrix,
                 size_type startRow, size_type startCol, size_type rows, size_type cols) {
         if (!matrix.ValidBlock(startRow, startCol, rows, cols)) {
             cmnThrow(std::out_of_range("vctDynamicMatrixRef SetRef out of range"), CMN_LOG_LEVEL_INIT_ERROR);
@@ -61,11 +60,9 @@ public:
         return *this;
     }
 
-    template <class __matrixOwnerType>
-    ThisType & operator=(const vctDynamicConstMatrixBase<__matrixOwnerType, value_type> & other) {
+    template <class _otherMatrixOwnerType>
+    ThisType & operator=(const vctDynamicConstMatrixBase<_otherMatrixOwnerType, value_type> & other) {
         this->Assign(other);
         return *this;
     }
 };
-
-#endif // _vctDynamicMatrixRef_h

@@ -8,8 +8,7 @@
   second view of the same elements.  A default record is 0 x 0, strides (1, 1), no data,
   not compact.
 */
-#ifndef _vctDynamicMatrixRefOwner_h
-#define _vctDynamicMatrixRefOwner_h
+#pragma once
 
 #include <vctDynamicMatrixStorageRecord.h>
 
@@ -44,5 +43,3 @@ public:
         return rowStep <= colStep;
     }
 };
-
-#endif // _vctDynamicMatrixRefOwner_h

@@ -5,8 +5,7 @@
   element (0, 0).  Element (i, j) lies at data + i * row stride + j * column stride.  This
   class only reads them; vctDynamicMatrixOwner and vctDynamicMatrixRefOwner set them.
 */
-#ifndef _vctDynamicMatrixStorageRecord_h
-#define _vctDynamicMatrixStorageRecord_h
+#pragma once
 
 #include <vctContainerTraits.h>
 #include <vctFixedSizeVector.h>
@@ -64,5 +63,3 @@ public:
         return Data;
     }
 };
-
-#endif // _vctDynamicMatrixStorageRecord_h

@@ -8,8 +8,7 @@
   so repeated transfers of same-length vectors never reallocate.  A constructor that fails
   after allocating releases the array before the exception leaves it.
 */
-#ifndef _vctDynamicVector_h
-#define _vctDynamicVector_h
+#pragma once
 
 #include <istream>
 
@@ -61,8 +60,8 @@ public:
     }
 
     // A copy of any dynamic vector or view of the same element type.
-    template <class __vectorOwnerType>
-    explicit vctDynamicVector(const vctDynamicConstVectorBase<__vectorOwnerType, value_type> & other) {
+    template <class _otherVectorOwnerType>
+    explicit vctDynamicVector(const vctDynamicConstVectorBase<_otherVectorOwnerType, value_type> & other) {
         SetSize(other.size());
         this->Assign(other);
     }
@@ -73,8 +72,8 @@ public:
         return *this;
     }
 
-    template <class __vectorOwnerType>
-    ThisType & operator=(const vctDynamicConstVectorBase<__vectorOwnerType, value_type> & other) {
+    template <class _otherVectorOwnerType>
+    ThisType & operator=(const vctDynamicConstVectorBase<_otherVectorOwnerType, value_type> & other) {
         SetSize(other.size());
         this->Assign(other);
         return *this;
@@ -89,5 +88,3 @@ public:
         vctContainerRaw::DeSerializeDynamicVector(inputStream, *this);
     }
 };
-
-#endif // _vctDynamicVector_h

@@ -7,8 +7,7 @@
   vctDynamicVectorLoopEngines otherwise, where each element is copied with its own
   assignment.
 */
-#ifndef _vctDynamicVectorBase_h
-#define _vctDynamicVectorBase_h
+#pragma once
 
 #include <vctDynamicConstVectorBase.h>
 #include <vctFastCopy.h>
@@ -43,20 +42,20 @@ public:
         return *Pointer(index);
     }
 
-    template <class __vectorOwnerType>
-    bool CanUseMemcpy(const vctDynamicConstVectorBase<__vectorOwnerType, value_type> & source) const {
+    template <class _otherVectorOwnerType>
+    bool CanUseMemcpy(const vctDynamicConstVectorBase<_otherVectorOwnerType, value_type> & source) const {
         return vctFastCopy::CanUseMemcpy(*this, source);
     }
 
-    template <class __vectorOwnerType>
-    bool CopyVector(const vctDynamicConstVectorBase<__vectorOwnerType, value_type> & source, bool performChecks) {
+    template <class _otherVectorOwnerType>
+    bool CopyVector(const vctDynamicConstVectorBase<_otherVectorOwnerType, value_type> & source, bool performChecks) {
         return vctFastCopy::CopyVector(*this, source, performChecks);
     }
 
     // Element-wise copy from a vector or view of the same size; std::runtime_error
     // "vctDynamicVectorLoopEngines: Sizes of vectors don't match" otherwise.
-    template <class __vectorOwnerType>
-    ThisType & Assign(const vctDynamicConstVectorBase<__vectorOwnerType, value_type> & other) {
+    template <class _otherVectorOwnerType>
+    ThisType & Assign(const vctDynamicConstVectorBase<_otherVectorOwnerType, value_type> & other) {
         if constexpr (vctFastCopy::IsBlockCopyable<value_type>::value) {
             if (CanUseMemcpy(other)) {
                 CopyVector(other, false);
@@ -76,5 +75,3 @@ public:
 
 #include <vctDynamicVector.h>
 #include <vctDynamicVectorRef.h>
-
-#endif // _vctDynamicVectorBase_h

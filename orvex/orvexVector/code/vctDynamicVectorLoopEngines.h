@@ -8,8 +8,7 @@
   storage is ever formed.  The copy checks the sizes before writing anything: a mismatch
   leaves the destination untouched.  Nothing checks for overlapping operands.
 */
-#ifndef _vctDynamicVectorLoopEngines_h
-#define _vctDynamicVectorLoopEngines_h
+#pragma once
 
 #include <cstddef>
 #include <stdexcept>
@@ -18,6 +17,7 @@
 #include <cmnThrow.h>
 
 #include <vctDynamicForwardDeclarations.h>
+#include <vctElementRun.h>
 
 class vctDynamicVectorLoopEngines {
 public:
@@ -29,12 +29,7 @@ public:
     // output[i] := op(input[i]), both strides 1 and sizes equal.
     template <class _elementOperationType, class _outputVectorType, class _inputVectorType>
     static void CopyContiguous(_outputVectorType & output, const _inputVectorType & input) {
-        const std::size_t size = output.size();
-        auto outputPointer = output.Pointer();
-        auto inputPointer = input.Pointer();
-        for (std::size_t index = 0; index < size; ++index) {
-            outputPointer[index] = _elementOperationType::Operate(inputPointer[index]);
-        }
+        vctElementRun::Copy<_elementOperationType>(output.Pointer(), input.Pointer(), output.size());
     }
 
     // output[i] := op(input[i]) for every i; RaiseSizeError first when the sizes differ.
@@ -113,5 +108,3 @@ public:
         return result;
     }
 };
-
-#endif // _vctDynamicVectorLoopEngines_h

@@ -7,8 +7,7 @@
   never copied, so no two owners ever share an array.  The elements are contiguous: the
   stride is the constant 1.
 */
-#ifndef _vctDynamicVectorOwner_h
-#define _vctDynamicVectorOwner_h
+#pragma once
 
 #include <vctContainerTraits.h>
 
@@ -75,5 +74,3 @@ public:
         return previous;
     }
 };
-
-#endif // _vctDynamicVectorOwner_h

@@ -7,8 +7,7 @@
   Copy construction copies the binding (a second view of the same elements); assignment
   to a view writes the viewed elements and never changes the binding.
 */
-#ifndef _vctDynamicVectorRef_h
-#define _vctDynamicVectorRef_h
+#pragma once
 
 #include <stdexcept>
 
@@ -36,16 +35,16 @@ public:
 
     // Elements startPosition .. N - 1 of a fixed-size vector or view of N elements, with
     // its stride; std::out_of_range when startPosition is beyond N.
-    template <std::size_t __size, std::ptrdiff_t __stride, class __dataPtrType>
-    vctDynamicVectorRef(vctFixedSizeVectorBase<__size, __stride, value_type, __dataPtrType> & vector,
+    template <std::size_t _otherSize, std::ptrdiff_t _otherStride, class _otherDataPtrType>
+    vctDynamicVectorRef(vctFixedSizeVectorBase<_otherSize, _otherStride, value_type, _otherDataPtrType> & vector,
                         size_type startPosition = 0) {
         SetRef(vector, startPosition);
     }
 
     // The same over a fixed-size writable view, which may be a temporary (m.Column(1)):
     // the elements it designates stay writable whatever the constness of the view object.
-    template <std::size_t __size, std::ptrdiff_t __stride>
-    vctDynamicVectorRef(const vctFixedSizeVectorRef<value_type, __size, __stride> & view,
+    template <std::size_t _otherSize, std::ptrdiff_t _otherStride>
+    vctDynamicVectorRef(const vctFixedSizeVectorRef<value_type, _otherSize, _otherStride> & view,
                         size_type startPosition = 0) {
         SetRef(view, startPosition);
     }
@@ -54,15 +53,15 @@ public:
         this->Vector.SetRef(size, data, stride);
     }
 
-    template <std::size_t __size, std::ptrdiff_t __stride, class __dataPtrType>
-    void SetRef(vctFixedSizeVectorBase<__size, __stride, value_type, __dataPtrType> & vector,
+    template <std::size_t _otherSize, std::ptrdiff_t _otherStride, class _otherDataPtrType>
+    void SetRef(vctFixedSizeVectorBase<_otherSize, _otherStride, value_type, _otherDataPtrType> & vector,
                 size_type startPosition = 0) {
-        SetFixedSizeRef(__size, vector.Pointer(), __stride, startPosition);
+        SetFixedSizeRef(_otherSize, vector.Pointer(), _otherStride, startPosition);
     }
 
-    template <std::size_t __size, std::ptrdiff_t __stride>
-    void SetRef(const vctFixedSizeVectorRef<value_type, __size, __stride> & view, size_type startPosition = 0) {
-        SetFixedSizeRef(__size, const_cast<pointer>(view.Pointer()), __stride, startPosition);
+    template <std::size_t _otherSize, std::ptrdiff_t _otherStride>
+    void SetRef(const vctFixedSizeVectorRef<value_type, _otherSize, _otherStride> & view, size_type startPosition = 0) {
+        SetFixedSizeRef(_otherSize, const_cast<pointer>(view.Pointer()), _otherStride, startPosition);
     }
 
 private:
@@ -80,11 +79,9 @@ public:
         return *this;
     }
 
-    template <class __vectorOwnerType>
-    ThisType & operator=(const vctDynamicConstVectorBase<__vectorOwnerType, value_type> & other) {
+    template <class _otherVectorOwnerType>
+    ThisType & operator=(const vctDynamicConstVectorBase<_otherVectorOwnerType, value_type> & other) {
         this->Assign(other);
         return *this;
     }
 };
-
-#endif // _vctDynamicVectorRef_h

@@ -4,8 +4,7 @@
   data + i * stride.  The record never allocates or frees; copying it makes a second view
   of the same elements.
 */
-#ifndef _vctDynamicVectorRefOwner_h
-#define _vctDynamicVectorRefOwner_h
+#pragma once
 
 #include <vctContainerTraits.h>
 
@@ -44,5 +43,3 @@ public:
         return Data + static_cast<difference_type>(index) * Stride;
     }
 };
-
-#endif // _vctDynamicVectorRefOwner_h

@@ -9,8 +9,7 @@
   contiguous on both sides (CompatibleLayouts).  Copying a container onto itself copies
   nothing; other overlapping operands are outside the contract.
 */
-#ifndef _vctFastCopy_h
-#define _vctFastCopy_h
+#pragma once
 
 #include <cstddef>
 #include <cstring>
@@ -146,5 +145,3 @@ public:
         return true;
     }
 };
-
-#endif // _vctFastCopy_h

@@ -14,8 +14,7 @@
   The headers of the fixed-size matrix family include each other so that any one of them
   brings the whole family.
 */
-#ifndef _vctFixedSizeConstMatrixBase_h
-#define _vctFixedSizeConstMatrixBase_h
+#pragma once
 
 #include <ostream>
 #include <stdexcept>
@@ -154,8 +153,8 @@ public:
 
     // True when the largest absolute element of (this - other), formed in a row-major
     // matrix, is at most the tolerance (equality passes).
-    template <stride_type __rowStride, stride_type __colStride, class __dataPtrType>
-    bool AlmostEqual(const vctFixedSizeConstMatrixBase<_rows, _cols, __rowStride, __colStride, value_type, __dataPtrType> & other,
+    template <stride_type _otherRowStride, stride_type _otherColStride, class _otherDataPtrType>
+    bool AlmostEqual(const vctFixedSizeConstMatrixBase<_rows, _cols, _otherRowStride, _otherColStride, value_type, _otherDataPtrType> & other,
                      const value_type & tolerance = cmnTypeTraits<value_type>::Tolerance()) const {
         MatrixValueType difference;
         difference.DifferenceOf(*this, other);
@@ -192,5 +191,3 @@ inline std::ostream & operator<<(std::ostream & outputStream,
 }
 
 #include <vctFixedSizeMatrix.h>
-
-#endif // _vctFixedSizeConstMatrixBase_h

@@ -4,8 +4,7 @@
   element (0, 0); it never allocates or frees, and the viewed storage must outlive it.
   Transposed views of matrices are of this type.
 */
-#ifndef _vctFixedSizeConstMatrixRef_h
-#define _vctFixedSizeConstMatrixRef_h
+#pragma once
 
 #include <vctFixedSizeConstMatrixBase.h>
 
@@ -25,9 +24,9 @@ public:
     }
 
     // A view of all elements of a matrix or view of the same shape, owners included.
-    template <class __dataPtrType>
+    template <class _otherDataPtrType>
     vctFixedSizeConstMatrixRef(const vctFixedSizeConstMatrixBase<_rows, _cols, _rowStride, _colStride,
-                                                                 value_type, __dataPtrType> & matrix) {
+                                                                 value_type, _otherDataPtrType> & matrix) {
         SetRef(matrix.Pointer());
     }
 
@@ -37,5 +36,3 @@ public:
 };
 
 #include <vctFixedSizeMatrix.h>
-
-#endif // _vctFixedSizeConstMatrixRef_h

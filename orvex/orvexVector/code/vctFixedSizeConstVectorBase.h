@@ -10,8 +10,7 @@
   element loop runs through vctFixedSizeVectorRecursiveEngines (ascending index order,
   left-associated reductions rounded at every step).
 */
-#ifndef _vctFixedSizeConstVectorBase_h
-#define _vctFixedSizeConstVectorBase_h
+#pragma once
 
 #include <cmath>
 #include <ostream>
@@ -118,18 +117,18 @@ public:
     }
 
     // True when every element equals the element of the same index of other.
-    template <stride_type __stride, class __dataPtrType>
-    bool Equal(const vctFixedSizeConstVectorBase<_size, __stride, value_type, __dataPtrType> & other) const {
+    template <stride_type _otherStride, class _otherDataPtrType>
+    bool Equal(const vctFixedSizeConstVectorBase<_size, _otherStride, value_type, _otherDataPtrType> & other) const {
         return Engines::template ScalarFromVectors<vctOpAnd<bool>, vctOpEqual<value_type> >::Run(*this, other);
     }
 
-    template <stride_type __stride, class __dataPtrType>
-    bool operator==(const vctFixedSizeConstVectorBase<_size, __stride, value_type, __dataPtrType> & other) const {
+    template <stride_type _otherStride, class _otherDataPtrType>
+    bool operator==(const vctFixedSizeConstVectorBase<_size, _otherStride, value_type, _otherDataPtrType> & other) const {
         return Equal(other);
     }
 
-    template <stride_type __stride, class __dataPtrType>
-    bool operator!=(const vctFixedSizeConstVectorBase<_size, __stride, value_type, __dataPtrType> & other) const {
+    template <stride_type _otherStride, class _otherDataPtrType>
+    bool operator!=(const vctFixedSizeConstVectorBase<_size, _otherStride, value_type, _otherDataPtrType> & other) const {
         return !Equal(other);
     }
 
@@ -139,8 +138,8 @@ public:
     }
 
     // ((0 + a0 b0) + a1 b1) + ...
-    template <stride_type __stride, class __dataPtrType>
-    value_type DotProduct(const vctFixedSizeConstVectorBase<_size, __stride, value_type, __dataPtrType> & other) const {
+    template <stride_type _otherStride, class _otherDataPtrType>
+    value_type DotProduct(const vctFixedSizeConstVectorBase<_size, _otherStride, value_type, _otherDataPtrType> & other) const {
         return Engines::template ScalarFromVectors<vctOpAddition<value_type>, vctOpMultiplication<value_type> >::Run(*this, other);
     }
 
@@ -191,5 +190,3 @@ inline std::ostream & operator<<(std::ostream & outputStream,
     vector.ToStream(outputStream);
     return outputStream;
 }
-
-#endif // _vctFixedSizeConstVectorBase_h

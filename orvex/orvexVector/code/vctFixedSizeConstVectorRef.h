@@ -4,8 +4,7 @@
   element 0; it never allocates, frees or copies the elements it shows, and the viewed
   object must outlive it.  A default-constructed view points nowhere until SetRef.
 */
-#ifndef _vctFixedSizeConstVectorRef_h
-#define _vctFixedSizeConstVectorRef_h
+#pragma once
 
 #include <vctFixedSizeConstVectorBase.h>
 
@@ -24,13 +23,13 @@ public:
 
     // A view of all elements of a vector or view of the same shape (owning vectors
     // included), starting at its element 0.
-    template <class __dataPtrType>
-    vctFixedSizeConstVectorRef(const vctFixedSizeConstVectorBase<_size, _stride, value_type, __dataPtrType> & vector) {
+    template <class _otherDataPtrType>
+    vctFixedSizeConstVectorRef(const vctFixedSizeConstVectorBase<_size, _stride, value_type, _otherDataPtrType> & vector) {
         SetRef(vector.Pointer());
     }
 
-    template <std::size_t __size, class __dataPtrType>
-    vctFixedSizeConstVectorRef(const vctFixedSizeConstVectorBase<__size, _stride, value_type, __dataPtrType> & vector,
+    template <std::size_t _otherSize, class _otherDataPtrType>
+    vctFixedSizeConstVectorRef(const vctFixedSizeConstVectorBase<_otherSize, _stride, value_type, _otherDataPtrType> & vector,
                                size_type startPosition) {
         SetRef(vector, startPosition);
     }
@@ -43,12 +42,10 @@ public:
 
     // Shows elements startPosition .. startPosition + _size - 1 of vector; throws
     // std::out_of_range, keeping the previous binding, when they do not all exist.
-    template <std::size_t __size, class __dataPtrType>
-    void SetRef(const vctFixedSizeConstVectorBase<__size, _stride, value_type, __dataPtrType> & vector,
+    template <std::size_t _otherSize, class _otherDataPtrType>
+    void SetRef(const vctFixedSizeConstVectorBase<_otherSize, _stride, value_type, _otherDataPtrType> & vector,
                 size_type startPosition) {
-        this->ThrowUnlessValidRefRange(__size, startPosition);
+        this->ThrowUnlessValidRefRange(_otherSize, startPosition);
         SetRef(vector.Pointer(startPosition));
     }
 };
-
-#endif // _vctFixedSizeConstVectorRef_h

@@ -6,8 +6,7 @@
   Eye() is the process-wide identity constant of each instance, built on first use and
   only read afterwards.
 */
-#ifndef _vctFixedSizeMatrix_h
-#define _vctFixedSizeMatrix_h
+#pragma once
 
 #include <vctFixedSizeMatrixBase.h>
 #include <vctFixedSizeConstMatrixRef.h>
@@ -44,9 +43,9 @@ public:
 
     // Element-wise copy of any matrix of the same dimensions: an owner of either storage
     // order, a view or a transposed view.
-    template <stride_type __rowStride, stride_type __colStride, class __dataPtrType>
-    vctFixedSizeMatrix(const vctFixedSizeConstMatrixBase<_rows, _cols, __rowStride, __colStride,
-                                                         value_type, __dataPtrType> & other) {
+    template <stride_type _otherRowStride, stride_type _otherColStride, class _otherDataPtrType>
+    vctFixedSizeMatrix(const vctFixedSizeConstMatrixBase<_rows, _cols, _otherRowStride, _otherColStride,
+                                                         value_type, _otherDataPtrType> & other) {
         this->Assign(other);
     }
 
@@ -65,9 +64,9 @@ public:
 
     ThisType & operator=(const ThisType & other) = default;
 
-    template <stride_type __rowStride, stride_type __colStride, class __dataPtrType>
-    ThisType & operator=(const vctFixedSizeConstMatrixBase<_rows, _cols, __rowStride, __colStride,
-                                                           value_type, __dataPtrType> & other) {
+    template <stride_type _otherRowStride, stride_type _otherColStride, class _otherDataPtrType>
+    ThisType & operator=(const vctFixedSizeConstMatrixBase<_rows, _cols, _otherRowStride, _otherColStride,
+                                                           value_type, _otherDataPtrType> & other) {
         this->Assign(other);
         return *this;
     }
@@ -168,5 +167,3 @@ operator*(const vctFixedSizeConstMatrixBase<_rows, _cols, _rowStride, _colStride
     result.ProductOf(matrix, input);
     return result;
 }
-
-#endif // _vctFixedSizeMatrix_h

@@ -6,10 +6,10 @@
   operands before writing element (i, j), so the destination may also be an operand; the
   product may not (it throws, see vctFixedSizeMatrixLoopEngines).
 */
-#ifndef _vctFixedSizeMatrixBase_h
-#define _vctFixedSizeMatrixBase_h
+#pragma once
 
 #include <istream>
+#include <utility>
 
 #include <vctFixedSizeConstMatrixBase.h>
 #include <vctFixedSizeVectorRef.h>
@@ -81,8 +81,8 @@ public:
     }
 
     // Element-wise copy in row order from a matrix of the same dimensions, any strides.
-    template <stride_type __rowStride, stride_type __colStride, class __dataPtrType>
-    ThisType & Assign(const vctFixedSizeConstMatrixBase<_rows, _cols, __rowStride, __colStride, value_type, __dataPtrType> & other) {
+    template <stride_type _otherRowStride, stride_type _otherColStride, class _otherDataPtrType>
+    ThisType & Assign(const vctFixedSizeConstMatrixBase<_rows, _cols, _otherRowStride, _otherColStride, value_type, _otherDataPtrType> & other) {
         vctFixedSizeMatrixLoopEngines::MatrixFromMatrix<vctOpIdentity<value_type> >::Run(*this, other);
         return *this;
     }
@@ -92,12 +92,19 @@ public:
     template <class... _restTypes>
     ThisType & Assign(const value_type & element0, const _restTypes &... rest) {
         static_assert(sizeof...(rest) == BaseType::SIZE - 1, "one value per element");
-        iterator current = begin();
-        *current = element0;
-        ++current;
-        ((*current = static_cast<value_type>(rest), ++current), ...);
+        AssignInRowOrder(std::make_index_sequence<BaseType::SIZE>(), element0, static_cast<value_type>(rest)...);
         return *this;
     }
+
+private:
+    // Element k of the list goes to (k / _cols, k % _cols), in list order; the positions are
+    // compile-time constants, so the stores need no iterator.
+    template <std::size_t... _indices, class... _valueTypes>
+    void AssignInRowOrder(std::index_sequence<_indices...>, const _valueTypes &... values) {
+        ((Element(_indices / _cols, _indices % _cols) = values), ...);
+    }
+
+public:
 
     // Every element := value; returns the value.
     value_type SetAll(const value_type & value) {
@@ -120,50 +127,50 @@ public:
 
     // this := input1 * input2.  Throws std::runtime_error, writing nothing, when this matrix
     // starts at the first element of either input.
-    template <std::size_t __length,
-              stride_type __rowStride1, stride_type __colStride1, class __dataPtrType1,
-              stride_type __rowStride2, stride_type __colStride2, class __dataPtrType2>
-    ThisType & ProductOf(const vctFixedSizeConstMatrixBase<_rows, __length, __rowStride1, __colStride1, value_type, __dataPtrType1> & input1,
-                         const vctFixedSizeConstMatrixBase<__length, _cols, __rowStride2, __colStride2, value_type, __dataPtrType2> & input2) {
+    template <std::size_t _otherLength,
+              stride_type _otherRowStride1, stride_type _otherColStride1, class _otherDataPtrType1,
+              stride_type _otherRowStride2, stride_type _otherColStride2, class _otherDataPtrType2>
+    ThisType & ProductOf(const vctFixedSizeConstMatrixBase<_rows, _otherLength, _otherRowStride1, _otherColStride1, value_type, _otherDataPtrType1> & input1,
+                         const vctFixedSizeConstMatrixBase<_otherLength, _cols, _otherRowStride2, _otherColStride2, value_type, _otherDataPtrType2> & input2) {
         vctFixedSizeMatrixLoopEngines::Product::Run(*this, input1, input2);
         return *this;
     }
 
-    template <stride_type __rowStride1, stride_type __colStride1, class __dataPtrType1,
-              stride_type __rowStride2, stride_type __colStride2, class __dataPtrType2>
-    ThisType & SumOf(const vctFixedSizeConstMatrixBase<_rows, _cols, __rowStride1, __colStride1, value_type, __dataPtrType1> & input1,
-                     const vctFixedSizeConstMatrixBase<_rows, _cols, __rowStride2, __colStride2, value_type, __dataPtrType2> & input2) {
+    template <stride_type _otherRowStride1, stride_type _otherColStride1, class _otherDataPtrType1,
+              stride_type _otherRowStride2, stride_type _otherColStride2, class _otherDataPtrType2>
+    ThisType & SumOf(const vctFixedSizeConstMatrixBase<_rows, _cols, _otherRowStride1, _otherColStride1, value_type, _otherDataPtrType1> & input1,
+                     const vctFixedSizeConstMatrixBase<_rows, _cols, _otherRowStride2, _otherColStride2, value_type, _otherDataPtrType2> & input2) {
         vctFixedSizeMatrixLoopEngines::MatrixFromMatrices<vctOpAddition<value_type> >::Run(*this, input1, input2);
         return *this;
     }
 
-    template <stride_type __rowStride1, stride_type __colStride1, class __dataPtrType1,
-              stride_type __rowStride2, stride_type __colStride2, class __dataPtrType2>
-    ThisType & DifferenceOf(const vctFixedSizeConstMatrixBase<_rows, _cols, __rowStride1, __colStride1, value_type, __dataPtrType1> & input1,
-                            const vctFixedSizeConstMatrixBase<_rows, _cols, __rowStride2, __colStride2, value_type, __dataPtrType2> & input2) {
+    template <stride_type _otherRowStride1, stride_type _otherColStride1, class _otherDataPtrType1,
+              stride_type _otherRowStride2, stride_type _otherColStride2, class _otherDataPtrType2>
+    ThisType & DifferenceOf(const vctFixedSizeConstMatrixBase<_rows, _cols, _otherRowStride1, _otherColStride1, value_type, _otherDataPtrType1> & input1,
+                            const vctFixedSizeConstMatrixBase<_rows, _cols, _otherRowStride2, _otherColStride2, value_type, _otherDataPtrType2> & input2) {
         vctFixedSizeMatrixLoopEngines::MatrixFromMatrices<vctOpSubtraction<value_type> >::Run(*this, input1, input2);
         return *this;
     }
 
     // element (i, j) := scalar * input(i, j)
-    template <stride_type __rowStride, stride_type __colStride, class __dataPtrType>
+    template <stride_type _otherRowStride, stride_type _otherColStride, class _otherDataPtrType>
     ThisType & ProductOf(const value_type & scalar,
-                         const vctFixedSizeConstMatrixBase<_rows, _cols, __rowStride, __colStride, value_type, __dataPtrType> & input) {
+                         const vctFixedSizeConstMatrixBase<_rows, _cols, _otherRowStride, _otherColStride, value_type, _otherDataPtrType> & input) {
         vctFixedSizeMatrixLoopEngines::MatrixFromScalarMatrix<vctOpMultiplication<value_type> >::Run(*this, scalar, input);
         return *this;
     }
 
     // element (i, j) := input(i, j) * scalar
-    template <stride_type __rowStride, stride_type __colStride, class __dataPtrType>
-    ThisType & ProductOf(const vctFixedSizeConstMatrixBase<_rows, _cols, __rowStride, __colStride, value_type, __dataPtrType> & input,
+    template <stride_type _otherRowStride, stride_type _otherColStride, class _otherDataPtrType>
+    ThisType & ProductOf(const vctFixedSizeConstMatrixBase<_rows, _cols, _otherRowStride, _otherColStride, value_type, _otherDataPtrType> & input,
                          const value_type & scalar) {
         vctFixedSizeMatrixLoopEngines::MatrixFromMatrixScalar<vctOpMultiplication<value_type> >::Run(*this, input, scalar);
         return *this;
     }
 
     // element (i, j) := input(i, j) / scalar
-    template <stride_type __rowStride, stride_type __colStride, class __dataPtrType>
-    ThisType & RatioOf(const vctFixedSizeConstMatrixBase<_rows, _cols, __rowStride, __colStride, value_type, __dataPtrType> & input,
+    template <stride_type _otherRowStride, stride_type _otherColStride, class _otherDataPtrType>
+    ThisType & RatioOf(const vctFixedSizeConstMatrixBase<_rows, _cols, _otherRowStride, _otherColStride, value_type, _otherDataPtrType> & input,
                        const value_type & scalar) {
         vctFixedSizeMatrixLoopEngines::MatrixFromMatrixScalar<vctOpDivision<value_type> >::Run(*this, input, scalar);
         return *this;
@@ -181,19 +188,17 @@ public:
 // as one-column matrices (row stride = the vector's stride) and multiplied by the product
 // engine, whose base-pointer test then also covers output == input.
 template <std::size_t _size, std::ptrdiff_t _stride, class _elementType, class _dataPtrType>
-template <std::size_t __cols, std::ptrdiff_t __matrixRowStride, std::ptrdiff_t __matrixColStride,
-          class __matrixDataPtrType, std::ptrdiff_t __inputStride, class __inputDataPtrType>
+template <std::size_t _otherCols, std::ptrdiff_t _otherMatrixRowStride, std::ptrdiff_t _otherMatrixColStride,
+          class _otherMatrixDataPtrType, std::ptrdiff_t _otherInputStride, class _otherInputDataPtrType>
 inline typename vctFixedSizeVectorBase<_size, _stride, _elementType, _dataPtrType>::ThisType &
 vctFixedSizeVectorBase<_size, _stride, _elementType, _dataPtrType>::ProductOf(
-    const vctFixedSizeConstMatrixBase<_size, __cols, __matrixRowStride, __matrixColStride,
-                                      _elementType, __matrixDataPtrType> & matrix,
-    const vctFixedSizeConstVectorBase<__cols, __inputStride, _elementType, __inputDataPtrType> & input) {
+    const vctFixedSizeConstMatrixBase<_size, _otherCols, _otherMatrixRowStride, _otherMatrixColStride,
+                                      _elementType, _otherMatrixDataPtrType> & matrix,
+    const vctFixedSizeConstVectorBase<_otherCols, _otherInputStride, _elementType, _otherInputDataPtrType> & input) {
     vctFixedSizeMatrixRef<_elementType, _size, 1, _stride, 1> outputMatrix(this->Pointer());
-    const vctFixedSizeConstMatrixRef<_elementType, __cols, 1, __inputStride, 1> inputMatrix(input.Pointer());
+    const vctFixedSizeConstMatrixRef<_elementType, _otherCols, 1, _otherInputStride, 1> inputMatrix(input.Pointer());
     vctFixedSizeMatrixLoopEngines::Product::Run(outputMatrix, matrix, inputMatrix);
     return *this;
 }
 
 #include <vctFixedSizeMatrix.h>
-
-#endif // _vctFixedSizeMatrixBase_h

@@ -10,8 +10,7 @@
   product checks its operands: an output sharing its element (0, 0) with an input would be
   read after being written.
 */
-#ifndef _vctFixedSizeMatrixLoopEngines_h
-#define _vctFixedSizeMatrixLoopEngines_h
+#pragma once
 
 #include <stdexcept>
 #include <type_traits>
@@ -173,6 +172,11 @@ public:
     // that of an input is refused before anything is written; only these base pointers are
     // compared.
     class Product {
+        // Out of line, so that the product itself stays small enough to be inlined.
+        [[noreturn, gnu::cold, gnu::noinline]] static void ThrowOutputIsInput() {
+            cmnThrow(std::runtime_error("vctFixedSizeMatrixLoopEngines: Output base pointer is same as one of input base pointers."),
+                     CMN_LOG_LEVEL_INIT_ERROR);
+        }
     public:
         template <class _outputMatrixType, class _input1MatrixType, class _input2MatrixType>
         static void Run(_outputMatrixType & output, const _input1MatrixType & input1, const _input2MatrixType & input2) {
@@ -182,18 +186,21 @@ public:
             typedef typename _outputMatrixType::value_type value_type;
             const void * outputBase = output.Pointer();
             if ((outputBase == input1.Pointer()) || (outputBase == input2.Pointer())) {
-                cmnThrow(std::runtime_error("vctFixedSizeMatrixLoopEngines: Output base pointer is same as one of input base pointers."),
-                         CMN_LOG_LEVEL_INIT_ERROR);
+                ThrowOutputIsInput();
             }
             constexpr std::size_t length = _input1MatrixType::COLS;
             typedef vctFixedSizeConstVectorRef<value_type, length, _input1MatrixType::COLSTRIDE> RowRefType;
             typedef vctFixedSizeConstVectorRef<value_type, length, _input2MatrixType::ROWSTRIDE> ColumnRefType;
 
+            // Unrolled whole, so that a small product is straight-line code whose result can
+            // stay in registers until it is stored.
             auto outputCursor = MakeCursor(output);
             std::ptrdiff_t input1Row = 0;
+#pragma GCC unroll 16
             for (std::size_t row = 0; row < _outputMatrixType::ROWS; ++row) {
                 const RowRefType rowRef(input1.Pointer() + input1Row);
                 std::ptrdiff_t input2Column = 0;
+#pragma GCC unroll 16
                 for (std::size_t col = 0; col < _outputMatrixType::COLS; ++col) {
                     outputCursor.Current() = rowRef.DotProduct(ColumnRefType(input2.Pointer() + input2Column));
                     outputCursor.NextColumn();
@@ -205,5 +212,3 @@ public:
         }
     };
 };
-
-#endif // _vctFixedSizeMatrixLoopEngines_h

@@ -6,8 +6,7 @@
 
   Copy construction copies the pointer; assignment to a view writes the viewed elements.
 */
-#ifndef _vctFixedSizeMatrixRef_h
-#define _vctFixedSizeMatrixRef_h
+#pragma once
 
 #include <vctFixedSizeMatrixBase.h>
 #include <vctFixedSizeConstMatrixRef.h>
@@ -44,14 +43,12 @@ public:
         return *this;
     }
 
-    template <stride_type __rowStride, stride_type __colStride, class __dataPtrType>
-    ThisType & operator=(const vctFixedSizeConstMatrixBase<_rows, _cols, __rowStride, __colStride,
-                                                           value_type, __dataPtrType> & other) {
+    template <stride_type _otherRowStride, stride_type _otherColStride, class _otherDataPtrType>
+    ThisType & operator=(const vctFixedSizeConstMatrixBase<_rows, _cols, _otherRowStride, _otherColStride,
+                                                           value_type, _otherDataPtrType> & other) {
         this->Assign(other);
         return *this;
     }
 };
 
 #include <vctFixedSizeMatrix.h>
-
-#endif // _vctFixedSizeMatrixRef_h

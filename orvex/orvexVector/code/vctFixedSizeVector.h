@@ -7,8 +7,7 @@
   The value-list constructors take exactly _size values; passing another count does not
   compile.
 */
-#ifndef _vctFixedSizeVector_h
-#define _vctFixedSizeVector_h
+#pragma once
 
 #include <vctFixedSizeVectorBase.h>
 
@@ -59,15 +58,15 @@ public:
     }
 
     // Element-wise copy of any vector or view of the same size and element type.
-    template <stride_type __stride, class __dataPtrType>
-    vctFixedSizeVector(const vctFixedSizeConstVectorBase<_size, __stride, value_type, __dataPtrType> & other) {
+    template <stride_type _otherStride, class _otherDataPtrType>
+    vctFixedSizeVector(const vctFixedSizeConstVectorBase<_size, _otherStride, value_type, _otherDataPtrType> & other) {
         this->Assign(other);
     }
 
     ThisType & operator=(const ThisType & other) = default;
 
-    template <stride_type __stride, class __dataPtrType>
-    ThisType & operator=(const vctFixedSizeConstVectorBase<_size, __stride, value_type, __dataPtrType> & other) {
+    template <stride_type _otherStride, class _otherDataPtrType>
+    ThisType & operator=(const vctFixedSizeConstVectorBase<_size, _otherStride, value_type, _otherDataPtrType> & other) {
         this->Assign(other);
         return *this;
     }
@@ -133,5 +132,3 @@ CrossProduct(const vctFixedSizeConstVectorBase<_size, _stride1, _elementType, _d
     result.CrossProductOf(input1, input2);
     return result;
 }
-
-#endif // _vctFixedSizeVector_h

@@ -7,8 +7,7 @@
   element i, so the destination may also be one of the operands (v.SumOf(v, w)), except
   for CrossProductOf and the matrix product, which say so.
 */
-#ifndef _vctFixedSizeVectorBase_h
-#define _vctFixedSizeVectorBase_h
+#pragma once
 
 #include <cstring>
 #include <istream>
@@ -74,8 +73,8 @@ public:
     }
 
     // Element-wise copy from a vector or view of any stride.
-    template <stride_type __stride, class __dataPtrType>
-    ThisType & Assign(const vctFixedSizeConstVectorBase<_size, __stride, value_type, __dataPtrType> & other) {
+    template <stride_type _otherStride, class _otherDataPtrType>
+    ThisType & Assign(const vctFixedSizeConstVectorBase<_size, _otherStride, value_type, _otherDataPtrType> & other) {
         Engines::template VectorFromVector<vctOpIdentity<value_type> >::Run(*this, other);
         return *this;
     }
@@ -83,8 +82,8 @@ public:
     // Element-wise copy from a dynamic vector or view, through a dynamic view of this vector:
     // the sizes must be equal (std::runtime_error "vctDynamicVectorLoopEngines: Sizes of
     // vectors don't match", nothing written, otherwise).
-    template <class __vectorOwnerType>
-    ThisType & Assign(const vctDynamicConstVectorBase<__vectorOwnerType, value_type> & other) {
+    template <class _otherVectorOwnerType>
+    ThisType & Assign(const vctDynamicConstVectorBase<_otherVectorOwnerType, value_type> & other) {
         vctDynamicVectorRef<value_type> reference(*this, 0);
         reference.Assign(other);
         return *this;
@@ -127,30 +126,30 @@ public:
         return false;
     }
 
-    template <stride_type __stride1, class __dataPtrType1, stride_type __stride2, class __dataPtrType2>
-    ThisType & SumOf(const vctFixedSizeConstVectorBase<_size, __stride1, value_type, __dataPtrType1> & input1,
-                     const vctFixedSizeConstVectorBase<_size, __stride2, value_type, __dataPtrType2> & input2) {
+    template <stride_type _otherStride1, class _otherDataPtrType1, stride_type _otherStride2, class _otherDataPtrType2>
+    ThisType & SumOf(const vctFixedSizeConstVectorBase<_size, _otherStride1, value_type, _otherDataPtrType1> & input1,
+                     const vctFixedSizeConstVectorBase<_size, _otherStride2, value_type, _otherDataPtrType2> & input2) {
         Engines::template VectorFromVectors<vctOpAddition<value_type> >::Run(*this, input1, input2);
         return *this;
     }
 
-    template <stride_type __stride1, class __dataPtrType1, stride_type __stride2, class __dataPtrType2>
-    ThisType & DifferenceOf(const vctFixedSizeConstVectorBase<_size, __stride1, value_type, __dataPtrType1> & input1,
-                            const vctFixedSizeConstVectorBase<_size, __stride2, value_type, __dataPtrType2> & input2) {
+    template <stride_type _otherStride1, class _otherDataPtrType1, stride_type _otherStride2, class _otherDataPtrType2>
+    ThisType & DifferenceOf(const vctFixedSizeConstVectorBase<_size, _otherStride1, value_type, _otherDataPtrType1> & input1,
+                            const vctFixedSizeConstVectorBase<_size, _otherStride2, value_type, _otherDataPtrType2> & input2) {
         Engines::template VectorFromVectors<vctOpSubtraction<value_type> >::Run(*this, input1, input2);
         return *this;
     }
 
     // element i := input1[i] when input1[i] < input2[i], else input2[i]
-    template <stride_type __stride1, class __dataPtrType1, stride_type __stride2, class __dataPtrType2>
-    ThisType & ElementwiseMinOf(const vctFixedSizeConstVectorBase<_size, __stride1, value_type, __dataPtrType1> & input1,
-                                const vctFixedSizeConstVectorBase<_size, __stride2, value_type, __dataPtrType2> & input2) {
+    template <stride_type _otherStride1, class _otherDataPtrType1, stride_type _otherStride2, class _otherDataPtrType2>
+    ThisType & ElementwiseMinOf(const vctFixedSizeConstVectorBase<_size, _otherStride1, value_type, _otherDataPtrType1> & input1,
+                                const vctFixedSizeConstVectorBase<_size, _otherStride2, value_type, _otherDataPtrType2> & input2) {
         Engines::template VectorFromVectors<vctOpMinimum<value_type> >::Run(*this, input1, input2);
         return *this;
     }
 
-    template <stride_type __stride, class __dataPtrType>
-    ThisType & NegationOf(const vctFixedSizeConstVectorBase<_size, __stride, value_type, __dataPtrType> & input) {
+    template <stride_type _otherStride, class _otherDataPtrType>
+    ThisType & NegationOf(const vctFixedSizeConstVectorBase<_size, _otherStride, value_type, _otherDataPtrType> & input) {
         Engines::template VectorFromVector<vctOpNegation<value_type> >::Run(*this, input);
         return *this;
     }
@@ -166,16 +165,16 @@ public:
     }
 
     // element i := scalar * input[i]
-    template <stride_type __stride, class __dataPtrType>
+    template <stride_type _otherStride, class _otherDataPtrType>
     ThisType & ProductOf(const value_type & scalar,
-                         const vctFixedSizeConstVectorBase<_size, __stride, value_type, __dataPtrType> & input) {
+                         const vctFixedSizeConstVectorBase<_size, _otherStride, value_type, _otherDataPtrType> & input) {
         Engines::template VectorFromScalarVector<vctOpMultiplication<value_type> >::Run(*this, scalar, input);
         return *this;
     }
 
     // element i := input[i] * scalar
-    template <stride_type __stride, class __dataPtrType>
-    ThisType & ProductOf(const vctFixedSizeConstVectorBase<_size, __stride, value_type, __dataPtrType> & input,
+    template <stride_type _otherStride, class _otherDataPtrType>
+    ThisType & ProductOf(const vctFixedSizeConstVectorBase<_size, _otherStride, value_type, _otherDataPtrType> & input,
                          const value_type & scalar) {
         Engines::template VectorFromVectorScalar<vctOpMultiplication<value_type> >::Run(*this, input, scalar);
         return *this;
@@ -185,11 +184,11 @@ public:
     // seen as one-column matrices.  The engine refuses (std::runtime_error, nothing written)
     // a destination that shares its first element with the matrix or with input.  Defined
     // with the matrices, in vctFixedSizeMatrixBase.h.
-    template <std::size_t __cols, std::ptrdiff_t __matrixRowStride, std::ptrdiff_t __matrixColStride,
-              class __matrixDataPtrType, std::ptrdiff_t __inputStride, class __inputDataPtrType>
-    ThisType & ProductOf(const vctFixedSizeConstMatrixBase<_size, __cols, __matrixRowStride, __matrixColStride,
-                                                           _elementType, __matrixDataPtrType> & matrix,
-                         const vctFixedSizeConstVectorBase<__cols, __inputStride, _elementType, __inputDataPtrType> & input);
+    template <std::size_t _otherCols, std::ptrdiff_t _otherMatrixRowStride, std::ptrdiff_t _otherMatrixColStride,
+              class _otherMatrixDataPtrType, std::ptrdiff_t _otherInputStride, class _otherInputDataPtrType>
+    ThisType & ProductOf(const vctFixedSizeConstMatrixBase<_size, _otherCols, _otherMatrixRowStride, _otherMatrixColStride,
+                                                           _elementType, _otherMatrixDataPtrType> & matrix,
+                         const vctFixedSizeConstVectorBase<_otherCols, _otherInputStride, _elementType, _otherInputDataPtrType> & input);
 
     ThisType & operator*=(const value_type & scalar) {
         Engines::template VectorInPlaceScalar<vctOpMultiplicationAssign<value_type> >::Run(*this, scalar);
@@ -215,9 +214,9 @@ public:
 
     // this := input1 x input2.  Each element is computed from the inputs as they are when it
     // is written, so the destination must be neither input (CrossProduct() copes with that).
-    template <stride_type __stride1, class __dataPtrType1, stride_type __stride2, class __dataPtrType2>
-    void CrossProductOf(const vctFixedSizeConstVectorBase<_size, __stride1, value_type, __dataPtrType1> & input1,
-                        const vctFixedSizeConstVectorBase<_size, __stride2, value_type, __dataPtrType2> & input2) {
+    template <stride_type _otherStride1, class _otherDataPtrType1, stride_type _otherStride2, class _otherDataPtrType2>
+    void CrossProductOf(const vctFixedSizeConstVectorBase<_size, _otherStride1, value_type, _otherDataPtrType1> & input1,
+                        const vctFixedSizeConstVectorBase<_size, _otherStride2, value_type, _otherDataPtrType2> & input2) {
         static_assert(_size == 3, "SIZE == 3");
         Element(0) = input1[1] * input2[2] - input1[2] * input2[1];
         Element(1) = input1[2] * input2[0] - input1[0] * input2[2];
@@ -230,5 +229,3 @@ public:
         vctContainerRaw::DeSerializeVectorElements(inputStream, *this);
     }
 };
-
-#endif // _vctFixedSizeVectorBase_h

@@ -15,8 +15,7 @@
   incremental operation of a reduction, a static NeutralElement.  Operands are accessed
   through their unchecked operator[], so owners and views of any stride can be mixed.
 */
-#ifndef _vctFixedSizeVectorRecursiveEngines_h
-#define _vctFixedSizeVectorRecursiveEngines_h
+#pragma once
 
 #include <vctForwardDeclarations.h>
 
@@ -240,5 +239,3 @@ public:
         }
     };
 };
-
-#endif // _vctFixedSizeVectorRecursiveEngines_h

@@ -6,8 +6,7 @@
   Copy construction copies the pointer (a second view of the same elements); assignment
   to a view writes the viewed elements, so that m.Row(0) = v changes the matrix.
 */
-#ifndef _vctFixedSizeVectorRef_h
-#define _vctFixedSizeVectorRef_h
+#pragma once
 
 #include <vctFixedSizeVectorBase.h>
 #include <vctFixedSizeConstVectorRef.h>
@@ -28,8 +27,8 @@ public:
         SetRef(dataPointer);
     }
 
-    template <std::size_t __size, class __dataPtrType>
-    vctFixedSizeVectorRef(vctFixedSizeVectorBase<__size, _stride, value_type, __dataPtrType> & vector,
+    template <std::size_t _otherSize, class _otherDataPtrType>
+    vctFixedSizeVectorRef(vctFixedSizeVectorBase<_otherSize, _stride, value_type, _otherDataPtrType> & vector,
                           size_type startPosition) {
         SetRef(vector, startPosition);
     }
@@ -40,10 +39,10 @@ public:
 
     // Shows elements startPosition .. startPosition + _size - 1 of vector; throws
     // std::out_of_range, keeping the previous binding, when they do not all exist.
-    template <std::size_t __size, class __dataPtrType>
-    void SetRef(vctFixedSizeVectorBase<__size, _stride, value_type, __dataPtrType> & vector,
+    template <std::size_t _otherSize, class _otherDataPtrType>
+    void SetRef(vctFixedSizeVectorBase<_otherSize, _stride, value_type, _otherDataPtrType> & vector,
                 size_type startPosition) {
-        this->ThrowUnlessValidRefRange(__size, startPosition);
+        this->ThrowUnlessValidRefRange(_otherSize, startPosition);
         SetRef(vector.Pointer(startPosition));
     }
 
@@ -57,11 +56,9 @@ public:
         return *this;
     }
 
-    template <stride_type __stride, class __dataPtrType>
-    ThisType & operator=(const vctFixedSizeConstVectorBase<_size, __stride, value_type, __dataPtrType> & other) {
+    template <stride_type _otherStride, class _otherDataPtrType>
+    ThisType & operator=(const vctFixedSizeConstVectorBase<_size, _otherStride, value_type, _otherDataPtrType> & other) {
         this->Assign(other);
         return *this;
     }
 };
-
-#endif // _vctFixedSizeVectorRef_h

@@ -8,8 +8,7 @@
   vctFixedStrideMatrixIterator only adds write access to the element; both live in this
   header because the checks of their shared constructor belong here.
 */
-#ifndef _vctFixedStrideMatrixIterator_h
-#define _vctFixedStrideMatrixIterator_h
+#pragma once
 
 #include <iterator>
 
@@ -172,5 +171,3 @@ public:
         return result;
     }
 };
-
-#endif // _vctFixedStrideMatrixIterator_h

@@ -4,8 +4,7 @@
   size_t and strides ptrdiff_t (in elements): templates that deduce these parameters must
   use the same types.
 */
-#ifndef _vctForwardDeclarations_h
-#define _vctForwardDeclarations_h
+#pragma once
 
 #include <cstddef>
 
@@ -58,5 +57,3 @@ template <class _elementType, std::ptrdiff_t _colStride, std::size_t _numColumns
 class vctFixedStrideMatrixIterator;
 
 class vctFixedSizeMatrixLoopEngines;
-
-#endif // _vctForwardDeclarations_h

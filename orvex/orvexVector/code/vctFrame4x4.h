@@ -6,8 +6,7 @@
   stay bound to each object's own elements.  The constructor from a rotation and a
   translation is the only one that tests anything: the rotation must be normalised.
 */
-#ifndef _vctFrame4x4_h
-#define _vctFrame4x4_h
+#pragma once
 
 #include <vctFrame4x4Base.h>
 #include <vctMatrixRotation3.h>
@@ -30,18 +29,18 @@ public:
     }
 
     // The sixteen elements of any 4x4 matrix, unchanged and untested.
-    template <stride_type __rowStride, stride_type __colStride, class __dataPtrType>
-    explicit vctFrame4x4(const vctFixedSizeConstMatrixBase<4, 4, __rowStride, __colStride,
-                                                           value_type, __dataPtrType> & matrix) {
+    template <stride_type _otherRowStride, stride_type _otherColStride, class _otherDataPtrType>
+    explicit vctFrame4x4(const vctFixedSizeConstMatrixBase<4, 4, _otherRowStride, _otherColStride,
+                                                           value_type, _otherDataPtrType> & matrix) {
         this->Assign(matrix);
     }
 
     // Rotation block := rotation, which must then pass the normalisation test (else
     // std::runtime_error "vctMatrixRotation3ConstBase: This rotation is not normalized" and
     // no frame); translation column := translation; last row (0, 0, 0, 1).
-    template <class __containerType, stride_type __stride, class __dataPtrType>
-    vctFrame4x4(const vctMatrixRotation3ConstBase<__containerType> & rotation,
-                const vctFixedSizeConstVectorBase<3, __stride, value_type, __dataPtrType> & translation) {
+    template <class _otherContainerType, stride_type _otherStride, class _otherDataPtrType>
+    vctFrame4x4(const vctMatrixRotation3ConstBase<_otherContainerType> & rotation,
+                const vctFixedSizeConstVectorBase<3, _otherStride, value_type, _otherDataPtrType> & translation) {
         this->RotationRef.From(rotation);
         this->TranslationRef.Assign(translation);
         this->PerspectiveRef.SetAll(value_type(0));
@@ -59,9 +58,9 @@ public:
         return *this;
     }
 
-    template <stride_type __rowStride, stride_type __colStride, class __dataPtrType>
-    ThisType & operator=(const vctFixedSizeConstMatrixBase<4, 4, __rowStride, __colStride,
-                                                           value_type, __dataPtrType> & matrix) {
+    template <stride_type _otherRowStride, stride_type _otherColStride, class _otherDataPtrType>
+    ThisType & operator=(const vctFixedSizeConstMatrixBase<4, 4, _otherRowStride, _otherColStride,
+                                                           value_type, _otherDataPtrType> & matrix) {
         this->Assign(matrix);
         return *this;
     }
@@ -76,5 +75,3 @@ inline vctFrame4x4<_elementType, _rowMajor> operator*(const vctFrame4x4<_element
     frame1.ApplyTo(frame2, result);
     return result;
 }
-
-#endif // _vctFrame4x4_h

@@ -3,8 +3,7 @@
   in-place inversion.  The views handed out are copies of the frame's own views: they
   point at its elements and must not outlive it.
 */
-#ifndef _vctFrame4x4Base_h
-#define _vctFrame4x4Base_h
+#pragma once
 
 #include <vctFrame4x4ConstBase.h>
 
@@ -51,5 +50,3 @@ public:
         return *this;
     }
 };
-
-#endif // _vctFrame4x4Base_h

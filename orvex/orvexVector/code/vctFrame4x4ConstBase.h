@@ -12,8 +12,7 @@
   The last row is written only by constructors and by assignment of the whole matrix;
   composition and inversion leave it as it was.
 */
-#ifndef _vctFrame4x4ConstBase_h
-#define _vctFrame4x4ConstBase_h
+#pragma once
 
 #include <vctFixedSizeMatrix.h>
 #include <vctFixedSizeMatrixRef.h>
@@ -88,5 +87,3 @@ public:
         output.Translation().SumOf(rotatedTranslation, TranslationRef);
     }
 };
-
-#endif // _vctFrame4x4ConstBase_h

@@ -12,8 +12,7 @@
   one-block element encoding of the same frame (its memory image, rotation first); each
   user of the raw form says which of the two it writes.
 */
-#ifndef _vctFrameBase_h
-#define _vctFrameBase_h
+#pragma once
 
 #include <istream>
 #include <ostream>
@@ -49,9 +48,9 @@ public:
     }
 
     // The rotation is stored as given, normalised or not.
-    template <std::ptrdiff_t __stride, class __dataPtrType>
+    template <std::ptrdiff_t _otherStride, class _otherDataPtrType>
     vctFrameBase(const RotationType & rotation,
-                 const vctFixedSizeConstVectorBase<3, __stride, value_type, __dataPtrType> & translation)
+                 const vctFixedSizeConstVectorBase<3, _otherStride, value_type, _otherDataPtrType> & translation)
         : RotationMember(rotation), TranslationMember(translation) {}
 
     // Built once, on first use; the three constants are each thread-safe statics.
@@ -91,8 +90,8 @@ public:
     // Rotation and translation of a 4x4 frame.  The rotation block must pass the
     // normalisation test; when it fails, the rotation already holds the nine elements, the
     // translation keeps its old value and std::runtime_error is thrown.
-    template <class __matrixType>
-    ThisType & From(const vctFrame4x4ConstBase<__matrixType> & frame) {
+    template <class _otherMatrixType>
+    ThisType & From(const vctFrame4x4ConstBase<_otherMatrixType> & frame) {
         RotationMember.From(frame.Rotation());
         TranslationMember.Assign(frame.Translation());
         return *this;
@@ -176,5 +175,3 @@ inline std::ostream & operator<<(std::ostream & outputStream, const vctFrameBase
     frame.ToStream(outputStream);
     return outputStream;
 }
-
-#endif // _vctFrameBase_h

@@ -3,8 +3,7 @@
   bitwise or element by element).  Starts as the identity.  The operations are those of
   vctMatrixRotation2Base; this class adds the constructors and the identity constant.
 */
-#ifndef _vctMatrixRotation2_h
-#define _vctMatrixRotation2_h
+#pragma once
 
 #include <vctMatrixRotation2Base.h>
 
@@ -62,5 +61,3 @@ public:
         return identity;
     }
 };
-
-#endif // _vctMatrixRotation2_h

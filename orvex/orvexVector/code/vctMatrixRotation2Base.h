@@ -14,8 +14,7 @@
   what they are given; From tests, FromNormalized rebuilds from the angle.  A plane
   rotation is only ever applied to other plane rotations.
 */
-#ifndef _vctMatrixRotation2Base_h
-#define _vctMatrixRotation2Base_h
+#pragma once
 
 #include <cmath>
 
@@ -194,5 +193,3 @@ public:
 };
 
 #include <vctMatrixRotation2.h>
-
-#endif // _vctMatrixRotation2Base_h

@@ -3,8 +3,7 @@
   column-major, copied element by element or bitwise.  A default-constructed rotation is
   the identity; copies and assignments store the elements without a test.
 */
-#ifndef _vctMatrixRotation3_h
-#define _vctMatrixRotation3_h
+#pragma once
 
 #include <vctMatrixRotation3Base.h>
 
@@ -59,10 +58,10 @@ public:
 
     // Three vectors of three elements, the columns (vectorsAreColumns) or the rows;
     // normalizeInput true stores the nearest rotation, false the elements as given.
-    template <class __vectorOwnerType1, class __vectorOwnerType2, class __vectorOwnerType3>
-    vctMatrixRotation3(const vctDynamicConstVectorBase<__vectorOwnerType1, value_type> & v1,
-                       const vctDynamicConstVectorBase<__vectorOwnerType2, value_type> & v2,
-                       const vctDynamicConstVectorBase<__vectorOwnerType3, value_type> & v3,
+    template <class _otherVectorOwnerType1, class _otherVectorOwnerType2, class _otherVectorOwnerType3>
+    vctMatrixRotation3(const vctDynamicConstVectorBase<_otherVectorOwnerType1, value_type> & v1,
+                       const vctDynamicConstVectorBase<_otherVectorOwnerType2, value_type> & v2,
+                       const vctDynamicConstVectorBase<_otherVectorOwnerType3, value_type> & v3,
                        bool vectorsAreColumns, bool normalizeInput) {
         if (normalizeInput) {
             this->FromNormalized(v1, v2, v3, vectorsAreColumns);
@@ -76,5 +75,3 @@ public:
         this->From(axisAngle);
     }
 };
-
-#endif // _vctMatrixRotation3_h

@@ -6,8 +6,7 @@
   From enforces the unit-norm invariant (rejecting its argument before writing, or its
   result after writing, as each form says), FromNormalized stores the nearest rotation.
 */
-#ifndef _vctMatrixRotation3Base_h
-#define _vctMatrixRotation3Base_h
+#pragma once
 
 #include <vctDynamicVector.h>
 #include <vctDynamicVectorRef.h>
@@ -52,10 +51,10 @@ public:
 
     // Three dynamic vectors of three elements each, stored as the columns of the matrix
     // (vectorsAreColumns) or as its rows.
-    template <class __vectorOwnerType1, class __vectorOwnerType2, class __vectorOwnerType3>
-    ThisType & FromRaw(const vctDynamicConstVectorBase<__vectorOwnerType1, value_type> & v1,
-                       const vctDynamicConstVectorBase<__vectorOwnerType2, value_type> & v2,
-                       const vctDynamicConstVectorBase<__vectorOwnerType3, value_type> & v3,
+    template <class _otherVectorOwnerType1, class _otherVectorOwnerType2, class _otherVectorOwnerType3>
+    ThisType & FromRaw(const vctDynamicConstVectorBase<_otherVectorOwnerType1, value_type> & v1,
+                       const vctDynamicConstVectorBase<_otherVectorOwnerType2, value_type> & v2,
+                       const vctDynamicConstVectorBase<_otherVectorOwnerType3, value_type> & v3,
                        bool vectorsAreColumns) {
         CMN_ASSERT(v1.size() == DIMENSION);
         CMN_ASSERT(v2.size() == DIMENSION);
@@ -72,10 +71,10 @@ public:
         return *this;
     }
 
-    template <class __vectorOwnerType1, class __vectorOwnerType2, class __vectorOwnerType3>
-    ThisType & FromNormalized(const vctDynamicConstVectorBase<__vectorOwnerType1, value_type> & v1,
-                              const vctDynamicConstVectorBase<__vectorOwnerType2, value_type> & v2,
-                              const vctDynamicConstVectorBase<__vectorOwnerType3, value_type> & v3,
+    template <class _otherVectorOwnerType1, class _otherVectorOwnerType2, class _otherVectorOwnerType3>
+    ThisType & FromNormalized(const vctDynamicConstVectorBase<_otherVectorOwnerType1, value_type> & v1,
+                              const vctDynamicConstVectorBase<_otherVectorOwnerType2, value_type> & v2,
+                              const vctDynamicConstVectorBase<_otherVectorOwnerType3, value_type> & v3,
                               bool vectorsAreColumns) {
         FromRaw(v1, v2, v3, vectorsAreColumns);
         return NormalizedSelf();
@@ -132,8 +131,8 @@ public:
 
     // Copies the elements of a rotation of another storage (an owning rotation into the
     // block of a frame, or back), then throws, keeping them, unless they are a rotation.
-    template <class __containerType>
-    ThisType & From(const vctMatrixRotation3ConstBase<__containerType> & other) {
+    template <class _otherContainerType>
+    ThisType & From(const vctMatrixRotation3ConstBase<_otherContainerType> & other) {
         this->Assign(other);
         this->ThrowUnlessIsNormalized();
         return *this;
@@ -159,5 +158,3 @@ public:
 #include <vctMatrixRotation3.h>
 #include <vctQuaternionRotation3.h>
 #include <vctAxisAngleRotation3.h>
-
-#endif // _vctMatrixRotation3Base_h

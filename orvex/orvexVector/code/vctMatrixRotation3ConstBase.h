@@ -12,8 +12,7 @@
   given, and only the checked operations (From, ThrowUnlessIsNormalized) test it.
   Every test passes a value equal to the tolerance; a not-a-number element fails.
 */
-#ifndef _vctMatrixRotation3ConstBase_h
-#define _vctMatrixRotation3ConstBase_h
+#pragma once
 
 #include <cmath>
 #include <type_traits>
@@ -72,34 +71,35 @@ public:
 
     // output := this * input.  The input is copied first, so the output may be any other
     // 3-vector, e.g. the translation column of the frame that holds this rotation.
-    template <stride_type __inputStride, class __inputDataPtrType, stride_type __outputStride, class __outputDataPtrType>
-    void ApplyTo(const vctFixedSizeConstVectorBase<3, __inputStride, value_type, __inputDataPtrType> & input,
-                 vctFixedSizeVectorBase<3, __outputStride, value_type, __outputDataPtrType> & output) const {
+    template <stride_type _otherInputStride, class _otherInputDataPtrType, stride_type _otherOutputStride, class _otherOutputDataPtrType>
+    void ApplyTo(const vctFixedSizeConstVectorBase<3, _otherInputStride, value_type, _otherInputDataPtrType> & input,
+                 vctFixedSizeVectorBase<3, _otherOutputStride, value_type, _otherOutputDataPtrType> & output) const {
         CMN_ASSERT(input.Pointer() != output.Pointer());
         const vctFixedSizeVector<value_type, 3> inputCopy(input);
+#pragma GCC unroll 3
         for (size_type row = 0; row < 3; ++row) {
             output[row] = this->Row(row).DotProduct(inputCopy);
         }
     }
 
-    template <stride_type __stride, class __dataPtrType>
-    vctFixedSizeVector<value_type, 3> ApplyTo(const vctFixedSizeConstVectorBase<3, __stride, value_type, __dataPtrType> & input) const {
+    template <stride_type _otherStride, class _otherDataPtrType>
+    vctFixedSizeVector<value_type, 3> ApplyTo(const vctFixedSizeConstVectorBase<3, _otherStride, value_type, _otherDataPtrType> & input) const {
         vctFixedSizeVector<value_type, 3> result;
         ApplyTo(input, result);
         return result;
     }
 
-    template <stride_type __stride, class __dataPtrType>
-    vctFixedSizeVector<value_type, 3> operator*(const vctFixedSizeConstVectorBase<3, __stride, value_type, __dataPtrType> & input) const {
+    template <stride_type _otherStride, class _otherDataPtrType>
+    vctFixedSizeVector<value_type, 3> operator*(const vctFixedSizeConstVectorBase<3, _otherStride, value_type, _otherDataPtrType> & input) const {
         return ApplyTo(input);
     }
 
     // output := this * input through the matrix product, which refuses (std::runtime_error,
     // nothing written) an output that is this rotation.
-    template <stride_type __inputRowStride, stride_type __inputColStride, class __inputDataPtrType,
-              stride_type __outputRowStride, stride_type __outputColStride, class __outputDataPtrType>
-    void ApplyTo(const vctFixedSizeConstMatrixBase<3, 3, __inputRowStride, __inputColStride, value_type, __inputDataPtrType> & input,
-                 vctFixedSizeMatrixBase<3, 3, __outputRowStride, __outputColStride, value_type, __outputDataPtrType> & output) const {
+    template <stride_type _otherInputRowStride, stride_type _otherInputColStride, class _otherInputDataPtrType,
+              stride_type _otherOutputRowStride, stride_type _otherOutputColStride, class _otherOutputDataPtrType>
+    void ApplyTo(const vctFixedSizeConstMatrixBase<3, 3, _otherInputRowStride, _otherInputColStride, value_type, _otherInputDataPtrType> & input,
+                 vctFixedSizeMatrixBase<3, 3, _otherOutputRowStride, _otherOutputColStride, value_type, _otherOutputDataPtrType> & output) const {
         CMN_ASSERT(input.Pointer() != output.Pointer());
         output.ProductOf(*this, input);
     }
@@ -118,10 +118,10 @@ public:
 
     // output := transpose(this) * input, the transpose being a view of this rotation's
     // storage: an output that is this rotation is refused by the matrix product.
-    template <stride_type __inputRowStride, stride_type __inputColStride, class __inputDataPtrType,
-              stride_type __outputRowStride, stride_type __outputColStride, class __outputDataPtrType>
-    void ApplyInverseTo(const vctFixedSizeConstMatrixBase<3, 3, __inputRowStride, __inputColStride, value_type, __inputDataPtrType> & input,
-                        vctFixedSizeMatrixBase<3, 3, __outputRowStride, __outputColStride, value_type, __outputDataPtrType> & output) const {
+    template <stride_type _otherInputRowStride, stride_type _otherInputColStride, class _otherInputDataPtrType,
+              stride_type _otherOutputRowStride, stride_type _otherOutputColStride, class _otherOutputDataPtrType>
+    void ApplyInverseTo(const vctFixedSizeConstMatrixBase<3, 3, _otherInputRowStride, _otherInputColStride, value_type, _otherInputDataPtrType> & input,
+                        vctFixedSizeMatrixBase<3, 3, _otherOutputRowStride, _otherOutputColStride, value_type, _otherOutputDataPtrType> & output) const {
         CMN_ASSERT(input.Pointer() != output.Pointer());
         output.ProductOf(this->TransposeRef(), input);
     }
@@ -157,5 +157,3 @@ public:
 };
 
 #include <vctMatrixRotation3.h>
-
-#endif // _vctMatrixRotation3ConstBase_h

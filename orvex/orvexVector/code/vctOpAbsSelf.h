@@ -1,8 +1,7 @@
 /*
   Store-back absolute value, by the same rule as vctAbsolute.
 */
-#ifndef _vctOpAbsSelf_h
-#define _vctOpAbsSelf_h
+#pragma once
 
 template <class _elementType>
 class vctOpAbsSelf {
@@ -13,5 +12,3 @@ public:
         return inputOutput;
     }
 };
-
-#endif // _vctOpAbsSelf_h

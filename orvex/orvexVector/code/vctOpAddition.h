@@ -1,8 +1,7 @@
 /*
   Sum of two elements; zero starts a summation.
 */
-#ifndef _vctOpAddition_h
-#define _vctOpAddition_h
+#pragma once
 
 template <class _elementType>
 class vctOpAddition {
@@ -15,5 +14,3 @@ public:
         return OutputType(0);
     }
 };
-
-#endif // _vctOpAddition_h

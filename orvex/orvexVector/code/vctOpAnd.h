@@ -2,8 +2,7 @@
   Logical and of two values that are true when non-zero.  A conjunction starts from
   true; it does not stop at the first false operand, every term is evaluated by the caller.
 */
-#ifndef _vctOpAnd_h
-#define _vctOpAnd_h
+#pragma once
 
 template <class _elementType>
 class vctOpAnd {
@@ -16,5 +15,3 @@ public:
         return true;
     }
 };
-
-#endif // _vctOpAnd_h

@@ -1,8 +1,7 @@
 /*
   Store-back assignment of the second operand into the first.
 */
-#ifndef _vctOpAssign_h
-#define _vctOpAssign_h
+#pragma once
 
 template <class _elementType>
 class vctOpAssign {
@@ -13,5 +12,3 @@ public:
         return inputOutput;
     }
 };
-
-#endif // _vctOpAssign_h

@@ -1,8 +1,7 @@
 /*
   Ratio of two elements; division by zero follows the floating-point rules.
 */
-#ifndef _vctOpDivision_h
-#define _vctOpDivision_h
+#pragma once
 
 template <class _elementType>
 class vctOpDivision {
@@ -12,5 +11,3 @@ public:
         return input1 / input2;
     }
 };
-
-#endif // _vctOpDivision_h

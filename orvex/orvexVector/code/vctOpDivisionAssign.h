@@ -1,8 +1,7 @@
 /*
   Store-back ratio: the first operand is divided by the second.
 */
-#ifndef _vctOpDivisionAssign_h
-#define _vctOpDivisionAssign_h
+#pragma once
 
 template <class _elementType>
 class vctOpDivisionAssign {
@@ -13,5 +12,3 @@ public:
         return inputOutput;
     }
 };
-
-#endif // _vctOpDivisionAssign_h

@@ -1,8 +1,7 @@
 /*
   Element equality, as a bool.
 */
-#ifndef _vctOpEqual_h
-#define _vctOpEqual_h
+#pragma once
 
 template <class _elementType>
 class vctOpEqual {
@@ -12,5 +11,3 @@ public:
         return input1 == input2;
     }
 };
-
-#endif // _vctOpEqual_h

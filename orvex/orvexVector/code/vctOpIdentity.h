@@ -1,8 +1,7 @@
 /*
   A copy of the element: the operation of every element-wise copy.
 */
-#ifndef _vctOpIdentity_h
-#define _vctOpIdentity_h
+#pragma once
 
 template <class _elementType>
 class vctOpIdentity {
@@ -12,5 +11,3 @@ public:
         return input;
     }
 };
-
-#endif // _vctOpIdentity_h

@@ -1,8 +1,7 @@
 /*
   Strict order of two elements, as a bool (false when either is not a number).
 */
-#ifndef _vctOpLesser_h
-#define _vctOpLesser_h
+#pragma once
 
 template <class _elementType>
 class vctOpLesser {
@@ -12,5 +11,3 @@ public:
         return input1 < input2;
     }
 };
-
-#endif // _vctOpLesser_h

@@ -2,8 +2,7 @@
   Chooses the larger of two elements, returning a reference to it (the second one
   when neither is larger).  A maximum starts from the most negative finite value.
 */
-#ifndef _vctOpMaximum_h
-#define _vctOpMaximum_h
+#pragma once
 
 #include <limits>
 
@@ -18,5 +17,3 @@ public:
         return std::numeric_limits<_elementType>::lowest();
     }
 };
-
-#endif // _vctOpMaximum_h

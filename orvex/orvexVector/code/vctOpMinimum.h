@@ -2,8 +2,7 @@
   Chooses the smaller of two elements, returning a reference to it (the second one
   when neither is smaller).
 */
-#ifndef _vctOpMinimum_h
-#define _vctOpMinimum_h
+#pragma once
 
 template <class _elementType>
 class vctOpMinimum {
@@ -13,5 +12,3 @@ public:
         return (input1 < input2) ? input1 : input2;
     }
 };
-
-#endif // _vctOpMinimum_h

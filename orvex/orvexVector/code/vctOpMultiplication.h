@@ -1,8 +1,7 @@
 /*
   Product of two elements (unsigned products wrap); one starts a product of elements.
 */
-#ifndef _vctOpMultiplication_h
-#define _vctOpMultiplication_h
+#pragma once
 
 template <class _elementType>
 class vctOpMultiplication {
@@ -15,5 +14,3 @@ public:
         return OutputType(1);
     }
 };
-
-#endif // _vctOpMultiplication_h

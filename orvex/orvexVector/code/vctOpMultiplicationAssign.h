@@ -1,8 +1,7 @@
 /*
   Store-back product: the first operand is multiplied by the second.
 */
-#ifndef _vctOpMultiplicationAssign_h
-#define _vctOpMultiplicationAssign_h
+#pragma once
 
 template <class _elementType>
 class vctOpMultiplicationAssign {
@@ -13,5 +12,3 @@ public:
         return inputOutput;
     }
 };
-
-#endif // _vctOpMultiplicationAssign_h

@@ -1,8 +1,7 @@
 /*
   Opposite of an element.
 */
-#ifndef _vctOpNegation_h
-#define _vctOpNegation_h
+#pragma once
 
 template <class _elementType>
 class vctOpNegation {
@@ -12,5 +11,3 @@ public:
         return -input;
     }
 };
-
-#endif // _vctOpNegation_h

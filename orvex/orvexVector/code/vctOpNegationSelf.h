@@ -1,8 +1,7 @@
 /*
   Store-back negation of an element.
 */
-#ifndef _vctOpNegationSelf_h
-#define _vctOpNegationSelf_h
+#pragma once
 
 template <class _elementType>
 class vctOpNegationSelf {
@@ -13,5 +12,3 @@ public:
         return inputOutput;
     }
 };
-
-#endif // _vctOpNegationSelf_h

@@ -1,8 +1,7 @@
 /*
   The second operand, the first being ignored: stores one value into every element.
 */
-#ifndef _vctOpSecondOperand_h
-#define _vctOpSecondOperand_h
+#pragma once
 
 template <class _elementType>
 class vctOpSecondOperand {
@@ -12,5 +11,3 @@ public:
         return input2;
     }
 };
-
-#endif // _vctOpSecondOperand_h

@@ -1,8 +1,7 @@
 /*
   Square of an element, the term of a sum of squares.
 */
-#ifndef _vctOpSquare_h
-#define _vctOpSquare_h
+#pragma once
 
 template <class _elementType>
 class vctOpSquare {
@@ -12,5 +11,3 @@ public:
         return input * input;
     }
 };
-
-#endif // _vctOpSquare_h

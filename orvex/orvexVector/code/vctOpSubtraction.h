@@ -1,8 +1,7 @@
 /*
   Difference of two elements.
 */
-#ifndef _vctOpSubtraction_h
-#define _vctOpSubtraction_h
+#pragma once
 
 template <class _elementType>
 class vctOpSubtraction {
@@ -12,5 +11,3 @@ public:
         return input1 - input2;
     }
 };
-
-#endif // _vctOpSubtraction_h

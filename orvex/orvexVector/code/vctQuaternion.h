@@ -2,8 +2,7 @@
   Plain quaternion of four elements (X, Y, Z, then the scalar R), with no unit-norm
   constraint.  The default constructor leaves the elements unset.
 */
-#ifndef _vctQuaternion_h
-#define _vctQuaternion_h
+#pragma once
 
 #include <vctQuaternionBase.h>
 
@@ -20,5 +19,3 @@ public:
         this->Assign(x, y, z, r);
     }
 };
-
-#endif // _vctQuaternion_h

@@ -3,8 +3,7 @@
   first, the scalar part R last.  Adds no member to its storage, so a quaternion is
   exactly its four elements.
 */
-#ifndef _vctQuaternionBase_h
-#define _vctQuaternionBase_h
+#pragma once
 
 #include <vctFixedSizeVector.h>
 #include <vctRotationForwardDeclarations.h>
@@ -69,5 +68,3 @@ public:
 };
 
 #include <vctQuaternion.h>
-
-#endif // _vctQuaternionBase_h

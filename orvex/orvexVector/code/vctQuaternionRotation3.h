@@ -3,8 +3,7 @@
   element without a test.  A default-constructed rotation quaternion is the identity
   (0, 0, 0, 1).
 */
-#ifndef _vctQuaternionRotation3_h
-#define _vctQuaternionRotation3_h
+#pragma once
 
 #include <vctQuaternionRotation3Base.h>
 
@@ -67,5 +66,3 @@ public:
         return identity;
     }
 };
-
-#endif // _vctQuaternionRotation3_h

@@ -7,10 +7,10 @@
   From and ThrowUnlessIsNormalized test it; FromRaw, Assign, the product and the
   constructors that are told not to normalise store whatever they are given.
 */
-#ifndef _vctQuaternionRotation3Base_h
-#define _vctQuaternionRotation3Base_h
+#pragma once
 
 #include <cmath>
+#include <type_traits>
 
 #include <cmnAssert.h>
 #include <cmnTypeTraits.h>
@@ -75,8 +75,8 @@ public:
     // first component, which keeps the division well conditioned; ties go to the lower
     // index (R, X, Y, Z).  Candidates, selection and factor are doubles for both element
     // types.
-    template <class __containerType>
-    ThisType & FromRaw(const vctMatrixRotation3ConstBase<__containerType> & matrix) {
+    template <class _otherContainerType>
+    ThisType & FromRaw(const vctMatrixRotation3ConstBase<_otherContainerType> & matrix) {
         double m[3][3];
         for (std::size_t row = 0; row < 3; ++row) {
             for (std::size_t col = 0; col < 3; ++col) {
@@ -93,8 +93,12 @@ public:
                 best = index;
             }
         }
-        const value_type first = static_cast<value_type>(std::sqrt(candidates[best]) * 0.5);
-        const double factor = 0.25 / static_cast<double>(first);
+        const double root = std::sqrt(candidates[best]);
+        const value_type first = static_cast<value_type>(root * 0.5);
+        // 0.25 / (root * 0.5) is 0.5 / root to the last bit when the element type is double
+        // (halving a square root of a double is exact), and the division need not wait for
+        // the halving.
+        const double factor = std::is_same<value_type, double>::value ? 0.5 / root : 0.25 / static_cast<double>(first);
         const auto scaled = [factor](double value) {
             return static_cast<value_type>(value * factor);
         };
@@ -217,5 +221,3 @@ public:
 #include <vctQuaternionRotation3.h>
 #include <vctMatrixRotation3.h>
 #include <vctAxisAngleRotation3.h>
-
-#endif // _vctQuaternionRotation3Base_h

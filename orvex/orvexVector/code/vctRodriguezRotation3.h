@@ -3,8 +3,7 @@
   A default-constructed one is the identity (0, 0, 0).  As a fixed-size 3-vector it has
   the vector text and raw forms.
 */
-#ifndef _vctRodriguezRotation3_h
-#define _vctRodriguezRotation3_h
+#pragma once
 
 #include <vctRodriguezRotation3Base.h>
 
@@ -28,5 +27,3 @@ public:
         this->Assign(x, y, z);
     }
 };
-
-#endif // _vctRodriguezRotation3_h

@@ -3,8 +3,7 @@
   length the angle.  Every vector is a rotation, so the normalisation test always passes;
   normalising only brings the length to at most 2 pi.  The identity is (0, 0, 0).
 */
-#ifndef _vctRodriguezRotation3Base_h
-#define _vctRodriguezRotation3Base_h
+#pragma once
 
 #include <cmath>
 
@@ -144,5 +143,3 @@ public:
 };
 
 #include <vctRodriguezRotation3.h>
-
-#endif // _vctRodriguezRotation3Base_h

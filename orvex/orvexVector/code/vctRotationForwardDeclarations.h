@@ -5,8 +5,7 @@
   each header declares the others here, defines its own class, and includes the rest only
   after its own definition.
 */
-#ifndef _vctRotationForwardDeclarations_h
-#define _vctRotationForwardDeclarations_h
+#pragma once
 
 #include <vctForwardDeclarations.h>
 
@@ -39,5 +38,3 @@ class vctRodriguezRotation3Base;
 
 template <class _elementType>
 class vctRodriguezRotation3;
-
-#endif // _vctRotationForwardDeclarations_h

@@ -6,8 +6,7 @@
   default tolerance.  Also the orthonormality test of the rotation matrices (plane and
   3-D) and the wrap of an angle into one turn, shared by the angle forms.
 */
-#ifndef _vctRotationNormalization_h
-#define _vctRotationNormalization_h
+#pragma once
 
 #include <cmath>
 #include <cstddef>
@@ -79,5 +78,3 @@ public:
         ThrowUnless(rotation.IsNormalized(), className, ": This rotation is not normalized");
     }
 };
-
-#endif // _vctRotationNormalization_h

@@ -1,0 +1,3 @@
+#include <prmTransformationBase.h>
+
+CMN_IMPLEMENT_SERVICES(prmTransformationBase)

@@ -1,0 +1,3 @@
+#include <prmTransformationDynamic.h>
+
+CMN_IMPLEMENT_SERVICES(prmTransformationDynamic)

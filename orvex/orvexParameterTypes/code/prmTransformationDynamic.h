@@ -1,0 +1,15 @@
+// A frame of reference whose place changes while the robot runs.
+#ifndef _prmTransformationDynamic_h
+#define _prmTransformationDynamic_h
+
+#include <prmTransformationBase.h>
+
+#include <cmnClassRegisterMacros.h>
+
+// Registered by name only, as prmTransformationBase.
+class prmTransformationDynamic: public prmTransformationBase
+{
+    CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
+};
+
+#endif // _prmTransformationDynamic_h

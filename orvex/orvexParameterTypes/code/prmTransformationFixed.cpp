@@ -1,0 +1,3 @@
+#include <prmTransformationFixed.h>
+
+CMN_IMPLEMENT_SERVICES(prmTransformationFixed)

@@ -1,0 +1,3 @@
+#include <prmTransformationManager.h>
+
+CMN_IMPLEMENT_SERVICES(prmTransformationManager)

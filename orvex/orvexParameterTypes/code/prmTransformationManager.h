@@ -1,0 +1,15 @@
+// The keeper of the frames of reference of a process.
+#ifndef _prmTransformationManager_h
+#define _prmTransformationManager_h
+
+#include <cmnGenericObject.h>
+
+#include <cmnClassRegisterMacros.h>
+
+// Registered by name only, as prmTransformationBase.
+class prmTransformationManager: public cmnGenericObject
+{
+    CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
+};
+
+#endif // _prmTransformationManager_h

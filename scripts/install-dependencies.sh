@@ -8,6 +8,7 @@ packages=(
   freeglut3-dev libglu1-mesa-dev
   xvfb xauth
   clang libclang-rt-dev
+  libeigen3-dev liborocos-kdl-dev  # anchors of the benchmarks only
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -80,28 +80,23 @@ run_build() {
     echo "=== $dir: done in $((SECONDS - started)) s"
 }
 
+# gcc_sanitizer_build <name> <flags>: GCC, the flags on every compile and link, no benchmarks and
+# no fuzz target.
+gcc_sanitizer_build() {
+    local flags=$2
+    run_build "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$sanitizer_build_flags" \
+        "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$sanitizer_build_flags" \
+        "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_C_FLAGS=$flags" \
+        "-DCMAKE_EXE_LINKER_FLAGS=$flags" "-DCMAKE_SHARED_LINKER_FLAGS=$flags" \
+        "-DCMAKE_MODULE_LINKER_FLAGS=$flags" \
+        -DORVEX_BUILD_BENCHMARKS=OFF -DORVEX_BUILD_FUZZ=OFF
+}
+
 for build in $builds; do
     case $build in
-        asan)
-            run_build asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-                -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
-                "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$sanitizer_build_flags" \
-                "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$sanitizer_build_flags" \
-                "-DCMAKE_CXX_FLAGS=$asan_flags" "-DCMAKE_C_FLAGS=$asan_flags" \
-                "-DCMAKE_EXE_LINKER_FLAGS=$asan_flags" "-DCMAKE_SHARED_LINKER_FLAGS=$asan_flags" \
-                "-DCMAKE_MODULE_LINKER_FLAGS=$asan_flags" \
-                -DORVEX_BUILD_BENCHMARKS=OFF -DORVEX_BUILD_FUZZ=OFF
-            ;;
-        tsan)
-            run_build tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-                -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
-                "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$sanitizer_build_flags" \
-                "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$sanitizer_build_flags" \
-                "-DCMAKE_CXX_FLAGS=$tsan_flags" "-DCMAKE_C_FLAGS=$tsan_flags" \
-                "-DCMAKE_EXE_LINKER_FLAGS=$tsan_flags" "-DCMAKE_SHARED_LINKER_FLAGS=$tsan_flags" \
-                "-DCMAKE_MODULE_LINKER_FLAGS=$tsan_flags" \
-                -DORVEX_BUILD_BENCHMARKS=OFF -DORVEX_BUILD_FUZZ=OFF
-            ;;
+        asan) gcc_sanitizer_build asan "$asan_flags" ;;
+        tsan) gcc_sanitizer_build tsan "$tsan_flags" ;;
         clang)
             # Optimised as released, without debug information to save build time. The fuzz
             # target is left out: the build of ./scripts/test.sh already makes it with clang and

@@ -42,9 +42,10 @@ run_build() {
     local targets=()
     local ctest_selection=()
     if [ -n "$programs" ] && [ "$name" != clang ]; then
-        read -r -a targets <<<"$programs"
-        ctest_selection=(-L "^($(echo "$programs" | xargs | tr ' ' '|'))\$")
-        targets=(--target "${targets[@]}")
+        local selected
+        read -r -a selected <<<"$programs"
+        targets=(--target "${selected[@]}")
+        ctest_selection=(-L "^($(IFS='|'; echo "${selected[*]}"))\$")
     fi
     if ! cmake --build "$dir" -j "$jobs" "${targets[@]}"; then
         failed+=("$dir (build)")

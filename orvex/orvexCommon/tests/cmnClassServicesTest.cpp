@@ -432,7 +432,8 @@ TEST(cmnClassServices, EveryKindAndFormAnswersEveryOperation)
             for (size_t index = 0; index < 3; ++index) {
                 EXPECT_EQ(expected[index], created[index] != nullptr) << "creation " << index;
                 if (created[index]) {
-                    EXPECT_TRUE(type == typeid(*created[index])) << cmnDemangle(typeid(*created[index]));
+                    const cmnGenericObject & object = *created[index];
+                    EXPECT_TRUE(type == typeid(object)) << cmnDemangle(typeid(object));
                     EXPECT_EQ(services, created[index]->Services());
                 }
             }
@@ -581,7 +582,8 @@ TEST(cmnClassServices, CopiesOfAnotherClassAreRefusedAndAllocateNothing)
     servicesTestDataDerived derived(6);
     std::unique_ptr<cmnGenericObject> copy(servicesTestData::ClassServices()->Create(derived));
     ASSERT_NE(nullptr, copy);
-    EXPECT_TRUE(typeid(servicesTestData) == typeid(*copy));
+    const cmnGenericObject & object = *copy;
+    EXPECT_TRUE(typeid(servicesTestData) == typeid(object));
     EXPECT_EQ(6, dynamic_cast<servicesTestData &>(*copy).Payload.Get());
 }
 

@@ -20,8 +20,10 @@ builds=${ORVEX_SANITIZE_BUILDS:-asan tsan clang}
 programs=${ORVEX_SANITIZE_PROGRAMS:-}
 jobs=${ORVEX_JOBS:-$(nproc)}
 
-# The sanitizer builds keep -O1 and line tables: fast enough to run, exact enough to read a report.
-sanitizer_build_flags="-O1 -g1 -fno-omit-frame-pointer"
+# The sanitizer builds are unoptimised, with line tables: the template-heavy tests build in half
+# the time they take at -O1, which more than pays for their slower run, and a report still names
+# file and line.
+sanitizer_build_flags="-O0 -g1 -fno-omit-frame-pointer"
 asan_flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
 tsan_flags="-fsanitize=thread"
 

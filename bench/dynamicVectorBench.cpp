@@ -95,3 +95,128 @@ static void RawRoundTrip(benchmark::State & state)
     }
 }
 BENCHMARK(RawRoundTrip)->Arg(7)->Arg(1000);
+
+// Anchors: the plain copies a user would write for assignments (memcpy for a block-copyable
+// element type, std::copy otherwise, an indexed loop into a strided view), one block write and
+// read for the raw form, and Eigen for norms, order-changing copies and resizing.
+#include <algorithm>
+#include <cstring>
+
+static void AssignVectorMemcpy(benchmark::State & state)
+{
+    const std::size_t size = static_cast<std::size_t>(state.range(0));
+    const std::vector<double> source(size, 3.0);
+    std::vector<double> destination(size, 0.0);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(source.data());
+        std::memcpy(destination.data(), source.data(), size * sizeof(double));
+        benchmark::DoNotOptimize(destination.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size * sizeof(double)));
+}
+BENCHMARK(AssignVectorMemcpy)->Name("AssignVector<double>@memcpy")->Arg(7)->Arg(1000);
+
+static void AssignVectorCopy(benchmark::State & state)
+{
+    const std::size_t size = static_cast<std::size_t>(state.range(0));
+    const std::vector<long> source(size, 3);
+    std::vector<long> destination(size, 0);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(source.data());
+        std::copy(source.begin(), source.end(), destination.begin());
+        benchmark::DoNotOptimize(destination.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size * sizeof(long)));
+}
+BENCHMARK(AssignVectorCopy)->Name("AssignVector<long>@std::copy")->Arg(7)->Arg(1000);
+
+static void AssignIntoStridedViewLoop(benchmark::State & state)
+{
+    const std::size_t size = static_cast<std::size_t>(state.range(0));
+    const std::vector<double> source(size, 3.0);
+    std::vector<double> storage(3 * size, 0.0);
+    for (auto _ : state) {
+        double * destination = storage.data();
+        for (std::size_t index = 0; index < size; ++index, destination += 3) {
+            *destination = source[index];
+        }
+        benchmark::DoNotOptimize(storage.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(AssignIntoStridedViewLoop)->Name("AssignIntoStridedView@loop")->Arg(7)->Arg(1000);
+
+static void AssignMatrixMemcpy(benchmark::State & state)
+{
+    const std::vector<double> source(100 * 100, 1.5);
+    std::vector<double> destination(100 * 100, 0.0);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(source.data());
+        std::memcpy(destination.data(), source.data(), source.size() * sizeof(double));
+        benchmark::DoNotOptimize(destination.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(AssignMatrixMemcpy)->Name("AssignMatrix@memcpy")->Arg(1);
+
+static void RawRoundTripBlock(benchmark::State & state)
+{
+    const std::vector<double> source(static_cast<std::size_t>(state.range(0)), 0.25);
+    std::vector<double> target;
+    std::stringstream stream;
+    for (auto _ : state) {
+        stream.str(std::string());
+        stream.clear();
+        const unsigned long long size = source.size();
+        stream.write(reinterpret_cast<const char *>(&size), sizeof(size));
+        stream.write(reinterpret_cast<const char *>(source.data()), static_cast<std::streamsize>(size * sizeof(double)));
+        unsigned long long readSize = 0;
+        stream.read(reinterpret_cast<char *>(&readSize), sizeof(readSize));
+        target.resize(readSize);
+        stream.read(reinterpret_cast<char *>(target.data()), static_cast<std::streamsize>(readSize * sizeof(double)));
+        benchmark::DoNotOptimize(target.data());
+    }
+}
+BENCHMARK(RawRoundTripBlock)->Name("RawRoundTrip@blockWrite")->Arg(7)->Arg(1000);
+
+#ifdef ORVEX_BENCH_HAVE_EIGEN
+#include <Eigen/Dense>
+
+static void NormOfVectorEigen(benchmark::State & state)
+{
+    const Eigen::VectorXd vector = Eigen::VectorXd::Constant(state.range(0), 0.5);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(vector.data());
+        benchmark::DoNotOptimize(vector.norm());
+    }
+}
+BENCHMARK(NormOfVectorEigen)->Name("NormOfVector@Eigen")->Arg(7)->Arg(1000);
+
+// From row-major into column-major storage: a transposing walk, as the other order takes.
+static void AssignMatrixOtherOrderEigen(benchmark::State & state)
+{
+    const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor> source =
+        Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>::Constant(100, 100, 1.5);
+    Eigen::MatrixXd destination = Eigen::MatrixXd::Zero(100, 100);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(source.data());
+        destination = source;
+        benchmark::DoNotOptimize(destination.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(AssignMatrixOtherOrderEigen)->Name("AssignMatrix@Eigen")->Arg(0);
+
+static void ResizeMatrixEigen(benchmark::State & state)
+{
+    Eigen::MatrixXd matrix = Eigen::MatrixXd::Constant(6, 6, 1.0);
+    for (auto _ : state) {
+        matrix.resize(7, 7);
+        matrix.resize(6, 6);
+        benchmark::DoNotOptimize(matrix.data());
+    }
+}
+BENCHMARK(ResizeMatrixEigen)->Name("ResizeMatrix@Eigen");
+#endif

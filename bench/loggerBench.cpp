@@ -60,3 +60,39 @@ static void ClassStatementWritten(benchmark::State & state)
     cmnLogger::ResumeDefaultLog(CMN_LOG_ALLOW_DEFAULT);
 }
 BENCHMARK(ClassStatementWritten);
+
+// Anchors: what a program without a logger writes. A filtered-out statement is a test of a
+// level against a mask read from memory; a written line is the same text put on a bare
+// std::ostream, flushed as std::endl does.
+namespace {
+// Read through a volatile so that the test is made at run time, as a logger's mask is.
+volatile int AnchorMask = 0;
+}
+
+static void FilteredOutIfMask(benchmark::State & state)
+{
+    std::stringstream channel;
+    int value = 0;
+    for (auto _ : state) {
+        ++value;
+        if (AnchorMask & 0x20) {
+            channel << "value " << value << std::endl;
+        }
+        benchmark::DoNotOptimize(value);
+    }
+}
+BENCHMARK(FilteredOutIfMask)->Name("FreeStatementFilteredOut@ifMask");
+BENCHMARK(FilteredOutIfMask)->Name("ClassStatementFilteredOut@ifMask");
+
+static void WrittenOstream(benchmark::State & state)
+{
+    std::stringstream channel;
+    int value = 0;
+    for (auto _ : state) {
+        channel << "Warning: value " << ++value << std::endl;
+        if ((value & 0xFFF) == 0) {
+            channel.str("");
+        }
+    }
+}
+BENCHMARK(WrittenOstream)->Name("ClassStatementWritten@ostream");

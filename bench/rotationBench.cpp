@@ -102,3 +102,120 @@ static void MatrixIsNormalized(benchmark::State & state)
     }
 }
 BENCHMARK(MatrixIsNormalized);
+
+// Anchors: the same conversions and compositions with Eigen's rotation types.
+#ifdef ORVEX_BENCH_HAVE_EIGEN
+#include <Eigen/Geometry>
+
+namespace {
+const Eigen::AngleAxisd EigenPairA(0.9, Eigen::Vector3d(2.0 / 3.0, -1.0 / 3.0, 2.0 / 3.0));
+const Eigen::AngleAxisd EigenPairB(-2.1, Eigen::Vector3d(0.0, 0.6, 0.8));
+const Eigen::Vector3d EigenV(0.3, -1.2, 2.5);
+
+// One Eigen conversion per iteration: output = convert(input).
+template <class _outputType, class _inputType, _outputType (*_convert)(const _inputType &)>
+void EigenConversion(benchmark::State & state, const _inputType & start)
+{
+    _inputType input(start);
+    _outputType output;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(input);
+        output = _convert(input);
+        benchmark::DoNotOptimize(output);
+    }
+}
+
+Eigen::Matrix3d QuaternionToMatrixEigen(const Eigen::Quaterniond & q) { return q.toRotationMatrix(); }
+Eigen::Quaterniond MatrixToQuaternionEigen(const Eigen::Matrix3d & m) { return Eigen::Quaterniond(m); }
+Eigen::Matrix3d AxisAngleToMatrixEigen(const Eigen::AngleAxisd & r) { return r.toRotationMatrix(); }
+Eigen::Quaterniond AxisAngleToQuaternionEigen(const Eigen::AngleAxisd & r) { return Eigen::Quaterniond(r); }
+
+const bool EigenConversionsRegistered = [] {
+    benchmark::RegisterBenchmark("QuaternionToMatrix@Eigen",
+                                 EigenConversion<Eigen::Matrix3d, Eigen::Quaterniond, QuaternionToMatrixEigen>,
+                                 Eigen::Quaterniond(EigenPairA));
+    benchmark::RegisterBenchmark("MatrixToQuaternion@Eigen",
+                                 EigenConversion<Eigen::Quaterniond, Eigen::Matrix3d, MatrixToQuaternionEigen>,
+                                 EigenPairA.toRotationMatrix());
+    benchmark::RegisterBenchmark("MatrixToQuaternionHalfTurn@Eigen",
+                                 EigenConversion<Eigen::Quaterniond, Eigen::Matrix3d, MatrixToQuaternionEigen>,
+                                 Eigen::AngleAxisd(cmnPI, Eigen::Vector3d(0.0, 0.6, 0.8)).toRotationMatrix());
+    benchmark::RegisterBenchmark("AxisAngleToMatrix@Eigen",
+                                 EigenConversion<Eigen::Matrix3d, Eigen::AngleAxisd, AxisAngleToMatrixEigen>,
+                                 EigenPairA);
+    benchmark::RegisterBenchmark("AxisAngleToQuaternion@Eigen",
+                                 EigenConversion<Eigen::Quaterniond, Eigen::AngleAxisd, AxisAngleToQuaternionEigen>,
+                                 EigenPairA);
+    return true;
+}();
+}
+
+// Eigen's way to the nearest rotation by the same route: through a normalised quaternion.
+static void MatrixNormalizedSelfEigen(benchmark::State & state)
+{
+    const Eigen::Matrix3d start(EigenPairA.toRotationMatrix());
+    Eigen::Matrix3d rotation;
+    for (auto _ : state) {
+        rotation = start;
+        benchmark::DoNotOptimize(rotation);
+        rotation = Eigen::Quaterniond(rotation).normalized().toRotationMatrix();
+        benchmark::DoNotOptimize(rotation);
+    }
+}
+BENCHMARK(MatrixNormalizedSelfEigen)->Name("MatrixNormalizedSelf@Eigen");
+
+static void MatrixApplyToVectorEigen(benchmark::State & state)
+{
+    Eigen::Matrix3d rotation(EigenPairA.toRotationMatrix());
+    Eigen::Vector3d v(EigenV), result;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(rotation);
+        benchmark::DoNotOptimize(v);
+        result.noalias() = rotation * v;
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(MatrixApplyToVectorEigen)->Name("MatrixApplyToVector@Eigen");
+
+// a * b, or the inverse of a unit quaternion (its conjugate) times b.
+template <class _rotationType, bool _inverse>
+static void CompositionEigen(benchmark::State & state)
+{
+    _rotationType a(EigenPairA), b(EigenPairB), result;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(a);
+        benchmark::DoNotOptimize(b);
+        if constexpr (_inverse) {
+            result = a.conjugate() * b;
+        } else {
+            result = a * b;
+        }
+        benchmark::DoNotOptimize(result);
+    }
+}
+// A rotation matrix's inverse is its transpose: Eigen's general inverse would not be the anchor.
+static void MatrixApplyInverseEigen(benchmark::State & state)
+{
+    Eigen::Matrix3d a(EigenPairA.toRotationMatrix()), b(EigenPairB.toRotationMatrix()), result;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(a);
+        benchmark::DoNotOptimize(b);
+        result.noalias() = a.transpose() * b;
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK_TEMPLATE(CompositionEigen, Eigen::Matrix3d, false)->Name("MatrixCompose@Eigen");
+BENCHMARK(MatrixApplyInverseEigen)->Name("MatrixApplyInverse@Eigen");
+BENCHMARK_TEMPLATE(CompositionEigen, Eigen::Quaterniond, false)->Name("QuaternionCompose@Eigen");
+BENCHMARK_TEMPLATE(CompositionEigen, Eigen::Quaterniond, true)->Name("QuaternionApplyInverse@Eigen");
+
+static void MatrixIsNormalizedEigen(benchmark::State & state)
+{
+    Eigen::Matrix3d rotation(EigenPairA.toRotationMatrix());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(rotation);
+        benchmark::DoNotOptimize((rotation.transpose() * rotation).isIdentity(1e-9));
+    }
+}
+BENCHMARK(MatrixIsNormalizedEigen)->Name("MatrixIsNormalized@Eigen");
+#endif

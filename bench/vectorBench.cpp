@@ -113,3 +113,111 @@ static void MatrixMatrix3ByValue(benchmark::State & state)
     }
 }
 BENCHMARK(MatrixMatrix3ByValue);
+
+// Anchors: the same operations on Eigen's fixed-size types.
+#ifdef ORVEX_BENCH_HAVE_EIGEN
+#include <Eigen/Dense>
+
+namespace {
+typedef Eigen::Matrix<double, 3, 3, Eigen::RowMajor> EigenMatrix3;
+typedef Eigen::Matrix<double, 3, 3, Eigen::ColMajor> EigenColumnMajorMatrix3;
+const Eigen::Vector3d EigenA(A[0], A[1], A[2]);
+const Eigen::Vector3d EigenB(B[0], B[1], B[2]);
+const EigenMatrix3 EigenM = (EigenMatrix3() << 0.36, 0.48, -0.8, -0.8, 0.6, 0.0, 0.48, 0.64, 0.6).finished();
+}
+
+static void DotProduct3Eigen(benchmark::State & state)
+{
+    Eigen::Vector3d a(EigenA), b(EigenB);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(a);
+        benchmark::DoNotOptimize(b);
+        benchmark::DoNotOptimize(a.dot(b));
+    }
+}
+BENCHMARK(DotProduct3Eigen)->Name("DotProduct3@Eigen");
+
+static void CrossProduct3Eigen(benchmark::State & state)
+{
+    Eigen::Vector3d a(EigenA), b(EigenB), result;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(a);
+        benchmark::DoNotOptimize(b);
+        result = a.cross(b);
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(CrossProduct3Eigen)->Name("CrossProduct3@Eigen");
+
+static void Norm3Eigen(benchmark::State & state)
+{
+    Eigen::Vector3d a(EigenA);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(a);
+        benchmark::DoNotOptimize(a.norm());
+    }
+}
+BENCHMARK(Norm3Eigen)->Name("Norm3@Eigen");
+
+static void NormalizedSelf3Eigen(benchmark::State & state)
+{
+    Eigen::Vector3d a(EigenA);
+    for (auto _ : state) {
+        a = EigenA;
+        benchmark::DoNotOptimize(a);
+        a.normalize();
+        benchmark::DoNotOptimize(a);
+    }
+}
+BENCHMARK(NormalizedSelf3Eigen)->Name("NormalizedSelf3@Eigen");
+
+static void MatrixVector3Eigen(benchmark::State & state)
+{
+    EigenMatrix3 m(EigenM);
+    Eigen::Vector3d v(EigenA), result;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(m);
+        benchmark::DoNotOptimize(v);
+        result.noalias() = m * v;
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(MatrixVector3Eigen)->Name("MatrixVector3@Eigen");
+
+static void MatrixMatrix3Eigen(benchmark::State & state)
+{
+    EigenMatrix3 a(EigenM), b(EigenM), result;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(a);
+        benchmark::DoNotOptimize(b);
+        result.noalias() = a * b;
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(MatrixMatrix3Eigen)->Name("MatrixMatrix3@Eigen");
+
+static void MatrixMatrix3MixedOrdersEigen(benchmark::State & state)
+{
+    EigenMatrix3 a(EigenM), result;
+    EigenColumnMajorMatrix3 b(EigenM.transpose());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(a);
+        benchmark::DoNotOptimize(b);
+        result.noalias() = a.transpose() * b;
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(MatrixMatrix3MixedOrdersEigen)->Name("MatrixMatrix3MixedOrders@Eigen");
+
+static void MatrixMatrix3ByValueEigen(benchmark::State & state)
+{
+    EigenMatrix3 a(EigenM), b(EigenM);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(a);
+        benchmark::DoNotOptimize(b);
+        EigenMatrix3 result = a * b;
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(MatrixMatrix3ByValueEigen)->Name("MatrixMatrix3ByValue@Eigen");
+#endif

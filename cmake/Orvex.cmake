@@ -1,8 +1,9 @@
 # Helpers shared by every library of the project.
 
 # orvex_add_library(<name> SOURCES <files...> [DEPENDS <targets...>])
-# A shared library whose headers live in ./code beside its sources. Registered classes take
-# their library name from ORVEX_LIBRARY_NAME, set here per target.
+# A shared library whose headers live in ./code beside its sources, also known as orvex::<name>.
+# Registered classes take their library name from ORVEX_LIBRARY_NAME, set here per target.
+# Installation is not the library's business: orvex_export_libraries does it for all of them.
 function(orvex_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   if(NOT ARG_SOURCES)
@@ -10,6 +11,7 @@ function(orvex_add_library name)
     return()
   endif()
   add_library(${name} SHARED ${ARG_SOURCES})
+  add_library(orvex::${name} ALIAS ${name})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/code)
   target_compile_definitions(${name} PRIVATE ORVEX_LIBRARY_NAME="${name}")
   if(ARG_DEPENDS)
@@ -17,13 +19,16 @@ function(orvex_add_library name)
   endif()
 endfunction()
 
-# orvex_add_test(<name> SOURCES <files...> [DEPENDS <targets...>] [WORKING_DIRECTORY <dir>]
-#                [LAUNCHER <command...>])
-# One GoogleTest program per library; every test case becomes a ctest entry.  A launcher is a
-# command that runs the program, for listing its cases as for running each (xvfb-run for the
-# programs that open windows).
+# orvex_add_test(<name> SOURCES <files...> [DEPENDS <targets...>] [INCLUDES <folders...>]
+#                [OWN_PROGRAMS <files...>] [WORKING_DIRECTORY <dir>] [LAUNCHER <command...>])
+# One GoogleTest program per library; every test case becomes a ctest entry, labelled with the
+# program's name (ctest -L <name> runs one program). A source named in OWN_PROGRAMS is built as a
+# program of its own, named after the file: one that replaces global operator new or interposes
+# thread calls must not reach the other tests of the library. INCLUDES go to every program. A
+# launcher is a command that runs the programs, for listing their cases as for running each
+# (xvfb-run for the programs that open windows).
 function(orvex_add_test name)
-  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY" "SOURCES;DEPENDS;LAUNCHER" ${ARGN})
+  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY" "SOURCES;DEPENDS;INCLUDES;OWN_PROGRAMS;LAUNCHER" ${ARGN})
   if(NOT ARG_SOURCES)
     message(STATUS "${name}: no tests yet")
     return()
@@ -34,21 +39,111 @@ function(orvex_add_test name)
       return()
     endif()
   endforeach()
-  add_executable(${name} ${ARG_SOURCES})
-  target_compile_definitions(${name} PRIVATE ORVEX_LIBRARY_NAME="${name}")
-  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main pthread)
-  if(ARG_LAUNCHER)
-    # Read by the test discovery, which prefixes both the listing and every case with it.
-    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_LAUNCHER}")
-  endif()
-  if(NOT ARG_WORKING_DIRECTORY)
-    set(ARG_WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork/${name})
-  endif()
-  file(MAKE_DIRECTORY ${ARG_WORKING_DIRECTORY})
+  set(programs)
+  foreach(source ${ARG_OWN_PROGRAMS})
+    get_filename_component(source ${source} ABSOLUTE)
+    list(REMOVE_ITEM ARG_SOURCES ${source})
+    get_filename_component(program ${source} NAME_WE)
+    list(APPEND programs ${program})
+    set(${program}_SOURCES ${source})
+  endforeach()
+  set(programs ${name} ${programs})
+  set(${name}_SOURCES ${ARG_SOURCES})
   include(GoogleTest)
-  # The cases of one program share a working folder (and its default log file): they take turns,
-  # while different programs run side by side.
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY} DISCOVERY_TIMEOUT 60
-                       DISCOVERY_MODE PRE_TEST
-                       PROPERTIES TIMEOUT 120 RESOURCE_LOCK ${name})
+  foreach(program ${programs})
+    add_executable(${program} ${${program}_SOURCES})
+    target_compile_definitions(${program} PRIVATE ORVEX_LIBRARY_NAME="${program}")
+    target_include_directories(${program} PRIVATE ${ARG_INCLUDES})
+    target_link_libraries(${program} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main pthread)
+    if(ARG_LAUNCHER)
+      # Read by the test discovery, which prefixes both the listing and every case with it.
+      set_target_properties(${program} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_LAUNCHER}")
+    endif()
+    if(ARG_WORKING_DIRECTORY)
+      set(directory ${ARG_WORKING_DIRECTORY})
+    else()
+      set(directory ${CMAKE_BINARY_DIR}/testwork/${program})
+    endif()
+    file(MAKE_DIRECTORY ${directory})
+    # The cases of one program share a working folder (and its default log file): they take
+    # turns, while different programs run side by side.
+    gtest_discover_tests(${program} WORKING_DIRECTORY ${directory} DISCOVERY_TIMEOUT 60
+                         DISCOVERY_MODE PRE_TEST
+                         PROPERTIES TIMEOUT 120 RESOURCE_LOCK ${program} LABELS ${program})
+  endforeach()
+endfunction()
+
+# orvex_export_libraries(<names...>)
+# Installs every library of the list that the tree builds, under the alias orvex::<name>, with
+# the headers of each folder on its public include path (code/, and any folder of generated
+# headers a library adds) gathered in include/orvex, and writes the package configuration that
+# find_package(orvex) loads. Folders of the tree count only while building; once installed, a
+# library's users see include/orvex and the packages its public link names come from (Threads for
+# Threads::Threads), which the configuration looks up for them.
+function(orvex_export_libraries)
+  include(GNUInstallDirs)
+  include(CMakePackageConfigHelpers)
+  set(packageDir ${CMAKE_INSTALL_LIBDIR}/cmake/orvex)
+  set(headerDir ${CMAKE_INSTALL_INCLUDEDIR}/orvex)
+  set(dependencies)
+  foreach(name ${ARGN})
+    if(NOT TARGET ${name})
+      continue()
+    endif()
+    if(NOT TARGET orvex::${name})
+      add_library(orvex::${name} ALIAS ${name})
+    endif()
+    get_target_property(folders ${name} INTERFACE_INCLUDE_DIRECTORIES)
+    if(NOT folders)
+      set(folders)
+    endif()
+    set(interfaceFolders)
+    foreach(folder ${folders})
+      if(folder MATCHES "^\\$<BUILD_INTERFACE:(.*)>$")
+        set(folder ${CMAKE_MATCH_1})
+      elseif(folder MATCHES "^\\$<")
+        list(APPEND interfaceFolders "${folder}")
+        continue()
+      endif()
+      cmake_path(IS_PREFIX CMAKE_SOURCE_DIR ${folder} NORMALIZE inSource)
+      cmake_path(IS_PREFIX CMAKE_BINARY_DIR ${folder} NORMALIZE inBuild)
+      if(inSource OR inBuild)
+        install(DIRECTORY ${folder}/ DESTINATION ${headerDir} FILES_MATCHING PATTERN "*.h")
+        list(APPEND interfaceFolders "$<BUILD_INTERFACE:${folder}>")
+      else()
+        list(APPEND interfaceFolders "${folder}")
+      endif()
+    endforeach()
+    set_property(TARGET ${name} PROPERTY INTERFACE_INCLUDE_DIRECTORIES ${interfaceFolders})
+    get_target_property(links ${name} INTERFACE_LINK_LIBRARIES)
+    if(NOT links)
+      set(links)
+    endif()
+    foreach(link ${links})
+      if(link MATCHES "^([A-Za-z0-9_]+)::" AND NOT CMAKE_MATCH_1 STREQUAL "orvex")
+        list(APPEND dependencies ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+    get_target_property(type ${name} TYPE)
+    if(type STREQUAL "SHARED_LIBRARY")
+      # Installed side by side, the libraries find each other where they are.
+      set_property(TARGET ${name} PROPERTY INSTALL_RPATH "$ORIGIN")
+    endif()
+    install(TARGETS ${name} EXPORT orvexTargets
+            LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+            ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+            RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+            INCLUDES DESTINATION ${headerDir})
+  endforeach()
+  list(REMOVE_DUPLICATES dependencies)
+  set(ORVEX_PACKAGE_DEPENDENCIES ${dependencies})
+  install(EXPORT orvexTargets NAMESPACE orvex:: DESTINATION ${packageDir})
+  configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/orvexConfig.cmake.in
+                                ${CMAKE_BINARY_DIR}/package/orvexConfig.cmake
+                                INSTALL_DESTINATION ${packageDir})
+  write_basic_package_version_file(${CMAKE_BINARY_DIR}/package/orvexConfigVersion.cmake
+                                   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+  install(FILES ${CMAKE_BINARY_DIR}/package/orvexConfig.cmake
+                ${CMAKE_BINARY_DIR}/package/orvexConfigVersion.cmake
+          DESTINATION ${packageDir})
 endfunction()

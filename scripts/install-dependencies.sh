@@ -9,6 +9,7 @@ packages=(
   xvfb xauth libx11-dev
   clang libclang-rt-dev
   libzeroc-ice-dev zeroc-ice-compilers zeroc-ice-slice
+  libeigen3-dev liborocos-kdl-dev  # anchors of the benchmarks only
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -432,7 +432,8 @@ TEST(cmnClassServices, EveryKindAndFormAnswersEveryOperation)
             for (size_t index = 0; index < 3; ++index) {
                 EXPECT_EQ(expected[index], created[index] != nullptr) << "creation " << index;
                 if (created[index]) {
-                    EXPECT_TRUE(type == typeid(*created[index])) << cmnDemangle(typeid(*created[index]));
+                    const cmnGenericObject & object = *created[index];
+                    EXPECT_TRUE(type == typeid(object)) << cmnDemangle(typeid(object));
                     EXPECT_EQ(services, created[index]->Services());
                 }
             }
@@ -581,7 +582,8 @@ TEST(cmnClassServices, CopiesOfAnotherClassAreRefusedAndAllocateNothing)
     servicesTestDataDerived derived(6);
     std::unique_ptr<cmnGenericObject> copy(servicesTestData::ClassServices()->Create(derived));
     ASSERT_NE(nullptr, copy);
-    EXPECT_TRUE(typeid(servicesTestData) == typeid(*copy));
+    const cmnGenericObject & object = *copy;
+    EXPECT_TRUE(typeid(servicesTestData) == typeid(object));
     EXPECT_EQ(6, dynamic_cast<servicesTestData &>(*copy).Payload.Get());
 }
 
@@ -826,6 +828,9 @@ TEST(cmnClassServices, ArraysAreOneBlockDeletedInAscendingOrder)
         EXPECT_EQ(5, servicesLiveBlocks.load() - blocks);
         servicesTestData * elements = dynamic_cast<servicesTestData *>(block);
         ASSERT_EQ(static_cast<void *>(block), static_cast<void *>(elements));
+        // The payload addresses are taken while the elements live: once deleted, no member of
+        // theirs may be named.
+        const void * payloads[4];
         for (size_t index = 0; index < count; ++index) {
             EXPECT_EQ(index * services->GetSize(),
                       static_cast<size_t>(reinterpret_cast<char *>(&elements[index]) - reinterpret_cast<char *>(block)));
@@ -833,13 +838,14 @@ TEST(cmnClassServices, ArraysAreOneBlockDeletedInAscendingOrder)
             if (withSource) {
                 EXPECT_EQ(8, elements[index].Payload.Get());
             }
+            payloads[index] = &elements[index].Payload;
         }
         EXPECT_TRUE(services->DeleteArray(block, count));
         EXPECT_EQ(nullptr, block);
         EXPECT_EQ(0u, count);
         ASSERT_EQ(4u, servicesTestPayload::DestroyedCount);
         for (size_t index = 0; index < 4; ++index) {
-            EXPECT_EQ(static_cast<const void *>(&elements[index].Payload), servicesTestPayload::Destroyed[index]);
+            EXPECT_EQ(payloads[index], servicesTestPayload::Destroyed[index]);
         }
         EXPECT_EQ(blocks, servicesLiveBlocks.load());
         EXPECT_FALSE(services->DeleteArray(block, count));

@@ -65,7 +65,14 @@ TEST(vctDynamicVector, FailedAllocationLeavesTheVectorEmpty)
     EXPECT_THROW(vector.SetSize(tooMany), std::bad_alloc);
     EXPECT_EQ(0u, vector.size());
     EXPECT_EQ(nullptr, vector.Pointer());
-    EXPECT_THROW(vctDynamicVector<double> tooLarge(tooMany), std::bad_alloc);
+    // The vector's storage escapes into a volatile, so that the optimiser cannot drop the
+    // allocation of a vector nobody reads.
+    const double * volatile escaped = nullptr;
+    EXPECT_THROW({
+        vctDynamicVector<double> tooLarge(tooMany);
+        escaped = tooLarge.Pointer();
+    }, std::bad_alloc);
+    EXPECT_EQ(nullptr, escaped);
 }
 
 TEST(vctDynamicVector, ValueAndValueListConstructors)

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Builds the project three more ways, each in its own folder, and runs the test suite in each:
+#   build-asan   GCC, AddressSanitizer and UndefinedBehaviorSanitizer (-fno-sanitize-recover)
+#   build-tsan   GCC, ThreadSanitizer
+#   build-clang  clang, optimised as released, benchmarks included
+# Any sanitizer report fails the run, also one from a process whose exit status nobody looks at:
+# the sanitizers write their reports into <build>/sanitizer-reports/, and a file there is a
+# failure. Every build runs even when an earlier one failed; the exit status sums them up.
+#
+# Settings (environment):
+#   ORVEX_SANITIZE_BUILDS    the builds to make, default "asan tsan clang"
+#   ORVEX_SANITIZE_PROGRAMS  test programs the two sanitizer builds build and run, e.g.
+#                            "orvexOSAbstractionTests orvexMultiTaskTests"; default: all of them.
+#                            The clang build always runs the whole suite.
+#   ORVEX_JOBS               parallel compile and test jobs, default: the number of cores
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+builds=${ORVEX_SANITIZE_BUILDS:-asan tsan clang}
+programs=${ORVEX_SANITIZE_PROGRAMS:-}
+jobs=${ORVEX_JOBS:-$(nproc)}
+
+# The sanitizer builds are unoptimised, with line tables: the template-heavy tests build in half
+# the time they take at -O1, which more than pays for their slower run, and a report still names
+# file and line.
+sanitizer_build_flags="-O0 -g1 -fno-omit-frame-pointer"
+asan_flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
+tsan_flags="-fsanitize=thread"
+
+failed=()
+
+# run_build <name> <cmake arguments...>: configure, build, test, look for reports.
+run_build() {
+    local name=$1
+    shift
+    local dir=build-$name
+    local reports=$PWD/$dir/sanitizer-reports
+    echo "=== $dir: $*"
+    local started=$SECONDS
+    if ! cmake -S . -B "$dir" -G Ninja "$@"; then
+        failed+=("$dir (configure)")
+        return
+    fi
+    local targets=()
+    local ctest_selection=()
+    if [ -n "$programs" ] && [ "$name" != clang ]; then
+        local selected
+        read -r -a selected <<<"$programs"
+        targets=(--target "${selected[@]}")
+        ctest_selection=(-L "^($(IFS='|'; echo "${selected[*]}"))\$")
+    fi
+    if ! cmake --build "$dir" -j "$jobs" "${targets[@]}"; then
+        failed+=("$dir (build)")
+        return
+    fi
+    rm -rf "$reports"
+    mkdir -p "$reports"
+    local runner=()
+    if [ "$name" = tsan ]; then
+        # ThreadSanitizer needs its fixed memory layout; with the address space randomised
+        # more than it expects (vm.mmap_rnd_bits above 28 on recent kernels) it stops with
+        # "unexpected memory mapping". Running without randomisation avoids that everywhere.
+        if setarch "$(uname -m)" -R true 2>/dev/null; then
+            runner=(setarch "$(uname -m)" -R)
+        fi
+    fi
+    ASAN_OPTIONS="log_path=$reports/asan:detect_leaks=1:abort_on_error=0" \
+    UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1" \
+    TSAN_OPTIONS="log_path=$reports/tsan:second_deadlock_stack=1:halt_on_error=0" \
+        "${runner[@]}" ctest --test-dir "$dir" -j "$jobs" --output-on-failure "${ctest_selection[@]}"
+    local status=$?
+    if [ "$status" -ne 0 ]; then
+        failed+=("$dir (tests)")
+    fi
+    if [ -n "$(ls -A "$reports")" ]; then
+        echo "=== $dir: sanitizer reports"
+        for report in "$reports"/*; do
+            echo "--- $report"
+            cat "$report"
+        done
+        failed+=("$dir (sanitizer reports)")
+    fi
+    echo "=== $dir: done in $((SECONDS - started)) s"
+}
+
+# gcc_sanitizer_build <name> <flags>: GCC, the flags on every compile and link, no benchmarks and
+# no fuzz target.
+gcc_sanitizer_build() {
+    local flags=$2
+    run_build "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$sanitizer_build_flags" \
+        "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$sanitizer_build_flags" \
+        "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_C_FLAGS=$flags" \
+        "-DCMAKE_EXE_LINKER_FLAGS=$flags" "-DCMAKE_SHARED_LINKER_FLAGS=$flags" \
+        "-DCMAKE_MODULE_LINKER_FLAGS=$flags" \
+        -DORVEX_BUILD_BENCHMARKS=OFF -DORVEX_BUILD_FUZZ=OFF
+}
+
+for build in $builds; do
+    case $build in
+        asan) gcc_sanitizer_build asan "$asan_flags" ;;
+        tsan) gcc_sanitizer_build tsan "$tsan_flags" ;;
+        clang)
+            # Optimised as released, without debug information to save build time. The fuzz
+            # target is left out: the build of ./scripts/test.sh already makes it with clang and
+            # runs it.
+            run_build clang -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+                -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+                "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
+                -DORVEX_BUILD_FUZZ=OFF
+            ;;
+        *)
+            echo "unknown build: $build (known: asan tsan clang)" >&2
+            failed+=("$build (unknown)")
+            ;;
+    esac
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "sanitize.sh: failed: ${failed[*]}"
+    exit 1
+fi
+echo "sanitize.sh: $builds passed"

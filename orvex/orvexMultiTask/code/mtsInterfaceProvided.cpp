@@ -4,6 +4,8 @@
 #include <mtsCallableReadBase.h>
 #include <mtsCallableVoidBase.h>
 #include <mtsCallableWriteReturnBase.h>
+#include <mtsCommandFilteredQueuedWrite.h>
+#include <mtsCommandFilteredWrite.h>
 #include <mtsCommandQueuedVoid.h>
 #include <mtsCommandQueuedVoidReturn.h>
 #include <mtsCommandQueuedWriteBase.h>
@@ -496,6 +498,52 @@ mtsCommandWriteBase * mtsInterfaceProvided::AddCommandWrite(mtsCommandWriteBase 
         Keep(command);
     }
     return queued;
+}
+
+mtsCommandWriteBase * mtsInterfaceProvided::AddCommandFilteredWrite(mtsCommandQualifiedRead * filter,
+                                                                    mtsCommandWriteBase * command,
+                                                                    mtsCommandQueueingPolicy queueingPolicy)
+{
+    if (!filter || !command) {
+        return nullptr;
+    }
+    const std::string name = command->GetName();
+    const std::string filterName = filter->GetName();
+    const std::string internalName = name + "Write";
+    // A refused filtered write leaves the filter and the command with the caller: the internal
+    // entries are taken out again without deleting them.
+    auto withdraw = [this](const std::string & entryName) {
+        CommandsInternal.GetEntries().erase(entryName);
+    };
+    if (!CommandsInternal.AddItem(filterName, filter, CMN_LOG_LEVEL_INIT_ERROR)) {
+        CMN_LOG_CLASS_INIT_ERROR << "AddCommandFilteredWrite: unable to add filter \"" << name << "\"" << std::endl;
+        return nullptr;
+    }
+    if (!CommandsInternal.AddItem(internalName, command, CMN_LOG_LEVEL_INIT_ERROR)) {
+        CMN_LOG_CLASS_INIT_ERROR << "AddCommandFilteredWrite: unable to add command \"" << name << "\"" << std::endl;
+        withdraw(filterName);
+        return nullptr;
+    }
+    mtsCommandWriteBase * filtered = nullptr;
+    if (UseQueueBasedOnInterfacePolicy(queueingPolicy, "AddCommandFilteredWrite", name)) {
+        filtered = new mtsCommandFilteredQueuedWrite(filter, command);
+    } else {
+        filtered = new mtsCommandFilteredWrite(filter, command);
+    }
+    if (!CommandsWrite.AddItem(name, filtered, CMN_LOG_LEVEL_INIT_ERROR)) {
+        delete filtered;
+        withdraw(filterName);
+        withdraw(internalName);
+        CMN_LOG_CLASS_INIT_ERROR << "AddCommandFilteredWrite: unable to add queued command \"" << name << "\""
+                                 << std::endl;
+        return nullptr;
+    }
+    return filtered;
+}
+
+void mtsInterfaceProvided::LogInvalidAccessor(const char * operationName, const std::string & name)
+{
+    CMN_LOG_CLASS_INIT_ERROR << operationName << ": invalid accessor for command " << name << std::endl;
 }
 
 mtsCommandVoid * mtsInterfaceProvided::AddCommandVoid(mtsCommandVoid * command)

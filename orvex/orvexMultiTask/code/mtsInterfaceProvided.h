@@ -2,10 +2,14 @@
 #ifndef _mtsInterfaceProvided_h
 #define _mtsInterfaceProvided_h
 
+#include <mtsCallableArgumentResultMethod.h>
+#include <mtsCallableReadMethod.h>
+#include <mtsCallableVoidMethod.h>
 #include <mtsCommandQualifiedRead.h>
 #include <mtsCommandRead.h>
 #include <mtsCommandVoid.h>
 #include <mtsCommandVoidReturn.h>
+#include <mtsCommandWrite.h>
 #include <mtsCommandWriteBase.h>
 #include <mtsCommandWriteReturn.h>
 #include <mtsEventHandlerList.h>
@@ -15,18 +19,16 @@
 #include <mtsMulticastCommandVoid.h>
 #include <mtsMulticastCommandWrite.h>
 #include <mtsMulticastCommandWriteBase.h>
+#include <mtsStateTable.h>
 
 #include <cmnNamedMap.h>
 
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
-class mtsCallableQualifiedReadBase;
-class mtsCallableReadBase;
-class mtsCallableVoidBase;
-class mtsCallableWriteReturnBase;
 class mtsFunctionVoid;
 class mtsFunctionWrite;
 class mtsMailBox;
@@ -42,11 +44,12 @@ class mtsMailBox;
 // and qualified reads never are. A queued command held by the original has no mailbox and only
 // serves as the source of the copies' clones.
 //
-// Ownership: the original owns what its maps hold (commands, events, filters), the callables handed
-// to the adding operations, the commands that queued wrappers stand in front of, and its copies; a
-// copy owns its mailbox, its clones and its own events. All of it is released when the interface
-// is destroyed, and a copy's part when the copy is removed. A command or event refused by an adding
-// operation stays with its caller.
+// Ownership: the original owns what its maps hold (commands, events, filters and the commands behind
+// them), the callables handed to the adding operations, the commands that queued wrappers stand in
+// front of, and its copies; a copy owns its mailbox, its clones and its own events. All of it is
+// released when the interface is destroyed, and a copy's part when the copy is removed. A command,
+// callable, filter or event refused by an adding operation stays with its caller; what the typed
+// and state-table forms create for an add that is refused they delete themselves.
 //
 // Threads: commands and events are added while the component is configured, before users connect.
 // The list of copies may be edited (users connecting and disconnecting) while the provider's thread
@@ -54,6 +57,10 @@ class mtsMailBox;
 class mtsInterfaceProvided: public mtsInterfaceProvidedOrOutput
 {
     CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
+
+    // the typed adding forms take methods only, which keeps them apart from the callable forms
+    template <class _methodType>
+    using IfMethod = typename std::enable_if<std::is_member_function_pointer<_methodType>::value>::type;
 
 public:
     // Builds an original. A policy still at MTS_COMMANDS_FOLLOW_COMPONENT_POLICY and a callable
@@ -133,6 +140,57 @@ public:
     mtsCommandWriteReturn * AddCommandWriteReturn(mtsCommandWriteReturn * command);
     mtsCommandRead * AddCommandRead(mtsCommandRead * command);
     mtsCommandQualifiedRead * AddCommandQualifiedRead(mtsCommandQualifiedRead * command);
+
+    // The typed forms: a method of the object (not owned, const or not) with the payload types of
+    // the given values; each prototype is a new copy of its value, or a value proxy of it when the
+    // type is no generic object. They call the forms above. Read and qualified-read methods return
+    // nothing.
+    template <class _class, class _methodType, class = IfMethod<_methodType> >
+    mtsCommandVoid * AddCommandVoid(_methodType method, _class * object, const std::string & name,
+                                    mtsCommandQueueingPolicy queueingPolicy = MTS_COMMAND_FOLLOWS_INTERFACE_POLICY);
+    template <class _class, class _resultType, class _methodType, class = IfMethod<_methodType> >
+    mtsCommandVoidReturn * AddCommandVoidReturn(_methodType method, _class * object, const std::string & name,
+                                                const _resultType & resultPrototype,
+                                                mtsCommandQueueingPolicy queueingPolicy = MTS_COMMAND_FOLLOWS_INTERFACE_POLICY);
+    template <class _class, class _argumentType, class _methodType, class = IfMethod<_methodType> >
+    mtsCommandWriteBase * AddCommandWrite(_methodType method, _class * object, const std::string & name,
+                                          const _argumentType & argumentPrototype,
+                                          mtsCommandQueueingPolicy queueingPolicy = MTS_COMMAND_FOLLOWS_INTERFACE_POLICY);
+    template <class _class, class _argumentType, class _resultType, class _methodType, class = IfMethod<_methodType> >
+    mtsCommandWriteReturn * AddCommandWriteReturn(_methodType method, _class * object, const std::string & name,
+                                                  const _argumentType & argumentPrototype,
+                                                  const _resultType & resultPrototype,
+                                                  mtsCommandQueueingPolicy queueingPolicy = MTS_COMMAND_FOLLOWS_INTERFACE_POLICY);
+    template <class _class, class _resultType, class _methodType, class = IfMethod<_methodType> >
+    mtsCommandRead * AddCommandRead(_methodType method, _class * object, const std::string & name,
+                                    const _resultType & resultPrototype);
+    template <class _class, class _argumentType, class _resultType, class _methodType, class = IfMethod<_methodType> >
+    mtsCommandQualifiedRead * AddCommandQualifiedRead(_methodType method, _class * object, const std::string & name,
+                                                      const _argumentType & argumentPrototype,
+                                                      const _resultType & resultPrototype);
+
+    // A write command behind a filter that runs in the caller's thread and hands its output on. The
+    // filter is entered under its name and the command under its name with "Write" appended among
+    // the internal commands (the interface owns both once the result is not null); the filtered
+    // command, queued by the rule, is named after the command. Null (and the interface as it was,
+    // both left with the caller) when either is null (not logged) or a name is taken.
+    mtsCommandWriteBase * AddCommandFilteredWrite(mtsCommandQualifiedRead * filter, mtsCommandWriteBase * command,
+                                                  mtsCommandQueueingPolicy queueingPolicy = MTS_COMMAND_FOLLOWS_INTERFACE_POLICY);
+
+    // Commands over the column of the table whose element is stateData (of type _elementType); null
+    // with an "invalid accessor" line when there is none. ReadState adds a read answering the
+    // latest completed row and a qualified read of a state index answering that row (false once
+    // the row was reused), both under the name, and answers the read: null when the read is
+    // refused, in which case nothing is added; a refused qualified read is only logged. WriteState
+    // adds a write command setting the element's current value, which the table's next Advance
+    // records; on a queuing interface it runs when the owner processes its mailboxes.
+    template <class _elementType>
+    mtsCommandRead * AddCommandReadState(const mtsStateTable & table, const _elementType & stateData,
+                                         const std::string & name);
+    template <class _elementType>
+    mtsCommandWriteBase * AddCommandWriteState(const mtsStateTable & table, const _elementType & stateData,
+                                               const std::string & name,
+                                               mtsCommandQueueingPolicy queueingPolicy = MTS_COMMAND_FOLLOWS_INTERFACE_POLICY);
 
     // Declaring events. A name serves one event, void or write; the multicast command is named
     // after the event. Null when the event could not be added.
@@ -214,6 +272,20 @@ public:
     bool GetDescription(mtsInterfaceCommon::InterfaceProvidedDescription & providedInterfaceDescription);
 
 private:
+    // The end of the typed forms: the callable (or command) the form made is deleted when added is null.
+    template <class _commandType, class _madeType>
+    static _commandType * KeepIfAdded(_commandType * added, _madeType * made) {
+        if (!added) {
+            delete made;
+        }
+        return added;
+    }
+    // the state column's typed accessor, or null after operationName's "invalid accessor" line
+    template <class _elementType>
+    mtsStateTable::Accessor<_elementType> * StateAccessor(const char * operationName, const mtsStateTable & table,
+                                                          const _elementType & stateData, const std::string & name);
+    void LogInvalidAccessor(const char * operationName, const std::string & name);
+
     // the end-user copy constructor, for GetEndUserInterface
     mtsInterfaceProvided(mtsInterfaceProvided * originalInterface, const std::string & userName,
                          unsigned int mailBoxSize, unsigned int argumentQueuesSize);
@@ -315,6 +387,123 @@ bool mtsInterfaceProvided::AddEventWrite(mtsFunctionWrite & eventTrigger, const 
                                          const _argumentType & argumentPrototype)
 {
     return BindEvent(eventTrigger, AddEventWrite(name, argumentPrototype));
+}
+
+template <class _class, class _methodType, class>
+mtsCommandVoid * mtsInterfaceProvided::AddCommandVoid(_methodType method, _class * object, const std::string & name,
+                                                      mtsCommandQueueingPolicy queueingPolicy)
+{
+    mtsCallableVoidBase * callable = new mtsCallableVoidMethod<_class>(method, object);
+    return KeepIfAdded(AddCommandVoid(callable, name, queueingPolicy), callable);
+}
+
+template <class _class, class _resultType, class _methodType, class>
+mtsCommandVoidReturn * mtsInterfaceProvided::AddCommandVoidReturn(_methodType method, _class * object,
+                                                                  const std::string & name,
+                                                                  const _resultType & resultPrototype,
+                                                                  mtsCommandQueueingPolicy queueingPolicy)
+{
+    mtsCallableReadBase * callable = new mtsCallableReadReturnVoidMethod<_class, _resultType>(method, object);
+    return KeepIfAdded(AddCommandVoidReturn(callable, name,
+                                            mtsArgumentTraits<_resultType>::ConditionalCreate(resultPrototype, name),
+                                            queueingPolicy),
+                       callable);
+}
+
+template <class _class, class _argumentType, class _methodType, class>
+mtsCommandWriteBase * mtsInterfaceProvided::AddCommandWrite(_methodType method, _class * object,
+                                                            const std::string & name,
+                                                            const _argumentType & argumentPrototype,
+                                                            mtsCommandQueueingPolicy queueingPolicy)
+{
+    mtsCommandWriteBase * command = new mtsCommandWrite<_class, _argumentType>(method, object, name, argumentPrototype);
+    return KeepIfAdded(AddCommandWrite(command, queueingPolicy), command);
+}
+
+template <class _class, class _argumentType, class _resultType, class _methodType, class>
+mtsCommandWriteReturn * mtsInterfaceProvided::AddCommandWriteReturn(_methodType method, _class * object,
+                                                                    const std::string & name,
+                                                                    const _argumentType & argumentPrototype,
+                                                                    const _resultType & resultPrototype,
+                                                                    mtsCommandQueueingPolicy queueingPolicy)
+{
+    mtsCallableWriteReturnBase * callable =
+        new mtsCallableWriteReturnMethod<_class, _argumentType, _resultType>(method, object);
+    return KeepIfAdded(AddCommandWriteReturn(callable, name,
+                                             mtsArgumentTraits<_argumentType>::ConditionalCreate(argumentPrototype, name),
+                                             mtsArgumentTraits<_resultType>::ConditionalCreate(resultPrototype, name),
+                                             queueingPolicy),
+                       callable);
+}
+
+template <class _class, class _resultType, class _methodType, class>
+mtsCommandRead * mtsInterfaceProvided::AddCommandRead(_methodType method, _class * object, const std::string & name,
+                                                      const _resultType & resultPrototype)
+{
+    mtsCallableReadBase * callable = new mtsCallableReadReturnVoidMethod<_class, _resultType>(method, object);
+    return KeepIfAdded(AddCommandRead(callable, name,
+                                      mtsArgumentTraits<_resultType>::ConditionalCreate(resultPrototype, name)),
+                       callable);
+}
+
+template <class _class, class _argumentType, class _resultType, class _methodType, class>
+mtsCommandQualifiedRead * mtsInterfaceProvided::AddCommandQualifiedRead(_methodType method, _class * object,
+                                                                        const std::string & name,
+                                                                        const _argumentType & argumentPrototype,
+                                                                        const _resultType & resultPrototype)
+{
+    mtsCallableQualifiedReadBase * callable =
+        new mtsCallableQualifiedReadReturnVoidMethod<_class, _argumentType, _resultType>(method, object);
+    return KeepIfAdded(AddCommandQualifiedRead(callable, name,
+                                               mtsArgumentTraits<_argumentType>::ConditionalCreate(argumentPrototype, name),
+                                               mtsArgumentTraits<_resultType>::ConditionalCreate(resultPrototype, name)),
+                       callable);
+}
+
+template <class _elementType>
+mtsStateTable::Accessor<_elementType> * mtsInterfaceProvided::StateAccessor(const char * operationName,
+                                                                           const mtsStateTable & table,
+                                                                           const _elementType & stateData,
+                                                                           const std::string & name)
+{
+    mtsStateTable::Accessor<_elementType> * accessor =
+        dynamic_cast<mtsStateTable::Accessor<_elementType> *>(table.GetAccessor(stateData));
+    if (!accessor) {
+        LogInvalidAccessor(operationName, name);
+    }
+    return accessor;
+}
+
+template <class _elementType>
+mtsCommandRead * mtsInterfaceProvided::AddCommandReadState(const mtsStateTable & table, const _elementType & stateData,
+                                                           const std::string & name)
+{
+    mtsStateTable::Accessor<_elementType> * accessor = StateAccessor("AddCommandReadState", table, stateData, name);
+    if (!accessor) {
+        return nullptr;
+    }
+    // The read goes first: when it is refused the qualified read is not added either.
+    mtsCallableReadBase * latest = accessor->NewGetLatestCallable();
+    mtsCommandRead * read = KeepIfAdded(AddCommandRead(latest, name, new _elementType(stateData)), latest);
+    if (read) {
+        mtsCallableQualifiedReadBase * indexed = accessor->NewGetCallable();
+        KeepIfAdded(AddCommandQualifiedRead(indexed, name, new mtsStateIndex, new _elementType(stateData)), indexed);
+    }
+    return read;
+}
+
+template <class _elementType>
+mtsCommandWriteBase * mtsInterfaceProvided::AddCommandWriteState(const mtsStateTable & table,
+                                                                 const _elementType & stateData,
+                                                                 const std::string & name,
+                                                                 mtsCommandQueueingPolicy queueingPolicy)
+{
+    mtsStateTable::Accessor<_elementType> * accessor = StateAccessor("AddCommandWriteState", table, stateData, name);
+    if (!accessor) {
+        return nullptr;
+    }
+    mtsCommandWriteBase * command = accessor->NewSetCurrentValueCommand(name, stateData);
+    return KeepIfAdded(AddCommandWrite(command, queueingPolicy), command);
 }
 
 #endif // _mtsInterfaceProvided_h

@@ -1,21 +1,34 @@
-// The state commands of a provided interface, built over a column's accessor as the interface
-// builds them: a read and a qualified read of one name, and a write of the current value.
+// The state commands of a provided interface: a read and a qualified read of one name, and a write
+// of the current value, over a column's accessor; first as the accessor makes them, then as the
+// interface adds them and a user calls them through its copy.
+#include "../mtsInterfaceTestHelpers.h"
 #include "mtsScriptedTime.h"
 
 #include <mtsCallableQualifiedReadBase.h>
 #include <mtsCallableReadBase.h>
 #include <mtsCommandQualifiedRead.h>
 #include <mtsCommandRead.h>
+#include <mtsCommandQueuedWriteGeneric.h>
 #include <mtsCommandWriteBase.h>
+#include <mtsInterfaceProvided.h>
 #include <mtsStateTable.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
+    // A column of another type than its base's.
+    class stateTestDouble: public mtsDouble
+    {
+    public:
+        using mtsDouble::mtsDouble;
+    };
+
     class mtsStateTableCommandsTest: public ::testing::Test
     {
     protected:
@@ -94,4 +107,116 @@ TEST_F(mtsStateTableCommandsTest, WriteStateSetsTheValueTheNextAdvanceRecords)
 
     EXPECT_EQ(write->Execute(mtsStateIndex(), MTS_NOT_BLOCKING_CALL), mtsExecutionResult::RESULT_INVALID_INPUT_TYPE);
     EXPECT_EQ(Goal.Value, 4.0);
+}
+
+TEST_F(mtsStateTableCommandsTest, StateCommandsOfAQueuingInterfaceThroughAUserCopy)
+{
+    mtsInterfaceProvided provided("Robot", nullptr, MTS_COMMANDS_SHOULD_BE_QUEUED);
+    mtsCommandRead * read = provided.AddCommandReadState(Table, Position, "GetPositionJoint");
+    mtsCommandWriteBase * write = provided.AddCommandWriteState(Table, Goal, "SetPositionJoint");
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(write, nullptr);
+    // the write is queued: the interface holds a wrapper in front of the accessor's command
+    const mtsCommandQueuedWriteGeneric * queued = dynamic_cast<const mtsCommandQueuedWriteGeneric *>(write);
+    ASSERT_NE(queued, nullptr);
+    EXPECT_NE(queued->GetActualCommand()->ToString().find("mtsStateTable::Accessor"), std::string::npos);
+    EXPECT_NE(dynamic_cast<const mtsDouble *>(write->GetArgumentPrototype()), nullptr);
+    EXPECT_EQ(provided.GetNamesOfCommandsRead(), std::vector<std::string>{"GetPositionJoint"});
+    EXPECT_EQ(provided.GetNamesOfCommandsQualifiedRead(), std::vector<std::string>{"GetPositionJoint"});
+    EXPECT_EQ(provided.GetNamesOfCommandsWrite(), std::vector<std::string>{"SetPositionJoint"});
+
+    mtsInterfaceProvided * user = provided.GetEndUserInterface("user");
+    mtsCommandWriteBase * setGoal = user->GetCommandWrite("SetPositionJoint");
+    mtsCommandRead * getPosition = user->GetCommandRead("GetPositionJoint");
+    mtsCommandQualifiedRead * getPositionAt = user->GetCommandQualifiedRead("GetPositionJoint");
+    ASSERT_NE(setGoal, nullptr);
+    ASSERT_EQ(getPosition, read);
+    ASSERT_NE(getPositionAt, nullptr);
+    EXPECT_NE(dynamic_cast<const mtsStateIndex *>(getPositionAt->GetArgument1Prototype()), nullptr);
+    EXPECT_NE(dynamic_cast<const mtsDouble *>(getPositionAt->GetArgument2Prototype()), nullptr);
+
+    Cycle();
+    EXPECT_EQ(setGoal->Execute(mtsDouble(3.0), MTS_NOT_BLOCKING_CALL), mtsExecutionResult::RESULT_QUEUED);
+    EXPECT_EQ(Goal.Value, 0.0) << "the owner's value changes only in the owner's thread";
+    // the owner's cycle: mailboxes first, then its code, then the table advances
+    Table.Start();
+    EXPECT_EQ(provided.ProcessMailBoxes(), 1u);
+    EXPECT_EQ(Goal.Value, 3.0);
+    Position = Goal.Value * 10.0;
+    Table.Advance();
+    const mtsStateIndex recorded = Table.GetLatestIndex();
+
+    mtsDouble value;
+    EXPECT_EQ(getPosition->Execute(value), mtsExecutionResult::RESULT_SUCCEEDED);
+    EXPECT_EQ(value.Value, 30.0);
+    Goal = 5.0;
+    Cycle();
+    EXPECT_EQ(getPosition->Execute(value), mtsExecutionResult::RESULT_SUCCEEDED);
+    EXPECT_EQ(value.Value, 50.0) << "the latest row";
+    EXPECT_EQ(getPositionAt->Execute(recorded, value), mtsExecutionResult::RESULT_SUCCEEDED);
+    EXPECT_EQ(value.Value, 30.0);
+    Cycle();
+    Cycle();
+    EXPECT_EQ(getPositionAt->Execute(recorded, value), mtsExecutionResult::RESULT_RETURNED_FALSE);
+}
+
+TEST_F(mtsStateTableCommandsTest, StateCommandsOfAnInterfaceThatDoesNotQueueRunAtOnce)
+{
+    mtsInterfaceProvided provided("Robot", nullptr, MTS_COMMANDS_SHOULD_NOT_BE_QUEUED);
+    mtsCommandWriteBase * write = provided.AddCommandWriteState(Table, Goal, "SetPositionJoint");
+    ASSERT_NE(write, nullptr);
+    EXPECT_EQ(dynamic_cast<const mtsCommandQueuedWriteGeneric *>(write), nullptr);
+    EXPECT_EQ(write->Execute(mtsDouble(2.0), MTS_NOT_BLOCKING_CALL), mtsExecutionResult::RESULT_SUCCEEDED);
+    EXPECT_EQ(Goal.Value, 2.0);
+}
+
+TEST_F(mtsStateTableCommandsTest, RefusedStateCommandsAddNothing)
+{
+    stateTestDouble other(1.0);
+    Table.AddElement(other, "Other");
+    const mtsDouble notAColumn(1.0);
+    mtsInterfaceProvided provided("Robot", nullptr, MTS_COMMANDS_SHOULD_BE_QUEUED);
+    ASSERT_NE(provided.AddCommandReadState(Table, Position, "Taken"), nullptr);
+    ASSERT_NE(provided.AddCommandWriteState(Table, Goal, "Taken"), nullptr);
+
+    const std::string head = "E- Class mtsInterfaceProvided: ";
+    struct Case {
+        const char * What;
+        std::function<bool(mtsInterfaceProvided &)> Add;
+        std::string Log;
+    };
+    const Case cases[] = {
+        {"read, not a column", [&](mtsInterfaceProvided & p) { return p.AddCommandReadState(Table, notAColumn, "Get"); },
+         head + "AddCommandReadState: invalid accessor for command Get\n"},
+        {"write, not a column", [&](mtsInterfaceProvided & p) { return p.AddCommandWriteState(Table, notAColumn, "Set"); },
+         head + "AddCommandWriteState: invalid accessor for command Set\n"},
+        {"read, column of another type",
+         [&](mtsInterfaceProvided & p) { return p.AddCommandReadState(Table, static_cast<const mtsDouble &>(other), "Get"); },
+         head + "AddCommandReadState: invalid accessor for command Get\n"},
+        {"write, column of another type",
+         [&](mtsInterfaceProvided & p) { return p.AddCommandWriteState(Table, static_cast<const mtsDouble &>(other), "Set"); },
+         head + "AddCommandWriteState: invalid accessor for command Set\n"},
+        // the read goes first: refused, it leaves the qualified read out as well
+        {"read, name taken", [&](mtsInterfaceProvided & p) { return p.AddCommandReadState(Table, Goal, "Taken"); },
+         head + "AddItem: map \"CommandsRead\" already contains an item named \"Taken\".\n" + head +
+             "AddCommandRead: unable to add command \"Taken\"\n"},
+        {"write, name taken", [&](mtsInterfaceProvided & p) { return p.AddCommandWriteState(Table, Position, "Taken"); },
+         head + "AddItem: map \"CommandsWrite\" already contains an item named \"Taken\".\n" + head +
+             "AddCommandWrite: unable to add queued command \"Taken\"\n"},
+    };
+    for (const Case & c : cases) {
+        SCOPED_TRACE(c.What);
+        interfaceTestLog log;
+        EXPECT_FALSE(c.Add(provided));
+        EXPECT_EQ(c.Log, log.Text());
+        EXPECT_EQ(provided.GetNamesOfCommandsRead(), std::vector<std::string>{"Taken"});
+        EXPECT_EQ(provided.GetNamesOfCommandsQualifiedRead(), std::vector<std::string>{"Taken"});
+        EXPECT_EQ(provided.GetNamesOfCommandsWrite(), std::vector<std::string>{"Taken"});
+    }
+    // the read that was added still reads its own column
+    Goal = 0.5;
+    Cycle();
+    mtsDouble value;
+    EXPECT_EQ(provided.GetCommandRead("Taken")->Execute(value), mtsExecutionResult::RESULT_SUCCEEDED);
+    EXPECT_EQ(value.Value, 5.0);
 }

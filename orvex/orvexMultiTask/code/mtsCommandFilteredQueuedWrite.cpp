@@ -1,9 +1,8 @@
 #include "mtsCommandFilteredQueuedWrite.h"
 
+#include <mtsCommandFilteredWrite.h>
 #include <mtsCommandQualifiedRead.h>
 #include <mtsGenericObject.h>
-
-#include <cmnClassServicesBase.h>
 
 mtsCommandFilteredQueuedWrite::mtsCommandFilteredQueuedWrite(mtsCommandQualifiedRead * filter,
                                                              mtsCommandWriteBase * actualCommand):
@@ -14,17 +13,8 @@ mtsCommandFilteredQueuedWrite::mtsCommandFilteredQueuedWrite(mtsMailBox * mailBo
                                                              mtsCommandWriteBase * actualCommand, size_t size):
     mtsCommandQueuedWriteGeneric(mailBox, actualCommand, size),
     Filter(filter),
-    FilterOutput(nullptr)
-{
-    const mtsGenericObject * outputPrototype = filter ? filter->GetArgument2Prototype() : nullptr;
-    if (outputPrototype) {
-        cmnGenericObject * output = outputPrototype->Services()->Create();
-        FilterOutput = dynamic_cast<mtsGenericObject *>(output);
-        if (!FilterOutput) {
-            delete output;
-        }
-    }
-}
+    FilterOutput(mtsCommandFilteredWrite::CreateFilterOutput(filter))
+{}
 
 mtsCommandFilteredQueuedWrite::~mtsCommandFilteredQueuedWrite()
 {
@@ -33,17 +23,13 @@ mtsCommandFilteredQueuedWrite::~mtsCommandFilteredQueuedWrite()
 
 mtsExecutionResult mtsCommandFilteredQueuedWrite::Execute(const mtsGenericObject & argument, mtsBlockingType blocking)
 {
-    if (!IsEnabled()) {
-        return mtsExecutionResult::RESULT_DISABLED;
-    }
-    if (!Filter || !FilterOutput) {
-        return NothingToRun();
-    }
-    const mtsExecutionResult filterResult = Filter->Execute(argument, *FilterOutput);
-    if (!filterResult.IsOK()) {
-        return filterResult;
-    }
-    return mtsCommandQueuedWriteGeneric::Execute(*FilterOutput, blocking);
+    return ExecuteIf(Filter && FilterOutput, [&] {
+        const mtsExecutionResult filterResult = Filter->Execute(argument, *FilterOutput);
+        if (!filterResult.IsOK()) {
+            return filterResult;
+        }
+        return mtsCommandQueuedWriteGeneric::Execute(*FilterOutput, blocking);
+    });
 }
 
 const mtsGenericObject * mtsCommandFilteredQueuedWrite::GetArgumentPrototype(void) const

@@ -12,16 +12,21 @@ mtsCommandFilteredWrite::mtsCommandFilteredWrite(mtsCommandQualifiedRead * filte
     mtsCommandWriteBase(actualCommand ? actualCommand->GetName() : std::string("??")),
     ActualCommand(actualCommand),
     Filter(filter),
-    FilterOutput(nullptr)
+    FilterOutput(CreateFilterOutput(filter))
+{}
+
+mtsGenericObject * mtsCommandFilteredWrite::CreateFilterOutput(const mtsCommandQualifiedRead * filter)
 {
     const mtsGenericObject * outputPrototype = filter ? filter->GetArgument2Prototype() : nullptr;
-    if (outputPrototype) {
-        cmnGenericObject * output = outputPrototype->Services()->Create();
-        FilterOutput = dynamic_cast<mtsGenericObject *>(output);
-        if (!FilterOutput) {
-            delete output;
-        }
+    if (!outputPrototype) {
+        return nullptr;
     }
+    cmnGenericObject * output = outputPrototype->Services()->Create();
+    mtsGenericObject * filterOutput = dynamic_cast<mtsGenericObject *>(output);
+    if (!filterOutput) {
+        delete output;
+    }
+    return filterOutput;
 }
 
 mtsCommandFilteredWrite::~mtsCommandFilteredWrite()

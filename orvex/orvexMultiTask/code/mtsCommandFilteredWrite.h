@@ -32,6 +32,10 @@ public:
         return Filter;
     }
 
+    // a new default object of the class of the filter's second prototype, owned by the caller;
+    // null without filter or prototype (the queued form makes its output the same way)
+    static mtsGenericObject * CreateFilterOutput(const mtsCommandQualifiedRead * filter);
+
 private:
     mtsCommandWriteBase * ActualCommand;
     mtsCommandQualifiedRead * Filter;

@@ -48,9 +48,9 @@ protected:
     {}
 
     // Caller: the steps common to both kinds; keepObjects stores the caller's pointers once the
-    // call may be posted. className starts every log line.
-    template <class _keepObjects>
-    mtsExecutionResult Post(const char * className, _keepObjects keepObjects) {
+    // call may be posted, self is the command of its own kind. className starts every log line.
+    template <class _command, class _keepObjects>
+    mtsExecutionResult Post(_command * self, const char * className, _keepObjects keepObjects) {
         if (!this->IsEnabled()) {
             return mtsExecutionResult::RESULT_DISABLED;
         }
@@ -65,7 +65,7 @@ protected:
             return mtsExecutionResult::RESULT_ARGUMENT_QUEUE_FULL;
         }
         keepObjects();
-        if (!MailBox->Write(this)) {
+        if (!MailBox->Write(self)) {
             CancelBlockingCall();
             CMN_LOG_RUN_ERROR << "Class " << className << ": Execute: mailbox full for \"" << this->Name << "\""
                               << std::endl;

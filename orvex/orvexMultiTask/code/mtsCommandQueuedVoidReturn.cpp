@@ -21,7 +21,7 @@ mtsCommandQueuedVoidReturn::~mtsCommandQueuedVoidReturn()
 
 mtsExecutionResult mtsCommandQueuedVoidReturn::Execute(mtsGenericObject & result)
 {
-    return Post("mtsCommandQueuedVoidReturn", [this, &result]() {
+    return Post(this, "mtsCommandQueuedVoidReturn", [this, &result]() {
         ResultPointer = &result;
     });
 }

@@ -5,19 +5,37 @@
 #include <mtsCommandQueuedWriteBase.h>
 #include <mtsGenericObjectProxy.h>
 
+#include <cmnValueProxyTraits.h>
+
 #include <cmnLogger.h>
 
 #include <ostream>
 
 // The argument queue holds payload objects: _argumentType itself when it is a generic object, else
 // its value proxy (mtsGenericObjectProxy); each slot is a copy of the actual command's prototype
-// and takes each argument by assignment, so nothing is allocated per call. A plain value arrives
-// in its value proxy or in a reference proxy; anything else answers RESULT_INVALID_INPUT_TYPE.
+// and takes each argument by assignment, so nothing is allocated per call. A value proxy's value
+// arrives in the value proxy or in a reference proxy; anything else answers
+// RESULT_INVALID_INPUT_TYPE.
 template <class _argumentType>
 class mtsCommandQueuedWrite: public mtsCommandQueuedWriteBase
 {
 public:
     typedef typename mtsArgumentTraits<_argumentType>::ArgumentType PayloadType;
+
+private:
+    // What an argument must be to be assigned to a slot: the payload class, or for a value proxy
+    // the base it shares with the reference proxy.
+    template <class _payloadType, bool _isValueProxy = cmnValueProxyTraits<_payloadType>::IS_VALUE_PROXY>
+    struct SourceOf {
+        typedef _payloadType Type;
+    };
+    template <class _payloadType>
+    struct SourceOf<_payloadType, true> {
+        typedef mtsGenericObjectProxyBase<typename cmnValueProxyTraits<_payloadType>::ValueType> Type;
+    };
+    typedef typename SourceOf<PayloadType>::Type SourceType;
+
+public:
 
     mtsCommandQueuedWrite(mtsMailBox * mailBox, mtsCommandWriteBase * actualCommand, size_t size):
         mtsCommandQueuedWriteBase(mailBox, actualCommand, "mtsCommandQueuedWrite")
@@ -49,9 +67,12 @@ public:
 
 protected:
     mtsExecutionResult ArgumentPut(const mtsGenericObject & argument) override {
-        typedef typename std::conditional<std::is_base_of<mtsGenericObject, _argumentType>::value, _argumentType,
-                                          mtsGenericObjectProxyBase<_argumentType> >::type SourceType;
-        const SourceType * source = dynamic_cast<const SourceType *>(&argument);
+        // An object that reports the payload's class services is a source (a reference proxy
+        // reports its value proxy's, a derived class without services of its own its parent's):
+        // the usual case costs no run-time type test, which is slow across libraries.
+        const SourceType * source = (argument.Services() == PayloadType::ClassServices())
+                                        ? static_cast<const SourceType *>(&argument)
+                                        : dynamic_cast<const SourceType *>(&argument);
         if (!source) {
             return mtsExecutionResult::RESULT_INVALID_INPUT_TYPE;
         }

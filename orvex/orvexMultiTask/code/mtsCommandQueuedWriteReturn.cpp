@@ -27,7 +27,7 @@ mtsCommandQueuedWriteReturn::~mtsCommandQueuedWriteReturn()
 
 mtsExecutionResult mtsCommandQueuedWriteReturn::Execute(const mtsGenericObject & argument, mtsGenericObject & result)
 {
-    return Post("mtsCommandQueuedWriteReturn", [this, &argument, &result]() {
+    return Post(this, "mtsCommandQueuedWriteReturn", [this, &argument, &result]() {
         ArgumentPointer = &argument;
         ResultPointer = &result;
     });

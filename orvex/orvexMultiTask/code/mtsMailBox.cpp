@@ -8,7 +8,6 @@
 #include <mtsCommandQueuedWriteBase.h>
 #include <mtsCommandQueuedWriteReturn.h>
 
-#include <cmnAssert.h>
 #include <cmnLogger.h>
 
 #include <exception>
@@ -44,7 +43,27 @@ mtsMailBox::mtsMailBox(const std::string & name, size_t size, mtsCallableVoidBas
 
 mtsMailBox::~mtsMailBox() = default;
 
-bool mtsMailBox::Write(mtsCommandBase * command)
+bool mtsMailBox::Write(mtsCommandQueuedVoid * command)
+{
+    return WriteCommand(command);
+}
+
+bool mtsMailBox::Write(mtsCommandQueuedWriteBase * command)
+{
+    return WriteCommand(command);
+}
+
+bool mtsMailBox::Write(mtsCommandQueuedVoidReturn * command)
+{
+    return WriteCommand(command);
+}
+
+bool mtsMailBox::Write(mtsCommandQueuedWriteReturn * command)
+{
+    return WriteCommand(command);
+}
+
+bool mtsMailBox::WriteCommand(mtsCommandBase * command)
 {
     const bool queued = CommandQueue.Put(command);
     if (PostCommandQueuedCallable) {
@@ -53,46 +72,42 @@ bool mtsMailBox::Write(mtsCommandBase * command)
     return queued;
 }
 
-// The kind is told by the argument count and Returns; only queued commands are ever written here,
-// so another class is an internal error.
+// The kind is told by the argument count and Returns: only the queued kinds are ever written here
+// (Write). A blocking call (every call with a result) is taken from
+// its caller's state first: one its caller gave up is not waited for, and one with a result then
+// does not run at all, since it would touch the caller's objects.
 static bool mtsMailBoxDequeue(mtsCommandBase * command, bool run, mtsMailBoxWaiter & waiter,
                               mtsExecutionResult & result)
 {
+    const auto take = [&waiter](mtsBlockingCallState * state, bool isBlocking) {
+        if (isBlocking && state->TakeBlockingCall()) {
+            waiter.State = state;
+        }
+        return waiter.State != nullptr;
+    };
     if (command->Returns()) {
         waiter.IsReturn = true;
         if (command->NumberOfArguments() == 0) {
-            mtsCommandQueuedVoidReturn * commandVoidReturn = dynamic_cast<mtsCommandQueuedVoidReturn *>(command);
-            CMN_ASSERT(commandVoidReturn);
-            // a call its caller gave up never touches the caller's objects
-            if (commandVoidReturn->TakeBlockingCall()) {
-                waiter.State = commandVoidReturn;
-                if (run && commandVoidReturn->GetCallable()) {
-                    result = commandVoidReturn->GetCallable()->Execute(*commandVoidReturn->GetResultPointer());
-                }
+            mtsCommandQueuedVoidReturn * commandVoidReturn = static_cast<mtsCommandQueuedVoidReturn *>(command);
+            if (take(commandVoidReturn, true) && run && commandVoidReturn->GetCallable()) {
+                result = commandVoidReturn->GetCallable()->Execute(*commandVoidReturn->GetResultPointer());
             }
             return true;
         }
         if (command->NumberOfArguments() == 1) {
-            mtsCommandQueuedWriteReturn * commandWriteReturn = dynamic_cast<mtsCommandQueuedWriteReturn *>(command);
-            CMN_ASSERT(commandWriteReturn);
-            if (commandWriteReturn->TakeBlockingCall()) {
-                waiter.State = commandWriteReturn;
-                if (run && commandWriteReturn->GetCallable()) {
-                    result = commandWriteReturn->GetCallable()->Execute(*commandWriteReturn->GetArgumentPointer(),
-                                                                        *commandWriteReturn->GetResultPointer());
-                }
+            mtsCommandQueuedWriteReturn * commandWriteReturn = static_cast<mtsCommandQueuedWriteReturn *>(command);
+            if (take(commandWriteReturn, true) && run && commandWriteReturn->GetCallable()) {
+                result = commandWriteReturn->GetCallable()->Execute(*commandWriteReturn->GetArgumentPointer(),
+                                                                    *commandWriteReturn->GetResultPointer());
             }
             return true;
         }
         return false;
     }
     if (command->NumberOfArguments() == 1) {
-        mtsCommandQueuedWriteBase * commandWriteGeneric = dynamic_cast<mtsCommandQueuedWriteBase *>(command);
-        CMN_ASSERT(commandWriteGeneric);
+        mtsCommandQueuedWriteBase * commandWriteGeneric = static_cast<mtsCommandQueuedWriteBase *>(command);
         waiter.IsBlocking = (commandWriteGeneric->BlockingFlagGet() == MTS_BLOCKING_CALL);
-        if (waiter.IsBlocking && commandWriteGeneric->TakeBlockingCall()) {
-            waiter.State = commandWriteGeneric;
-        }
+        take(commandWriteGeneric, waiter.IsBlocking);
         const mtsMailBoxArgumentRelease release(commandWriteGeneric);
         mtsGenericObject * argument = commandWriteGeneric->ArgumentPeek();
         mtsCommandWriteBase * actualCommand = commandWriteGeneric->GetActualCommand();
@@ -102,12 +117,9 @@ static bool mtsMailBoxDequeue(mtsCommandBase * command, bool run, mtsMailBoxWait
         return true;
     }
     if (command->NumberOfArguments() == 0) {
-        mtsCommandQueuedVoid * commandVoid = dynamic_cast<mtsCommandQueuedVoid *>(command);
-        CMN_ASSERT(commandVoid);
+        mtsCommandQueuedVoid * commandVoid = static_cast<mtsCommandQueuedVoid *>(command);
         waiter.IsBlocking = (commandVoid->BlockingFlagGet() == MTS_BLOCKING_CALL);
-        if (waiter.IsBlocking && commandVoid->TakeBlockingCall()) {
-            waiter.State = commandVoid;
-        }
+        take(commandVoid, waiter.IsBlocking);
         if (run && commandVoid->GetCallable()) {
             result = commandVoid->GetCallable()->Execute();
         }
@@ -128,10 +140,7 @@ bool mtsMailBox::ExecuteNext(void)
     // Argument and flag leave their queues, and the waiting caller is released, before the call
     // leaves the mailbox; failed calls release their caller too.
     const auto finish = [this, &waiter](void) {
-        if (waiter.State) {
-            waiter.State->FinishBlockingCall(mtsExecutionResult::RESULT_SUCCEEDED);
-            TriggerFinishedEvents(!waiter.IsReturn, waiter.IsReturn);
-        }
+        Release(waiter.State, waiter.IsReturn, mtsExecutionResult::RESULT_SUCCEEDED);
     };
     try {
         if (!mtsMailBoxDequeue(command, true, waiter, result)) {
@@ -167,14 +176,19 @@ size_t mtsMailBox::DropQueuedCalls(void)
         mtsMailBoxWaiter waiter;
         mtsExecutionResult unused;
         mtsMailBoxDequeue(*entry, false, waiter, unused);
-        if (waiter.State) {
-            waiter.State->FinishBlockingCall(mtsExecutionResult::RESULT_DISABLED);
-            TriggerFinishedEvents(!waiter.IsReturn, waiter.IsReturn);
-        }
+        Release(waiter.State, waiter.IsReturn, mtsExecutionResult::RESULT_DISABLED);
         CommandQueue.Get();
         ++dropped;
     }
     return dropped;
+}
+
+void mtsMailBox::Release(mtsBlockingCallState * waitingCall, bool isReturn, mtsExecutionResult outcome)
+{
+    if (waitingCall) {
+        waitingCall->FinishBlockingCall(outcome);
+        TriggerFinishedEvents(!isReturn, isReturn);
+    }
 }
 
 void mtsMailBox::TriggerFinishedEvents(bool isBlocking, bool isReturn)

@@ -8,8 +8,13 @@
 
 #include <string>
 
+class mtsBlockingCallState;
 class mtsCallableVoidBase;
 class mtsCommandBase;
+class mtsCommandQueuedVoid;
+class mtsCommandQueuedVoidReturn;
+class mtsCommandQueuedWriteBase;
+class mtsCommandQueuedWriteReturn;
 class mtsCommandVoid;
 
 // Holds pointers to queued commands (mtsCommandQueuedVoid, mtsCommandQueuedWriteBase and its kinds,
@@ -32,7 +37,12 @@ public:
     ~mtsMailBox();
 
     // Writer: appends the command; false when full. The post-queued callable runs either way.
-    bool Write(mtsCommandBase * command);
+    // Only the queued kinds write themselves in, so the owner's thread knows each entry's class from
+    // its argument count and Returns, without a run-time type test.
+    bool Write(mtsCommandQueuedVoid * command);
+    bool Write(mtsCommandQueuedWriteBase * command);
+    bool Write(mtsCommandQueuedVoidReturn * command);
+    bool Write(mtsCommandQueuedWriteReturn * command);
 
     // Owner: runs the oldest call and removes it; false when there is none. A call that answers a
     // failure is logged and removed like any other. An exception of the call passes on, after the
@@ -70,6 +80,10 @@ public:
     }
 
 private:
+    bool WriteCommand(mtsCommandBase * command);
+    // the caller waiting for a call, when there is one: told the outcome, then woken
+    void Release(mtsBlockingCallState * waitingCall, bool isReturn, mtsExecutionResult outcome);
+
     mtsQueue<mtsCommandBase *> CommandQueue;
     std::string Name;
     mtsCallableVoidBase * PostCommandQueuedCallable;

@@ -169,6 +169,17 @@ TEST(mtsCommandQueued, ATypedWriteTakesItsValueByCopyOrByReferenceOnly)
     ASSERT_EQ(2u, listener.States.size());
     EXPECT_EQ(mtsComponentState::READY, listener.States[0].GetState());
     EXPECT_EQ(mtsComponentState::ACTIVE, listener.States[1].GetState());
+
+    // declared with the value proxy itself: a reference proxy of its value is taken too
+    commandTestComponent component;
+    mtsCommandWrite<commandTestComponent, mtsDouble> setFromProxy(&commandTestComponent::SetFromProxy, &component,
+                                                                  "SetFromProxy", mtsDouble());
+    mtsCommandQueuedWrite<mtsDouble> queuedProxy(&mailBox, &setFromProxy, 8);
+    double value = 4.5;
+    EXPECT_EQ(R::RESULT_QUEUED, queuedProxy.Execute(mtsGenericObjectProxyRef<double>(value), MTS_NOT_BLOCKING_CALL).GetResult());
+    EXPECT_EQ(R::RESULT_INVALID_INPUT_TYPE, queuedProxy.Execute(mtsFloat(1.0f), MTS_NOT_BLOCKING_CALL).GetResult());
+    EXPECT_TRUE(mailBox.ExecuteNext());
+    EXPECT_EQ(4.5, component.Value);
 }
 
 TEST(mtsCommandQueued, AFilteredWriteFiltersInTheCallersThreadAndQueuesTheOutput)

@@ -44,7 +44,7 @@ TEST(mtsMailBox, A64SlotMailboxTakes63CallsAndRunsItsCallableOnEveryWrite)
 {
     writeCounter counter;
     mtsMailBox mailBox("arm[user]", 64, &counter);
-    commandTestVoidRecorder command;
+    mtsCommandQueuedVoid command(nullptr, "Reset", &mailBox, 128);
     EXPECT_EQ("arm[user]", mailBox.GetName());
     EXPECT_TRUE(mailBox.IsEmpty());
     for (int i = 0; i < 63; ++i) {

@@ -1,0 +1,261 @@
+// Cost of calls across threads and of direct calls, each next to its baseline:
+// - a queued write of an mtsDouble made through a function by one thread and run by the owner's
+//   thread as it empties its mailboxes, against a bare single-writer/single-reader ring carrying
+//   the same payload between the same two threads;
+// - a direct void command against a plain virtual call doing the same work.
+// After the table, the program prints both ratios (goal: 1.5 or less).
+#include <mtsCallableVoidMethod.h>
+#include <mtsCommandQueuedWrite.h>
+#include <mtsCommandQueuedWriteGeneric.h>
+#include <mtsCommandVoid.h>
+#include <mtsCommandWrite.h>
+#include <mtsFunctionWrite.h>
+#include <mtsMailBox.h>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Calls are posted in batches of this many, then the writer waits for the reader to run them, so
+// that neither queue ever fills up.
+const long Batch = 32;
+
+// What the owner's thread does with each value: keeps it and counts it.
+class benchProvider
+{
+public:
+    void SetValue(const mtsDouble & value) {
+        Value = value.Value;
+        Done.store(Done.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    }
+    void Tick(void) {
+        ++Ticks;
+    }
+    double Value = 0.0;
+    std::atomic<long> Done{0};
+    long Ticks = 0;
+};
+
+void WaitUntilDone(const benchProvider & provider, long count)
+{
+    while (provider.Done.load(std::memory_order_acquire) < count) {
+    }
+}
+
+// The owner's thread: runs its loop until stopped.
+class benchOwnerThread
+{
+public:
+    template <class _loop>
+    explicit benchOwnerThread(_loop loop):
+        Thread([this, loop]() {
+            while (!Stop.load(std::memory_order_relaxed)) {
+                loop();
+            }
+        })
+    {}
+    ~benchOwnerThread() {
+        Stop.store(true);
+        Thread.join();
+    }
+
+private:
+    std::atomic<bool> Stop{false};
+    std::thread Thread;
+};
+
+// The baseline: the plainest correct ring for one writer and one reader, positions on separate
+// cache lines, published with release and read with acquire order; slots assigned in place.
+class bareRing
+{
+public:
+    explicit bareRing(size_t size): Slots(size) {}
+
+    bool Put(const mtsDouble & value) {
+        const size_t head = Head.load(std::memory_order_relaxed);
+        const size_t next = (head + 1 == Slots.size()) ? 0 : head + 1;
+        if (next == Tail.load(std::memory_order_acquire)) {
+            return false;
+        }
+        Slots[head] = value;
+        Head.store(next, std::memory_order_release);
+        return true;
+    }
+    const mtsDouble * Peek(void) const {
+        const size_t tail = Tail.load(std::memory_order_relaxed);
+        return (tail == Head.load(std::memory_order_acquire)) ? nullptr : &Slots[tail];
+    }
+    void Get(void) {
+        const size_t tail = Tail.load(std::memory_order_relaxed);
+        Tail.store((tail + 1 == Slots.size()) ? 0 : tail + 1, std::memory_order_release);
+    }
+
+private:
+    std::vector<mtsDouble> Slots;
+    alignas(64) std::atomic<size_t> Head{0};
+    alignas(64) std::atomic<size_t> Tail{0};
+};
+
+void BareRingOfDoubles(benchmark::State & state)
+{
+    benchProvider provider;
+    bareRing ring(64);
+    const benchOwnerThread owner([&]() {
+        const mtsDouble * value = ring.Peek();
+        if (value) {
+            provider.SetValue(*value);
+            ring.Get();
+        }
+    });
+    mtsDouble argument(0.0);
+    long posted = 0;
+    for (auto _ : state) {
+        argument.Value = static_cast<double>(posted);
+        ring.Put(argument);
+        if (++posted % Batch == 0) {
+            WaitUntilDone(provider, posted);
+        }
+    }
+    WaitUntilDone(provider, posted);
+}
+
+// The queued write a provided interface makes for each user (generic argument queue), or the
+// typed one that required interfaces use for typed event handlers.
+template <class _queuedWrite>
+void QueuedWriteThroughAFunction(benchmark::State & state)
+{
+    benchProvider provider;
+    mtsCommandWrite<benchProvider, mtsDouble> setValue(&benchProvider::SetValue, &provider, "SetValue", mtsDouble());
+    mtsMailBox mailBox("provider[user]", 64);
+    _queuedWrite queued(&mailBox, &setValue, 64);
+    mtsFunctionWrite function;
+    function.Bind(&queued);
+    const benchOwnerThread owner([&]() {
+        // as the owner's ProcessMailBoxes does
+        while (mailBox.ExecuteNext()) {
+        }
+    });
+    mtsDouble argument(0.0);
+    long posted = 0;
+    for (auto _ : state) {
+        argument.Value = static_cast<double>(posted);
+        function(argument);
+        if (++posted % Batch == 0) {
+            WaitUntilDone(provider, posted);
+        }
+    }
+    WaitUntilDone(provider, posted);
+}
+
+void QueuedWriteGeneric(benchmark::State & state)
+{
+    QueuedWriteThroughAFunction<mtsCommandQueuedWriteGeneric>(state);
+}
+
+void QueuedWriteTyped(benchmark::State & state)
+{
+    QueuedWriteThroughAFunction<mtsCommandQueuedWrite<mtsDouble> >(state);
+}
+
+class benchVirtualBase
+{
+public:
+    virtual ~benchVirtualBase() = default;
+    virtual void Run(void) = 0;
+};
+
+// Kept out of line, so that the compiler cannot fold the call away when it guesses the object's
+// class: the baseline pays one real call through the virtual table, as the command does.
+class benchVirtual: public benchVirtualBase
+{
+public:
+    explicit benchVirtual(benchProvider & provider): Provider(provider) {}
+    __attribute__((noinline)) void Run(void) override {
+        Provider.Tick();
+    }
+    benchProvider & Provider;
+};
+
+void PlainVirtualCall(benchmark::State & state)
+{
+    benchProvider provider;
+    benchVirtual call(provider);
+    benchVirtualBase * base = &call;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(base);
+        base->Run();
+    }
+    benchmark::DoNotOptimize(provider.Ticks);
+}
+
+void DirectVoidCommand(benchmark::State & state)
+{
+    benchProvider provider;
+    mtsCallableVoidMethod<benchProvider> tick(&benchProvider::Tick, &provider);
+    mtsCommandVoid command(&tick, "Tick");
+    mtsCommandVoid * base = &command;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(base);
+        base->Execute(MTS_NOT_BLOCKING_CALL);
+    }
+    benchmark::DoNotOptimize(provider.Ticks);
+}
+
+// Two threads are at the mercy of the machine's other load: the median of five runs is compared.
+BENCHMARK(BareRingOfDoubles)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(QueuedWriteGeneric)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(QueuedWriteTyped)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(PlainVirtualCall);
+BENCHMARK(DirectVoidCommand);
+
+// Prints the table as usual, then each ratio whose two benchmarks ran: wall time for the two-thread
+// runs (their median of repetitions), processor time for the others.
+class ratioReporter: public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> & runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run & run : runs) {
+            const bool median = (run.run_type == Run::RT_Aggregate) && (run.aggregate_name == "median");
+            if ((run.run_type == Run::RT_Iteration) || median) {
+                Times[run.run_name.function_name] = run.run_name.time_type.empty() ? run.GetAdjustedCPUTime()
+                                                                                    : run.GetAdjustedRealTime();
+            }
+        }
+    }
+    void Finalize(void) override {
+        ConsoleReporter::Finalize();
+        Ratio("queued write (generic) / bare ring", "QueuedWriteGeneric", "BareRingOfDoubles");
+        Ratio("queued write (typed) / bare ring", "QueuedWriteTyped", "BareRingOfDoubles");
+        Ratio("direct void command / plain virtual call", "DirectVoidCommand", "PlainVirtualCall");
+    }
+
+private:
+    void Ratio(const char * label, const std::string & measured, const std::string & baseline) {
+        if (Times.count(measured) && Times.count(baseline) && (Times[baseline] > 0.0)) {
+            std::printf("ratio %s: %.2f (goal: 1.5 or less)\n", label, Times[measured] / Times[baseline]);
+        }
+    }
+    std::map<std::string, double> Times;
+};
+
+} // namespace
+
+int main(int argc, char ** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    ratioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

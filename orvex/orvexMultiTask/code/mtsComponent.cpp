@@ -325,6 +325,24 @@ unsigned int mtsComponent::GetNumberOfInterfacesRequired(void) const
     return static_cast<unsigned int>(InterfacesRequiredList.size());
 }
 
+template <class _map, class _interface>
+bool mtsComponent::Unregister(_map & map, std::vector<_interface *> & list, _interface * item, const std::string & failed,
+                              const std::string & removed)
+{
+    if (!map.RemoveItem(item->GetName(), CMN_LOG_LEVEL_RUN_ERROR)) {
+        CMN_LOG_CLASS_RUN_ERROR << failed << std::endl;
+        return false;
+    }
+    // out of the map but not in the list: kept, not deleted
+    if (!EraseFromList(list, item)) {
+        CMN_LOG_CLASS_RUN_ERROR << failed << " from list" << std::endl;
+        return false;
+    }
+    delete item;
+    CMN_LOG_CLASS_RUN_VERBOSE << removed << std::endl;
+    return true;
+}
+
 bool mtsComponent::RemoveInterfaceProvided(const std::string & interfaceName, bool skipDisconnect)
 {
     Lock lock(InterfacesMutex);
@@ -364,18 +382,8 @@ bool mtsComponent::RemoveInterfaceProvided(const std::string & interfaceName, bo
             CMN_LOG_CLASS_RUN_ERROR << failed << ", some of connections are not removed." << std::endl;
         }
     }
-    if (!InterfacesProvidedOrOutput.RemoveItem(interfaceName, CMN_LOG_LEVEL_RUN_ERROR)) {
-        CMN_LOG_CLASS_RUN_ERROR << failed << std::endl;
-        return false;
-    }
-    if (!EraseFromList(InterfacesProvidedList, interfaceProvided)) {
-        CMN_LOG_CLASS_RUN_ERROR << failed << " from list" << std::endl;
-        return false;
-    }
-    delete interfaceProvided;
-    CMN_LOG_CLASS_RUN_VERBOSE << "RemoveInterfaceProvided: removed provided interface \"" << interfaceName << "\""
-                              << std::endl;
-    return true;
+    return Unregister(InterfacesProvidedOrOutput, InterfacesProvidedList, interfaceProvided, failed,
+                      "RemoveInterfaceProvided: removed provided interface \"" + interfaceName + "\"");
 }
 
 bool mtsComponent::RemoveInterfaceRequired(const std::string & interfaceName, bool skipDisconnect)
@@ -401,18 +409,8 @@ bool mtsComponent::RemoveInterfaceRequired(const std::string & interfaceName, bo
             }
         }
     }
-    if (!InterfacesRequiredOrInput.RemoveItem(interfaceName, CMN_LOG_LEVEL_RUN_ERROR)) {
-        CMN_LOG_CLASS_RUN_ERROR << failed << std::endl;
-        return false;
-    }
-    if (!EraseFromList(InterfacesRequiredList, interfaceRequired)) {
-        CMN_LOG_CLASS_RUN_ERROR << failed << " from list" << std::endl;
-        return false;
-    }
-    delete interfaceRequired;
-    CMN_LOG_CLASS_RUN_VERBOSE << "RemoveInterfaceRequired: removed required interface \"" << interfaceName << "\""
-                              << std::endl;
-    return true;
+    return Unregister(InterfacesRequiredOrInput, InterfacesRequiredList, interfaceRequired, failed,
+                      "RemoveInterfaceRequired: removed required interface \"" + interfaceName + "\"");
 }
 
 bool mtsComponent::AddStateTable(mtsStateTable * stateTable, bool addInterfaceProvided)

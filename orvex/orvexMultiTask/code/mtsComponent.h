@@ -204,6 +204,10 @@ protected:
 
 private:
     void Initialize(void);
+    // Takes a looked-up interface out of its map and list and deletes it; the caller holds the lock.
+    template <class _map, class _interface>
+    bool Unregister(_map & map, std::vector<_interface *> & list, _interface * item, const std::string & failed,
+                    const std::string & removed);
 };
 
 // "mtsComponent: <name>": how commands bound to a component's methods name their object.

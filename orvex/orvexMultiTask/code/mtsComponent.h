@@ -1,0 +1,216 @@
+// The base of every component: a name, a life-cycle state, interfaces, state tables.
+#ifndef _mtsComponent_h
+#define _mtsComponent_h
+
+#include <mtsComponentState.h>
+#include <mtsFunctionWrite.h>
+#include <mtsInterfaceQueueingPolicy.h>
+#include <mtsRequiredType.h>
+
+#include <cmnClassRegisterMacros.h>
+#include <cmnGenericObject.h>
+#include <cmnLODMultiplexerStreambuf.h>
+#include <cmnNamedMap.h>
+
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class mtsComponentStatusControl;
+class mtsDescriptionComponent;
+class mtsEndUserInterfaceArg;
+class mtsEventHandlerList;
+class mtsInterfaceInput;
+class mtsInterfaceOutput;
+class mtsInterfaceProvided;
+class mtsInterfaceProvidedOrOutput;
+class mtsInterfaceRequired;
+class mtsInterfaceRequiredOrInput;
+class mtsMailBox;
+class mtsManagerComponentServices;
+class mtsStateTable;
+
+// A component without a thread of its own runs in its callers' threads: its provided interfaces do
+// not queue unless asked to, and whatever it queues (commands, event handlers) it runs itself with
+// ProcessQueuedCommands and ProcessQueuedEventHandlers. Tasks derive from it and replace the life
+// cycle and the interface factories.
+//
+// Registries: provided and output interfaces share one name space, required and input interfaces
+// another; every interface of a list is also in the matching map under its own name. The maps
+// iterate in name order, the lists in order of addition. Interfaces and state tables are not owned
+// (the destructor deletes neither); an interface removed through RemoveInterface* is deleted.
+//
+// Threads: the registries are edited while the component is set up or reconnected (the main thread,
+// the manager component client's thread, the local manager when a connection drops) and walked by
+// the component's own thread. One recursive lock covers maps and lists, so a removal waits until a
+// walk has finished with the interface it deletes; the walk allocates nothing.
+class mtsComponent: public cmnGenericObject
+{
+    CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
+
+public:
+    mtsComponent(void);
+    explicit mtsComponent(const std::string & componentName);
+    // Components are never copied: always throws.
+    mtsComponent(const mtsComponent & other);
+    mtsComponent & operator=(const mtsComponent &) = delete;
+    ~mtsComponent() override;
+
+    // "Component name: <name>", then the provided/output and the required/input maps.
+    void ToStream(std::ostream & outputStream) const override;
+    // the component's own multiplexer once a separate log file is open
+    cmnLODMultiplexerStreambuf<char> * GetLogMultiplexer(void) const override;
+
+    const std::string & GetName(void) const {
+        return Name;
+    }
+    void SetName(const std::string & componentName) {
+        Name = componentName;
+    }
+    const mtsComponentState & GetState(void) const {
+        return State;
+    }
+    void GetState(mtsComponentState & state) const {
+        state = State;
+    }
+    bool IsActive(void) const {
+        return State == mtsComponentState::ACTIVE;
+    }
+    bool IsReadyOrLater(void) const {
+        return State >= mtsComponentState::READY;
+    }
+    bool IsFinished(void) const {
+        return State == mtsComponentState::FINISHED;
+    }
+    bool IsFinishingOrLater(void) const {
+        return State >= mtsComponentState::FINISHING;
+    }
+
+    // Life cycle of a component without a thread: unconditional moves, none can fail.
+    virtual void Configure(const std::string & filename = "");
+    virtual void Create(void);   // -> READY
+    virtual void Start(void);    // -> ACTIVE
+    virtual void Suspend(void);  // -> READY
+    virtual void Kill(void);     // -> FINISHED
+    virtual void Startup(void) {}
+    virtual void Cleanup(void) {}
+    // never waits: true at once
+    virtual bool WaitForState(mtsComponentState desiredState, double timeout);
+
+    // Factories. A plain component's provided interfaces queue only with
+    // MTS_COMMANDS_SHOULD_BE_QUEUED (logged: the owner must then empty them).
+    virtual mtsInterfaceProvided * AddInterfaceProvided(const std::string & interfaceName,
+                                                        mtsInterfaceQueueingPolicy queueingPolicy = MTS_COMMANDS_FOLLOW_COMPONENT_POLICY,
+                                                        bool isProxy = false);
+    // No component of this system has output or input interfaces: both always refuse.
+    virtual mtsInterfaceOutput * AddInterfaceOutput(const std::string & interfaceName);
+    virtual mtsInterfaceRequired * AddInterfaceRequired(const std::string & interfaceName,
+                                                        mtsRequiredType required = MTS_REQUIRED);
+    virtual mtsInterfaceInput * AddInterfaceInput(const std::string & interfaceName);
+    // The interface gets the given mailbox (null: handlers run in the event's thread), which stays
+    // the caller's.
+    mtsInterfaceRequired * AddInterfaceRequired(const std::string & interfaceName, mtsMailBox * mailBox,
+                                                mtsRequiredType required);
+    // An interface built elsewhere; the caller keeps it when it is refused.
+    mtsInterfaceRequired * AddInterfaceRequiredExisting(const std::string & interfaceName,
+                                                        mtsInterfaceRequired * interfaceRequired);
+    mtsInterfaceProvided * AddInterfaceProvidedWithSystemEvents(const std::string & interfaceName,
+                                                                mtsInterfaceQueueingPolicy queueingPolicy = MTS_COMMANDS_FOLLOW_COMPONENT_POLICY);
+    mtsInterfaceRequired * AddInterfaceRequiredWithSystemEventHandlers(const std::string & interfaceName,
+                                                                       mtsRequiredType required = MTS_REQUIRED);
+
+    // Lookups: null when absent.
+    mtsInterfaceProvidedOrOutput * GetInterfaceProvidedOrOutput(const std::string & interfaceName) const;
+    mtsInterfaceProvided * GetInterfaceProvided(const std::string & interfaceName) const;
+    mtsInterfaceRequiredOrInput * GetInterfaceRequiredOrInput(const std::string & interfaceName) const;
+    mtsInterfaceRequired * GetInterfaceRequired(const std::string & interfaceName) const;
+    // the provided interface a required one is connected to, or null
+    mtsInterfaceProvidedOrOutput * GetConnectedInterface(const std::string & requiredInterfaceName) const;
+    mtsStateTable * GetStateTable(const std::string & tableName) const;
+
+    // Names in name order (both kinds of a side), or in order of addition (one kind).
+    std::vector<std::string> GetNamesOfInterfacesProvided(void) const;
+    std::vector<std::string> GetNamesOfInterfacesRequired(void) const;
+    std::vector<std::string> GetNamesOfInterfacesProvidedOnly(void) const;
+    std::vector<std::string> GetNamesOfInterfacesRequiredOnly(void) const;
+    std::vector<std::string> GetNamesOfStateTables(void) const;
+    unsigned int GetNumberOfInterfacesProvided(void) const;
+    unsigned int GetNumberOfInterfacesRequired(void) const;
+
+    // Removal disconnects the interface's users through the local manager first (unless told to
+    // skip), then deletes it. False, with the interface kept, when it is absent, is an end-user
+    // copy, or a disconnection fails.
+    bool RemoveInterfaceProvided(const std::string & interfaceName, bool skipDisconnect = false);
+    bool RemoveInterfaceRequired(const std::string & interfaceName, bool skipDisconnect = false);
+
+    // Registers the table under its name and, when asked, adds the provided interface
+    // "StateTable<table name>" that starts and stops its data collection and carries its events.
+    bool AddStateTable(mtsStateTable * stateTable, bool addInterfaceProvided = true);
+
+    // The consumer side of the component's mailboxes; each answers how many calls ran.
+    unsigned int ProcessQueuedCommands(void);
+    unsigned int ProcessQueuedEventHandlers(void);
+
+    // Sends the component's class-level log lines to a file of its own as well (forwardToLogger:
+    // also to the process log). Once open it stays; a failed open can be retried.
+    void UseSeparateLogFile(const std::string & filename, bool forwardToLogger = false);
+    // "<name>-log.txt" and "<name>-<yyyy-mm-dd-hh-mm-ss>-log.txt", the name made safe as a file
+    // name (every character outside [A-Za-z0-9_.-] becomes '_').
+    void UseSeparateLogFileDefault(bool forwardToLogger = false);
+    void UseSeparateLogFileDefaultWithDate(bool forwardToLogger = false);
+    static std::string DefaultLogFileName(const std::string & componentName, const std::string & dateTime = "");
+
+    // The internal interface through which the manager components control the component.
+    mtsInterfaceRequired * EnableDynamicComponentManagement(void);
+    bool AddInterfaceInternal(bool useManagerComponentServices = false);
+    mtsInterfaceProvided * GetInterfaceProvidedToManager(void) const {
+        return InterfaceProvidedToManager;
+    }
+    mtsManagerComponentServices * GetManagerComponentServices(void) const {
+        return ManagerComponentServices;
+    }
+
+    // Handlers of the internal interface's commands.
+    void InterfaceInternalCommands_GetEndUserInterface(const mtsEndUserInterfaceArg & argin, mtsEndUserInterfaceArg & argout);
+    void InterfaceInternalCommands_RemoveEndUserInterface(const mtsEndUserInterfaceArg & argin, mtsEndUserInterfaceArg & argout);
+    void InterfaceInternalCommands_AddObserverList(const mtsEventHandlerList & argin, mtsEventHandlerList & argout);
+    void InterfaceInternalCommands_RemoveObserverList(const mtsEventHandlerList & argin, mtsEventHandlerList & argout);
+    void CreateAndAddComponent(const mtsDescriptionComponent & argin, bool & argout);
+    void StartComponentByName(const mtsComponentStatusControl & argin);
+
+protected:
+    void CloseLogFile(void);
+
+    std::string Name;
+    mtsComponentState State;
+    mtsInterfaceProvided * InterfaceProvidedToManager;
+
+    bool UseSeparateLogFileFlag;
+    cmnLODMultiplexerStreambuf<char> * LoDMultiplexerStreambuf;
+    std::ofstream * LogFile;
+
+    // Guards the maps and lists below (see the class comment).
+    mutable std::recursive_mutex InterfacesMutex;
+    cmnNamedMap<mtsInterfaceProvidedOrOutput> InterfacesProvidedOrOutput;
+    std::vector<mtsInterfaceProvided *> InterfacesProvidedList;
+    cmnNamedMap<mtsInterfaceRequiredOrInput> InterfacesRequiredOrInput;
+    std::vector<mtsInterfaceRequired *> InterfacesRequiredList;
+    cmnNamedMap<mtsStateTable> StateTables;
+
+    mtsManagerComponentServices * ManagerComponentServices;
+    // generator of the internal interface's "ChangeState" event
+    mtsFunctionWrite EventGeneratorChangeState;
+
+private:
+    void Initialize(void);
+    // Takes a looked-up interface out of its map and list and deletes it; the caller holds the lock.
+    template <class _map, class _interface>
+    bool Unregister(_map & map, std::vector<_interface *> & list, _interface * item, const std::string & failed,
+                    const std::string & removed);
+};
+
+// "mtsComponent: <name>": how commands bound to a component's methods name their object.
+std::string mtsObjectName(const mtsComponent * component);
+
+#endif // _mtsComponent_h

@@ -66,7 +66,7 @@ run_build() {
     fi
     ASAN_OPTIONS="log_path=$reports/asan:detect_leaks=1:abort_on_error=0" \
     UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1" \
-    TSAN_OPTIONS="log_path=$reports/tsan:second_deadlock_stack=1:halt_on_error=0" \
+    TSAN_OPTIONS="log_path=$reports/tsan:second_deadlock_stack=1:halt_on_error=0:suppressions=$PWD/scripts/tsan.supp" \
         "${runner[@]}" ctest --test-dir "$dir" -j "$jobs" --output-on-failure "${ctest_selection[@]}"
     local status=$?
     if [ "$status" -ne 0 ]; then

@@ -25,6 +25,13 @@ namespace {
         return info.uordblks + info.hblkhd;
     }
 
+    // The sanitizers' allocators report nothing through mallinfo2: there the memory bound is left
+    // to the plain build, and only what the readers answer is checked.
+    bool HeapIsMeasured(void)
+    {
+        return BytesInUse() != 0;
+    }
+
     // Serves its bytes in small pieces, cannot seek, and notes the heap in use when a reader asks
     // for more than it has: at that moment the reader holds all it allocated for the value.
     class PipeWithMemoryProbe: public std::streambuf
@@ -32,9 +39,11 @@ namespace {
     public:
         explicit PipeWithMemoryProbe(const std::string & bytes): Bytes(bytes) {}
         size_t BytesInUseAtEnd = 0;
+        bool ReachedEnd = false;
     protected:
         int_type underflow(void) override {
             if (Position >= Bytes.size()) {
+                ReachedEnd = true;
                 BytesInUseAtEnd = BytesInUse();
                 return traits_type::eof();
             }
@@ -93,8 +102,10 @@ TEST(cmnDeSerializeRawSteps, CountsNearTheLimitAllocateOnlyWhatArrived)
         std::istream input(&pipe);
         const size_t before = BytesInUse();
         EXPECT_EQ(test.error, cmnTestRuntimeError([&] { test.read(input); }));
-        ASSERT_NE(0u, pipe.BytesInUseAtEnd) << "the reader never reached the end of the bytes";
-        EXPECT_LT(pipe.BytesInUseAtEnd, before + (size_t(1) << 20));
+        ASSERT_TRUE(pipe.ReachedEnd) << "the reader never reached the end of the bytes";
+        if (HeapIsMeasured()) {
+            EXPECT_LT(pipe.BytesInUseAtEnd, before + (size_t(1) << 20));
+        }
     }
 }
 

@@ -658,26 +658,28 @@ bool mtsInterfaceProvided::AddSystemEvents(void)
 {
     // each event is made the mailbox's finished event for its kind of call, when there is a mailbox
     auto addSystemEvent = [this](const char * name, const char * calls,
-                                 void (mtsMailBox::*setFinishedEvent)(mtsCommandVoid *)) -> mtsMulticastCommandVoid * {
+                                 bool returnCalls) -> mtsMulticastCommandVoid * {
         mtsMulticastCommandVoid * event = AddEventVoid(name);
         if (!event) {
             CMN_LOG_CLASS_INIT_ERROR << "AddSystemEvents: unable to add void event \"" << name << "\" to interface \""
                                      << GetFullName() << "\"" << std::endl;
         } else if (MailBox) {
-            (MailBox->*setFinishedEvent)(event);
+            if (returnCalls) {
+                MailBox->SetPostCommandReturnDequeuedCommand(event);
+            } else {
+                MailBox->SetPostCommandDequeuedCommand(event);
+            }
         } else {
             CMN_LOG_CLASS_INIT_VERBOSE << "AddSystemEvents: can not set mailbox post dequeued command for " << calls
                                        << " for interface \"" << GetFullName() << "\"" << std::endl;
         }
         return event;
     };
-    BlockingCommandExecuted = addSystemEvent("BlockingCommandExecuted", "blocking commands",
-                                             &mtsMailBox::SetPostCommandDequeuedCommand);
+    BlockingCommandExecuted = addSystemEvent("BlockingCommandExecuted", "blocking commands", false);
     if (!BlockingCommandExecuted) {
         return false;
     }
-    BlockingCommandReturnExecuted = addSystemEvent("BlockingCommandReturnExecuted", "blocking return commands",
-                                                   &mtsMailBox::SetPostCommandReturnDequeuedCommand);
+    BlockingCommandReturnExecuted = addSystemEvent("BlockingCommandReturnExecuted", "blocking return commands", true);
     return BlockingCommandReturnExecuted != nullptr;
 }
 

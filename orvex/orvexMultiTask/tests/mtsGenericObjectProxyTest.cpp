@@ -1,5 +1,5 @@
 #include "cmnLogCapture.h"
-#include "cmnSerializeTestHelpers.h"
+#include "mtsRegisteredTypesTestHelpers.h"
 
 #include <mtsGenericObjectProxy.h>
 
@@ -15,36 +15,6 @@
 #include <sstream>
 
 namespace {
-    const std::string DefaultHeaderText = "Timestamp (auto): 0.00000 (invalid)";
-    const std::string ValidHeaderText = "Timestamp (auto): 0.00000 (valid)";
-    const std::string ValidHeaderBytes = "00 00 00 00 00 00 00 00 01 01";
-
-    std::string Raw(const cmnGenericObject & object)
-    {
-        std::ostringstream output;
-        object.SerializeRaw(output);
-        return cmnTestHex(output.str());
-    }
-
-    std::string Row(const cmnGenericObject & object, char delimiter, bool headerOnly, const std::string & prefix = "")
-    {
-        std::ostringstream output;
-        object.ToStreamRaw(output, delimiter, headerOnly, prefix);
-        return output.str();
-    }
-
-    // The object as another process receives it: created by its registered name, body read back.
-    std::unique_ptr<cmnGenericObject> SendAndReceive(const cmnGenericObject & object)
-    {
-        std::stringstream stream;
-        cmnSerializer serializer(stream);
-        serializer.Serialize(object, true);
-        cmnDeSerializer deSerializer(stream);
-        std::unique_ptr<cmnGenericObject> received(deSerializer.DeSerialize(true));
-        EXPECT_EQ(std::char_traits<char>::eof(), stream.peek());
-        return received;
-    }
-
     // One registered value type: a value proxy holding a set value, and the checks that need its
     // value type (a reference proxy over a variable of that value).
     struct ValueCase {
@@ -68,10 +38,10 @@ namespace {
             _value variable = value;
             mtsGenericObjectProxyRef<_value> reference(variable);
             EXPECT_EQ(mtsGenericObjectProxy<_value>::ClassServices(), reference.Services());
-            EXPECT_EQ(Raw(*entry.MakeSet()), Raw(reference));
-            EXPECT_EQ(ValidHeaderText + " Value(ref): " + entry.SetValueText, reference.ToString());
-            EXPECT_EQ("r-timestamp,r-automatic-timestamp,r-valid,r-data(ref)", Row(reference, ',', true, "r"));
-            std::unique_ptr<cmnGenericObject> received = SendAndReceive(reference);
+            EXPECT_EQ(mtsTestRawHex(*entry.MakeSet()), mtsTestRawHex(reference));
+            EXPECT_EQ(mtsTestValidHeaderText + " Value(ref): " + entry.SetValueText, reference.ToString());
+            EXPECT_EQ("r-timestamp,r-automatic-timestamp,r-valid,r-data(ref)", mtsTestRow(reference, ',', true, "r"));
+            std::unique_ptr<cmnGenericObject> received = mtsTestSendAndReceive(reference);
             const mtsGenericObjectProxy<_value> * proxy = dynamic_cast<const mtsGenericObjectProxy<_value> *>(received.get());
             ASSERT_NE(nullptr, proxy);
             EXPECT_TRUE(proxy->Value == value);
@@ -134,22 +104,22 @@ TEST(mtsGenericObjectProxy, BasicValuesAreRegisteredAndCreatedByName)
         std::unique_ptr<cmnGenericObject> created(cmnClassRegister::Create(entry.Name));
         ASSERT_NE(nullptr, created);
         EXPECT_EQ(services, created->Services());
-        EXPECT_EQ(DefaultHeaderText + " Value: " + entry.DefaultValueText, created->ToString());
-        EXPECT_EQ(ValidHeaderText + " Value: " + entry.SetValueText, set->ToString());
+        EXPECT_EQ(mtsTestDefaultHeaderText + " Value: " + entry.DefaultValueText, created->ToString());
+        EXPECT_EQ(mtsTestValidHeaderText + " Value: " + entry.SetValueText, set->ToString());
 
-        EXPECT_EQ("x-timestamp,x-automatic-timestamp,x-valid,x-data", Row(*set, ',', true, "x"));
-        EXPECT_EQ("0,1,1," + entry.SetValueText, Row(*set, ',', false, "x"));
-        EXPECT_EQ("0 1 1 " + entry.SetValueText, Row(*set, ' ', false));
+        EXPECT_EQ("x-timestamp,x-automatic-timestamp,x-valid,x-data", mtsTestRow(*set, ',', true, "x"));
+        EXPECT_EQ("0,1,1," + entry.SetValueText, mtsTestRow(*set, ',', false, "x"));
+        EXPECT_EQ("0 1 1 " + entry.SetValueText, mtsTestRow(*set, ' ', false));
 
-        EXPECT_EQ(ValidHeaderBytes + " " + entry.SetPayload, Raw(*set));
-        const std::unique_ptr<cmnGenericObject> received = SendAndReceive(*set);
+        EXPECT_EQ(mtsTestValidHeaderBytes + " " + entry.SetPayload, mtsTestRawHex(*set));
+        const std::unique_ptr<cmnGenericObject> received = mtsTestSendAndReceive(*set);
         ASSERT_NE(nullptr, received);
         EXPECT_EQ(services, received->Services());
         EXPECT_EQ(set->ToString(), received->ToString());
-        EXPECT_EQ(Raw(*set), Raw(*received));
+        EXPECT_EQ(mtsTestRawHex(*set), mtsTestRawHex(*received));
 
         // The value is neither read back from the columns nor exposed as a scalar.
-        std::istringstream columns(Row(*set, ' ', false));
+        std::istringstream columns(mtsTestRow(*set, ' ', false));
         EXPECT_FALSE(set->FromStreamRaw(columns, ' '));
         EXPECT_EQ(3u, set->ScalarNumber());
         EXPECT_EQ(0.0, set->Scalar(3));
@@ -172,7 +142,7 @@ TEST(mtsGenericObjectProxy, TextAfterTheHeaderHasFiveDigits)
     for (const auto & entry : cases) {
         std::ostringstream output;
         entry.write(output);
-        EXPECT_EQ(ValidHeaderText + " Value: " + entry.text, output.str());
+        EXPECT_EQ(mtsTestValidHeaderText + " Value: " + entry.text, output.str());
     }
     std::ostringstream row;
     mtsInt().ToStreamRaw(row, ' ');

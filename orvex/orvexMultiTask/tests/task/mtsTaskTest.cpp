@@ -88,8 +88,7 @@ TEST(mtsTask, SuspendedTaskWaitsAndStartsAgain)
     task.Suspend();
     EXPECT_EQ(mtsComponentState::READY, task.GetState().GetState());
     // the cycle in progress ends, then none follows
-    taskTestWaitFor([] { return false; }, 0.05);
-    const int cycles = task.Cycles.load();
+    const int cycles = taskTestSettle(task.Cycles);
     taskTestWaitFor([] { return false; }, 0.05);
     EXPECT_EQ(cycles, task.Cycles.load());
     task.Start();

@@ -65,6 +65,21 @@ inline bool taskTestWaitFor(const std::function<bool(void)> & condition, double 
     return true;
 }
 
+// Waits until the count has not changed for 50 ms (within the bound) and answers it: the cycles
+// under way have ended and no other follows at once.
+inline int taskTestSettle(const std::atomic<int> & count, double boundInSeconds = 5.0)
+{
+    int settled = count.load();
+    taskTestWaitFor([&count, &settled] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const int now = count.load();
+        const bool still = (now == settled);
+        settled = now;
+        return still;
+    }, boundInSeconds);
+    return settled;
+}
+
 // A task of any kind whose cycles are counted; Run drains its queues and notes its thread.
 template <class _taskType>
 class taskTestCounting: public _taskType

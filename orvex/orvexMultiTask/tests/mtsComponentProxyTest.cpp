@@ -34,10 +34,9 @@ namespace {
         void StopProxy(void) override {
             Record.push_back("stop " + Name);
         }
-        std::string Name;
-    protected:
+        // never started: no communicator
         void DestroyCommunicator(void) override {}
-    public:
+        std::string Name;
         Events & Record;
     };
 

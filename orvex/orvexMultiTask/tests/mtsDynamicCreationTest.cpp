@@ -3,6 +3,8 @@
 #include <mtsComponent.h>
 #include <mtsGenericObjectProxy.h>
 #include <mtsManagerLocal.h>
+#include <mtsTaskPeriodic.h>
+#include <mtsTaskPeriodicConstructorArg.h>
 
 #include <cmnClassRegisterMacros.h>
 #include <cmnSerializer.h>
@@ -61,6 +63,19 @@ public:
     double Scale = 0.0;
 };
 CMN_IMPLEMENT_SERVICES_DERIVED_ONEARG(dynamicCreationTestScaled, mtsComponent, mtsDouble)
+
+// A periodic task built from its constructor argument, which carries its name.
+class dynamicCreationTestPeriodic: public mtsTaskPeriodic
+{
+    CMN_DECLARE_SERVICES(CMN_DYNAMIC_CREATION_ONEARG, CMN_LOG_ALLOW_DEFAULT);
+
+public:
+    explicit dynamicCreationTestPeriodic(const mtsTaskPeriodicConstructorArg & argument):
+        mtsTaskPeriodic(argument)
+    {}
+    void Run(void) override {}
+};
+CMN_IMPLEMENT_SERVICES_DERIVED_ONEARG(dynamicCreationTestPeriodic, mtsTaskPeriodic, mtsTaskPeriodicConstructorArg)
 
 // A registered value, no component.
 class dynamicCreationTestValue: public mtsGenericObject
@@ -130,6 +145,8 @@ TEST(mtsManagerLocal, CreateComponentDynamically)
         // the name as the argument, without parsing; the constructor names the component
         {"dynamicCreationTestNamed", "Viewer", "", "named:Viewer", {}, 1},
         {"dynamicCreationTestNamed", "Viewer", Serialized(mtsStdString("FromPeer")), "named:FromPeer", {}, 1},
+        {"dynamicCreationTestPeriodic", "Ignored", Serialized(mtsTaskPeriodicConstructorArg("FromArg", 0.01)),
+         "FromArg", {}, 0},
         // a cut argument ends at once, without falling back
         {"dynamicCreationTestNamed", "Viewer", std::string(3, '\0'), "",
          {prefix + "failed to deserialize constructor arg for class \"dynamicCreationTestNamed\", error = "

@@ -25,21 +25,38 @@ public:
     // serializeObject is false and the stream begins with a class record (only the record is read).
     cmnGenericObject * DeSerialize(const bool serializeObject);
 
-    // Fills the given object with the next one of the stream. An object of another class than the
-    // stream's is logged and left as it was, its body unread.
+    // The next object with its body, as above, when its class is the expected one or one the
+    // register lists as derived from it. A class record or a class id naming any other class is
+    // refused before anything is created: null and one run-error line naming both classes. A
+    // refused record is not taken into the table. For streams whose sender must not choose what
+    // this process builds.
+    cmnGenericObject * DeSerialize(const cmnClassServicesBase & expectedServices);
+
+    // Fills the given object with the next one of the stream. False, with the object left as it
+    // was and its body unread, when the stream's class is unknown or another than the object's
+    // (logged). Without the body a leading class record is all that is read, and answers true.
     template <class _elementType>
-    void DeSerialize(_elementType & object, const bool serializeObject) {
-        DeSerializeObject(static_cast<cmnGenericObject &>(object), serializeObject);
+    bool DeSerialize(_elementType & object, const bool serializeObject) {
+        return DeSerializeObject(static_cast<cmnGenericObject &>(object), serializeObject);
     }
 
     // One class record, after its marker.
     void DeSerializeServices(void);
 
 private:
-    // Reads class records up to the next object's class id: the class services of that object, or
-    // null when the id is unknown (logged) or when serializeObject is false and a record came first.
-    const cmnClassServicesBase * DeSerializeClassId(const bool serializeObject);
-    void DeSerializeObject(cmnGenericObject & object, const bool serializeObject);
+    // Reads class records up to the next object's class id. False when that id is unknown or a
+    // record or the id names a class that expectedServices (when given) does not accept, each
+    // logged. Otherwise true, with the object's class services, or null when serializeObject is
+    // false and a record came first.
+    bool DeSerializeClassId(const bool serializeObject, const cmnClassServicesBase * expectedServices,
+                            const cmnClassServicesBase * & services);
+    // Enters one record in the table; false (logged) when expectedServices does not accept it.
+    bool DeSerializeServices(const cmnClassServicesBase * expectedServices);
+    // Whether a class may be read where expectedServices is asked for (null: any class); logs a
+    // refusal.
+    bool Accepts(const cmnClassServicesBase & services, const cmnClassServicesBase * expectedServices) const;
+    cmnGenericObject * Create(const cmnClassServicesBase & services, const bool serializeObject);
+    bool DeSerializeObject(cmnGenericObject & object, const bool serializeObject);
 
     typedef std::map<long long, const cmnClassServicesBase *> ServicesContainerType;
 

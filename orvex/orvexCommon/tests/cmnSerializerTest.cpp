@@ -1,6 +1,7 @@
 #include "cmnLogCapture.h"
 #include "cmnSerializeTestHelpers.h"
 
+#include <cmnClassRegisterMacros.h>
 #include <cmnDeSerializer.h>
 #include <cmnGenericObjectProxy.h>
 #include <cmnSerializeRaw.h>
@@ -12,6 +13,47 @@
 #include <cstring>
 #include <memory>
 #include <sstream>
+
+// A small registered family for the reads that name the class they expect: a root, a class
+// derived from it, and a class beside it. Each counts its constructions.
+class serializerTestRoot: public cmnGenericObject
+{
+    CMN_DECLARE_SERVICES(CMN_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
+
+public:
+    serializerTestRoot(void) {
+        ++Constructed;
+    }
+    serializerTestRoot(const serializerTestRoot & other):
+        cmnGenericObject(other),
+        Value(other.Value)
+    {
+        ++Constructed;
+    }
+    void SerializeRaw(std::ostream & outputStream) const override {
+        cmnSerializeRaw(outputStream, Value);
+    }
+    void DeSerializeRaw(std::istream & inputStream) override {
+        cmnDeSerializeRaw(inputStream, Value);
+    }
+    int Value = 0;
+    static int Constructed;
+};
+int serializerTestRoot::Constructed = 0;
+CMN_IMPLEMENT_SERVICES(serializerTestRoot)
+
+class serializerTestDerived: public serializerTestRoot
+{
+    CMN_DECLARE_SERVICES(CMN_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
+};
+CMN_IMPLEMENT_SERVICES_DERIVED(serializerTestDerived, serializerTestRoot)
+
+// Registered without a parent, though its C++ base is the root: the register decides.
+class serializerTestBeside: public serializerTestRoot
+{
+    CMN_DECLARE_SERVICES(CMN_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
+};
+CMN_IMPLEMENT_SERVICES(serializerTestBeside)
 
 namespace {
     // The 8 bytes of a class id as the sending process writes it.
@@ -180,7 +222,7 @@ TEST(cmnDeSerializer, FillingFormChecksTheClass)
     std::istringstream input(stream);
     cmnDeSerializer deSerializer(input);
     cmnInt wrongClass(5);
-    deSerializer.DeSerialize(wrongClass, true);
+    EXPECT_FALSE(deSerializer.DeSerialize(wrongClass, true));
     EXPECT_EQ(5, wrongClass.Data);
     EXPECT_NE(std::string::npos, capture.Text().find(
         " -  DeSerialize: Object types don't match, local class = cmnDouble, object class = cmnInt\n"));
@@ -191,10 +233,72 @@ TEST(cmnDeSerializer, FillingFormChecksTheClass)
     std::istringstream secondInput(stream);
     cmnDeSerializer second(secondInput);
     cmnDouble value(0.0);
-    second.DeSerialize(value, true);
+    EXPECT_TRUE(second.DeSerialize(value, true));
     EXPECT_EQ(1.0, value.Data);
-    second.DeSerialize(value, true);
+    EXPECT_TRUE(second.DeSerialize(value, true));
     EXPECT_EQ(2.0, value.Data);
+
+    // an id no record introduced is a failure too
+    std::istringstream unknownId(Int64Bytes(8) + cmnTestBytes("00 00 00 00 00 00 F0 3F"));
+    cmnDeSerializer third(unknownId);
+    EXPECT_FALSE(third.DeSerialize(value, true));
+    EXPECT_EQ(2.0, value.Data);
+}
+
+TEST(cmnDeSerializer, ExpectedClassOrOneDerivedFromIt)
+{
+    std::stringstream stream;
+    cmnSerializer serializer(stream);
+    serializerTestRoot root;
+    root.Value = 3;
+    serializerTestDerived derived;
+    derived.Value = 4;
+    serializer.Serialize(root, true);
+    serializer.Serialize(derived, true);
+    serializer.Serialize(root, true);
+
+    cmnDeSerializer deSerializer(stream);
+    for (const int value : {3, 4, 3}) {
+        std::unique_ptr<cmnGenericObject> object(deSerializer.DeSerialize(*serializerTestRoot::ClassServices()));
+        ASSERT_NE(nullptr, object);
+        EXPECT_EQ(value, dynamic_cast<serializerTestRoot &>(*object).Value);
+    }
+    EXPECT_EQ(std::char_traits<char>::eof(), stream.peek());
+}
+
+TEST(cmnDeSerializer, AnyOtherClassIsRefusedBeforeCreation)
+{
+    cmnLogCapture capture;
+    const std::string refusal = " -  DeSerialize: received class serializerTestBeside is neither the expected class "
+                                "serializerTestDerived nor derived from it\n";
+    std::stringstream stream;
+    cmnSerializer serializer(stream);
+    // a parent where its child is expected, and a class the register does not list under it
+    serializer.Serialize(serializerTestRoot(), true);
+    serializer.Serialize(serializerTestBeside(), true);
+    serializer.Serialize(serializerTestBeside(), true);
+    const int constructed = serializerTestRoot::Constructed;
+
+    cmnDeSerializer deSerializer(stream);
+    EXPECT_EQ(nullptr, deSerializer.DeSerialize(*serializerTestDerived::ClassServices()));
+    EXPECT_NE(std::string::npos, capture.Text().find(
+        "-E Class cmnDeSerializer: File: cmnDeSerializer.cpp Line: ")) << capture.Text();
+    EXPECT_NE(std::string::npos, capture.Text().find(
+        " -  DeSerialize: received class serializerTestRoot is neither the expected class serializerTestDerived "
+        "nor derived from it\n")) << capture.Text();
+    // the refused record was read whole and left out of the table: its object's id is unknown
+    capture.Clear();
+    EXPECT_EQ(nullptr, deSerializer.DeSerialize(true));
+    EXPECT_NE(std::string::npos, capture.Text().find("DeSerialize: Can't find corresponding class information"));
+    stream.ignore(sizeof(int));
+
+    // a record the plain read took in does not let the id through a read that expects another class
+    std::unique_ptr<cmnGenericObject> beside(deSerializer.DeSerialize(true));
+    ASSERT_NE(nullptr, beside);
+    capture.Clear();
+    EXPECT_EQ(nullptr, deSerializer.DeSerialize(*serializerTestDerived::ClassServices()));
+    EXPECT_NE(std::string::npos, capture.Text().find(refusal)) << capture.Text();
+    EXPECT_EQ(constructed + 1, serializerTestRoot::Constructed);
 }
 
 TEST(cmnDeSerializer, WithoutBodyARecordEndsTheCall)

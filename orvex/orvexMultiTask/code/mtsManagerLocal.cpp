@@ -139,32 +139,35 @@ mtsComponent * mtsManagerLocal::CreateComponentDynamically(const std::string & c
                                  << std::endl;
         return nullptr;
     }
-    const bool showsInheritance = services->IsDerivedFrom<mtsComponent>();
+    const auto logNotAComponent = [&className, this]() {
+        CMN_LOG_CLASS_INIT_ERROR << "CreateComponentDynamically: class \"" << className
+                                 << "\" is not derived from mtsComponent" << std::endl;
+    };
+    // Another process may name the class: nothing is built unless the register lists it as a
+    // component (mtsComponent itself has no dynamic creation and fails below).
+    if ((services != mtsComponent::ClassServices()) && !services->IsDerivedFrom<mtsComponent>()) {
+        logNotAComponent();
+        return nullptr;
+    }
     const cmnClassServicesBase * argumentServices = services->GetArgumentClassServices();
     // Takes ownership of what a creation returned: the component, or nothing (the object is deleted).
-    const auto asComponent = [&className, this](cmnGenericObject * object) -> mtsComponent * {
+    const auto asComponent = [&logNotAComponent](cmnGenericObject * object) -> mtsComponent * {
         mtsComponent * component = dynamic_cast<mtsComponent *>(object);
         if (object && !component) {
-            CMN_LOG_CLASS_INIT_ERROR << "CreateComponentDynamically: class \"" << className
-                                     << "\" is not derived from mtsComponent" << std::endl;
+            logNotAComponent();
             delete object;
         }
         return component;
     };
 
     if (services->HasOneArgConstructor() && argumentServices) {
-        if (!showsInheritance) {
-            CMN_LOG_CLASS_INIT_WARNING << "Class " << className
-                                       << " has one arg constructor, but class services does not show inheritance from mtsComponent "
-                                       << std::endl;
-        }
         cmnGenericObject * created = nullptr;
         if (!constructorArgSerialized.empty()) {
             std::istringstream stream(constructorArgSerialized);
             std::unique_ptr<cmnGenericObject> argument;
             try {
                 cmnDeSerializer deSerializer(stream);
-                argument.reset(deSerializer.DeSerialize(true));
+                argument.reset(deSerializer.DeSerialize(*argumentServices));
             } catch (const std::exception & exception) {
                 CMN_LOG_CLASS_INIT_ERROR << "CreateComponentDynamically: failed to deserialize constructor arg for class \""
                                          << className << "\", error = " << exception.what() << std::endl;
@@ -214,11 +217,6 @@ mtsComponent * mtsManagerLocal::CreateComponentDynamically(const std::string & c
     mtsComponent * component = asComponent(object);
     if (!component) {
         return nullptr;
-    }
-    if (!showsInheritance) {
-        CMN_LOG_CLASS_INIT_WARNING << "Class " << className
-                                   << " is derived from mtsComponent, but class services does not show inheritance from mtsComponent."
-                                   << std::endl;
     }
     component->SetName(componentName);
     CMN_LOG_CLASS_INIT_VERBOSE << "CreateComponentDynamically: successfully created new component: \"" << componentName

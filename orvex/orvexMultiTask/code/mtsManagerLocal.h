@@ -59,7 +59,10 @@ public:
 
     // A new component of a registered class (owned by the caller), or null after the reasons are
     // logged: from the serialized constructor argument when one is given, else from the name when
-    // the class has a one-argument constructor, else by default creation and naming.
+    // the class has a one-argument constructor, else by default creation and naming. Only a class
+    // the register lists as derived from mtsComponent is built, and a serialized argument only of
+    // the constructor's argument class (or one derived from it); anything else is refused before
+    // any object is created.
     mtsComponent * CreateComponentDynamically(const std::string & className, const std::string & componentName,
                                               const std::string & constructorArgSerialized);
 

@@ -1,0 +1,57 @@
+// Payloads of a cross-process link as text: command arguments, results and event payloads.
+#pragma once
+
+#include <cmnDeSerializer.h>
+#include <cmnSerializer.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+class cmnClassServicesBase;
+class mtsGenericObject;
+
+// The text of one object is exactly the object serializer's stream for it: the class record the
+// first time this instance sends a class, then the class id and the raw body. The serializer and
+// deserializer keep the classes they have described or read for the life of the instance, so the
+// instances at the two ends of one command or event link form a pair: what one end's Serialize
+// writes is read, in the same order, by the other end's DeSerialize and by no other instance.
+//
+// The two directions share nothing: one Serialize and one DeSerialize may run at the same time;
+// two calls of one direction must not overlap. No lock. Both streams and both (de)serializers live
+// as long as the instance and are reused for every message; only the buffers' contents are reset.
+class mtsProxySerializer
+{
+public:
+    mtsProxySerializer(void);
+    ~mtsProxySerializer();
+    mtsProxySerializer(const mtsProxySerializer &) = delete;
+    mtsProxySerializer & operator=(const mtsProxySerializer &) = delete;
+
+    // The object's text; false, with an empty text and two run-error lines, when writing throws.
+    // After a failure the next text of every class carries its class record again.
+    bool Serialize(const mtsGenericObject & object, std::string & serializedObject);
+
+    // A new object (the caller's) of the class the text names; null when the text is short or
+    // malformed ("DeSerialization failed: " and the reason), names an id this instance never read a
+    // record for, or is no timestamped generic object.
+    mtsGenericObject * DeSerialize(const std::string & serializedObject);
+    // The same for a text from a peer: only the expected class, or one the register lists as
+    // derived from it, is created; any other class is refused before creation (null).
+    mtsGenericObject * DeSerialize(const std::string & serializedObject, const cmnClassServicesBase & expectedServices);
+    // Fills an existing object. False, with the object marked invalid, when the text cannot be
+    // read or names another class than the object's; the object's value is then left as it was,
+    // unless a body of its class was cut short.
+    bool DeSerialize(const std::string & serializedObject, mtsGenericObject & object);
+
+private:
+    // Refills the reading buffer with the text.
+    void Load(const std::string & serializedObject);
+    // The creating reads; expectedServices null: any class.
+    mtsGenericObject * Create(const std::string & serializedObject, const cmnClassServicesBase * expectedServices);
+
+    std::stringstream SerializationBuffer;
+    std::stringstream DeSerializationBuffer;
+    std::unique_ptr<cmnSerializer> ObjectSerializer;
+    std::unique_ptr<cmnDeSerializer> ObjectDeSerializer;
+};

@@ -1,0 +1,63 @@
+// A registry with the stand-in of the other processes registered as its network server, a
+// recording manager component server, captured log lines and every class line of the registry
+// let through.
+#ifndef _mtsManagerGlobalTestFixture_h
+#define _mtsManagerGlobalTestFixture_h
+
+#include "cmnLogCapture.h"
+#include "mtsManagerGlobalTestDoubles.h"
+
+#include <cmnClassRegister.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+
+class managerGlobalTest: public ::testing::Test
+{
+protected:
+    managerGlobalTest(void) {
+        cmnClassRegister::SetLogMask("mtsManagerGlobal", CMN_LOG_ALLOW_ALL);
+    }
+    ~managerGlobalTest() override {
+        cmnClassRegister::SetLogMask("mtsManagerGlobal", CMN_LOG_ALLOW_DEFAULT);
+    }
+    void SetUp(void) override {
+        ASSERT_TRUE(Registry.AddProcessObject(&Processes, true));
+        Registry.SetManagerComponentServer(&Server);
+    }
+    std::string Log(void) const {
+        return Capture.Text();
+    }
+    bool Logged(const std::string & text) const {
+        return Capture.Text().find(text) != std::string::npos;
+    }
+    // Position of a text in the log, npos when missing.
+    size_t Where(const std::string & text) const {
+        return Capture.Text().find(text);
+    }
+    void AddComponents(const std::string & process, std::initializer_list<std::string> components) {
+        if (!Registry.FindProcess(process)) {
+            ASSERT_TRUE(Registry.AddProcess(process));
+        }
+        for (const std::string & component : components) {
+            ASSERT_TRUE(Registry.AddComponent(process, component));
+        }
+    }
+
+    // Runs a registry call on another thread and tells whether it completed within two seconds.
+    template <class _call>
+    static bool CompletesMeanwhile(_call call) {
+        auto done = std::async(std::launch::async, call);
+        return done.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+    }
+
+    cmnLogCapture Capture;
+    mtsManagerGlobal Registry;
+    managerGlobalTestProcesses Processes{&Registry};
+    managerGlobalTestServer Server;
+};
+
+#endif // _mtsManagerGlobalTestFixture_h

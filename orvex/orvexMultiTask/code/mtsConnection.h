@@ -45,6 +45,9 @@ public:
     void GetDescriptionConnection(mtsDescriptionConnection & description) const {
         description = Description;
     }
+    const mtsDescriptionConnection & GetDescription(void) const {
+        return Description;
+    }
     unsigned int GetConnectionID(void) const {
         return Description.ConnectionID;
     }

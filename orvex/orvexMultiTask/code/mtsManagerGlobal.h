@@ -12,6 +12,7 @@
 #include <cmnClassRegisterMacros.h>
 #include <cmnNamedMap.h>
 
+#include <array>
 #include <atomic>
 #include <list>
 #include <map>
@@ -49,6 +50,9 @@ public:
     struct InterfaceMapType {
         ConnectionIDMapType InterfaceProvidedOrOutputMap;
         ConnectionIDMapType InterfaceRequiredOrInputMap;
+        // the provided/output map, or the required/input one
+        ConnectionIDMapType & Side(const bool provided);
+        const ConnectionIDMapType & Side(const bool provided) const;
     };
     typedef cmnNamedMap<InterfaceMapType> ComponentMapType;
     typedef cmnNamedMap<ComponentMapType> ProcessMapType;
@@ -115,6 +119,41 @@ public:
     bool RemoveInterfaceRequiredOrInput(const std::string & processName, const std::string & componentName,
                                         const std::string & interfaceName, const bool lock = true) override;
 
+    // Connection lists: an id is added once; removing one the list lacks answers false, removing from
+    // an interface without a list true.
+    bool AddConnectionToInterfaceProvidedOrOutput(const std::string & processName, const std::string & componentName,
+                                                  const std::string & interfaceName,
+                                                  const ConnectionIDType connectionID);
+    bool AddConnectionToInterfaceRequiredOrInput(const std::string & processName, const std::string & componentName,
+                                                 const std::string & interfaceName,
+                                                 const ConnectionIDType connectionID);
+    bool RemoveConnectionOfInterfaceProvidedOrOutput(const std::string & processName,
+                                                     const std::string & componentName,
+                                                     const std::string & interfaceName,
+                                                     const ConnectionIDType connectionID);
+    bool RemoveConnectionOfInterfaceRequiredOrInput(const std::string & processName, const std::string & componentName,
+                                                    const std::string & interfaceName,
+                                                    const ConnectionIDType connectionID);
+
+    // The record of a connection, null for none; the caller holds the connection-map lock.
+    const mtsConnection * GetConnectionInformation(const ConnectionIDType connectionID) const;
+    mtsConnection * GetConnectionInformation(const ConnectionIDType connectionID);
+    // The lowest id of a connection of this client interface, whatever its server end.
+    unsigned int GetConnectionID(const std::string & clientProcessName, const std::string & clientComponentName,
+                                 const std::string & clientInterfaceRequiredName) const;
+    // Whether the six names of the description (not its id) are connected, or waiting for
+    // confirmation, or queued for disconnection.
+    bool IsAlreadyConnected(const mtsDescriptionConnection & description) const;
+    // Provided/output plus required/input interfaces, less the internal ones unless asked; -1 for an
+    // unregistered component or one that never had an interface.
+    int GetNumberOfInterfaces(const std::string & processName, const std::string & componentName,
+                              const bool includeInternalInterface) const;
+    // Empties and fills the list when the component has interfaces; otherwise leaves it as it was.
+    void GetNamesOfInterfacesProvidedOrOutput(const std::string & processName, const std::string & componentName,
+                                              std::vector<std::string> & names) const;
+    void GetNamesOfInterfacesRequiredOrInput(const std::string & processName, const std::string & componentName,
+                                             std::vector<std::string> & names) const;
+
     // connections
     unsigned int Connect(const std::string & requestProcessName,
                          const std::string & clientProcessName, const std::string & clientComponentName,
@@ -176,6 +215,38 @@ protected:
     typedef std::recursive_mutex LockType;
     typedef std::lock_guard<LockType> LockGuard;
 
+    // client process, component, interface, then the server's
+    typedef std::array<std::string, 6> ConnectionKeyType;
+    static ConnectionKeyType GetConnectionKey(const mtsDescriptionConnection & description);
+    // the id of the record with these six names, invalid for none
+    unsigned int FindConnection(const mtsDescriptionConnection & description) const;
+
+    bool AddInterface(const std::string & processName, const std::string & componentName,
+                      const std::string & interfaceName, const bool provided);
+    bool FindInterface(const std::string & processName, const std::string & componentName,
+                       const std::string & interfaceName, const bool provided) const;
+    bool RemoveInterface(const std::string & processName, const std::string & componentName,
+                         const std::string & interfaceName, const bool lock, const bool provided);
+    bool AddConnectionToInterface(const std::string & processName, const std::string & componentName,
+                                  const std::string & interfaceName, const ConnectionIDType connectionID,
+                                  const bool provided);
+    bool RemoveConnectionOfInterface(const std::string & processName, const std::string & componentName,
+                                     const std::string & interfaceName, const ConnectionIDType connectionID,
+                                     const bool provided);
+
+    // The object through which a process is reached: this process's local manager for its own
+    // process, else the default object (which may be null).
+    mtsManagerLocalInterface * GetManagerObjectFor(const std::string & processName) const;
+    static std::string AvailableInterfaces(const std::vector<std::string> & names, const std::string & kind);
+    // The proxies of a connection across processes: component proxies where missing, the
+    // required-interface proxy where missing, and the per-connection provided-interface proxy.
+    bool CreateProxies(const mtsDescriptionConnection & description, std::string & perConnectionName,
+                       std::string & serverComponentProxyName);
+    void RemoveInterfaceProvidedProxyOfFailedConnect(const std::string & clientProcessName,
+                                                     const std::string & serverComponentProxyName,
+                                                     const std::string & perConnectionName);
+    void ReleaseReservation(const ConnectionKeyType & key);
+
     // the component map of a process, null for none (lookups logged at run debug)
     ComponentMapType * GetComponentMap(const std::string & processName) const;
     InterfaceMapType * GetInterfaceMap(const std::string & processName, const std::string & componentName) const;
@@ -197,6 +268,10 @@ protected:
     mutable LockType ConnectionIDLock;
     mutable LockType CleanupMapLock;
     ConnectionIDType ConnectionIDCounter;
+    // the records by their six names (connection-map lock)
+    std::map<ConnectionKeyType, ConnectionIDType> ConnectionsByNames;
+    // pairs whose Connect is under way, with their reserved ids (connection-id lock)
+    std::map<ConnectionKeyType, ConnectionIDType> ConnectsInProgress;
     std::atomic<mtsManagerComponentServerInterface *> ManagerComponentServer;
     std::map<ConnectionIDType, ConnectionIDType> QueueDisconnectWaiting;
     std::map<ConnectionIDType, ConnectionIDType> QueueDisconnected;

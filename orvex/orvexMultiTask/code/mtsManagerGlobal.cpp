@@ -48,9 +48,11 @@ mtsManagerGlobal::mtsManagerGlobal(void):
     LocalManager(nullptr),
     DefaultManagerObject(nullptr),
     ConnectionIDCounter(0),
+    ProxyServer(nullptr),
     ManagerComponentServer(nullptr),
     DisconnectThreadRunning(true),
-    DisconnectThreadStopped(false)
+    DisconnectThreadStopped(false),
+    DisconnectPassCount(0)
 {
     ProcessMap.SetOwner(*this);
     DisconnectThread.Create<mtsManagerGlobal, void *>(this, &mtsManagerGlobal::DisconnectThreadProc, nullptr);

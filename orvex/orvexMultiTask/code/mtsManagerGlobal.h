@@ -21,7 +21,9 @@
 #include <vector>
 
 class mtsManagerComponentServerInterface;
+class mtsManagerLocal;
 class mtsManagerLocalInterface;
+class mtsManagerProxyServerBase;
 
 // Registry: processes -> components -> (provided/output, required/input) interfaces -> the ids of
 // the connections each interface takes part in. A process's item is null until its first
@@ -184,6 +186,45 @@ public:
     void AddToDisconnectedProcessCleanupMap(const std::string & processName, const std::string & peerProcessName,
                                             const std::string & componentProxyName);
 
+    // Hands timed-out unconfirmed connections to the disconnection.
+    void ConnectCheckTimeout(void);
+
+    // Listings: processes are appended (the network server's entry left out); the others empty and
+    // fill the list when there is something to list, else leave it as it was.
+    void GetNamesOfProcesses(std::vector<std::string> & names) const;
+    void GetNamesOfComponents(const std::string & processName, std::vector<std::string> & names) const;
+
+    // Queries handed on to the process's local manager (the process name is the listener id);
+    // nothing happens when no object reaches the process.
+    void GetNamesOfCommands(const std::string & processName, const std::string & componentName,
+                            const std::string & interfaceProvidedName, std::vector<std::string> & names) const;
+    void GetNamesOfEventGenerators(const std::string & processName, const std::string & componentName,
+                                   const std::string & interfaceProvidedName, std::vector<std::string> & names) const;
+    void GetNamesOfFunctions(const std::string & processName, const std::string & componentName,
+                             const std::string & interfaceRequiredName, std::vector<std::string> & names) const;
+    void GetNamesOfEventHandlers(const std::string & processName, const std::string & componentName,
+                                 const std::string & interfaceRequiredName, std::vector<std::string> & names) const;
+    void GetDescriptionOfCommand(const std::string & processName, const std::string & componentName,
+                                 const std::string & interfaceProvidedName, const std::string & commandName,
+                                 std::string & description) const;
+    void GetDescriptionOfEventGenerator(const std::string & processName, const std::string & componentName,
+                                        const std::string & interfaceProvidedName,
+                                        const std::string & eventGeneratorName, std::string & description) const;
+    void GetDescriptionOfFunction(const std::string & processName, const std::string & componentName,
+                                  const std::string & interfaceRequiredName, const std::string & functionName,
+                                  std::string & description) const;
+    void GetDescriptionOfEventHandler(const std::string & processName, const std::string & componentName,
+                                      const std::string & interfaceRequiredName, const std::string & eventHandlerName,
+                                      std::string & description) const;
+
+    // The network server, made by the server factory. A server that fails to start is released, so
+    // that StartServer may be tried again.
+    bool StartServer(void);
+    bool StopServer(void);
+
+    // The registry, the records and the queues, as three run-verbose messages.
+    void ToStreamRegistry(void) const;
+
     // The manager component server that receives the registry's events; null for none.
     void SetManagerComponentServer(mtsManagerComponentServerInterface * managerComponentServer);
     void SetMCS(mtsManagerComponentServerInterface * managerComponentServer) {
@@ -247,6 +288,20 @@ protected:
                                                      const std::string & perConnectionName);
     void ReleaseReservation(const ConnectionKeyType & key);
 
+    // the record's description; false for no record
+    bool CopyDescription(const unsigned int connectionID, mtsDescriptionConnection & description) const;
+    mtsManagerLocalInterface * GetQueryTarget(const std::string & processName) const;
+
+    // Teardown of one connection, holding no lock while other processes are called.
+    void DisconnectStandalone(const mtsDescriptionConnection & connection);
+    void DisconnectNetwork(const mtsDescriptionConnection & connection);
+    void RemoveEmptyComponentProxy(const std::string & processName, const std::string & componentProxyName,
+                                   mtsManagerLocal * localManager, mtsManagerLocalInterface * defaultManagerObject,
+                                   const std::string & failureText);
+    void RemoveRequiredInterfaceOfManagerComponent(const std::string & processName, const std::string & componentName,
+                                                   const std::string & interfaceName, mtsManagerLocal * localManager,
+                                                   mtsManagerLocalInterface * defaultManagerObject);
+
     // the component map of a process, null for none (lookups logged at run debug)
     ComponentMapType * GetComponentMap(const std::string & processName) const;
     InterfaceMapType * GetInterfaceMap(const std::string & processName, const std::string & componentName) const;
@@ -272,6 +327,7 @@ protected:
     std::map<ConnectionKeyType, ConnectionIDType> ConnectionsByNames;
     // pairs whose Connect is under way, with their reserved ids (connection-id lock)
     std::map<ConnectionKeyType, ConnectionIDType> ConnectsInProgress;
+    std::atomic<mtsManagerProxyServerBase *> ProxyServer;
     std::atomic<mtsManagerComponentServerInterface *> ManagerComponentServer;
     std::map<ConnectionIDType, ConnectionIDType> QueueDisconnectWaiting;
     std::map<ConnectionIDType, ConnectionIDType> QueueDisconnected;
@@ -283,6 +339,8 @@ protected:
     osaThreadSignal DisconnectThreadWakeup;
     std::atomic<bool> DisconnectThreadRunning;
     std::atomic<bool> DisconnectThreadStopped;
+    // passes of the disconnect thread (its own)
+    unsigned int DisconnectPassCount;
 };
 
 #endif // _mtsManagerGlobal_h

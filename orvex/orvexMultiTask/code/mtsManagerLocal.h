@@ -69,6 +69,11 @@ public:
     bool Disconnect(const std::string & clientComponentName, const std::string & clientInterfaceRequiredName,
                     const std::string & serverComponentName, const std::string & serverInterfaceProvidedName);
 
+    // Direct removals by the global manager of this process. A provided interface counts one user
+    // off and goes when none is left; a required interface goes at once.
+    bool RemoveInterfaceProvided(const std::string & componentName, const std::string & interfaceProvidedName);
+    bool RemoveInterfaceRequired(const std::string & componentName, const std::string & interfaceRequiredName);
+
     // What the global manager asks of this process; the listener id is ignored.
     bool CreateComponentProxy(const std::string & componentProxyName, const std::string & listenerID) override;
     bool RemoveComponentProxy(const std::string & componentProxyName, const std::string & listenerID) override;

@@ -9,18 +9,6 @@ namespace {
     typedef mtsManagerGlobal::ConnectionIDListType IDs;
     const unsigned int Invalid = mtsManagerGlobal::InvalidConnectionID;
 
-    // Sets the id counter, as a long-running registry would have it.
-    class managerGlobalTestRegistry: public mtsManagerGlobal
-    {
-    public:
-        void SetCounter(ConnectionIDType value) {
-            ConnectionIDCounter = value;
-        }
-        ConnectionIDType GetCounter(void) const {
-            return ConnectionIDCounter;
-        }
-    };
-
     size_t Occurrences(const std::string & text, const std::string & part)
     {
         size_t count = 0;

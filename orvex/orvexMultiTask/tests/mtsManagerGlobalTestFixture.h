@@ -15,6 +15,22 @@
 #include <future>
 #include <string>
 
+// Reaches into the registry as a long-running process would have it, and runs the disconnect
+// thread's pass on the test's own thread.
+class managerGlobalTestRegistry: public mtsManagerGlobal
+{
+public:
+    void SetCounter(ConnectionIDType value) {
+        ConnectionIDCounter = value;
+    }
+    ConnectionIDType GetCounter(void) const {
+        return ConnectionIDCounter;
+    }
+    void RunDisconnectPass(void) {
+        DisconnectInternal();
+    }
+};
+
 class managerGlobalTest: public ::testing::Test
 {
 protected:
@@ -55,7 +71,7 @@ protected:
     }
 
     cmnLogCapture Capture;
-    mtsManagerGlobal Registry;
+    managerGlobalTestRegistry Registry;
     managerGlobalTestProcesses Processes{&Registry};
     managerGlobalTestServer Server;
 };

@@ -1,6 +1,9 @@
 // The registry beside the process's own local manager (standalone "LCM").
 #include "mtsManagerGlobalTestFixture.h"
 
+#include <mtsComponent.h>
+#include <mtsInterfaceProvided.h>
+#include <mtsInterfaceRequired.h>
 #include <mtsManagerLocal.h>
 
 namespace {
@@ -64,4 +67,40 @@ TEST(mtsManagerGlobalLocal, NetworkedRoad)
     EXPECT_EQ(&server, registry.GetProcessObject("Remote"));
     EXPECT_EQ(nullptr, registry.GetProcessObject("Never"));
     EXPECT_NE(std::string::npos, capture.Text().find("GetProcessObject: no process found: \"Never\""));
+}
+
+TEST(mtsManagerGlobalLocal, DirectRemovalsOfInterfaces)
+{
+    cmnClassRegister::SetLogMask("mtsManagerLocal", CMN_LOG_ALLOW_ALL);
+    cmnLogCapture capture;
+    mtsManagerLocal * localManager = mtsManagerLocal::GetInstance();
+    mtsComponent component("Holder");
+    ASSERT_TRUE(localManager->AddComponent(&component));
+    mtsInterfaceProvided * provided = component.AddInterfaceProvided("Prov");
+    ASSERT_NE(nullptr, provided);
+    ASSERT_NE(nullptr, component.AddInterfaceRequired("Req"));
+    provided->GetEndUserInterface("first");
+    provided->GetEndUserInterface("second");
+    ASSERT_EQ(2u, provided->GetUserCounter());
+
+    // Two users: one is counted off and the interface stays; the last one takes it along.
+    EXPECT_TRUE(localManager->RemoveInterfaceProvided("Holder", "Prov"));
+    EXPECT_NE(std::string::npos,
+              capture.Text().find("RemoveInterfaceProvided: decreased active user counter. current counter: 1"));
+    EXPECT_EQ(provided, component.GetInterfaceProvided("Prov"));
+    EXPECT_TRUE(localManager->RemoveInterfaceProvided("Holder", "Prov"));
+    EXPECT_NE(std::string::npos, capture.Text().find("RemoveInterfaceProvided: removed provided interface: Holder:Prov"));
+    EXPECT_EQ(nullptr, component.GetInterfaceProvided("Prov"));
+    EXPECT_FALSE(localManager->RemoveInterfaceProvided("Holder", "Prov"));
+    EXPECT_NE(std::string::npos, capture.Text().find("RemoveInterfaceProvided: no provided interface found: Prov"));
+    EXPECT_FALSE(localManager->RemoveInterfaceProvided("Nobody", "Prov"));
+    EXPECT_NE(std::string::npos, capture.Text().find("RemoveInterfaceProvided: can't find client component: Nobody"));
+
+    EXPECT_TRUE(localManager->RemoveInterfaceRequired("Holder", "Req"));
+    EXPECT_NE(std::string::npos, capture.Text().find("RemoveInterfaceRequired: removed provided interface: Holder:Req"));
+    EXPECT_EQ(nullptr, component.GetInterfaceRequired("Req"));
+    EXPECT_FALSE(localManager->RemoveInterfaceRequired("Holder", "Req"));
+    EXPECT_NE(std::string::npos, capture.Text().find("RemoveInterfaceRequired: no required interface found: Req"));
+    EXPECT_TRUE(localManager->RemoveComponent("Holder"));
+    cmnClassRegister::SetLogMask("mtsManagerLocal", CMN_LOG_ALLOW_DEFAULT);
 }

@@ -132,6 +132,16 @@ std::string mtsManagerGlobal::GetNameOfInterfaceForConnection(const std::string 
     return interfaceName + "ForConn" + std::to_string(connectionID);
 }
 
+std::string mtsManagerGlobal::Quoted(const std::string & text)
+{
+    return "\"" + text + "\"";
+}
+
+std::unique_lock<mtsManagerGlobal::LockType> mtsManagerGlobal::LockProcessMap(const bool lock) const
+{
+    return lock ? std::unique_lock<LockType>(ProcessMapLock) : std::unique_lock<LockType>(ProcessMapLock, std::defer_lock);
+}
+
 //----------------------------------------------------------------------------------------------
 // Lookups (the caller holds the process-map lock)
 //----------------------------------------------------------------------------------------------
@@ -285,11 +295,7 @@ mtsManagerLocalInterface * mtsManagerGlobal::GetProcessObject(const std::string 
         CMN_LOG_CLASS_RUN_ERROR << "GetProcessObject: no process found: \"" << processName << "\"" << std::endl;
         return nullptr;
     }
-    mtsManagerLocalInterface * localManager = LocalManager.load();
-    if (localManager && localManager->GetProcessName("") == processName) {
-        return localManager;
-    }
-    return DefaultManagerObject.load();
+    return GetManagerObjectFor(processName);
 }
 
 void mtsManagerGlobal::SetIPAddress(std::vector<std::string> & addresses) const
@@ -458,10 +464,7 @@ bool mtsManagerGlobal::RemoveComponent(const std::string & processName, const st
     const std::string name(componentName);
     bool result = true;
     {
-        std::unique_lock<LockType> guard(ProcessMapLock, std::defer_lock);
-        if (lock) {
-            guard.lock();
-        }
+        const std::unique_lock<LockType> guard = LockProcessMap(lock);
         ComponentMapType * componentMap = GetComponentMap(processName);
         if (!componentMap) {
             return true;

@@ -35,7 +35,7 @@ class mtsManagerProxyServerBase;
 //
 // Locks, all re-entrant, taken in this order when several are held: connection id, process map,
 // cleanup map, connection map, disconnect queue. No lock is held while another process, the
-// manager component server or a local manager is called, except where a teardown step says so.
+// manager component server or a local manager is called: they may call back into the registry.
 // The manager objects and the server pointer are atomic: set while the hosting process starts or
 // stops its managers, read without a lock.
 //
@@ -290,7 +290,6 @@ protected:
 
     // the record's description; false for no record
     bool CopyDescription(const unsigned int connectionID, mtsDescriptionConnection & description) const;
-    mtsManagerLocalInterface * GetQueryTarget(const std::string & processName) const;
 
     // Teardown of one connection, holding no lock while other processes are called.
     void DisconnectStandalone(const mtsDescriptionConnection & connection);
@@ -301,6 +300,11 @@ protected:
     void RemoveRequiredInterfaceOfManagerComponent(const std::string & processName, const std::string & componentName,
                                                    const std::string & interfaceName, mtsManagerLocal * localManager,
                                                    mtsManagerLocalInterface * defaultManagerObject);
+
+    // the text between two double-quote characters, as the messages name things
+    static std::string Quoted(const std::string & text);
+    // the process-map lock, taken unless the caller holds it already
+    std::unique_lock<LockType> LockProcessMap(const bool lock) const;
 
     // the component map of a process, null for none (lookups logged at run debug)
     ComponentMapType * GetComponentMap(const std::string & processName) const;

@@ -4,13 +4,6 @@
 
 #include <mtsManagerLocalInterface.h>
 
-namespace {
-    std::string Quoted(const std::string & text)
-    {
-        return "\"" + text + "\"";
-    }
-}
-
 bool mtsManagerGlobal::ConnectConfirm(const unsigned int connectionID)
 {
     bool confirmed = false;

@@ -6,13 +6,6 @@
 #include <mtsManagerComponentServerInterface.h>
 #include <mtsManagerLocalInterface.h>
 
-namespace {
-    std::string Quoted(const std::string & text)
-    {
-        return "\"" + text + "\"";
-    }
-}
-
 mtsManagerLocalInterface * mtsManagerGlobal::GetManagerObjectFor(const std::string & processName) const
 {
     mtsManagerLocalInterface * localManager = LocalManager.load();

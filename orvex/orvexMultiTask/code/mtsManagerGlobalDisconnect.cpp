@@ -10,11 +10,6 @@
 #include <cmnAssert.h>
 
 namespace {
-    std::string Quoted(const std::string & text)
-    {
-        return "\"" + text + "\"";
-    }
-
     // the disconnect thread checks the time-out of new connections every this many passes
     const unsigned int PassesPerTimeoutCheck = 15;
     // pause of a standalone teardown while the process's manager unbinds the interfaces

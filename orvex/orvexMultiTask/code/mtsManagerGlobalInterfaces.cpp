@@ -17,10 +17,6 @@ namespace {
     const Side ProvidedSide{true, "ProvidedOrOutput", "provided"};
     const Side RequiredSide{false, "RequiredOrInput", "required"};
 
-    std::string Quoted(const std::string & text)
-    {
-        return "\"" + text + "\"";
-    }
 
     typedef bool (*NameTest)(const std::string &);
 
@@ -166,16 +162,13 @@ bool mtsManagerGlobal::RemoveInterface(const std::string & processName, const st
                                 << std::endl;
         return false;
     }
-    std::unique_lock<LockType> guard(ProcessMapLock, std::defer_lock);
-    if (lock) {
-        guard.lock();
-    }
+    std::unique_lock<LockType> guard = LockProcessMap(lock);
     ComponentMapType * componentMap = GetComponentMap(processName);
     if (!componentMap) {
         return true;
     }
     if (!componentMap->FindItem(componentName)) {
-        if (lock) {
+        if (guard.owns_lock()) {
             guard.unlock();
         }
         CMN_LOG_CLASS_RUN_ERROR << "RemoveInterface" << side.Operation << ": no component found: "
@@ -184,7 +177,7 @@ bool mtsManagerGlobal::RemoveInterface(const std::string & processName, const st
     }
     InterfaceMapType * interfaces = componentMap->GetItem(componentName, CMN_LOG_LEVEL_RUN_DEBUG);
     if (!interfaces || !interfaces->Side(provided).FindItem(interfaceName)) {
-        if (lock) {
+        if (guard.owns_lock()) {
             guard.unlock();
         }
         CMN_LOG_CLASS_RUN_ERROR << "RemoveInterface" << side.Operation << ": no " << side.Kind << " interface found: "
@@ -198,7 +191,7 @@ bool mtsManagerGlobal::RemoveInterface(const std::string & processName, const st
         // thread, which then finds the interface gone.
         for (const ConnectionIDType connectionID : *connections) {
             if (!Disconnect(connectionID)) {
-                if (lock) {
+                if (guard.owns_lock()) {
                     guard.unlock();
                 }
                 CMN_LOG_CLASS_RUN_ERROR << "RemoveInterface" << side.Operation << ": failed to disconnect (id: \""
@@ -211,7 +204,7 @@ bool mtsManagerGlobal::RemoveInterface(const std::string & processName, const st
     map.GetEntries()[interfaceName] = nullptr;
     const std::string name(interfaceName);
     const bool removed = map.RemoveItem(name, CMN_LOG_LEVEL_RUN_ERROR);
-    if (lock) {
+    if (guard.owns_lock()) {
         guard.unlock();
     }
     if (removed) {

@@ -29,16 +29,11 @@ void mtsManagerGlobal::GetNamesOfComponents(const std::string & processName, std
     }
 }
 
-mtsManagerLocalInterface * mtsManagerGlobal::GetQueryTarget(const std::string & processName) const
-{
-    return GetManagerObjectFor(processName);
-}
-
 void mtsManagerGlobal::GetNamesOfCommands(const std::string & processName, const std::string & componentName,
                                           const std::string & interfaceProvidedName,
                                           std::vector<std::string> & names) const
 {
-    if (mtsManagerLocalInterface * target = GetQueryTarget(processName)) {
+    if (mtsManagerLocalInterface * target = GetManagerObjectFor(processName)) {
         target->GetNamesOfCommands(names, componentName, interfaceProvidedName, processName);
     }
 }
@@ -47,7 +42,7 @@ void mtsManagerGlobal::GetNamesOfEventGenerators(const std::string & processName
                                                  const std::string & interfaceProvidedName,
                                                  std::vector<std::string> & names) const
 {
-    if (mtsManagerLocalInterface * target = GetQueryTarget(processName)) {
+    if (mtsManagerLocalInterface * target = GetManagerObjectFor(processName)) {
         target->GetNamesOfEventGenerators(names, componentName, interfaceProvidedName, processName);
     }
 }
@@ -56,7 +51,7 @@ void mtsManagerGlobal::GetNamesOfFunctions(const std::string & processName, cons
                                            const std::string & interfaceRequiredName,
                                            std::vector<std::string> & names) const
 {
-    if (mtsManagerLocalInterface * target = GetQueryTarget(processName)) {
+    if (mtsManagerLocalInterface * target = GetManagerObjectFor(processName)) {
         target->GetNamesOfFunctions(names, componentName, interfaceRequiredName, processName);
     }
 }
@@ -65,7 +60,7 @@ void mtsManagerGlobal::GetNamesOfEventHandlers(const std::string & processName, 
                                                const std::string & interfaceRequiredName,
                                                std::vector<std::string> & names) const
 {
-    if (mtsManagerLocalInterface * target = GetQueryTarget(processName)) {
+    if (mtsManagerLocalInterface * target = GetManagerObjectFor(processName)) {
         target->GetNamesOfEventHandlers(names, componentName, interfaceRequiredName, processName);
     }
 }
@@ -74,7 +69,7 @@ void mtsManagerGlobal::GetDescriptionOfCommand(const std::string & processName, 
                                                const std::string & interfaceProvidedName,
                                                const std::string & commandName, std::string & description) const
 {
-    if (mtsManagerLocalInterface * target = GetQueryTarget(processName)) {
+    if (mtsManagerLocalInterface * target = GetManagerObjectFor(processName)) {
         target->GetDescriptionOfCommand(description, componentName, interfaceProvidedName, commandName, processName);
     }
 }
@@ -85,7 +80,7 @@ void mtsManagerGlobal::GetDescriptionOfEventGenerator(const std::string & proces
                                                       const std::string & eventGeneratorName,
                                                       std::string & description) const
 {
-    if (mtsManagerLocalInterface * target = GetQueryTarget(processName)) {
+    if (mtsManagerLocalInterface * target = GetManagerObjectFor(processName)) {
         target->GetDescriptionOfEventGenerator(description, componentName, interfaceProvidedName, eventGeneratorName,
                                                processName);
     }
@@ -95,7 +90,7 @@ void mtsManagerGlobal::GetDescriptionOfFunction(const std::string & processName,
                                                 const std::string & interfaceRequiredName,
                                                 const std::string & functionName, std::string & description) const
 {
-    if (mtsManagerLocalInterface * target = GetQueryTarget(processName)) {
+    if (mtsManagerLocalInterface * target = GetManagerObjectFor(processName)) {
         target->GetDescriptionOfFunction(description, componentName, interfaceRequiredName, functionName, processName);
     }
 }
@@ -105,7 +100,7 @@ void mtsManagerGlobal::GetDescriptionOfEventHandler(const std::string & processN
                                                     const std::string & eventHandlerName,
                                                     std::string & description) const
 {
-    if (mtsManagerLocalInterface * target = GetQueryTarget(processName)) {
+    if (mtsManagerLocalInterface * target = GetManagerObjectFor(processName)) {
         target->GetDescriptionOfEventHandler(description, componentName, interfaceRequiredName, eventHandlerName,
                                              processName);
     }

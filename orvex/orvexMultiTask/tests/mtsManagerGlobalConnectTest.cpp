@@ -22,17 +22,6 @@ namespace {
 class managerGlobalConnectTest: public managerGlobalTest
 {
 protected:
-    // process, component, provided interfaces, required interfaces
-    void AddComponentWith(const std::string & process, const std::string & component, const Names & provided,
-                          const Names & required) {
-        AddComponents(process, {component});
-        for (const std::string & name : provided) {
-            ASSERT_TRUE(Registry.AddInterfaceProvidedOrOutput(process, component, name));
-        }
-        for (const std::string & name : required) {
-            ASSERT_TRUE(Registry.AddInterfaceRequiredOrInput(process, component, name));
-        }
-    }
     IDs RequiredList(const std::string & process, const std::string & component, const std::string & name) {
         const IDs * list = Registry.GetConnectionsOfInterfaceRequiredOrInput(process, component, name);
         return list ? *list : IDs();
@@ -168,10 +157,7 @@ TEST_F(managerGlobalConnectTest, UpperLimitOfIdsRefusesAtReservation)
 {
     managerGlobalTestRegistry registry;
     registry.SetManagerComponentServer(&Server);
-    ASSERT_TRUE(registry.AddProcess("P"));
-    ASSERT_TRUE(registry.AddComponent("P", "C") && registry.AddComponent("P", "S"));
-    ASSERT_TRUE(registry.AddInterfaceRequiredOrInput("P", "C", "Req"));
-    ASSERT_TRUE(registry.AddInterfaceProvidedOrOutput("P", "S", "Prov"));
+    AddPair(registry, "P");
     registry.SetCounter(2147483646u);
     EXPECT_EQ(Invalid, registry.Connect("P", "P", "C", "Req", "P", "S", "Prov"));
     EXPECT_TRUE(Logged("Connect: connection id approached its upper limit: 2147483647"));

@@ -82,21 +82,6 @@ protected:
         // The passes are run by the tests themselves unless a test says otherwise.
         Registry.StopDisconnectThread();
     }
-    void AddComponentWith(const std::string & process, const std::string & component, const Names & provided,
-                          const Names & required) {
-        if (!Registry.FindProcess(process)) {
-            ASSERT_TRUE(Registry.AddProcess(process));
-        }
-        if (!Registry.FindComponent(process, component)) {
-            ASSERT_TRUE(Registry.AddComponent(process, component));
-        }
-        for (const std::string & name : provided) {
-            ASSERT_TRUE(Registry.AddInterfaceProvidedOrOutput(process, component, name));
-        }
-        for (const std::string & name : required) {
-            ASSERT_TRUE(Registry.AddInterfaceRequiredOrInput(process, component, name));
-        }
-    }
     Names RemovedConnections(void) const {
         Names removed;
         for (const std::string & call : Server.GetCalls()) {
@@ -142,10 +127,7 @@ TEST_F(managerGlobalTeardownTest, StandaloneTeardownOnTheDisconnectThread)
     mtsManagerGlobal registry;
     managerGlobalTestServer server;
     registry.SetManagerComponentServer(&server);
-    ASSERT_TRUE(registry.AddProcess("LCM"));
-    ASSERT_TRUE(registry.AddComponent("LCM", "C") && registry.AddComponent("LCM", "S"));
-    ASSERT_TRUE(registry.AddInterfaceRequiredOrInput("LCM", "C", "Req"));
-    ASSERT_TRUE(registry.AddInterfaceProvidedOrOutput("LCM", "S", "Prov"));
+    AddPair(registry, "LCM");
     ASSERT_EQ(0u, registry.Connect("LCM", "LCM", "C", "Req", "LCM", "S", "Prov"));
     ASSERT_TRUE(registry.Disconnect(0u));
     ASSERT_TRUE(Eventually([&] { return server.GetCalls().size() == 3; }));
@@ -265,15 +247,12 @@ TEST_F(managerGlobalTeardownTest, PassCallsProcessesWithoutHoldingLocks)
 
 TEST_F(managerGlobalTeardownTest, UnconfirmedConnectionTimesOutAndConnectsAgain)
 {
-    // The check works while the disconnect thread runs: a registry of its own, thread running.
+    // The check works while the disconnect thread runs: a registry of its own, its thread running.
     managerGlobalTestClock clock(1000.0);
     mtsManagerGlobal registry;
     managerGlobalTestServer server;
     registry.SetManagerComponentServer(&server);
-    ASSERT_TRUE(registry.AddProcess("P"));
-    ASSERT_TRUE(registry.AddComponent("P", "C") && registry.AddComponent("P", "S"));
-    ASSERT_TRUE(registry.AddInterfaceRequiredOrInput("P", "C", "Req"));
-    ASSERT_TRUE(registry.AddInterfaceProvidedOrOutput("P", "S", "Prov"));
+    AddPair(registry, "P");
     ASSERT_EQ(0u, registry.Connect("P", "P", "C", "Req", "P", "S", "Prov"));
     clock.Set(1014.9);
     registry.ConnectCheckTimeout();
@@ -294,22 +273,13 @@ TEST_F(managerGlobalTeardownTest, UnconfirmedConnectionTimesOutAndConnectsAgain)
     Capture.Clear();
     registry.ConnectCheckTimeout();
     EXPECT_FALSE(Logged("ConnectCheckTimeout"));
-}
 
-TEST_F(managerGlobalTeardownTest, DisconnectThreadChecksTheTimeoutWithoutAServer)
-{
-    managerGlobalTestClock clock(1000.0);
-    mtsManagerGlobal registry;
-    managerGlobalTestServer server;
-    registry.SetManagerComponentServer(&server);
-    ASSERT_TRUE(registry.AddProcess("P"));
-    ASSERT_TRUE(registry.AddComponent("P", "C") && registry.AddComponent("P", "S"));
-    ASSERT_TRUE(registry.AddInterfaceRequiredOrInput("P", "C", "Req"));
-    ASSERT_TRUE(registry.AddInterfaceProvidedOrOutput("P", "S", "Prov"));
-    ASSERT_EQ(0u, registry.Connect("P", "P", "C", "Req", "P", "S", "Prov"));
-    clock.Set(1020.0);
-    EXPECT_TRUE(Eventually([&] { return Contains(server.GetCalls(), "RemoveConnectionEvent(P:C:Req-P:S:Prov#0)"); }));
-    EXPECT_EQ(1u, registry.Connect("P", "P", "C", "Req", "P", "S", "Prov"));
+    // With no network server to check it, the disconnect thread hands a timed-out one over itself.
+    ASSERT_TRUE(registry.Disconnect(1u));
+    ASSERT_TRUE(Eventually([&] { return Contains(server.GetCalls(), "RemoveConnectionEvent(P:C:Req-P:S:Prov#1)"); }));
+    ASSERT_EQ(2u, registry.Connect("P", "P", "C", "Req", "P", "S", "Prov"));
+    clock.Set(2015.0);
+    EXPECT_TRUE(Eventually([&] { return Contains(server.GetCalls(), "RemoveConnectionEvent(P:C:Req-P:S:Prov#2)"); }));
 }
 
 TEST_F(managerGlobalTeardownTest, ConnectionStepsAndEndpoints)

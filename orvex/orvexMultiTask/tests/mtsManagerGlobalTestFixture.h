@@ -14,6 +14,7 @@
 #include <chrono>
 #include <future>
 #include <string>
+#include <vector>
 
 // Reaches into the registry as a long-running process would have it, and runs the disconnect
 // thread's pass on the test's own thread.
@@ -61,6 +62,31 @@ protected:
         for (const std::string & component : components) {
             ASSERT_TRUE(Registry.AddComponent(process, component));
         }
+    }
+
+    // Adds what is missing of the process and the component, then the interfaces.
+    void AddComponentWith(const std::string & process, const std::string & component,
+                          const std::vector<std::string> & provided, const std::vector<std::string> & required) {
+        if (!Registry.FindProcess(process)) {
+            ASSERT_TRUE(Registry.AddProcess(process));
+        }
+        if (!Registry.FindComponent(process, component)) {
+            ASSERT_TRUE(Registry.AddComponent(process, component));
+        }
+        for (const std::string & name : provided) {
+            ASSERT_TRUE(Registry.AddInterfaceProvidedOrOutput(process, component, name));
+        }
+        for (const std::string & name : required) {
+            ASSERT_TRUE(Registry.AddInterfaceRequiredOrInput(process, component, name));
+        }
+    }
+    // In a registry of the test's own: component C with required interface Req and component S with
+    // provided interface Prov, in one process.
+    static void AddPair(mtsManagerGlobal & registry, const std::string & process) {
+        ASSERT_TRUE(registry.AddProcess(process));
+        ASSERT_TRUE(registry.AddComponent(process, "C") && registry.AddComponent(process, "S"));
+        ASSERT_TRUE(registry.AddInterfaceRequiredOrInput(process, "C", "Req"));
+        ASSERT_TRUE(registry.AddInterfaceProvidedOrOutput(process, "S", "Prov"));
     }
 
     // Runs a registry call on another thread and tells whether it completed within two seconds.

@@ -10,13 +10,11 @@
 namespace {
     // The words by which the messages of the two sides differ.
     struct Side {
-        bool Provided;
         const char * Operation;  // AddInterface<...>, RemoveInterface<...>
         const char * Kind;       // "provided" / "required"
     };
-    const Side ProvidedSide{true, "ProvidedOrOutput", "provided"};
-    const Side RequiredSide{false, "RequiredOrInput", "required"};
-
+    const Side ProvidedSide{"ProvidedOrOutput", "provided"};
+    const Side RequiredSide{"RequiredOrInput", "required"};
 
     typedef bool (*NameTest)(const std::string &);
 

@@ -286,7 +286,6 @@ TEST_F(managerGlobalConnectTest, DisconnectRequestsOnlyQueue)
     AddComponentWith("P", "T", {"Prov"}, {});
     ASSERT_EQ(0u, Registry.Connect("P", "P", "C", "Req", "P", "S", "Prov"));
     ASSERT_EQ(1u, Registry.Connect("P", "P", "C", "Req", "P", "T", "Prov"));
-    Registry.StopDisconnectThread();
 
     EXPECT_TRUE(Registry.Disconnect(0u));
     EXPECT_TRUE(Registry.Disconnect(0u));
@@ -317,7 +316,6 @@ TEST_F(managerGlobalConnectTest, RemovingAnInterfaceQueuesEachOfItsConnections)
     ASSERT_EQ(0u, Registry.Connect("P", "P", "C", "Req", "P", "S", "Prov"));
     ASSERT_EQ(1u, Registry.Connect("P", "P", "C", "Req", "P", "T", "Prov"));
     ASSERT_EQ(2u, Registry.Connect("P", "P", "D", "Req", "P", "S", "Prov"));
-    Registry.StopDisconnectThread();
 
     EXPECT_TRUE(Registry.RemoveInterfaceRequiredOrInput("P", "C", "Req"));
     EXPECT_TRUE(Logged("Disconnect: queueud connection id [ 0 ]"));

@@ -77,11 +77,6 @@ namespace {
 class managerGlobalTeardownTest: public managerGlobalTest
 {
 protected:
-    void SetUp(void) override {
-        managerGlobalTest::SetUp();
-        // The passes are run by the tests themselves unless a test says otherwise.
-        Registry.StopDisconnectThread();
-    }
     Names RemovedConnections(void) const {
         Names removed;
         for (const std::string & call : Server.GetCalls()) {
@@ -131,6 +126,7 @@ TEST_F(managerGlobalTeardownTest, StandaloneTeardownOnTheDisconnectThread)
     ASSERT_EQ(0u, registry.Connect("LCM", "LCM", "C", "Req", "LCM", "S", "Prov"));
     ASSERT_TRUE(registry.Disconnect(0u));
     ASSERT_TRUE(Eventually([&] { return server.GetCalls().size() == 3; }));
+    registry.StopDisconnectThread();
     EXPECT_EQ((Names{"AddConnectionEvent(LCM:C:Req-LCM:S:Prov#0)", "ComponentDisconnect(LCM, LCM:C:Req-LCM:S:Prov#0)",
                      "RemoveConnectionEvent(LCM:C:Req-LCM:S:Prov#0)"}),
               server.GetCalls());
@@ -247,39 +243,45 @@ TEST_F(managerGlobalTeardownTest, PassCallsProcessesWithoutHoldingLocks)
 
 TEST_F(managerGlobalTeardownTest, UnconfirmedConnectionTimesOutAndConnectsAgain)
 {
-    // The check works while the disconnect thread runs: a registry of its own, its thread running.
+    // The check works while the disconnect thread runs: a registry of its own, its thread running;
+    // the log is read once the thread is stopped.
     managerGlobalTestClock clock(1000.0);
     mtsManagerGlobal registry;
     managerGlobalTestServer server;
     registry.SetManagerComponentServer(&server);
     AddPair(registry, "P");
+    const auto removed = [&server](const std::string & id) {
+        return Eventually([&] { return Contains(server.GetCalls(), "RemoveConnectionEvent(P:C:Req-P:S:Prov#" + id + ")"); });
+    };
     ASSERT_EQ(0u, registry.Connect("P", "P", "C", "Req", "P", "S", "Prov"));
     clock.Set(1014.9);
     registry.ConnectCheckTimeout();
-    EXPECT_FALSE(Logged("ConnectCheckTimeout"));
+    EXPECT_TRUE(registry.IsAlreadyConnected(mtsDescriptionConnection("P", "C", "Req", "P", "S", "Prov")));
     clock.Set(1015.0);
     registry.ConnectCheckTimeout();
-    EXPECT_TRUE(Logged("ConnectCheckTimeout: Disconnect due to connect confirm timout: "));
-    EXPECT_TRUE(Logged("ConnectCheckTimeout: successfully disconnected pending connection (connection id: 0\n"));
     // Queued for its teardown (or torn down already), the connection can no longer be confirmed.
     EXPECT_FALSE(registry.ConnectConfirm(0u));
-    EXPECT_TRUE(Logged("ConnectConfirm: invalid connection id: 0"));
-    ASSERT_TRUE(Eventually([&] { return Contains(server.GetCalls(), "RemoveConnectionEvent(P:C:Req-P:S:Prov#0)"); }));
+    ASSERT_TRUE(removed("0"));
     EXPECT_EQ(1u, registry.Connect("P", "P", "C", "Req", "P", "S", "Prov"));
     EXPECT_TRUE(registry.ConnectConfirm(1u));
     EXPECT_TRUE(registry.ConnectConfirm(1u));
-    EXPECT_TRUE(Logged("ConnectConfirm: confirmed connection id [ 1 ]"));
     clock.Set(2000.0);
-    Capture.Clear();
     registry.ConnectCheckTimeout();
-    EXPECT_FALSE(Logged("ConnectCheckTimeout"));
 
     // With no network server to check it, the disconnect thread hands a timed-out one over itself.
     ASSERT_TRUE(registry.Disconnect(1u));
-    ASSERT_TRUE(Eventually([&] { return Contains(server.GetCalls(), "RemoveConnectionEvent(P:C:Req-P:S:Prov#1)"); }));
+    ASSERT_TRUE(removed("1"));
     ASSERT_EQ(2u, registry.Connect("P", "P", "C", "Req", "P", "S", "Prov"));
     clock.Set(2015.0);
-    EXPECT_TRUE(Eventually([&] { return Contains(server.GetCalls(), "RemoveConnectionEvent(P:C:Req-P:S:Prov#2)"); }));
+    EXPECT_TRUE(removed("2"));
+
+    registry.StopDisconnectThread();
+    EXPECT_TRUE(Logged("ConnectCheckTimeout: Disconnect due to connect confirm timout: "));
+    EXPECT_TRUE(Logged("ConnectCheckTimeout: successfully disconnected pending connection (connection id: 0\n"));
+    EXPECT_TRUE(Logged("ConnectCheckTimeout: successfully disconnected pending connection (connection id: 2\n"));
+    EXPECT_FALSE(Logged("pending connection (connection id: 1"));
+    EXPECT_TRUE(Logged("ConnectConfirm: invalid connection id: 0"));
+    EXPECT_TRUE(Logged("ConnectConfirm: confirmed connection id [ 1 ]"));
 }
 
 TEST_F(managerGlobalTeardownTest, ConnectionStepsAndEndpoints)

@@ -41,7 +41,11 @@ protected:
     ~managerGlobalTest() override {
         cmnClassRegister::SetLogMask("mtsManagerGlobal", CMN_LOG_ALLOW_DEFAULT);
     }
+    // The registry's passes are run by the tests themselves: its own thread would call the
+    // doubles and write the log while the test reads them. A test that needs a live disconnect
+    // thread makes a registry of its own, and reads the log once that thread is stopped.
     void SetUp(void) override {
+        Registry.StopDisconnectThread();
         ASSERT_TRUE(Registry.AddProcessObject(&Processes, true));
         Registry.SetManagerComponentServer(&Server);
     }

@@ -919,6 +919,21 @@ mtsInterfaceProvided * mtsInterfaceProvided::FindEndUserInterfaceByName(const st
     return nullptr;
 }
 
+unsigned int mtsInterfaceProvided::DecreaseUserCounter(void)
+{
+    std::lock_guard<std::mutex> lock(EndUserInterfacesMutex);
+    if (UserCounter > 0) {
+        --UserCounter;
+    }
+    return UserCounter;
+}
+
+unsigned int mtsInterfaceProvided::GetUserCounter(void) const
+{
+    std::lock_guard<std::mutex> lock(EndUserInterfacesMutex);
+    return UserCounter;
+}
+
 unsigned int mtsInterfaceProvided::GetNumberOfEndUsers(void) const
 {
     std::lock_guard<std::mutex> lock(EndUserInterfacesMutex);

@@ -243,6 +243,10 @@ public:
     // the first listed copy of that user, or null
     mtsInterfaceProvided * FindEndUserInterfaceByName(const std::string & userName) const;
     unsigned int GetNumberOfEndUsers(void) const;
+    // The count of copies made, which the managers also count down as users leave: lowered by one
+    // when above zero, in one step with GetEndUserInterface's raise; answers the new count.
+    unsigned int DecreaseUserCounter(void);
+    unsigned int GetUserCounter(void) const;
     static std::string BuildEndUserInterfaceName(const mtsInterfaceProvided * originalInterface,
                                                  const std::string & userName);
 

@@ -44,7 +44,7 @@ mtsManagerLocal * mtsManagerLocal::GetInstance(void)
     return instance;
 }
 
-const std::string & mtsManagerLocal::GetProcessName(const std::string &) const
+std::string mtsManagerLocal::GetProcessName(const std::string &) const
 {
     return ProcessName;
 }

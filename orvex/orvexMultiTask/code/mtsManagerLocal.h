@@ -2,11 +2,12 @@
 #ifndef _mtsManagerLocal_h
 #define _mtsManagerLocal_h
 
+#include <mtsManagerLocalInterface.h>
+
 #include <osaThreadId.h>
 #include <osaTimeServer.h>
 
 #include <cmnClassRegisterMacros.h>
-#include <cmnGenericObject.h>
 #include <cmnNamedMap.h>
 
 #include <atomic>
@@ -25,7 +26,7 @@ class mtsTaskContinuous;
 // Holds the components of the process by name (not owned). The registry may be used from several
 // threads (the main thread, a task creating a component on request); one recursive lock covers it.
 // This process is on its own here ("LCM"): components are registered locally only.
-class mtsManagerLocal: public cmnGenericObject
+class mtsManagerLocal: public mtsManagerLocalInterface
 {
     CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
 
@@ -35,7 +36,7 @@ public:
     const osaTimeServer & GetTimeServer(void) const {
         return TimeServer;
     }
-    const std::string & GetProcessName(const std::string & listenerId = "") const;
+    std::string GetProcessName(const std::string & listenerID = "") const override;
     const osaThreadId & GetMainThreadId(void) const {
         return MainThreadId;
     }
@@ -78,6 +79,57 @@ public:
     mtsTaskContinuous * GetCurrentMainTask(void) const;
     void PushCurrentMainTask(mtsTaskContinuous * task);
     mtsTaskContinuous * PopCurrentMainTask(void);
+
+    // Direct removals by the global manager of this process. A provided interface counts one user
+    // off and goes when none is left; a required interface goes at once.
+    bool RemoveInterfaceProvided(const std::string & componentName, const std::string & interfaceProvidedName);
+    bool RemoveInterfaceRequired(const std::string & componentName, const std::string & interfaceRequiredName);
+
+    // What the global manager asks of this process; the listener id is ignored.
+    bool CreateComponentProxy(const std::string & componentProxyName, const std::string & listenerID) override;
+    bool RemoveComponentProxy(const std::string & componentProxyName, const std::string & listenerID) override;
+    bool CreateInterfaceProvidedProxy(const std::string & serverComponentProxyName,
+                                      const mtsInterfaceCommon::InterfaceProvidedDescription & description,
+                                      const std::string & listenerID) override;
+    bool CreateInterfaceRequiredProxy(const std::string & clientComponentProxyName,
+                                      const mtsInterfaceCommon::InterfaceRequiredDescription & description,
+                                      const std::string & listenerID) override;
+    bool RemoveInterfaceProvidedProxy(const std::string & componentProxyName,
+                                      const std::string & interfaceProvidedProxyName,
+                                      const std::string & listenerID) override;
+    bool RemoveInterfaceRequiredProxy(const std::string & componentProxyName,
+                                      const std::string & interfaceRequiredProxyName,
+                                      const std::string & listenerID) override;
+    bool ConnectServerSideInterface(const mtsDescriptionConnection & description,
+                                    const std::string & listenerID) override;
+    bool ConnectClientSideInterface(const mtsDescriptionConnection & description,
+                                    const std::string & listenerID) override;
+    void GetNamesOfCommands(std::vector<std::string> & names, const std::string & componentName,
+                            const std::string & interfaceProvidedName, const std::string & listenerID) override;
+    void GetNamesOfEventGenerators(std::vector<std::string> & names, const std::string & componentName,
+                                   const std::string & interfaceProvidedName, const std::string & listenerID) override;
+    void GetNamesOfFunctions(std::vector<std::string> & names, const std::string & componentName,
+                             const std::string & interfaceRequiredName, const std::string & listenerID) override;
+    void GetNamesOfEventHandlers(std::vector<std::string> & names, const std::string & componentName,
+                                 const std::string & interfaceRequiredName, const std::string & listenerID) override;
+    void GetDescriptionOfCommand(std::string & description, const std::string & componentName,
+                                 const std::string & interfaceProvidedName, const std::string & commandName,
+                                 const std::string & listenerID) override;
+    void GetDescriptionOfEventGenerator(std::string & description, const std::string & componentName,
+                                        const std::string & interfaceProvidedName,
+                                        const std::string & eventGeneratorName, const std::string & listenerID) override;
+    void GetDescriptionOfFunction(std::string & description, const std::string & componentName,
+                                  const std::string & interfaceRequiredName, const std::string & functionName,
+                                  const std::string & listenerID) override;
+    void GetDescriptionOfEventHandler(std::string & description, const std::string & componentName,
+                                      const std::string & interfaceRequiredName, const std::string & eventHandlerName,
+                                      const std::string & listenerID) override;
+    bool GetInterfaceProvidedDescription(const std::string & componentName, const std::string & interfaceProvidedName,
+                                         mtsInterfaceCommon::InterfaceProvidedDescription & description,
+                                         const std::string & listenerID) override;
+    bool GetInterfaceRequiredDescription(const std::string & componentName, const std::string & interfaceRequiredName,
+                                         mtsInterfaceCommon::InterfaceRequiredDescription & description,
+                                         const std::string & listenerID) override;
 
     mtsManagerLocal(const mtsManagerLocal &) = delete;
     mtsManagerLocal & operator=(const mtsManagerLocal &) = delete;

@@ -1,0 +1,350 @@
+// The global component manager: the registry of every process, component, interface and
+// connection of the distributed program.
+#ifndef _mtsManagerGlobal_h
+#define _mtsManagerGlobal_h
+
+#include <mtsConnection.h>
+#include <mtsManagerGlobalInterface.h>
+
+#include <osaThread.h>
+#include <osaThreadSignal.h>
+
+#include <cmnClassRegisterMacros.h>
+#include <cmnNamedMap.h>
+
+#include <array>
+#include <atomic>
+#include <list>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class mtsManagerComponentServerInterface;
+class mtsManagerLocal;
+class mtsManagerLocalInterface;
+class mtsManagerProxyServerBase;
+
+// Registry: processes -> components -> (provided/output, required/input) interfaces -> the ids of
+// the connections each interface takes part in. A process's item is null until its first
+// component, a component's until its first interface, an interface's until its first connection.
+// The registry owns every component map, interface-map pair, connection list and cleanup list it
+// makes; no named map deletes an item itself. Beside it: one record per connection from Connect
+// until its teardown, the disconnection queues, the per-process cleanup lists of component
+// proxies, and the objects through which each process's local manager is reached.
+//
+// Locks, all re-entrant, taken in this order when several are held: connection id, process map,
+// cleanup map, connection map, disconnect queue. No lock is held while another process, the
+// manager component server or a local manager is called: they may call back into the registry.
+// The manager objects and the server pointer are atomic: set while the hosting process starts or
+// stops its managers, read without a lock.
+//
+// The disconnect thread runs from construction to destruction and makes a pass every 0.1 s; the
+// destructor stops and joins it before any member goes.
+class mtsManagerGlobal: public mtsManagerGlobalInterface
+{
+    CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
+
+public:
+    typedef unsigned int ConnectionIDType;
+    typedef std::vector<ConnectionIDType> ConnectionIDListType;
+    typedef cmnNamedMap<ConnectionIDListType> ConnectionIDMapType;
+    struct InterfaceMapType {
+        ConnectionIDMapType InterfaceProvidedOrOutputMap;
+        ConnectionIDMapType InterfaceRequiredOrInputMap;
+        // the provided/output map, or the required/input one
+        ConnectionIDMapType & Side(const bool provided);
+        const ConnectionIDMapType & Side(const bool provided) const;
+    };
+    typedef cmnNamedMap<InterfaceMapType> ComponentMapType;
+    typedef cmnNamedMap<ComponentMapType> ProcessMapType;
+    typedef std::map<ConnectionIDType, mtsConnection> ConnectionMapType;
+    struct CleanupElementType {
+        // the process in which the component proxy lives
+        std::string ProcessName;
+        std::string ComponentProxyName;
+    };
+    typedef std::list<CleanupElementType> CleanupElementListType;
+    typedef cmnNamedMap<CleanupElementListType> CleanupMapType;
+
+    // the process under which the manager proxy server registers itself
+    static const std::string ProcessNameOfManagerProxyServer;
+    // a local manager in the standalone configuration, and one beside the registry in a network
+    static const std::string ProcessNameOfLCMDefault;
+    static const std::string ProcessNameOfLCMWithGCM;
+
+    mtsManagerGlobal(void);
+    ~mtsManagerGlobal() override;
+    mtsManagerGlobal(const mtsManagerGlobal &) = delete;
+    mtsManagerGlobal & operator=(const mtsManagerGlobal &) = delete;
+
+    // naming rules
+    static bool IsProxyComponent(const std::string & componentName);
+    static std::string GetComponentProxyName(const std::string & processName, const std::string & componentName);
+    static std::string GetInterfaceUID(const std::string & processName, const std::string & componentName,
+                                       const std::string & interfaceName);
+    // the provided-interface proxy that serves one connection: the interface name, "ForConn", the id
+    static std::string GetNameOfInterfaceForConnection(const std::string & interfaceName,
+                                                       const ConnectionIDType connectionID);
+
+    // processes
+    bool AddProcess(const std::string & processName) override;
+    // Registers the object through which local managers are reached: this process's own local
+    // manager, or the manager proxy server for every other process. When the object's process is
+    // registered already (the standalone road) it becomes the object of every process.
+    bool AddProcessObject(mtsManagerLocalInterface * localManagerObject, const bool isManagerProxyServer);
+    bool FindProcess(const std::string & processName) const override;
+    // Everything under the process goes; with networkDisconnect, also the component proxies that
+    // stand for its components in other processes.
+    bool RemoveProcess(const std::string & processName, const bool networkDisconnect) override;
+    mtsManagerLocalInterface * GetProcessObject(const std::string & processName) const;
+    std::vector<std::string> SetIPAddress(void) const;
+    void SetIPAddress(std::vector<std::string> & addresses) const;
+
+    // components; a name ending in "-END" only announces a component already registered
+    bool AddComponent(const std::string & processName, const std::string & componentName) override;
+    bool FindComponent(const std::string & processName, const std::string & componentName) const override;
+    bool RemoveComponent(const std::string & processName, const std::string & componentName,
+                         const bool lock = true) override;
+
+    // interfaces and their connection lists
+    bool AddInterfaceProvidedOrOutput(const std::string & processName, const std::string & componentName,
+                                      const std::string & interfaceName) override;
+    bool AddInterfaceRequiredOrInput(const std::string & processName, const std::string & componentName,
+                                     const std::string & interfaceName) override;
+    bool FindInterfaceProvidedOrOutput(const std::string & processName, const std::string & componentName,
+                                       const std::string & interfaceName) const override;
+    bool FindInterfaceRequiredOrInput(const std::string & processName, const std::string & componentName,
+                                      const std::string & interfaceName) const override;
+    bool RemoveInterfaceProvidedOrOutput(const std::string & processName, const std::string & componentName,
+                                         const std::string & interfaceName, const bool lock = true) override;
+    bool RemoveInterfaceRequiredOrInput(const std::string & processName, const std::string & componentName,
+                                        const std::string & interfaceName, const bool lock = true) override;
+
+    // Connection lists: an id is added once; removing one the list lacks answers false, removing from
+    // an interface without a list true.
+    bool AddConnectionToInterfaceProvidedOrOutput(const std::string & processName, const std::string & componentName,
+                                                  const std::string & interfaceName,
+                                                  const ConnectionIDType connectionID);
+    bool AddConnectionToInterfaceRequiredOrInput(const std::string & processName, const std::string & componentName,
+                                                 const std::string & interfaceName,
+                                                 const ConnectionIDType connectionID);
+    bool RemoveConnectionOfInterfaceProvidedOrOutput(const std::string & processName,
+                                                     const std::string & componentName,
+                                                     const std::string & interfaceName,
+                                                     const ConnectionIDType connectionID);
+    bool RemoveConnectionOfInterfaceRequiredOrInput(const std::string & processName, const std::string & componentName,
+                                                    const std::string & interfaceName,
+                                                    const ConnectionIDType connectionID);
+
+    // The record of a connection, null for none; the caller holds the connection-map lock.
+    const mtsConnection * GetConnectionInformation(const ConnectionIDType connectionID) const;
+    mtsConnection * GetConnectionInformation(const ConnectionIDType connectionID);
+    // The lowest id of a connection of this client interface, whatever its server end.
+    unsigned int GetConnectionID(const std::string & clientProcessName, const std::string & clientComponentName,
+                                 const std::string & clientInterfaceRequiredName) const;
+    // Whether the six names of the description (not its id) are connected, or waiting for
+    // confirmation, or queued for disconnection.
+    bool IsAlreadyConnected(const mtsDescriptionConnection & description) const;
+    // Provided/output plus required/input interfaces, less the internal ones unless asked; -1 for an
+    // unregistered component or one that never had an interface.
+    int GetNumberOfInterfaces(const std::string & processName, const std::string & componentName,
+                              const bool includeInternalInterface) const;
+    // Empties and fills the list when the component has interfaces; otherwise leaves it as it was.
+    void GetNamesOfInterfacesProvidedOrOutput(const std::string & processName, const std::string & componentName,
+                                              std::vector<std::string> & names) const;
+    void GetNamesOfInterfacesRequiredOrInput(const std::string & processName, const std::string & componentName,
+                                             std::vector<std::string> & names) const;
+
+    // connections
+    unsigned int Connect(const std::string & requestProcessName,
+                         const std::string & clientProcessName, const std::string & clientComponentName,
+                         const std::string & clientInterfaceRequiredName,
+                         const std::string & serverProcessName, const std::string & serverComponentName,
+                         const std::string & serverInterfaceProvidedName) override;
+    bool ConnectConfirm(const unsigned int connectionID) override;
+    bool Disconnect(const std::string & clientProcessName, const std::string & clientComponentName,
+                    const std::string & clientInterfaceRequiredName,
+                    const std::string & serverProcessName, const std::string & serverComponentName,
+                    const std::string & serverInterfaceProvidedName) override;
+    bool Disconnect(const unsigned int connectionID) override;
+    bool Disconnect(const mtsDescriptionConnection & connection);
+    bool InitiateConnect(const unsigned int connectionID) override;
+    bool ConnectServerSideInterfaceRequest(const unsigned int connectionID) override;
+    void GetListOfConnections(std::vector<mtsDescriptionConnection> & list) const override;
+    bool SetInterfaceProvidedProxyAccessInfo(const unsigned int connectionID,
+                                             const std::string & endpointInfo) override;
+    bool GetInterfaceProvidedProxyAccessInfo(const std::string & clientProcessName,
+                                             const std::string & serverProcessName,
+                                             const std::string & serverComponentName,
+                                             const std::string & serverInterfaceProvidedName,
+                                             std::string & endpointInfo) override;
+    bool GetInterfaceProvidedProxyAccessInfo(const unsigned int connectionID, std::string & endpointInfo) override;
+
+    // Notes a component proxy that stands, in peerProcessName, for a component of processName: it
+    // goes when processName is lost.
+    void AddToDisconnectedProcessCleanupMap(const std::string & processName, const std::string & peerProcessName,
+                                            const std::string & componentProxyName);
+
+    // Hands timed-out unconfirmed connections to the disconnection.
+    void ConnectCheckTimeout(void);
+
+    // Listings: processes are appended (the network server's entry left out); the others empty and
+    // fill the list when there is something to list, else leave it as it was.
+    void GetNamesOfProcesses(std::vector<std::string> & names) const;
+    void GetNamesOfComponents(const std::string & processName, std::vector<std::string> & names) const;
+
+    // Queries handed on to the process's local manager (the process name is the listener id);
+    // nothing happens when no object reaches the process.
+    void GetNamesOfCommands(const std::string & processName, const std::string & componentName,
+                            const std::string & interfaceProvidedName, std::vector<std::string> & names) const;
+    void GetNamesOfEventGenerators(const std::string & processName, const std::string & componentName,
+                                   const std::string & interfaceProvidedName, std::vector<std::string> & names) const;
+    void GetNamesOfFunctions(const std::string & processName, const std::string & componentName,
+                             const std::string & interfaceRequiredName, std::vector<std::string> & names) const;
+    void GetNamesOfEventHandlers(const std::string & processName, const std::string & componentName,
+                                 const std::string & interfaceRequiredName, std::vector<std::string> & names) const;
+    void GetDescriptionOfCommand(const std::string & processName, const std::string & componentName,
+                                 const std::string & interfaceProvidedName, const std::string & commandName,
+                                 std::string & description) const;
+    void GetDescriptionOfEventGenerator(const std::string & processName, const std::string & componentName,
+                                        const std::string & interfaceProvidedName,
+                                        const std::string & eventGeneratorName, std::string & description) const;
+    void GetDescriptionOfFunction(const std::string & processName, const std::string & componentName,
+                                  const std::string & interfaceRequiredName, const std::string & functionName,
+                                  std::string & description) const;
+    void GetDescriptionOfEventHandler(const std::string & processName, const std::string & componentName,
+                                      const std::string & interfaceRequiredName, const std::string & eventHandlerName,
+                                      std::string & description) const;
+
+    // The network server, made by the server factory. A server that fails to start is released, so
+    // that StartServer may be tried again.
+    bool StartServer(void);
+    bool StopServer(void);
+
+    // The registry, the records and the queues, as three run-verbose messages.
+    void ToStreamRegistry(void) const;
+
+    // The manager component server that receives the registry's events; null for none.
+    void SetManagerComponentServer(mtsManagerComponentServerInterface * managerComponentServer);
+    void SetMCS(mtsManagerComponentServerInterface * managerComponentServer) {
+        SetManagerComponentServer(managerComponentServer);
+    }
+
+    // Stops the disconnect thread and joins it; answers whether it ended. Idempotent.
+    bool StopDisconnectThread(void);
+
+    // Lookups under the caller's process-map lock: the interface's connection list, null as soon
+    // as one level is missing or empty; the forms with an output also hand back the component's
+    // interface maps, set whenever the process has a component map.
+    ConnectionIDListType * GetConnectionsOfInterfaceProvidedOrOutput(const std::string & processName,
+                                                                     const std::string & componentName,
+                                                                     const std::string & interfaceName) const;
+    ConnectionIDListType * GetConnectionsOfInterfaceProvidedOrOutput(const std::string & processName,
+                                                                     const std::string & componentName,
+                                                                     const std::string & interfaceName,
+                                                                     InterfaceMapType ** interfaceMap) const;
+    ConnectionIDListType * GetConnectionsOfInterfaceRequiredOrInput(const std::string & processName,
+                                                                    const std::string & componentName,
+                                                                    const std::string & interfaceName) const;
+    ConnectionIDListType * GetConnectionsOfInterfaceRequiredOrInput(const std::string & processName,
+                                                                    const std::string & componentName,
+                                                                    const std::string & interfaceName,
+                                                                    InterfaceMapType ** interfaceMap) const;
+
+protected:
+    typedef std::recursive_mutex LockType;
+    typedef std::lock_guard<LockType> LockGuard;
+
+    // client process, component, interface, then the server's
+    typedef std::array<std::string, 6> ConnectionKeyType;
+    static ConnectionKeyType GetConnectionKey(const mtsDescriptionConnection & description);
+    // the id of the record with these six names, invalid for none
+    unsigned int FindConnection(const mtsDescriptionConnection & description) const;
+
+    bool AddInterface(const std::string & processName, const std::string & componentName,
+                      const std::string & interfaceName, const bool provided);
+    bool FindInterface(const std::string & processName, const std::string & componentName,
+                       const std::string & interfaceName, const bool provided) const;
+    bool RemoveInterface(const std::string & processName, const std::string & componentName,
+                         const std::string & interfaceName, const bool lock, const bool provided);
+    bool AddConnectionToInterface(const std::string & processName, const std::string & componentName,
+                                  const std::string & interfaceName, const ConnectionIDType connectionID,
+                                  const bool provided);
+    bool RemoveConnectionOfInterface(const std::string & processName, const std::string & componentName,
+                                     const std::string & interfaceName, const ConnectionIDType connectionID,
+                                     const bool provided);
+
+    // The object through which a process is reached: this process's local manager for its own
+    // process, else the default object (which may be null).
+    mtsManagerLocalInterface * GetManagerObjectFor(const std::string & processName) const;
+    static std::string AvailableInterfaces(const std::vector<std::string> & names, const std::string & kind);
+    // The proxies of a connection across processes: component proxies where missing, the
+    // required-interface proxy where missing, and the per-connection provided-interface proxy.
+    bool CreateProxies(const mtsDescriptionConnection & description, std::string & perConnectionName,
+                       std::string & serverComponentProxyName);
+    void RemoveInterfaceProvidedProxyOfFailedConnect(const std::string & clientProcessName,
+                                                     const std::string & serverComponentProxyName,
+                                                     const std::string & perConnectionName);
+    void ReleaseReservation(const ConnectionKeyType & key);
+
+    // the record's description; false for no record
+    bool CopyDescription(const unsigned int connectionID, mtsDescriptionConnection & description) const;
+
+    // Teardown of one connection, holding no lock while other processes are called.
+    void DisconnectStandalone(const mtsDescriptionConnection & connection);
+    void DisconnectNetwork(const mtsDescriptionConnection & connection);
+    void RemoveEmptyComponentProxy(const std::string & processName, const std::string & componentProxyName,
+                                   mtsManagerLocal * localManager, mtsManagerLocalInterface * defaultManagerObject,
+                                   const std::string & failureText);
+    void RemoveRequiredInterfaceOfManagerComponent(const std::string & processName, const std::string & componentName,
+                                                   const std::string & interfaceName, mtsManagerLocal * localManager,
+                                                   mtsManagerLocalInterface * defaultManagerObject);
+
+    // the text between two double-quote characters, as the messages name things
+    static std::string Quoted(const std::string & text);
+    // the process-map lock, taken unless the caller holds it already
+    std::unique_lock<LockType> LockProcessMap(const bool lock) const;
+
+    // the component map of a process, null for none (lookups logged at run debug)
+    ComponentMapType * GetComponentMap(const std::string & processName) const;
+    InterfaceMapType * GetInterfaceMap(const std::string & processName, const std::string & componentName) const;
+    ConnectionIDListType * GetConnectionsOfInterface(const std::string & processName,
+                                                     const std::string & componentName,
+                                                     const std::string & interfaceName, const bool provided,
+                                                     InterfaceMapType ** interfaceMap) const;
+
+    void * DisconnectThreadProc(void * argument);
+    // One pass of the disconnect thread over the queued connections.
+    void DisconnectInternal(void);
+
+    ProcessMapType ProcessMap;
+    ConnectionMapType ConnectionMap;
+    std::atomic<mtsManagerLocalInterface *> LocalManager;
+    std::atomic<mtsManagerLocalInterface *> DefaultManagerObject;
+    mutable LockType ProcessMapLock;
+    mutable LockType ConnectionMapLock;
+    mutable LockType ConnectionIDLock;
+    mutable LockType CleanupMapLock;
+    ConnectionIDType ConnectionIDCounter;
+    // the records by their six names (connection-map lock)
+    std::map<ConnectionKeyType, ConnectionIDType> ConnectionsByNames;
+    // pairs whose Connect is under way, with their reserved ids (connection-id lock)
+    std::map<ConnectionKeyType, ConnectionIDType> ConnectsInProgress;
+    std::atomic<mtsManagerProxyServerBase *> ProxyServer;
+    std::atomic<mtsManagerComponentServerInterface *> ManagerComponentServer;
+    std::map<ConnectionIDType, ConnectionIDType> QueueDisconnectWaiting;
+    std::map<ConnectionIDType, ConnectionIDType> QueueDisconnected;
+    mutable LockType DisconnectQueueLock;
+    CleanupMapType DisconnectedProcessCleanupMap;
+    osaThread DisconnectThread;
+    osaThreadSignal DisconnectThreadFinished;
+    // raised to end the thread's pause early when it is asked to stop
+    osaThreadSignal DisconnectThreadWakeup;
+    std::atomic<bool> DisconnectThreadRunning;
+    std::atomic<bool> DisconnectThreadStopped;
+    // passes of the disconnect thread (its own)
+    unsigned int DisconnectPassCount;
+};
+
+#endif // _mtsManagerGlobal_h

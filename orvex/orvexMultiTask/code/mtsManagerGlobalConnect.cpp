@@ -1,0 +1,303 @@
+// The registry's half of every connection, and the requests that queue a connection for the
+// disconnect thread.
+#include <mtsManagerGlobal.h>
+
+#include <mtsManagerComponentBase.h>
+#include <mtsManagerComponentServerInterface.h>
+#include <mtsManagerLocalInterface.h>
+
+mtsManagerLocalInterface * mtsManagerGlobal::GetManagerObjectFor(const std::string & processName) const
+{
+    mtsManagerLocalInterface * localManager = LocalManager.load();
+    if (localManager && localManager->GetProcessName("") == processName) {
+        return localManager;
+    }
+    return DefaultManagerObject.load();
+}
+
+void mtsManagerGlobal::ReleaseReservation(const ConnectionKeyType & key)
+{
+    LockGuard lock(ConnectionIDLock);
+    ConnectsInProgress.erase(key);
+}
+
+unsigned int mtsManagerGlobal::Connect(const std::string & requestProcessName,
+                                       const std::string & clientProcessName, const std::string & clientComponentName,
+                                       const std::string & clientInterfaceRequiredName,
+                                       const std::string & serverProcessName, const std::string & serverComponentName,
+                                       const std::string & serverInterfaceProvidedName)
+{
+    // Required side; a call may name the two sides in exchanged roles within one process.
+    bool exchanged = false;
+    if (!FindInterfaceRequiredOrInput(clientProcessName, clientComponentName, clientInterfaceRequiredName)) {
+        if (FindInterfaceRequiredOrInput(clientProcessName, serverComponentName, serverInterfaceProvidedName)) {
+            exchanged = true;
+        } else {
+            std::vector<std::string> names;
+            GetNamesOfInterfacesRequiredOrInput(clientProcessName, clientComponentName, names);
+            CMN_LOG_CLASS_INIT_ERROR << "Connect: no required/input interface found: "
+                                     << Quoted(GetInterfaceUID(clientProcessName, clientComponentName,
+                                                               clientInterfaceRequiredName))
+                                     << ", " << AvailableInterfaces(names, "required/input") << std::endl;
+            return InvalidConnectionID;
+        }
+    }
+    if (!FindInterfaceProvidedOrOutput(serverProcessName, serverComponentName, serverInterfaceProvidedName)
+        && !(exchanged
+             && FindInterfaceProvidedOrOutput(serverProcessName, clientComponentName, clientInterfaceRequiredName))) {
+        std::vector<std::string> names;
+        GetNamesOfInterfacesProvidedOrOutput(serverProcessName, serverComponentName, names);
+        CMN_LOG_CLASS_INIT_ERROR << "Connect: no provided/output interface found: "
+                                 << Quoted(GetInterfaceUID(serverProcessName, serverComponentName,
+                                                           serverInterfaceProvidedName))
+                                 << ", " << AvailableInterfaces(names, "provided/output") << std::endl;
+        return InvalidConnectionID;
+    }
+
+    // The names the connection is made with: process names keep their places.
+    const std::string & clientComponent = exchanged ? serverComponentName : clientComponentName;
+    const std::string & clientInterface = exchanged ? serverInterfaceProvidedName : clientInterfaceRequiredName;
+    const std::string & serverComponent = exchanged ? clientComponentName : serverComponentName;
+    const std::string & serverInterface = exchanged ? clientInterfaceRequiredName : serverInterfaceProvidedName;
+    const std::string clientKey = Quoted(GetInterfaceUID(clientProcessName, clientComponent, clientInterface));
+    const std::string serverKey = Quoted(GetInterfaceUID(serverProcessName, serverComponent, serverInterface));
+    const bool remote = clientProcessName != serverProcessName;
+
+    // Commands of an internal interface carry pointers that mean nothing in another process.
+    if (remote && mtsManagerComponentBase::IsNameOfInterfaceInternalProvided(serverInterface)) {
+        CMN_LOG_CLASS_INIT_ERROR << "Connect: internal interface cannot be connected across processes: " << clientKey
+                                 << " - " << serverKey << std::endl;
+        return InvalidConnectionID;
+    }
+
+    mtsDescriptionConnection description(clientProcessName, clientComponent, clientInterface, serverProcessName,
+                                         serverComponent, serverInterface, InvalidConnectionID);
+    if (IsAlreadyConnected(description)) {
+        CMN_LOG_CLASS_INIT_ERROR << "Connect: failed to connect - already connected interfaces: " << clientKey << " - "
+                                 << serverKey << std::endl;
+        return InvalidConnectionID;
+    }
+
+    // The pair and its id are reserved together, so that overlapping Connects of one pair cannot
+    // both go on and each per-connection name is made from an id of its own. The id of a Connect
+    // that fails from here on is never handed out.
+    const ConnectionKeyType key = GetConnectionKey(description);
+    ConnectionIDType connectionID;
+    {
+        LockGuard lock(ConnectionIDLock);
+        if (ConnectsInProgress.count(key) || FindConnection(description) != InvalidConnectionID) {
+            CMN_LOG_CLASS_INIT_ERROR << "Connect: failed to connect - already connected interfaces: " << clientKey
+                                     << " - " << serverKey << std::endl;
+            return InvalidConnectionID;
+        }
+        if (ConnectionIDCounter + 1 == InvalidConnectionID) {
+            CMN_LOG_CLASS_INIT_ERROR << "Connect: connection id approached its upper limit: " << InvalidConnectionID
+                                     << std::endl;
+            return InvalidConnectionID;
+        }
+        connectionID = ConnectionIDCounter++;
+        ConnectsInProgress.emplace(key, connectionID);
+    }
+    description.ConnectionID = connectionID;
+
+    // Proxies in both processes; no lock is held while the processes are called, as they call back
+    // to register what they made.
+    std::string perConnectionName;
+    std::string serverComponentProxyName;
+    if (remote) {
+        if (!CreateProxies(description, perConnectionName, serverComponentProxyName)) {
+            ReleaseReservation(key);
+            return InvalidConnectionID;
+        }
+    }
+
+    // Registration: the id in both lists and the record, all or nothing.
+    std::string failure;
+    {
+        LockGuard lock(ConnectionIDLock);
+        if (!AddConnectionToInterfaceRequiredOrInput(clientProcessName, clientComponent, clientInterface, connectionID)) {
+            failure = "Connect: failed to add connection information to required interface: " + clientKey;
+        } else if (!AddConnectionToInterfaceProvidedOrOutput(serverProcessName, serverComponent, serverInterface,
+                                                            connectionID)) {
+            RemoveConnectionOfInterfaceRequiredOrInput(clientProcessName, clientComponent, clientInterface, connectionID);
+            failure = "Connect: failed to add connection information to provided interface: " + serverKey;
+        } else {
+            LockGuard mapLock(ConnectionMapLock);
+            ConnectionMap.emplace(connectionID, mtsConnection(description, requestProcessName));
+            ConnectionsByNames.emplace(key, connectionID);
+        }
+        ConnectsInProgress.erase(key);
+    }
+    if (!failure.empty()) {
+        CMN_LOG_CLASS_INIT_ERROR << failure << std::endl;
+        if (remote) {
+            RemoveInterfaceProvidedProxyOfFailedConnect(clientProcessName, serverComponentProxyName, perConnectionName);
+        }
+        return InvalidConnectionID;
+    }
+
+    mtsManagerComponentServerInterface * server = ManagerComponentServer.load();
+    if (server) {
+        server->AddConnectionEvent(description);
+    }
+    CMN_LOG_CLASS_INIT_VERBOSE << "Connect: successfully connected, new connection id [ " << connectionID << " ] "
+                               << "for " << clientKey << " - " << serverKey << std::endl;
+    return connectionID;
+}
+
+std::string mtsManagerGlobal::AvailableInterfaces(const std::vector<std::string> & names, const std::string & kind)
+{
+    if (names.empty()) {
+        return "no " + kind + " interface available for this component";
+    }
+    std::string text = "available " + kind + " interface(s): ";
+    for (const std::string & name : names) {
+        text += name + " ";
+    }
+    return text;
+}
+
+bool mtsManagerGlobal::CreateProxies(const mtsDescriptionConnection & description, std::string & perConnectionName,
+                                     std::string & serverComponentProxyName)
+{
+    const mtsDescriptionConnection::Endpoint & client = description.Client;
+    const mtsDescriptionConnection::Endpoint & server = description.Server;
+    const std::string clientComponentProxyName = GetComponentProxyName(client.ProcessName, client.ComponentName);
+    serverComponentProxyName = GetComponentProxyName(server.ProcessName, server.ComponentName);
+    perConnectionName = GetNameOfInterfaceForConnection(server.InterfaceName, description.ConnectionID);
+    mtsManagerLocalInterface * serverProcess = GetManagerObjectFor(server.ProcessName);
+    mtsManagerLocalInterface * clientProcess = GetManagerObjectFor(client.ProcessName);
+
+    // A proxy of each component in the other's process, unless an earlier connection made it.
+    if (!FindComponent(server.ProcessName, clientComponentProxyName)) {
+        if (!serverProcess || !serverProcess->CreateComponentProxy(clientComponentProxyName, server.ProcessName)) {
+            CMN_LOG_CLASS_INIT_ERROR << "Connect: failed to create client component proxy "
+                                     << Quoted(clientComponentProxyName) << " in server process "
+                                     << Quoted(server.ProcessName) << std::endl;
+            return false;
+        }
+        AddToDisconnectedProcessCleanupMap(client.ProcessName, server.ProcessName, clientComponentProxyName);
+        CMN_LOG_CLASS_INIT_VERBOSE << "Connect: successfully created client component proxy "
+                                   << Quoted(clientComponentProxyName) << " in server process "
+                                   << Quoted(server.ProcessName) << std::endl;
+    }
+    if (!FindComponent(client.ProcessName, serverComponentProxyName)) {
+        if (!clientProcess || !clientProcess->CreateComponentProxy(serverComponentProxyName, client.ProcessName)) {
+            CMN_LOG_CLASS_INIT_ERROR << "Connect: failed to create server component proxy "
+                                     << Quoted(serverComponentProxyName) << " in client process "
+                                     << Quoted(client.ProcessName) << std::endl;
+            return false;
+        }
+        AddToDisconnectedProcessCleanupMap(server.ProcessName, client.ProcessName, serverComponentProxyName);
+        CMN_LOG_CLASS_INIT_VERBOSE << "Connect: successfully created server component proxy "
+                                   << Quoted(serverComponentProxyName) << " in client process "
+                                   << Quoted(client.ProcessName) << std::endl;
+    }
+
+    // The required-interface proxy serves every connection of the client interface to that process.
+    if (!FindInterfaceRequiredOrInput(server.ProcessName, clientComponentProxyName, client.InterfaceName)) {
+        mtsInterfaceCommon::InterfaceRequiredDescription requiredDescription;
+        if (!clientProcess || !clientProcess->GetInterfaceRequiredDescription(client.ComponentName, client.InterfaceName,
+                                                                              requiredDescription, client.ProcessName)) {
+            CMN_LOG_CLASS_INIT_ERROR << "Connect: failed to get required interface description: "
+                                     << GetInterfaceUID(client.ProcessName, client.ComponentName, client.InterfaceName)
+                                     << std::endl;
+            return false;
+        }
+        if (!serverProcess || !serverProcess->CreateInterfaceRequiredProxy(clientComponentProxyName, requiredDescription,
+                                                                           server.ProcessName)) {
+            CMN_LOG_CLASS_INIT_ERROR << "Connect: failed to create required interface proxy in server process: "
+                                     << Quoted(clientComponentProxyName) << " in " << Quoted(server.ProcessName)
+                                     << std::endl;
+            return false;
+        }
+    }
+
+    // The provided-interface proxy is made for this connection alone, under its own name.
+    mtsInterfaceCommon::InterfaceProvidedDescription providedDescription;
+    if (!serverProcess || !serverProcess->GetInterfaceProvidedDescription(server.ComponentName, server.InterfaceName,
+                                                                          providedDescription, server.ProcessName)) {
+        CMN_LOG_CLASS_INIT_ERROR << "Connect: failed to get provided interface description: "
+                                 << GetInterfaceUID(server.ProcessName, server.ComponentName, server.InterfaceName)
+                                 << std::endl;
+        return false;
+    }
+    providedDescription.InterfaceName = perConnectionName;
+    if (!clientProcess || !clientProcess->CreateInterfaceProvidedProxy(serverComponentProxyName, providedDescription,
+                                                                       client.ProcessName)) {
+        CMN_LOG_CLASS_INIT_ERROR << "Connect: failed to create provided interface proxy in client process: "
+                                 << Quoted(serverComponentProxyName) << " in " << Quoted(client.ProcessName)
+                                 << std::endl;
+        return false;
+    }
+    return true;
+}
+
+void mtsManagerGlobal::RemoveInterfaceProvidedProxyOfFailedConnect(const std::string & clientProcessName,
+                                                                   const std::string & serverComponentProxyName,
+                                                                   const std::string & perConnectionName)
+{
+    mtsManagerLocalInterface * clientProcess = GetManagerObjectFor(clientProcessName);
+    if (clientProcess) {
+        clientProcess->RemoveInterfaceProvidedProxy(serverComponentProxyName, perConnectionName, clientProcessName);
+    }
+    if (FindInterfaceProvidedOrOutput(clientProcessName, serverComponentProxyName, perConnectionName)) {
+        RemoveInterfaceProvidedOrOutput(clientProcessName, serverComponentProxyName, perConnectionName, true);
+    }
+}
+
+//----------------------------------------------------------------------------------------------
+// Disconnection requests: the id is queued for the disconnect thread
+//----------------------------------------------------------------------------------------------
+
+bool mtsManagerGlobal::Disconnect(const std::string & clientProcessName, const std::string & clientComponentName,
+                                  const std::string & clientInterfaceRequiredName,
+                                  const std::string & serverProcessName, const std::string & serverComponentName,
+                                  const std::string & serverInterfaceProvidedName)
+{
+    const mtsDescriptionConnection description(clientProcessName, clientComponentName, clientInterfaceRequiredName,
+                                               serverProcessName, serverComponentName, serverInterfaceProvidedName);
+    const ConnectionIDType connectionID = FindConnection(description);
+    if (connectionID == InvalidConnectionID) {
+        CMN_LOG_CLASS_INIT_ERROR << "Disconnect: no connection id found for "
+                                 << Quoted(GetInterfaceUID(clientProcessName, clientComponentName,
+                                                           clientInterfaceRequiredName))
+                                 << " - \"" << GetInterfaceUID(serverProcessName, serverComponentName,
+                                                                serverInterfaceProvidedName)
+                                 << std::endl;
+        return false;
+    }
+    return Disconnect(connectionID);
+}
+
+bool mtsManagerGlobal::Disconnect(const mtsDescriptionConnection & connection)
+{
+    if (connection.ConnectionID == InvalidConnectionID) {
+        return Disconnect(connection.Client.ProcessName, connection.Client.ComponentName, connection.Client.InterfaceName,
+                          connection.Server.ProcessName, connection.Server.ComponentName, connection.Server.InterfaceName);
+    }
+    return Disconnect(connection.ConnectionID);
+}
+
+bool mtsManagerGlobal::Disconnect(const unsigned int connectionID)
+{
+    bool queued = false;
+    {
+        LockGuard mapLock(ConnectionMapLock);
+        LockGuard queueLock(DisconnectQueueLock);
+        if (QueueDisconnectWaiting.count(connectionID) || QueueDisconnected.count(connectionID)) {
+            return true;
+        }
+        if (ConnectionMap.count(connectionID)) {
+            QueueDisconnectWaiting.emplace(connectionID, connectionID);
+            queued = true;
+        }
+    }
+    if (!queued) {
+        CMN_LOG_CLASS_INIT_VERBOSE << "Disconnect: invalid connection id: " << connectionID << std::endl;
+        return false;
+    }
+    CMN_LOG_CLASS_INIT_VERBOSE << "Disconnect: queueud connection id [ " << connectionID
+                               << " ] to disconnect waiting queue" << std::endl;
+    return true;
+}

@@ -1,0 +1,280 @@
+// The disconnect thread's teardown of the queued connections, in increasing id order.
+#include <mtsManagerGlobal.h>
+
+#include <mtsManagerComponentBase.h>
+#include <mtsManagerComponentServerInterface.h>
+#include <mtsManagerLocal.h>
+
+#include <osaSleep.h>
+
+#include <cmnAssert.h>
+
+namespace {
+    // the disconnect thread checks the time-out of new connections every this many passes
+    const unsigned int PassesPerTimeoutCheck = 15;
+    // pause of a standalone teardown while the process's manager unbinds the interfaces
+    const double StandaloneTeardownPause = 100.0 * (1.0 / 1000.0);
+}
+
+void mtsManagerGlobal::DisconnectInternal(void)
+{
+    // Without a network server nothing else would hand unconfirmed connections over.
+    if (++DisconnectPassCount % PassesPerTimeoutCheck == 0) {
+        ConnectCheckTimeout();
+    }
+    for (;;) {
+        ConnectionIDType connectionID;
+        {
+            LockGuard lock(DisconnectQueueLock);
+            if (QueueDisconnectWaiting.empty()) {
+                return;
+            }
+            connectionID = QueueDisconnectWaiting.begin()->first;
+        }
+        mtsDescriptionConnection connection;
+        {
+            LockGuard lock(ConnectionMapLock);
+            const mtsConnection * connectionInfo = GetConnectionInformation(connectionID);
+            CMN_ASSERT(connectionInfo);
+            connection = connectionInfo->GetDescription();
+        }
+        const mtsDescriptionConnection::Endpoint & client = connection.Client;
+        const mtsDescriptionConnection::Endpoint & server = connection.Server;
+        if (client.ProcessName == server.ProcessName && client.ProcessName == ProcessNameOfLCMDefault) {
+            DisconnectStandalone(connection);
+        } else {
+            DisconnectNetwork(connection);
+        }
+        {
+            LockGuard lock(ConnectionMapLock);
+            ConnectionsByNames.erase(GetConnectionKey(connection));
+            ConnectionMap.erase(connectionID);
+        }
+        {
+            LockGuard lock(DisconnectQueueLock);
+            QueueDisconnectWaiting.erase(connectionID);
+            const auto itDisconnected = QueueDisconnected.find(connectionID);
+            CMN_ASSERT(itDisconnected == QueueDisconnected.end());
+            QueueDisconnected.emplace(connectionID, connectionID);
+        }
+        mtsManagerComponentServerInterface * managerComponentServer = ManagerComponentServer.load();
+        if (managerComponentServer) {
+            managerComponentServer->RemoveConnectionEvent(connection);
+        }
+        CMN_LOG_CLASS_INIT_VERBOSE << "Disconnect: successfully disconnected [ " << connectionID << " ] : \""
+                                   << server.ComponentName << ":" << server.InterfaceName << " - "
+                                   << client.ComponentName << ":" << client.InterfaceName << "\"" << std::endl;
+    }
+}
+
+void mtsManagerGlobal::DisconnectStandalone(const mtsDescriptionConnection & connection)
+{
+    const std::string & processName = connection.Client.ProcessName;
+    const mtsDescriptionConnection::Endpoint & client = connection.Client;
+    const mtsDescriptionConnection::Endpoint & server = connection.Server;
+    const ConnectionIDType connectionID = connection.ConnectionID;
+    mtsManagerComponentServerInterface * managerComponentServer = ManagerComponentServer.load();
+    if (managerComponentServer) {
+        managerComponentServer->ComponentDisconnect(processName, connection);
+    }
+    osaSleep(StandaloneTeardownPause);
+    if (!RemoveConnectionOfInterfaceRequiredOrInput(processName, client.ComponentName, client.InterfaceName,
+                                                    connectionID)) {
+        CMN_LOG_CLASS_RUN_ERROR << "Disconnect: failed to remove required interface's connection info: " << "[ "
+                                << connectionID << " ] - "
+                                << GetInterfaceUID(processName, client.ComponentName, client.InterfaceName) << std::endl;
+    }
+    if (!RemoveConnectionOfInterfaceProvidedOrOutput(processName, server.ComponentName, server.InterfaceName,
+                                                     connectionID)) {
+        CMN_LOG_CLASS_RUN_ERROR << "Disconnect: failed to remove provided interface's connection info: " << "[ "
+                                << connectionID << " ] - "
+                                << GetInterfaceUID(processName, server.ComponentName, server.InterfaceName) << std::endl;
+    }
+    typedef mtsManagerComponentBase Names;
+    if (client.ComponentName == Names::GetNameOfManagerComponentClientFor(processName)
+        && server.ComponentName != client.ComponentName && Names::IsNameOfInterfaceInternalProvided(server.InterfaceName)) {
+        const std::string interfaceName = Names::GetNameOfInterfaceComponentRequiredFor(server.ComponentName);
+        if (!RemoveInterfaceRequiredOrInput(processName, client.ComponentName, interfaceName, true)) {
+            CMN_LOG_CLASS_RUN_ERROR << "Disconnect: failed to remove InterfaceComponent's required interface from GCM: "
+                                    << "[ " << connectionID << " ] - "
+                                    << Quoted(GetInterfaceUID(processName, client.ComponentName, interfaceName))
+                                    << std::endl;
+        }
+    }
+}
+
+void mtsManagerGlobal::DisconnectNetwork(const mtsDescriptionConnection & connection)
+{
+    typedef mtsManagerComponentBase Names;
+    const mtsDescriptionConnection::Endpoint & client = connection.Client;
+    const mtsDescriptionConnection::Endpoint & server = connection.Server;
+    const ConnectionIDType connectionID = connection.ConnectionID;
+    const std::string serverComponentProxyName = GetComponentProxyName(server.ProcessName, server.ComponentName);
+    const std::string clientComponentProxyName = GetComponentProxyName(client.ProcessName, client.ComponentName);
+    const std::string perConnectionName = GetNameOfInterfaceForConnection(server.InterfaceName, connectionID);
+    const bool sameProcess = client.ProcessName == server.ProcessName;
+    const bool clientIsManagerOfGCM = sameProcess
+        && client.ComponentName == Names::GetNameOfManagerComponentClientFor(ProcessNameOfLCMWithGCM);
+    mtsManagerComponentServerInterface * managerComponentServer = ManagerComponentServer.load();
+    mtsManagerLocalInterface * defaultManagerObject = DefaultManagerObject.load();
+    mtsManagerLocal * localManager = dynamic_cast<mtsManagerLocal *>(LocalManager.load());
+    const std::string clientIdText = "[ " + std::to_string(connectionID) + " ] ";
+
+    // Client process. Both ends in one process: that process unbinds the two interfaces themselves,
+    // once; there are no proxies to name.
+    if (managerComponentServer && FindProcess(client.ProcessName)) {
+        if (sameProcess) {
+            managerComponentServer->ComponentDisconnect(client.ProcessName, connection);
+        } else {
+            mtsDescriptionConnection clientSide(connection);
+            clientSide.Server.ProcessName = client.ProcessName;
+            clientSide.Server.ComponentName = serverComponentProxyName;
+            clientSide.Server.InterfaceName = perConnectionName;
+            managerComponentServer->ComponentDisconnect(client.ProcessName, clientSide);
+        }
+    }
+    if (FindInterfaceProvidedOrOutput(client.ProcessName, serverComponentProxyName, perConnectionName)
+        && !RemoveConnectionOfInterfaceProvidedOrOutput(client.ProcessName, serverComponentProxyName, perConnectionName,
+                                                        connectionID)) {
+        CMN_LOG_CLASS_RUN_ERROR << "Disconnect: failed to remove provided interface connection info from client: "
+                                << clientIdText
+                                << Quoted(GetInterfaceUID(client.ProcessName, serverComponentProxyName, perConnectionName))
+                                << std::endl;
+    }
+    if (FindInterfaceRequiredOrInput(client.ProcessName, client.ComponentName, client.InterfaceName)
+        && !RemoveConnectionOfInterfaceRequiredOrInput(client.ProcessName, client.ComponentName, client.InterfaceName,
+                                                       connectionID)) {
+        CMN_LOG_CLASS_RUN_ERROR << "Disconnect: failed to remove required interface connection info from client: "
+                                << clientIdText
+                                << Quoted(GetInterfaceUID(client.ProcessName, client.ComponentName, client.InterfaceName))
+                                << std::endl;
+    }
+    if (FindComponent(client.ProcessName, serverComponentProxyName)) {
+        if (client.ProcessName == ProcessNameOfLCMWithGCM) {
+            if (localManager) {
+                localManager->RemoveInterfaceProvided(serverComponentProxyName, perConnectionName);
+            }
+        } else if (defaultManagerObject && FindProcess(client.ProcessName)) {
+            defaultManagerObject->RemoveInterfaceProvidedProxy(serverComponentProxyName, perConnectionName,
+                                                               client.ProcessName);
+        }
+        if (FindProcess(client.ProcessName)) {
+            RemoveInterfaceProvidedOrOutput(client.ProcessName, serverComponentProxyName, perConnectionName, true);
+        }
+        if (GetNumberOfInterfaces(client.ProcessName, serverComponentProxyName, false) == 0) {
+            CMN_LOG_CLASS_RUN_VERBOSE << "Disconnect: remove empty server component proxy: " << clientIdText
+                                      << Quoted(client.ProcessName + ":" + serverComponentProxyName) << std::endl;
+            RemoveEmptyComponentProxy(client.ProcessName, serverComponentProxyName, localManager, defaultManagerObject,
+                                      "Disconnect: failed to remove empty server component proxy from GCM: "
+                                      + clientIdText);
+        }
+    }
+
+    // Server process.
+    if (managerComponentServer && !sameProcess && FindProcess(server.ProcessName)) {
+        mtsDescriptionConnection serverSide(connection);
+        serverSide.Client.ProcessName = server.ProcessName;
+        serverSide.Client.ComponentName = clientComponentProxyName;
+        managerComponentServer->ComponentDisconnect(server.ProcessName, serverSide);
+    }
+    if (FindInterfaceRequiredOrInput(server.ProcessName, clientComponentProxyName, client.InterfaceName)
+        && !RemoveConnectionOfInterfaceRequiredOrInput(server.ProcessName, clientComponentProxyName,
+                                                       client.InterfaceName, connectionID)) {
+        CMN_LOG_CLASS_RUN_ERROR << "Disconnect: failed to remove required interface connection info from server: "
+                                << clientIdText
+                                << Quoted(GetInterfaceUID(server.ProcessName, clientComponentProxyName,
+                                                          client.InterfaceName))
+                                << std::endl;
+    }
+    if (FindInterfaceProvidedOrOutput(server.ProcessName, server.ComponentName, server.InterfaceName)
+        && !RemoveConnectionOfInterfaceProvidedOrOutput(server.ProcessName, server.ComponentName, server.InterfaceName,
+                                                        connectionID)) {
+        CMN_LOG_CLASS_RUN_ERROR << "Disconnect: failed to remove provided interface connection info from server: "
+                                << clientIdText
+                                << Quoted(GetInterfaceUID(server.ProcessName, server.ComponentName, server.InterfaceName))
+                                << std::endl;
+    }
+    if (FindComponent(server.ProcessName, clientComponentProxyName)) {
+        if (server.ProcessName == ProcessNameOfLCMWithGCM) {
+            if (localManager) {
+                localManager->RemoveInterfaceRequired(clientComponentProxyName, client.InterfaceName);
+            }
+        } else if (defaultManagerObject && FindProcess(server.ProcessName)) {
+            defaultManagerObject->RemoveInterfaceRequiredProxy(clientComponentProxyName, client.InterfaceName,
+                                                               server.ProcessName);
+        }
+        if (FindProcess(server.ProcessName)) {
+            RemoveInterfaceRequiredOrInput(server.ProcessName, clientComponentProxyName, client.InterfaceName, true);
+        }
+        if (GetNumberOfInterfaces(server.ProcessName, clientComponentProxyName, false) == 0) {
+            RemoveEmptyComponentProxy(server.ProcessName, clientComponentProxyName, localManager, defaultManagerObject,
+                                      "Disconnect: failed to remove empty client component proxy from GCM: "
+                                      + clientIdText);
+        }
+    }
+
+    // The manager components' own links.
+    if (Names::IsNameOfInterfaceLCMProvided(server.InterfaceName)) {
+        if (managerComponentServer && !managerComponentServer->DisconnectCleanup(server.ProcessName)) {
+            CMN_LOG_CLASS_RUN_ERROR << "Disconnect: failed to clean up InterfaceGCM's required interface for connection "
+                                    << "[ " << connectionID << " ] - " << Quoted(server.ProcessName) << std::endl;
+        }
+        RemoveRequiredInterfaceOfManagerComponent(client.ProcessName, Names::GetNameOfManagerComponentServer(),
+                                                  Names::GetNameOfInterfaceGCMRequiredFor(server.ProcessName),
+                                                  localManager, defaultManagerObject);
+    } else if (Names::IsNameOfInterfaceInternalProvided(server.InterfaceName)) {
+        if (clientIsManagerOfGCM) {
+            RemoveRequiredInterfaceOfManagerComponent(client.ProcessName,
+                                                      Names::GetNameOfManagerComponentClientFor(ProcessNameOfLCMWithGCM),
+                                                      client.InterfaceName, localManager, defaultManagerObject);
+        } else {
+            if (defaultManagerObject && FindProcess(client.ProcessName)) {
+                defaultManagerObject->RemoveInterfaceRequiredProxy(client.ComponentName, client.InterfaceName,
+                                                                   client.ProcessName);
+            }
+            if (FindComponent(client.ProcessName, client.ComponentName)) {
+                RemoveInterfaceRequiredOrInput(client.ProcessName, client.ComponentName, client.InterfaceName, true);
+            }
+        }
+    }
+}
+
+void mtsManagerGlobal::RemoveEmptyComponentProxy(const std::string & processName, const std::string & componentProxyName,
+                                                 mtsManagerLocal * localManager,
+                                                 mtsManagerLocalInterface * defaultManagerObject,
+                                                 const std::string & failureText)
+{
+    if (processName == ProcessNameOfLCMWithGCM) {
+        // Taken out of this process's local manager only: the registry removal follows here.
+        if (localManager) {
+            localManager->RemoveComponent(componentProxyName);
+        }
+    } else if (defaultManagerObject && FindProcess(processName)) {
+        defaultManagerObject->RemoveComponentProxy(componentProxyName, processName);
+    }
+    if (!RemoveComponent(processName, componentProxyName, true)) {
+        CMN_LOG_CLASS_RUN_VERBOSE << failureText << Quoted(processName + ":" + componentProxyName) << std::endl;
+    }
+}
+
+void mtsManagerGlobal::RemoveRequiredInterfaceOfManagerComponent(const std::string & processName,
+                                                                 const std::string & componentName,
+                                                                 const std::string & interfaceName,
+                                                                 mtsManagerLocal * localManager,
+                                                                 mtsManagerLocalInterface * defaultManagerObject)
+{
+    if (FindComponent(processName, componentName)) {
+        if (processName == ProcessNameOfLCMWithGCM) {
+            if (!localManager || !localManager->RemoveInterfaceRequired(componentName, interfaceName)) {
+                CMN_LOG_CLASS_RUN_VERBOSE << "Disconnect: failed to remove required interface proxy: "
+                                          << Quoted(componentName + ":" + interfaceName) << " from "
+                                          << Quoted(ProcessNameOfLCMWithGCM) << std::endl;
+            }
+        } else if (defaultManagerObject && FindProcess(processName)) {
+            defaultManagerObject->RemoveInterfaceRequiredProxy(componentName, interfaceName, processName);
+        }
+    }
+    if (FindProcess(processName)) {
+        RemoveInterfaceRequiredOrInput(processName, componentName, interfaceName, true);
+    }
+}

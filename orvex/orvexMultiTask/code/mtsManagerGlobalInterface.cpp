@@ -1,0 +1,3 @@
+#include <mtsManagerGlobalInterface.h>
+
+CMN_IMPLEMENT_SERVICES(mtsManagerGlobalInterface)

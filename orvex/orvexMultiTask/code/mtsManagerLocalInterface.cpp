@@ -1,0 +1,3 @@
+#include <mtsManagerLocalInterface.h>
+
+CMN_IMPLEMENT_SERVICES(mtsManagerLocalInterface)

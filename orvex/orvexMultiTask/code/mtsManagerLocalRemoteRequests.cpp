@@ -1,0 +1,171 @@
+// What the global manager asks of this process. The requests still to be built answer their
+// failure value.
+#include <mtsManagerLocal.h>
+
+#include <mtsComponent.h>
+#include <mtsDescriptionConnection.h>
+#include <mtsInterfaceProvided.h>
+#include <mtsInterfaceRequired.h>
+
+bool mtsManagerLocal::RemoveInterfaceProvided(const std::string & componentName,
+                                              const std::string & interfaceProvidedName)
+{
+    mtsComponent * component = GetComponent(componentName);
+    if (!component) {
+        CMN_LOG_CLASS_INIT_ERROR << "RemoveInterfaceProvided: can't find client component: " << componentName << std::endl;
+        return false;
+    }
+    mtsInterfaceProvided * interfaceProvided = component->GetInterfaceProvided(interfaceProvidedName);
+    if (!interfaceProvided) {
+        CMN_LOG_CLASS_INIT_ERROR << "RemoveInterfaceProvided: no provided interface found: " << interfaceProvidedName
+                                 << std::endl;
+        return false;
+    }
+    const unsigned int users = interfaceProvided->DecreaseUserCounter();
+    if (users != 0) {
+        CMN_LOG_CLASS_INIT_VERBOSE << "RemoveInterfaceProvided: decreased active user counter. current counter: "
+                                   << users << std::endl;
+        return true;
+    }
+    if (!component->RemoveInterfaceProvided(interfaceProvidedName, false)) {
+        CMN_LOG_CLASS_INIT_ERROR << "RemoveInterfaceProvided: failed to remove provided interface proxy: "
+                                 << interfaceProvidedName << std::endl;
+        return false;
+    }
+    CMN_LOG_CLASS_INIT_VERBOSE << "RemoveInterfaceProvided: removed provided interface: " << componentName << ":"
+                               << interfaceProvidedName << std::endl;
+    return true;
+}
+
+bool mtsManagerLocal::RemoveInterfaceRequired(const std::string & componentName,
+                                              const std::string & interfaceRequiredName)
+{
+    mtsComponent * component = GetComponent(componentName);
+    if (!component) {
+        CMN_LOG_CLASS_INIT_ERROR << "RemoveInterfaceRequired: can't find client component: " << componentName << std::endl;
+        return false;
+    }
+    if (!component->GetInterfaceRequired(interfaceRequiredName)) {
+        CMN_LOG_CLASS_INIT_ERROR << "RemoveInterfaceRequired: no required interface found: " << interfaceRequiredName
+                                 << std::endl;
+        return false;
+    }
+    if (!component->RemoveInterfaceRequired(interfaceRequiredName, false)) {
+        CMN_LOG_CLASS_INIT_ERROR << "RemoveInterfaceRequired: failed to remove provided interface proxy: "
+                                 << interfaceRequiredName << std::endl;
+        return false;
+    }
+    CMN_LOG_CLASS_INIT_VERBOSE << "RemoveInterfaceRequired: removed provided interface: " << componentName << ":"
+                               << interfaceRequiredName << std::endl;
+    return true;
+}
+
+#define MTS_MANAGER_LOCAL_NOT_BUILT(operation, failure) \
+    CMN_LOG_CLASS_RUN_ERROR << operation << ": not built yet" << std::endl; \
+    return failure
+
+bool mtsManagerLocal::CreateComponentProxy(const std::string &, const std::string &)
+{
+    MTS_MANAGER_LOCAL_NOT_BUILT("CreateComponentProxy", false);
+}
+
+bool mtsManagerLocal::RemoveComponentProxy(const std::string &, const std::string &)
+{
+    MTS_MANAGER_LOCAL_NOT_BUILT("RemoveComponentProxy", false);
+}
+
+bool mtsManagerLocal::CreateInterfaceProvidedProxy(const std::string &,
+                                                   const mtsInterfaceCommon::InterfaceProvidedDescription &,
+                                                   const std::string &)
+{
+    MTS_MANAGER_LOCAL_NOT_BUILT("CreateInterfaceProvidedProxy", false);
+}
+
+bool mtsManagerLocal::CreateInterfaceRequiredProxy(const std::string &,
+                                                   const mtsInterfaceCommon::InterfaceRequiredDescription &,
+                                                   const std::string &)
+{
+    MTS_MANAGER_LOCAL_NOT_BUILT("CreateInterfaceRequiredProxy", false);
+}
+
+bool mtsManagerLocal::RemoveInterfaceProvidedProxy(const std::string &, const std::string &, const std::string &)
+{
+    MTS_MANAGER_LOCAL_NOT_BUILT("RemoveInterfaceProvidedProxy", false);
+}
+
+bool mtsManagerLocal::RemoveInterfaceRequiredProxy(const std::string &, const std::string &, const std::string &)
+{
+    MTS_MANAGER_LOCAL_NOT_BUILT("RemoveInterfaceRequiredProxy", false);
+}
+
+bool mtsManagerLocal::ConnectServerSideInterface(const mtsDescriptionConnection &, const std::string &)
+{
+    MTS_MANAGER_LOCAL_NOT_BUILT("ConnectServerSideInterface", false);
+}
+
+bool mtsManagerLocal::ConnectClientSideInterface(const mtsDescriptionConnection &, const std::string &)
+{
+    MTS_MANAGER_LOCAL_NOT_BUILT("ConnectClientSideInterface", false);
+}
+
+void mtsManagerLocal::GetNamesOfCommands(std::vector<std::string> &, const std::string &, const std::string &,
+                                         const std::string &)
+{
+    MTS_MANAGER_LOCAL_NOT_BUILT("GetNamesOfCommands", );
+}
+
+void mtsManagerLocal::GetNamesOfEventGenerators(std::vector<std::string> &, const std::string &, const std::string &,
+                                                const std::string &)
+{
+    MTS_MANAGER_LOCAL_NOT_BUILT("GetNamesOfEventGenerators", );
+}
+
+void mtsManagerLocal::GetNamesOfFunctions(std::vector<std::string> &, const std::string &, const std::string &,
+                                          const std::string &)
+{
+    MTS_MANAGER_LOCAL_NOT_BUILT("GetNamesOfFunctions", );
+}
+
+void mtsManagerLocal::GetNamesOfEventHandlers(std::vector<std::string> &, const std::string &, const std::string &,
+                                              const std::string &)
+{
+    MTS_MANAGER_LOCAL_NOT_BUILT("GetNamesOfEventHandlers", );
+}
+
+void mtsManagerLocal::GetDescriptionOfCommand(std::string &, const std::string &, const std::string &,
+                                              const std::string &, const std::string &)
+{
+    MTS_MANAGER_LOCAL_NOT_BUILT("GetDescriptionOfCommand", );
+}
+
+void mtsManagerLocal::GetDescriptionOfEventGenerator(std::string &, const std::string &, const std::string &,
+                                                     const std::string &, const std::string &)
+{
+    MTS_MANAGER_LOCAL_NOT_BUILT("GetDescriptionOfEventGenerator", );
+}
+
+void mtsManagerLocal::GetDescriptionOfFunction(std::string &, const std::string &, const std::string &,
+                                               const std::string &, const std::string &)
+{
+    MTS_MANAGER_LOCAL_NOT_BUILT("GetDescriptionOfFunction", );
+}
+
+void mtsManagerLocal::GetDescriptionOfEventHandler(std::string &, const std::string &, const std::string &,
+                                                   const std::string &, const std::string &)
+{
+    MTS_MANAGER_LOCAL_NOT_BUILT("GetDescriptionOfEventHandler", );
+}
+
+bool mtsManagerLocal::GetInterfaceProvidedDescription(const std::string &, const std::string &,
+                                                      mtsInterfaceCommon::InterfaceProvidedDescription &,
+                                                      const std::string &)
+{
+    MTS_MANAGER_LOCAL_NOT_BUILT("GetInterfaceProvidedDescription", false);
+}
+
+bool mtsManagerLocal::GetInterfaceRequiredDescription(const std::string &, const std::string &,
+                                                      mtsInterfaceCommon::InterfaceRequiredDescription &,
+                                                      const std::string &)
+{
+    MTS_MANAGER_LOCAL_NOT_BUILT("GetInterfaceRequiredDescription", false);
+}

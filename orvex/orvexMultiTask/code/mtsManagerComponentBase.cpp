@@ -1,5 +1,7 @@
 #include <mtsManagerComponentBase.h>
 
+CMN_IMPLEMENT_SERVICES_DERIVED(mtsManagerComponentBase, mtsTaskFromSignal)
+
 namespace {
     typedef mtsManagerComponentBase::ComponentNames Components;
     typedef mtsManagerComponentBase::InterfaceNames Interfaces;
@@ -24,6 +26,21 @@ MTS_MANAGER_COMPONENT_INTERFACE_NAMES(MTS_MANAGER_COMPONENT_INTERFACE_NAME)
 MTS_MANAGER_COMPONENT_COMMAND_NAMES(MTS_MANAGER_COMPONENT_COMMAND_NAME)
 MTS_MANAGER_COMPONENT_EVENT_NAMES(MTS_MANAGER_COMPONENT_EVENT_NAME)
 MTS_MANAGER_COMPONENT_OTHER_NAMES(MTS_MANAGER_COMPONENT_OTHER_NAME)
+
+mtsManagerComponentBase::mtsManagerComponentBase(const std::string & componentName):
+    mtsTaskFromSignal(componentName, 50)
+{
+}
+
+mtsManagerComponentBase::~mtsManagerComponentBase()
+{
+}
+
+void mtsManagerComponentBase::Run(void)
+{
+    ProcessQueuedCommands();
+    ProcessQueuedEventHandlers();
+}
 
 bool mtsManagerComponentBase::IsManagerComponentServer(const std::string & componentName)
 {

@@ -3,6 +3,8 @@
 #ifndef _mtsManagerComponentBase_h
 #define _mtsManagerComponentBase_h
 
+#include <mtsTaskFromSignal.h>
+
 #include <string>
 
 // Every fixed name, as (member, text). The per-peer interface names are a prefix, "For" and the
@@ -72,13 +74,28 @@
 
 #define MTS_MANAGER_COMPONENT_NAME_DECLARE(member, text) static const std::string member;
 
+// Both manager components are signal-driven tasks: the thread sleeps until a command or an event
+// handler is queued for it, and each wake-up runs every queued command first, then every queued
+// event handler. The base holds no data of its own.
+//
 // The names are process-wide constant strings, built at load time before any component exists and
 // only read afterwards, by any thread. Every test is exact and case-sensitive; a prefix test
 // compares as many leading characters of the name as the prefix has, and the per-peer names are
 // tested up to and including "For".
-class mtsManagerComponentBase
+class mtsManagerComponentBase: public mtsTaskFromSignal
 {
+    CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
+
 public:
+    // a state table of 50 rows
+    explicit mtsManagerComponentBase(const std::string & componentName);
+    ~mtsManagerComponentBase() override;
+
+    void Startup(void) override = 0;
+    // queued commands, then queued event handlers
+    void Run(void) override;
+    void Cleanup(void) override {}
+
     struct ComponentNames {
         MTS_MANAGER_COMPONENT_COMPONENT_NAMES(MTS_MANAGER_COMPONENT_NAME_DECLARE)
     };

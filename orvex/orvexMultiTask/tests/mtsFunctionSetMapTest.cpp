@@ -1,8 +1,9 @@
 #include "cmnLogCapture.h"
 
-#include <mtsComponentState.h>
-#include <mtsFunctionRead.h>
+#include <mtsComponent.h>
 #include <mtsFunctionSetMap.h>
+#include <mtsInterfaceProvided.h>
+#include <mtsManagerComponentClient.h>
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,7 @@
 #include <vector>
 
 namespace {
-    struct functionSetTestSet {
-        mtsFunctionRead ComponentGetState;
-    };
+    typedef mtsManagerComponentClient::InterfaceComponentFunctionType functionSetTestSet;
     typedef mtsFunctionSetMap<functionSetTestSet> functionSetTestMap;
     typedef functionSetTestMap::SetPointer functionSetTestPointer;
 }
@@ -76,10 +75,14 @@ TEST(mtsFunctionSetMap, DestroyingTheMapDropsItsShares)
     EXPECT_TRUE(watch.expired());
 }
 
-// Two threads query sets while a third adds and removes them; a set found is used after the lock
-// is gone, possibly after its removal.
-TEST(mtsFunctionSetMap, QueriesRunWhileSetsAreAddedAndRemoved)
+// Two threads query the state of components while a third adds and removes their sets; a set
+// found is used after the lock is gone, possibly after its removal.
+TEST(mtsFunctionSetMap, StateQueriesRunWhileSetsAreAddedAndRemoved)
 {
+    mtsComponent component("Arm");
+    ASSERT_TRUE(component.AddInterfaceInternal(false));
+    mtsCommandRead * getState = component.GetInterfaceProvidedToManager()->GetCommandRead("ComponentGetState");
+    ASSERT_NE(nullptr, getState);
     functionSetTestMap map("map");
     const std::vector<std::string> names = {"A", "B", "C", "D"};
     std::atomic<bool> done(false);
@@ -88,7 +91,7 @@ TEST(mtsFunctionSetMap, QueriesRunWhileSetsAreAddedAndRemoved)
         while (!done.load()) {
             for (const std::string & name : names) {
                 if (const functionSetTestPointer set = map.GetItem(name, 0)) {
-                    EXPECT_EQ(mtsExecutionResult::RESULT_NOT_BOUND, set->ComponentGetState(state).GetResult());
+                    EXPECT_EQ(mtsExecutionResult::RESULT_SUCCEEDED, set->ComponentGetState(state).GetResult());
                 }
             }
         }
@@ -97,7 +100,9 @@ TEST(mtsFunctionSetMap, QueriesRunWhileSetsAreAddedAndRemoved)
     std::thread second(query);
     for (int round = 0; round < 2000; ++round) {
         for (const std::string & name : names) {
-            map.AddItem(name, std::make_shared<functionSetTestSet>(), 0);
+            const functionSetTestPointer set = std::make_shared<functionSetTestSet>();
+            set->ComponentGetState.Bind(getState);
+            map.AddItem(name, set, 0);
         }
         for (const std::string & name : names) {
             map.RemoveItem(name, 0);

@@ -5,7 +5,6 @@
 #include <mtsManagerLocal.h>
 
 #include <memory>
-#include <mutex>
 
 CMN_IMPLEMENT_SERVICES_DERIVED(mtsManagerComponentClient, mtsManagerComponentBase)
 

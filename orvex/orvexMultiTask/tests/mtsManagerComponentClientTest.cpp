@@ -156,6 +156,22 @@ namespace {
         provided->RemoveEndUserInterface(copy, "tableUser");
     }
 
+    // The requests about components that both provided interfaces begin with, then the others.
+    std::vector<interfaceEntry> WithComponentRequests(std::initializer_list<interfaceEntry> others) {
+        std::vector<interfaceEntry> entries = {
+            {"ComponentCreate", WRITE_RETURN, "mtsDescriptionComponent", "mtsBool", true},
+            {"ComponentConfigure", WRITE, "mtsDescriptionComponent", "", true},
+            {"Connect", WRITE, "mtsDescriptionConnection", "", true},
+            {"Disconnect", WRITE, "mtsDescriptionConnection", "", true},
+            {"ComponentStart", WRITE, "mtsComponentStatusControl", "", true},
+            {"ComponentStop", WRITE, "mtsComponentStatusControl", "", true},
+            {"ComponentResume", WRITE, "mtsComponentStatusControl", "", true},
+            {"ComponentGetState", QUALIFIED_READ, "mtsDescriptionComponent", "mtsComponentStateProxy", false},
+        };
+        entries.insert(entries.end(), others);
+        return entries;
+    }
+
     // Functions by kind: the names each kind holds, in ascending order.
     void ExpectFunctions(mtsInterfaceRequired * required, const std::vector<interfaceEntry> & entries) {
         ASSERT_NE(nullptr, required);
@@ -177,15 +193,7 @@ namespace {
 
 TEST_F(mtsManagerComponentClientTest, InterfaceComponentProvidedHoldsTheComponentFacingCommandsAndEvents)
 {
-    ExpectProvidedEntries(Provided("InterfaceComponentProvided"), {
-        {"ComponentCreate", WRITE_RETURN, "mtsDescriptionComponent", "mtsBool", true},
-        {"ComponentConfigure", WRITE, "mtsDescriptionComponent", "", true},
-        {"Connect", WRITE, "mtsDescriptionConnection", "", true},
-        {"Disconnect", WRITE, "mtsDescriptionConnection", "", true},
-        {"ComponentStart", WRITE, "mtsComponentStatusControl", "", true},
-        {"ComponentStop", WRITE, "mtsComponentStatusControl", "", true},
-        {"ComponentResume", WRITE, "mtsComponentStatusControl", "", true},
-        {"ComponentGetState", QUALIFIED_READ, "mtsDescriptionComponent", "mtsComponentStateProxy", false},
+    ExpectProvidedEntries(Provided("InterfaceComponentProvided"), WithComponentRequests({
         {"GetNamesOfProcesses", READ, "", "mtsStdStringVecProxy", false},
         {"GetNamesOfComponents", QUALIFIED_READ, "mtsStdString", "mtsStdStringVecProxy", false},
         {"GetNamesOfInterfaces", QUALIFIED_READ, "mtsDescriptionComponent", "mtsDescriptionInterface", false},
@@ -203,20 +211,12 @@ TEST_F(mtsManagerComponentClientTest, InterfaceComponentProvidedHoldsTheComponen
         {"AddConnectionEvent", EVENT_WRITE, "mtsDescriptionConnection", "", false},
         {"RemoveConnectionEvent", EVENT_WRITE, "mtsDescriptionConnection", "", false},
         {"GetAbsoluteTimeInSeconds", READ, "", "mtsDouble", false},
-    });
+    }));
 }
 
 TEST_F(mtsManagerComponentClientTest, InterfaceLCMProvidedHoldsTheServerFacingCommandsAndEvent)
 {
-    ExpectProvidedEntries(Provided("InterfaceLCMProvided"), {
-        {"ComponentCreate", WRITE_RETURN, "mtsDescriptionComponent", "mtsBool", true},
-        {"ComponentConfigure", WRITE, "mtsDescriptionComponent", "", true},
-        {"Connect", WRITE, "mtsDescriptionConnection", "", true},
-        {"Disconnect", WRITE, "mtsDescriptionConnection", "", true},
-        {"ComponentStart", WRITE, "mtsComponentStatusControl", "", true},
-        {"ComponentStop", WRITE, "mtsComponentStatusControl", "", true},
-        {"ComponentResume", WRITE, "mtsComponentStatusControl", "", true},
-        {"ComponentGetState", QUALIFIED_READ, "mtsDescriptionComponent", "mtsComponentStateProxy", false},
+    ExpectProvidedEntries(Provided("InterfaceLCMProvided"), WithComponentRequests({
         {"GetInterfaceProvidedDescription", QUALIFIED_READ, "mtsDescriptionInterface", "InterfaceProvidedDescriptionProxy", false},
         {"GetInterfaceRequiredDescription", QUALIFIED_READ, "mtsDescriptionInterface", "InterfaceRequiredDescriptionProxy", false},
         {"LoadLibrary", QUALIFIED_READ, "mtsStdString", "mtsBool", false},
@@ -225,7 +225,7 @@ TEST_F(mtsManagerComponentClientTest, InterfaceLCMProvidedHoldsTheServerFacingCo
         {"GetLogForwardingState", READ, "", "mtsBool", false},
         {"GetAbsoluteTimeInSeconds", READ, "", "mtsDouble", false},
         {"ChangeState", EVENT_WRITE, "mtsComponentStateChange", "", false},
-    });
+    }));
 }
 
 TEST_F(mtsManagerComponentClientTest, InterfaceLCMRequiredHoldsTheServerFunctionsAndHandlersNotQueued)

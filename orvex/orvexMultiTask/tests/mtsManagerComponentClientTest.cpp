@@ -679,8 +679,11 @@ TEST(mtsManagerComponentClientThread, ConnectOnARunningClientWithoutItsCopyTakes
     EXPECT_LT(request, text.find("InterfaceComponentCommands_ComponentCreate: not built yet"));
 }
 
-TEST(mtsManagerComponentClient, BothClassesAreRegisteredWithoutCreationByName)
+TEST(mtsManagerComponentClient, ASignalDrivenTaskOfFiftyRowsRegisteredWithoutCreationByName)
 {
+    clientTestAccess client("P_MCC");
+    EXPECT_NE(nullptr, dynamic_cast<mtsTaskFromSignal *>(&client));
+    EXPECT_EQ(50u, client.GetDefaultStateTable()->GetHistoryLength());
     const struct {
         const char * Name;
         const char * Parent;

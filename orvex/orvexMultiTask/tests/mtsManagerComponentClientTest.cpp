@@ -637,7 +637,8 @@ namespace {
         mtsFunctionWriteReturn ComponentCreate;
     };
 
-    // A client running on its own thread, stopped at the end of the test.
+    // A client running on its own thread until Stop or the end of the test; once its thread has
+    // been joined, what it logged may be read.
     class runningClient
     {
     public:
@@ -649,8 +650,11 @@ namespace {
             Client.Start();
         }
         ~runningClient() {
+            Stop();
+        }
+        void Stop(void) {
             Client.Kill();
-            Client.WaitForState(mtsComponentState::FINISHED, 5.0);
+            Client.WaitToTerminate(5.0);
         }
         clientTestAccess & Client;
     };
@@ -663,7 +667,6 @@ TEST(mtsManagerComponentClientThread, ConnectOnARunningClientWithoutItsCopyTakes
     ASSERT_TRUE(client.WaitForState(mtsComponentState::ACTIVE, 5.0));
     clientTestLog log;
     EXPECT_TRUE(client.Connect("A", "Required", "B", "Provided"));
-    EXPECT_TRUE(Contains(log.Text(), "Connect: GeneralInterface not yet valid, initializing."));
     EXPECT_TRUE(client.GeneralInterface.ComponentConnect.IsValid());
 
     // a copy made after "Self" is served after it: once this call has run, so has the request
@@ -673,7 +676,9 @@ TEST(mtsManagerComponentClientThread, ConnectOnARunningClientWithoutItsCopyTakes
     EXPECT_EQ(mtsExecutionResult::RESULT_SUCCEEDED,
               caller.ComponentCreate(mtsDescriptionComponent(), created).GetResult());
     EXPECT_TRUE(created);   // the handler leaves the result as it was
+    running.Stop();
     const std::string text = log.Text();
+    EXPECT_TRUE(Contains(text, "Connect: GeneralInterface not yet valid, initializing."));
     const size_t request = text.find("InterfaceComponentCommands_ComponentConnect: not built yet");
     ASSERT_NE(std::string::npos, request);
     EXPECT_LT(request, text.find("InterfaceComponentCommands_ComponentCreate: not built yet"));

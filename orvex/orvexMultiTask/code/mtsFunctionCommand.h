@@ -6,9 +6,12 @@
 #include <mtsCommandBase.h>
 #include <mtsFunctionBase.h>
 
+#include <mtsGenericObjectProxy.h>
+
 #include <cmnLogger.h>
 
 #include <ostream>
+#include <type_traits>
 
 // _commandType is the command kind the function calls. Binding replaces any earlier command;
 // the kinds that warn about it give the warning text. Detaching leaves the thread signal.
@@ -75,6 +78,21 @@ protected:
             return result;
         }
         return WaitForQueuedCall(Command, call(MTS_BLOCKING_CALL));
+    }
+
+    // Hands call the value as a generic object: a generic object as it is, a plain value behind a
+    // reference proxy to the caller's variable for the time of the call (a constant one is only
+    // read through it), so that nothing is copied.
+    template <class _valueType, class _call>
+    static mtsExecutionResult WithGenericObject(_valueType & value, _call call) {
+        typedef typename std::remove_const<_valueType>::type PlainType;
+        if constexpr (std::is_base_of<mtsGenericObject, PlainType>::value) {
+            return call(value);
+        } else {
+            mtsGenericObjectProxyRef<PlainType> reference(const_cast<PlainType &>(value));
+            return call(static_cast<typename std::conditional<std::is_const<_valueType>::value,
+                                                              const mtsGenericObject &, mtsGenericObject &>::type>(reference));
+        }
     }
 
     CommandType * Command;

@@ -21,12 +21,9 @@ public:
     // place through a reference proxy around the caller's variable, for the time of the call.
     template <class _valueType>
     mtsExecutionResult operator()(_valueType & value) {
-        if constexpr (std::is_base_of<mtsGenericObject, _valueType>::value) {
-            return Execute(value);
-        } else {
-            mtsGenericObjectProxyRef<_valueType> reference(value);
-            return Execute(reference);
-        }
+        return WithGenericObject(value, [this](mtsGenericObject & result) {
+            return Execute(result);
+        });
     }
 
     // the command's, or null when unbound

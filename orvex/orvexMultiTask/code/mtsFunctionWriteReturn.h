@@ -17,6 +17,17 @@ public:
         return Execute(argument, result);
     }
 
+    // Typed: each of argument and result is a generic object or a plain value (see
+    // WithGenericObject); a plain result is written into the caller's variable.
+    template <class _argumentType, class _resultType>
+    mtsExecutionResult operator()(const _argumentType & argument, _resultType & result) {
+        return WithGenericObject(argument, [&](const mtsGenericObject & argumentObject) {
+            return WithGenericObject(result, [&](mtsGenericObject & resultObject) {
+                return Execute(argumentObject, resultObject);
+            });
+        });
+    }
+
     // the command's, or null when unbound
     const mtsGenericObject * GetArgumentPrototype(void) const;
     const mtsGenericObject * GetResultPrototype(void) const;

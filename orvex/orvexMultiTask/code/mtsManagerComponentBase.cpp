@@ -1,154 +1,145 @@
 #include <mtsManagerComponentBase.h>
 
+CMN_IMPLEMENT_SERVICES_DERIVED(mtsManagerComponentBase, mtsTaskFromSignal)
+
 namespace {
-    const std::string ManagerComponentServer("MCS");
-    const std::string ManagerComponentClientSuffix("_MCC");
-    const std::string For("For");
-    const std::string InterfaceGCMRequired("InterfaceGCMRequired");
-    const std::string InterfaceGCMProvided("InterfaceGCMProvided");
-    const std::string InterfaceLCMRequired("InterfaceLCMRequired");
-    const std::string InterfaceLCMProvided("InterfaceLCMProvided");
-    const std::string InterfaceComponentRequired("InterfaceComponentRequired");
-    const std::string InterfaceComponentProvided("InterfaceComponentProvided");
-    const std::string InterfaceInternalRequired("InterfaceInternalRequired");
-    const std::string InterfaceInternalProvided("InterfaceInternalProvided");
+    typedef mtsManagerComponentBase::ComponentNames Components;
+    typedef mtsManagerComponentBase::InterfaceNames Interfaces;
 
     bool StartsWith(const std::string & name, const std::string & prefix)
     {
         return name.compare(0, prefix.size(), prefix) == 0;
     }
+    bool StartsWith(const std::string & name, const std::string & prefix, const std::string & joiner)
+    {
+        return StartsWith(name, prefix) && name.compare(prefix.size(), joiner.size(), joiner) == 0;
+    }
 }
 
-#define MTS_MANAGER_COMPONENT_NAME(group, member, text) \
-    const std::string mtsManagerComponentBase::group::member(text);
-MTS_MANAGER_COMPONENT_NAME(CommandNames, ComponentCreate, "ComponentCreate")
-MTS_MANAGER_COMPONENT_NAME(CommandNames, ComponentConfigure, "ComponentConfigure")
-MTS_MANAGER_COMPONENT_NAME(CommandNames, ComponentConnect, "Connect")
-MTS_MANAGER_COMPONENT_NAME(CommandNames, ComponentDisconnect, "Disconnect")
-MTS_MANAGER_COMPONENT_NAME(CommandNames, ComponentStart, "ComponentStart")
-MTS_MANAGER_COMPONENT_NAME(CommandNames, ComponentStop, "ComponentStop")
-MTS_MANAGER_COMPONENT_NAME(CommandNames, ComponentResume, "ComponentResume")
-MTS_MANAGER_COMPONENT_NAME(CommandNames, ComponentGetState, "ComponentGetState")
-MTS_MANAGER_COMPONENT_NAME(CommandNames, LoadLibrary, "LoadLibrary")
-MTS_MANAGER_COMPONENT_NAME(CommandNames, EnableLogForwarding, "EnableLogForwarding")
-MTS_MANAGER_COMPONENT_NAME(CommandNames, DisableLogForwarding, "DisableLogForwarding")
-MTS_MANAGER_COMPONENT_NAME(CommandNames, GetLogForwardingStates, "GetLogForwardingStates")
-MTS_MANAGER_COMPONENT_NAME(CommandNames, GetNamesOfProcesses, "GetNamesOfProcesses")
-MTS_MANAGER_COMPONENT_NAME(CommandNames, GetNamesOfComponents, "GetNamesOfComponents")
-MTS_MANAGER_COMPONENT_NAME(CommandNames, GetNamesOfInterfaces, "GetNamesOfInterfaces")
-MTS_MANAGER_COMPONENT_NAME(CommandNames, GetListOfConnections, "GetListOfConnections")
-MTS_MANAGER_COMPONENT_NAME(CommandNames, GetListOfComponentClasses, "GetListOfComponentClasses")
-MTS_MANAGER_COMPONENT_NAME(CommandNames, GetInterfaceProvidedDescription, "GetInterfaceProvidedDescription")
-MTS_MANAGER_COMPONENT_NAME(CommandNames, GetInterfaceRequiredDescription, "GetInterfaceRequiredDescription")
-MTS_MANAGER_COMPONENT_NAME(CommandNames, GetAbsoluteTimeDiffs, "GetAbsoluteTimeDiffs")
-MTS_MANAGER_COMPONENT_NAME(CommandNames, GetEndUserInterface, "GetEndUserInterface")
-MTS_MANAGER_COMPONENT_NAME(CommandNames, AddObserverList, "AddObserverList")
-MTS_MANAGER_COMPONENT_NAME(CommandNames, RemoveEndUserInterface, "RemoveEndUserInterface")
-MTS_MANAGER_COMPONENT_NAME(CommandNames, RemoveObserverList, "RemoveObserverList")
-MTS_MANAGER_COMPONENT_NAME(EventNames, AddComponent, "AddComponentEvent")
-MTS_MANAGER_COMPONENT_NAME(EventNames, AddConnection, "AddConnectionEvent")
-MTS_MANAGER_COMPONENT_NAME(EventNames, RemoveConnection, "RemoveConnectionEvent")
-MTS_MANAGER_COMPONENT_NAME(EventNames, ChangeState, "ChangeState")
-#undef MTS_MANAGER_COMPONENT_NAME
+#define MTS_MANAGER_COMPONENT_COMPONENT_NAME(member, text) const std::string mtsManagerComponentBase::ComponentNames::member(text);
+#define MTS_MANAGER_COMPONENT_INTERFACE_NAME(member, text) const std::string mtsManagerComponentBase::InterfaceNames::member(text);
+#define MTS_MANAGER_COMPONENT_COMMAND_NAME(member, text) const std::string mtsManagerComponentBase::CommandNames::member(text);
+#define MTS_MANAGER_COMPONENT_EVENT_NAME(member, text) const std::string mtsManagerComponentBase::EventNames::member(text);
+#define MTS_MANAGER_COMPONENT_OTHER_NAME(member, text) const std::string mtsManagerComponentBase::OtherNames::member(text);
+MTS_MANAGER_COMPONENT_COMPONENT_NAMES(MTS_MANAGER_COMPONENT_COMPONENT_NAME)
+MTS_MANAGER_COMPONENT_INTERFACE_NAMES(MTS_MANAGER_COMPONENT_INTERFACE_NAME)
+MTS_MANAGER_COMPONENT_COMMAND_NAMES(MTS_MANAGER_COMPONENT_COMMAND_NAME)
+MTS_MANAGER_COMPONENT_EVENT_NAMES(MTS_MANAGER_COMPONENT_EVENT_NAME)
+MTS_MANAGER_COMPONENT_OTHER_NAMES(MTS_MANAGER_COMPONENT_OTHER_NAME)
+
+mtsManagerComponentBase::mtsManagerComponentBase(const std::string & componentName):
+    mtsTaskFromSignal(componentName, 50)
+{
+}
+
+mtsManagerComponentBase::~mtsManagerComponentBase()
+{
+}
+
+void mtsManagerComponentBase::Run(void)
+{
+    ProcessQueuedCommands();
+    ProcessQueuedEventHandlers();
+}
 
 bool mtsManagerComponentBase::IsManagerComponentServer(const std::string & componentName)
 {
-    return componentName == ManagerComponentServer;
+    return componentName == Components::Server;
 }
 
 bool mtsManagerComponentBase::IsManagerComponentClient(const std::string & componentName)
 {
-    const size_t size = ManagerComponentClientSuffix.size();
+    const size_t size = Components::ClientSuffix.size();
     return componentName.size() >= size
-        && componentName.compare(componentName.size() - size, size, ManagerComponentClientSuffix) == 0;
+        && componentName.compare(componentName.size() - size, size, Components::ClientSuffix) == 0;
 }
 
 const std::string & mtsManagerComponentBase::GetNameOfManagerComponentServer(void)
 {
-    return ManagerComponentServer;
+    return Components::Server;
 }
 
 std::string mtsManagerComponentBase::GetNameOfManagerComponentClientFor(const std::string & processName)
 {
-    return processName + ManagerComponentClientSuffix;
+    return processName + Components::ClientSuffix;
 }
 
 bool mtsManagerComponentBase::IsNameOfInterfaceGCMRequired(const std::string & interfaceName)
 {
-    return StartsWith(interfaceName, InterfaceGCMRequired + For);
+    return StartsWith(interfaceName, Interfaces::GCMRequired, Interfaces::For);
 }
 
 bool mtsManagerComponentBase::IsNameOfInterfaceGCMProvided(const std::string & interfaceName)
 {
-    return StartsWith(interfaceName, InterfaceGCMProvided);
+    return StartsWith(interfaceName, Interfaces::GCMProvided);
 }
 
 bool mtsManagerComponentBase::IsNameOfInterfaceLCMRequired(const std::string & interfaceName)
 {
-    return interfaceName == InterfaceLCMRequired;
+    return interfaceName == Interfaces::LCMRequired;
 }
 
 bool mtsManagerComponentBase::IsNameOfInterfaceLCMProvided(const std::string & interfaceName)
 {
-    return StartsWith(interfaceName, InterfaceLCMProvided);
+    return StartsWith(interfaceName, Interfaces::LCMProvided);
 }
 
 bool mtsManagerComponentBase::IsNameOfInterfaceComponentRequired(const std::string & interfaceName)
 {
-    return StartsWith(interfaceName, InterfaceComponentRequired + For);
+    return StartsWith(interfaceName, Interfaces::ComponentRequired, Interfaces::For);
 }
 
 bool mtsManagerComponentBase::IsNameOfInterfaceComponentProvided(const std::string & interfaceName)
 {
-    return StartsWith(interfaceName, InterfaceComponentProvided);
+    return StartsWith(interfaceName, Interfaces::ComponentProvided);
 }
 
 bool mtsManagerComponentBase::IsNameOfInterfaceInternalRequired(const std::string & interfaceName)
 {
-    return interfaceName == InterfaceInternalRequired;
+    return interfaceName == Interfaces::InternalRequired;
 }
 
 bool mtsManagerComponentBase::IsNameOfInterfaceInternalProvided(const std::string & interfaceName)
 {
-    return StartsWith(interfaceName, InterfaceInternalProvided);
+    return StartsWith(interfaceName, Interfaces::InternalProvided);
 }
 
 std::string mtsManagerComponentBase::GetNameOfInterfaceGCMRequiredFor(const std::string & processName)
 {
-    return InterfaceGCMRequired + For + processName;
+    return Interfaces::GCMRequired + Interfaces::For + processName;
 }
 
 const std::string & mtsManagerComponentBase::GetNameOfInterfaceGCMProvided(void)
 {
-    return InterfaceGCMProvided;
+    return Interfaces::GCMProvided;
 }
 
 const std::string & mtsManagerComponentBase::GetNameOfInterfaceLCMRequired(void)
 {
-    return InterfaceLCMRequired;
+    return Interfaces::LCMRequired;
 }
 
 const std::string & mtsManagerComponentBase::GetNameOfInterfaceLCMProvided(void)
 {
-    return InterfaceLCMProvided;
+    return Interfaces::LCMProvided;
 }
 
 std::string mtsManagerComponentBase::GetNameOfInterfaceComponentRequiredFor(const std::string & componentName)
 {
-    return InterfaceComponentRequired + For + componentName;
+    return Interfaces::ComponentRequired + Interfaces::For + componentName;
 }
 
 const std::string & mtsManagerComponentBase::GetNameOfInterfaceComponentProvided(void)
 {
-    return InterfaceComponentProvided;
+    return Interfaces::ComponentProvided;
 }
 
 const std::string & mtsManagerComponentBase::GetNameOfInterfaceInternalRequired(void)
 {
-    return InterfaceInternalRequired;
+    return Interfaces::InternalRequired;
 }
 
 const std::string & mtsManagerComponentBase::GetNameOfInterfaceInternalProvided(void)
 {
-    return InterfaceInternalProvided;
+    return Interfaces::InternalProvided;
 }

@@ -1,50 +1,119 @@
-// The names by which the manager components and the components' internal interfaces know each
-// other.
+// The common base of the manager components, and the names by which the manager components and the
+// components' internal interfaces know each other.
 #ifndef _mtsManagerComponentBase_h
 #define _mtsManagerComponentBase_h
 
+#include <mtsTaskFromSignal.h>
+
 #include <string>
 
-// Process-wide constant strings, built at load time before any component exists and only read
-// afterwards, by any thread. A prefix test compares as many leading characters of the name as the
-// prefix has; the per-peer names ("...For<peer>") are tested up to and including "For".
-class mtsManagerComponentBase
+// Every fixed name, as (member, text). The per-peer interface names are a prefix, "For" and the
+// peer's name ("InterfaceGCMRequiredFor<process>", "InterfaceComponentRequiredFor<component>").
+#define MTS_MANAGER_COMPONENT_COMPONENT_NAMES(action) \
+    action(Server, "MCS") \
+    action(ClientSuffix, "_MCC")
+
+#define MTS_MANAGER_COMPONENT_INTERFACE_NAMES(action) \
+    action(GCMRequired, "InterfaceGCMRequired") \
+    action(GCMProvided, "InterfaceGCMProvided") \
+    action(LCMRequired, "InterfaceLCMRequired") \
+    action(LCMProvided, "InterfaceLCMProvided") \
+    action(ComponentRequired, "InterfaceComponentRequired") \
+    action(ComponentProvided, "InterfaceComponentProvided") \
+    action(InternalRequired, "InterfaceInternalRequired") \
+    action(InternalProvided, "InterfaceInternalProvided") \
+    action(SystemLoggerProvided, "InterfaceSystemLoggerProvided") \
+    action(ExecIn, "ExecIn") \
+    action(ExecOut, "ExecOut") \
+    action(For, "For")
+
+#define MTS_MANAGER_COMPONENT_COMMAND_NAMES(action) \
+    action(ComponentCreate, "ComponentCreate") \
+    action(ComponentConfigure, "ComponentConfigure") \
+    action(ComponentConnect, "Connect") \
+    action(ComponentDisconnect, "Disconnect") \
+    action(ComponentStart, "ComponentStart") \
+    action(ComponentStop, "ComponentStop") \
+    action(ComponentResume, "ComponentResume") \
+    action(ComponentGetState, "ComponentGetState") \
+    action(GetNamesOfProcesses, "GetNamesOfProcesses") \
+    action(GetNamesOfComponents, "GetNamesOfComponents") \
+    action(GetNamesOfInterfaces, "GetNamesOfInterfaces") \
+    action(GetListOfConnections, "GetListOfConnections") \
+    action(GetListOfComponentClasses, "GetListOfComponentClasses") \
+    action(GetInterfaceProvidedDescription, "GetInterfaceProvidedDescription") \
+    action(GetInterfaceRequiredDescription, "GetInterfaceRequiredDescription") \
+    action(GetEndUserInterface, "GetEndUserInterface") \
+    action(AddObserverList, "AddObserverList") \
+    action(RemoveEndUserInterface, "RemoveEndUserInterface") \
+    action(RemoveObserverList, "RemoveObserverList") \
+    action(LoadLibrary, "LoadLibrary") \
+    action(PrintLog, "PrintLog") \
+    action(SetLogForwarding, "SetLogForwarding") \
+    action(GetLogForwardingState, "GetLogForwardingState") \
+    action(GetLogForwardingStates, "GetLogForwardingStates") \
+    action(EnableLogForwarding, "EnableLogForwarding") \
+    action(DisableLogForwarding, "DisableLogForwarding") \
+    action(GetAbsoluteTimeInSeconds, "GetAbsoluteTimeInSeconds") \
+    action(GetAbsoluteTimeDiffs, "GetAbsoluteTimeDiffs")
+
+#define MTS_MANAGER_COMPONENT_EVENT_NAMES(action) \
+    action(AddComponent, "AddComponentEvent") \
+    action(AddConnection, "AddConnectionEvent") \
+    action(RemoveConnection, "RemoveConnectionEvent") \
+    action(ChangeState, "ChangeState") \
+    action(MCSReady, "MCSReady") \
+    action(PrintLog, "PrintLog")
+
+// the user name of the client's own copy of "InterfaceComponentProvided", and the names of the
+// maps of function sets
+#define MTS_MANAGER_COMPONENT_OTHER_NAMES(action) \
+    action(Self, "Self") \
+    action(InterfaceComponentFunctionMap, "InterfaceComponentFunctionMap") \
+    action(InterfaceGCMFunctionMap, "InterfaceGCMFunctionMap")
+
+#define MTS_MANAGER_COMPONENT_NAME_DECLARE(member, text) static const std::string member;
+
+// Both manager components are signal-driven tasks: the thread sleeps until a command or an event
+// handler is queued for it, and each wake-up runs every queued command first, then every queued
+// event handler. The base holds no data of its own.
+//
+// The names are process-wide constant strings, built at load time before any component exists and
+// only read afterwards, by any thread. Every test is exact and case-sensitive; a prefix test
+// compares as many leading characters of the name as the prefix has, and the per-peer names are
+// tested up to and including "For".
+class mtsManagerComponentBase: public mtsTaskFromSignal
 {
+    CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
+
 public:
+    // a state table of 50 rows
+    explicit mtsManagerComponentBase(const std::string & componentName);
+    ~mtsManagerComponentBase() override;
+
+    void Startup(void) override = 0;
+    // queued commands, then queued event handlers
+    void Run(void) override;
+    void Cleanup(void) override {}
+
+    struct ComponentNames {
+        MTS_MANAGER_COMPONENT_COMPONENT_NAMES(MTS_MANAGER_COMPONENT_NAME_DECLARE)
+    };
+    struct InterfaceNames {
+        MTS_MANAGER_COMPONENT_INTERFACE_NAMES(MTS_MANAGER_COMPONENT_NAME_DECLARE)
+    };
     struct CommandNames {
-        static const std::string ComponentCreate;
-        static const std::string ComponentConfigure;
-        static const std::string ComponentConnect;
-        static const std::string ComponentDisconnect;
-        static const std::string ComponentStart;
-        static const std::string ComponentStop;
-        static const std::string ComponentResume;
-        static const std::string ComponentGetState;
-        static const std::string LoadLibrary;
-        static const std::string EnableLogForwarding;
-        static const std::string DisableLogForwarding;
-        static const std::string GetLogForwardingStates;
-        static const std::string GetNamesOfProcesses;
-        static const std::string GetNamesOfComponents;
-        static const std::string GetNamesOfInterfaces;
-        static const std::string GetListOfConnections;
-        static const std::string GetListOfComponentClasses;
-        static const std::string GetInterfaceProvidedDescription;
-        static const std::string GetInterfaceRequiredDescription;
-        static const std::string GetAbsoluteTimeDiffs;
-        static const std::string GetEndUserInterface;
-        static const std::string AddObserverList;
-        static const std::string RemoveEndUserInterface;
-        static const std::string RemoveObserverList;
+        MTS_MANAGER_COMPONENT_COMMAND_NAMES(MTS_MANAGER_COMPONENT_NAME_DECLARE)
     };
     struct EventNames {
-        static const std::string AddComponent;
-        static const std::string AddConnection;
-        static const std::string RemoveConnection;
-        static const std::string ChangeState;
+        MTS_MANAGER_COMPONENT_EVENT_NAMES(MTS_MANAGER_COMPONENT_NAME_DECLARE)
+    };
+    struct OtherNames {
+        MTS_MANAGER_COMPONENT_OTHER_NAMES(MTS_MANAGER_COMPONENT_NAME_DECLARE)
     };
 
     static bool IsManagerComponentServer(const std::string & componentName);
+    // ends with "_MCC": a user component named so counts as a client too
     static bool IsManagerComponentClient(const std::string & componentName);
     static const std::string & GetNameOfManagerComponentServer(void);
     static std::string GetNameOfManagerComponentClientFor(const std::string & processName);
@@ -67,5 +136,7 @@ public:
     static const std::string & GetNameOfInterfaceInternalRequired(void);
     static const std::string & GetNameOfInterfaceInternalProvided(void);
 };
+
+#undef MTS_MANAGER_COMPONENT_NAME_DECLARE
 
 #endif // _mtsManagerComponentBase_h

@@ -37,6 +37,11 @@ public:
         return TimeServer;
     }
     std::string GetProcessName(const std::string & listenerID = "") const override;
+    // 0 standalone (the global manager in this process, which is on its own), 1 networked through
+    // the manager proxy, 2 networked with the global manager in this process
+    int GetConfiguration(void) const {
+        return Configuration;
+    }
     const osaThreadId & GetMainThreadId(void) const {
         return MainThreadId;
     }
@@ -140,6 +145,7 @@ private:
 
     osaTimeServer TimeServer;
     std::string ProcessName;
+    int Configuration = 0;
     osaThreadId MainThreadId;
     static std::atomic<bool> KillAllCalled;
 

@@ -82,6 +82,38 @@ TEST(mtsCallable, WrongResultClassIsRefusedWithoutCallingTheMethod)
     }
 }
 
+// A method filling a value proxy class takes the proxy, or the same value behind a reference.
+TEST(mtsCallable, ReadCallableOfAValueProxyTakesItsReferenceToo)
+{
+    struct clockProvider {
+        void Now(mtsDouble & time) {
+            time = 12.5;
+            ++Calls;
+        }
+        int Calls = 0;
+    } provider;
+    mtsCallableReadReturnVoidMethod<clockProvider, mtsDouble> now(&clockProvider::Now, &provider);
+    mtsDouble proxy;
+    EXPECT_EQ(R::RESULT_SUCCEEDED, now.Execute(proxy).GetResult());
+    EXPECT_EQ(12.5, proxy.Value);
+    EXPECT_TRUE(proxy.Valid());
+    double variable = 0.0;
+    mtsGenericObjectProxyRef<double> reference(variable);
+    reference.SetValid(false);
+    reference.SetTimestamp(3.0);
+    EXPECT_EQ(R::RESULT_SUCCEEDED, now.Execute(reference).GetResult());
+    EXPECT_EQ(12.5, variable);
+    EXPECT_TRUE(reference.Valid());
+    EXPECT_EQ(0.0, reference.Timestamp());
+
+    cmnLogCapture capture;
+    mtsInt wrong;
+    EXPECT_EQ(R::RESULT_INVALID_INPUT_TYPE, now.Execute(wrong).GetResult());
+    EXPECT_EQ(2, provider.Calls);
+    EXPECT_NE(std::string::npos, capture.Text().find("mtsCallableReadReturnVoid: CallMethod could not cast from "
+                                                     "mtsGenericObjectProxy<int> to mtsGenericObjectProxyRef<double>"));
+}
+
 TEST(mtsCallable, ArgumentAndResultCallables)
 {
     typedef mtsCallableWriteReturnMethod<commandTestComponent, double, double> writeReturnType;

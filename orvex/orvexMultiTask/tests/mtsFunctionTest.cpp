@@ -74,6 +74,12 @@ namespace {
         void IsHomed(bool & homed) const {
             homed = Homed;
         }
+        void Twice(const std::string & text, std::string & twice) const {
+            twice = text + text;
+        }
+        void Count(const std::vector<std::string> & names, double & count) {
+            count = static_cast<double>(names.size());
+        }
         bool Homed = true;
     };
 }
@@ -205,6 +211,30 @@ TEST(mtsFunction, TypedCallsFillAndPassPlainValues)
     EXPECT_EQ(2.5, component.Value);
     EXPECT_EQ(R::RESULT_SUCCEEDED, write(mtsDouble(3.5)).GetResult());
     EXPECT_EQ(3.5, component.Value);
+
+    // argument and result: plain values are read and filled in place, generic objects passed as
+    // they are
+    mtsCallableQualifiedReadReturnVoidMethod<flagProvider, std::string, std::string> twiceCallable(&flagProvider::Twice,
+                                                                                                  &provider);
+    mtsCommandQualifiedRead twiceCommand(&twiceCallable, "Twice", new mtsStdString, new mtsStdString);
+    mtsFunctionQualifiedRead twice;
+    std::string text;
+    EXPECT_EQ(R::RESULT_NOT_BOUND, twice(std::string("ab"), text).GetResult());
+    twice.Bind(&twiceCommand);
+    EXPECT_EQ(R::RESULT_SUCCEEDED, twice(std::string("ab"), text).GetResult());
+    EXPECT_EQ("abab", text);
+    mtsStdString wrappedText;
+    EXPECT_EQ(R::RESULT_SUCCEEDED, twice(mtsStdString("c"), wrappedText).GetResult());
+    EXPECT_EQ("cc", wrappedText.Value);
+
+    mtsCallableWriteReturnMethod<flagProvider, std::vector<std::string>, double> countCallable(&flagProvider::Count,
+                                                                                              &provider);
+    mtsCommandWriteReturn countCommand(&countCallable, "Count", new mtsStdStringVecProxy, new mtsDouble);
+    mtsFunctionWriteReturn count;
+    count.Bind(&countCommand);
+    double counted = 0.0;
+    EXPECT_EQ(R::RESULT_SUCCEEDED, count(std::vector<std::string>{"a", "b"}, counted).GetResult());
+    EXPECT_EQ(2.0, counted);
 }
 
 // The road of a blocking call: the caller's thread posts and waits, the provider's thread runs the

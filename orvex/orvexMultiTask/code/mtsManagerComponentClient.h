@@ -1,0 +1,209 @@
+// The manager component client of a process: the process's single entry for system requests.
+#ifndef _mtsManagerComponentClient_h
+#define _mtsManagerComponentClient_h
+
+#include <mtsComponentState.h>
+#include <mtsComponentStateChange.h>
+#include <mtsComponentStatusControl.h>
+#include <mtsDescriptionComponent.h>
+#include <mtsDescriptionComponentClass.h>
+#include <mtsDescriptionConnection.h>
+#include <mtsDescriptionProxy.h>
+#include <mtsDescriptionInterface.h>
+#include <mtsDescriptionLoadLibrary.h>
+#include <mtsFunctionQualifiedRead.h>
+#include <mtsFunctionRead.h>
+#include <mtsFunctionSetMap.h>
+#include <mtsFunctionVoid.h>
+#include <mtsFunctionWrite.h>
+#include <mtsFunctionWriteReturn.h>
+#include <mtsGenericObjectProxy.h>
+#include <mtsInterfaceCommon.h>
+#include <mtsLogMessage.h>
+#include <mtsManagerComponentBase.h>
+
+#include <osaMutex.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+// Named after its process with "_MCC" appended. Components call its "InterfaceComponentProvided";
+// the manager component server calls its "InterfaceLCMProvided"; it reaches the server through
+// "InterfaceLCMRequired" and each user component of its process through
+// "InterfaceComponentRequiredFor<component>". Both provided interfaces queue their write and
+// write-return commands, which run in the client's thread; reads and qualified reads run in their
+// callers' threads. The handlers of the server's events run in the thread that delivers them; a
+// component's "ChangeState" is queued and runs in the client's thread.
+//
+// Threads: the per-component function sets are added by the thread that adds components, removed
+// by the disconnection clean-up and looked up by handlers in their callers' threads, so the map
+// guards each step and hands out shared ownership. Connect may be called from any thread; the
+// mutex of GeneralInterface lets one caller at a time into the "Self" copy's mailbox. The ready
+// flag is written once by the local manager and read by the logging threads.
+class mtsManagerComponentClient: public mtsManagerComponentBase
+{
+    CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
+
+public:
+    // One per user component, bound to its "InterfaceInternalProvided".
+    struct InterfaceComponentFunctionType {
+        mtsFunctionVoid ComponentStop;
+        mtsFunctionVoid ComponentResume;
+        mtsFunctionRead ComponentGetState;
+        mtsFunctionWriteReturn GetEndUserInterface;
+        mtsFunctionWriteReturn AddObserverList;
+        mtsFunctionWriteReturn RemoveEndUserInterface;
+        mtsFunctionWriteReturn RemoveObserverList;
+        mtsFunctionWriteReturn ComponentCreate;
+        mtsFunctionWrite ComponentStart;
+    };
+    typedef mtsFunctionSetMap<InterfaceComponentFunctionType> InterfaceComponentFunctionMapType;
+
+    // componentName: the process name followed by "_MCC"
+    explicit mtsManagerComponentClient(const std::string & componentName);
+    ~mtsManagerComponentClient() override;
+
+    void Startup(void) override;
+    void Cleanup(void) override {}
+
+    // "InterfaceComponentProvided" with its commands and events, and the "Self" copy that Connect
+    // uses; true at once when the interface exists, and true when no copy could be taken.
+    bool AddInterfaceComponent(void);
+    // "InterfaceLCMRequired", then "InterfaceLCMProvided"; a second call fails (the name is taken).
+    bool AddInterfaceLCM(void);
+    // "InterfaceComponentRequiredFor<component>" and the component's function set; true at once for
+    // a component already known. Connects nothing.
+    bool AddNewClientComponent(const std::string & clientComponentName);
+    // Connects two components of this process: at once in the caller's thread while the client is
+    // not active, else queued through the "Self" copy. False only when that copy cannot be had.
+    bool Connect(const std::string & clientComponentName, const std::string & clientInterfaceRequiredName,
+                 const std::string & serverComponentName, const std::string & serverInterfaceProvidedName);
+
+    // Log forwarding: ready once "PrintLog" is bound and the local manager has set the flag; a line
+    // counts as forwarded only when the server ran "PrintLog" ("command succeeded").
+    bool CanForwardLog(void) const;
+    bool ForwardLog(const mtsLogMessage & log);
+    // set by the local manager once it has created and connected the manager components
+    std::atomic<bool> MCCReadyForLogForwarding;
+
+    // true for every name in the standalone configuration, else for this process's name
+    bool IsLocalProcess(const std::string & processName) const;
+
+    // the function set of a user component, or null (logged at lod; 0 logs nothing)
+    InterfaceComponentFunctionMapType::SetPointer GetInterfaceComponentFunctionSet(const std::string & componentName,
+                                                                                    cmnLogLevel lod) const {
+        return InterfaceComponentFunctionMap.GetItem(componentName, lod);
+    }
+
+protected:
+    InterfaceComponentFunctionMapType InterfaceComponentFunctionMap;
+
+    // bound to the server's "InterfaceGCMProvided"
+    struct InterfaceLCMFunctionType {
+        mtsFunctionWriteReturn ComponentCreate;
+        mtsFunctionWrite ComponentConfigure;
+        mtsFunctionWrite Connect;
+        mtsFunctionWrite Disconnect;
+        mtsFunctionWrite ComponentStart;
+        mtsFunctionWrite ComponentStop;
+        mtsFunctionWrite ComponentResume;
+        mtsFunctionQualifiedRead ComponentGetState;
+        mtsFunctionQualifiedRead LoadLibrary;
+        mtsFunctionWrite PrintLog;
+        mtsFunctionWrite EnableLogForwarding;
+        mtsFunctionWrite DisableLogForwarding;
+        mtsFunctionQualifiedRead GetLogForwardingStates;
+        mtsFunctionRead GetNamesOfProcesses;
+        mtsFunctionQualifiedRead GetNamesOfComponents;
+        mtsFunctionQualifiedRead GetNamesOfInterfaces;
+        mtsFunctionRead GetListOfConnections;
+        mtsFunctionQualifiedRead GetListOfComponentClasses;
+        mtsFunctionQualifiedRead GetInterfaceProvidedDescription;
+        mtsFunctionQualifiedRead GetInterfaceRequiredDescription;
+        mtsFunctionQualifiedRead GetAbsoluteTimeDiffs;
+    } InterfaceLCMFunction;
+
+    // bound to "Connect" of the client's own copy "Self" of "InterfaceComponentProvided"
+    struct GeneralInterfaceType {
+        osaMutex Mutex;
+        mtsFunctionWrite ComponentConnect;
+    } GeneralInterface;
+
+    // generators of the events of "InterfaceLCMProvided" and "InterfaceComponentProvided"
+    struct InterfaceLCMEventsType {
+        mtsFunctionWrite ChangeState;
+    } InterfaceLCMEvents;
+    struct InterfaceComponentEventsType {
+        mtsFunctionWrite AddComponent;
+        mtsFunctionWrite ChangeState;
+        mtsFunctionWrite AddConnection;
+        mtsFunctionWrite RemoveConnection;
+    } InterfaceComponentEvents;
+
+    // Commands of "InterfaceComponentProvided": act on this process or forward to the server.
+    void InterfaceComponentCommands_ComponentCreate(const mtsDescriptionComponent & componentDescription, bool & result);
+    void InterfaceComponentCommands_ComponentConfigure(const mtsDescriptionComponent & componentDescription);
+    void InterfaceComponentCommands_ComponentConnect(const mtsDescriptionConnection & connectionDescription);
+    void InterfaceComponentCommands_ComponentDsconnect(const mtsDescriptionConnection & connectionDescription);
+    void InterfaceComponentCommands_ComponentStart(const mtsComponentStatusControl & componentStatusControl);
+    void InterfaceComponentCommands_ComponentStop(const mtsComponentStatusControl & componentStatusControl);
+    void InterfaceComponentCommands_ComponentResume(const mtsComponentStatusControl & componentStatusControl);
+    void InterfaceComponentCommands_ComponentGetState(const mtsDescriptionComponent & component,
+                                                      mtsComponentState & state);
+    void InterfaceComponentCommands_GetNamesOfProcesses(std::vector<std::string> & names);
+    void InterfaceComponentCommands_GetNamesOfComponents(const std::string & processName,
+                                                         std::vector<std::string> & names);
+    void InterfaceComponentCommands_GetNamesOfInterfaces(const mtsDescriptionComponent & component,
+                                                         mtsDescriptionInterface & interfaces);
+    void InterfaceComponentCommands_GetListOfConnections(std::vector<mtsDescriptionConnection> & listOfConnections);
+    void InterfaceComponentCommands_GetListOfComponentClasses(const std::string & processName,
+                                                              std::vector<mtsDescriptionComponentClass> & listOfComponentClasses);
+    void InterfaceComponentCommands_GetInterfaceProvidedDescription(const mtsDescriptionInterface & intfc,
+                                                                    mtsInterfaceCommon::InterfaceProvidedDescription & description);
+    void InterfaceComponentCommands_GetInterfaceRequiredDescription(const mtsDescriptionInterface & intfc,
+                                                                    mtsInterfaceCommon::InterfaceRequiredDescription & description);
+    void InterfaceComponentCommands_LoadLibrary(const mtsDescriptionLoadLibrary & lib, bool & result);
+    void InterfaceComponentCommands_EnableLogForwarding(const std::vector<std::string> & processNames);
+    void InterfaceComponentCommands_DisableLogForwarding(const std::vector<std::string> & processNames);
+    void InterfaceComponentCommands_GetLogForwardingStates(const std::vector<std::string> & processNames,
+                                                           std::vector<char> & states);
+    void InterfaceComponentCommands_GetAbsoluteTimeDiffs(const std::vector<std::string> & processNames,
+                                                         std::vector<double> & processTimes);
+    // the absolute time of this process's time server; never forwarded
+    void InterfaceComponentCommands_GetAbsoluteTimeInSeconds(mtsDouble & time);
+
+    // Commands of "InterfaceLCMProvided": the server's requests, carried out in this process.
+    void InterfaceLCMCommands_ComponentCreate(const mtsDescriptionComponent & componentDescription, bool & result);
+    void InterfaceLCMCommands_ComponentConfigure(const mtsDescriptionComponent & componentDescription);
+    void InterfaceLCMCommands_ComponentConnect(const mtsDescriptionConnection & connectionDescription);
+    void InterfaceLCMCommands_ComponentDisconnect(const mtsDescriptionConnection & connectionDescription);
+    void InterfaceLCMCommands_ComponentStart(const mtsComponentStatusControl & componentStatusControl);
+    void InterfaceLCMCommands_ComponentStop(const mtsComponentStatusControl & componentStatusControl);
+    void InterfaceLCMCommands_ComponentResume(const mtsComponentStatusControl & componentStatusControl);
+    void InterfaceLCMCommands_ComponentGetState(const mtsDescriptionComponent & component, mtsComponentState & state);
+    void InterfaceLCMCommands_GetInterfaceProvidedDescription(const mtsDescriptionInterface & intfc,
+                                                              mtsInterfaceCommon::InterfaceProvidedDescription & description);
+    void InterfaceLCMCommands_GetInterfaceRequiredDescription(const mtsDescriptionInterface & intfc,
+                                                              mtsInterfaceCommon::InterfaceRequiredDescription & description);
+    void InterfaceLCMCommands_LoadLibrary(const std::string & fileName, bool & result);
+    void InterfaceLCMCommands_GetListOfComponentClasses(std::vector<mtsDescriptionComponentClass> & listOfComponentClasses);
+    void InterfaceLCMCommands_SetLogForwarding(const bool & state);
+    void InterfaceLCMCommands_GetLogForwardingState(bool & state);
+    void InterfaceLCMCommands_GetAbsoluteTimeInSeconds(double & time);
+
+    // Relays: the server's events go on to the components of this process, a component's state
+    // change goes up to the server. Each logs one line and raises its event with the payload.
+    void HandleAddComponentEvent(const mtsDescriptionComponent & component);
+    void HandleChangeStateEventFromMCS(const mtsComponentStateChange & componentStateChange);
+    void HandleAddConnectionEvent(const mtsDescriptionConnection & connection);
+    void HandleRemoveConnectionEvent(const mtsDescriptionConnection & connection);
+    void HandleMCSReadyEvent(void);
+    void HandleChangeStateEvent(const mtsComponentStateChange & componentStateChange);
+
+private:
+    // the one line of a command handler whose work is not part of this build
+    void NotBuiltYet(const char * handlerName) const;
+};
+
+#endif // _mtsManagerComponentClient_h

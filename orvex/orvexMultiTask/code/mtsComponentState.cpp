@@ -8,7 +8,7 @@ const std::string & mtsComponentState::GetStateName(void) const
         "constructed", "initializing", "ready", "active", "finishing", "finished", "unknown"
     };
     const int32_t unknown = FINISHED + 1;
-    const int32_t index = State;
+    const int32_t index = GetState();
     return names[(index < CONSTRUCTED || index > FINISHED) ? unknown : index];
 }
 

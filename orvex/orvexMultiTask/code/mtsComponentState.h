@@ -4,6 +4,7 @@
 
 #include <cmnSerializeRaw.h>
 
+#include <atomic>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -12,6 +13,8 @@
 // "mtsComponentStateProxy"). The values follow the life cycle in order, so "ready or later" is
 // state >= READY. Any other number (read from a damaged stream, say) is kept and named "unknown".
 // Raw form: the number as 4 bytes in the machine's byte order, no size in front.
+// A task's state is written by one thread under the task's lock and read by others without it:
+// the value is atomic, stored with release and read with acquire order.
 class mtsComponentState
 {
 public:
@@ -28,39 +31,46 @@ public:
     mtsComponentState(const Enum value):
         State(value)
     {}
+    mtsComponentState(const mtsComponentState & other):
+        State(other.GetState())
+    {}
+    mtsComponentState & operator=(const mtsComponentState & other) {
+        State.store(other.GetState(), std::memory_order_release);
+        return *this;
+    }
 
     // "constructed" ... "finished", or "unknown"; the names live until the end of the process.
     const std::string & GetStateName(void) const;
     void ToStream(std::ostream & outputStream) const;
 
     Enum GetState(void) const {
-        return State;
+        return State.load(std::memory_order_acquire);
     }
 
     bool operator==(const mtsComponentState & other) const {
-        return State == other.State;
+        return GetState() == other.GetState();
     }
     bool operator!=(const mtsComponentState & other) const {
-        return State != other.State;
+        return GetState() != other.GetState();
     }
     bool operator<(const mtsComponentState & other) const {
-        return State < other.State;
+        return GetState() < other.GetState();
     }
     bool operator<=(const mtsComponentState & other) const {
-        return State <= other.State;
+        return GetState() <= other.GetState();
     }
     bool operator>(const mtsComponentState & other) const {
-        return State > other.State;
+        return GetState() > other.GetState();
     }
     bool operator>=(const mtsComponentState & other) const {
-        return State >= other.State;
+        return GetState() >= other.GetState();
     }
 
     void SerializeRaw(std::ostream & outputStream) const;
     void DeSerializeRaw(std::istream & inputStream);
 
 private:
-    Enum State = CONSTRUCTED;
+    std::atomic<Enum> State{CONSTRUCTED};
 };
 
 std::ostream & operator<<(std::ostream & outputStream, const mtsComponentState & state);

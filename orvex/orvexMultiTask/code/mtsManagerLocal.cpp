@@ -6,6 +6,7 @@
 #include <mtsInterfaceProvided.h>
 #include <mtsInterfaceRequired.h>
 #include <mtsManagerComponentBase.h>
+#include <mtsTaskContinuous.h>
 
 #include <cmnClassRegister.h>
 #include <cmnDeSerializer.h>
@@ -25,7 +26,8 @@ namespace {
 mtsManagerLocal::mtsManagerLocal(void):
     ProcessName("LCM"),
     MainThreadId(osaGetCurrentThreadId()),
-    ComponentMap("ComponentMap")
+    ComponentMap("ComponentMap"),
+    CurrentMainTask(nullptr)
 {
     TimeServer.SetTimeOrigin();
     ComponentMap.SetOwner(*this);
@@ -249,4 +251,60 @@ bool mtsManagerLocal::Disconnect(const std::string & clientComponentName, const 
     }
     CMN_LOG_CLASS_RUN_VERBOSE << "Disconnect: disconnected " << connection << std::endl;
     return true;
+}
+
+mtsTaskContinuous * mtsManagerLocal::GetCurrentMainTask(void) const
+{
+    Lock lock(ComponentMapMutex);
+    return CurrentMainTask;
+}
+
+void mtsManagerLocal::PushCurrentMainTask(mtsTaskContinuous * task)
+{
+    if (!task) {
+        CMN_LOG_CLASS_RUN_ERROR << "PushCurrentMainTask: null parameter" << std::endl;
+        return;
+    }
+    Lock lock(ComponentMapMutex);
+    if (task == CurrentMainTask) {
+        CMN_LOG_CLASS_RUN_WARNING << "PushCurrentMainTask: duplicate call to push " << task->GetName() << std::endl;
+        return;
+    }
+    if (CurrentMainTask) {
+        CMN_LOG_CLASS_RUN_WARNING << "CurrentMainTask changing from " << CurrentMainTask->GetName() << " to "
+                                  << task->GetName() << std::endl;
+    } else {
+        CMN_LOG_CLASS_RUN_VERBOSE << "Setting CurrentMainTask to " << task->GetName() << std::endl;
+    }
+    CurrentMainTask = task;
+    MainTaskNameStack.push_back(task->GetName());
+}
+
+mtsTaskContinuous * mtsManagerLocal::PopCurrentMainTask(void)
+{
+    Lock lock(ComponentMapMutex);
+    if (!CurrentMainTask) {
+        return nullptr;
+    }
+    const std::string exiting = CurrentMainTask->GetName();
+    if (!MainTaskNameStack.empty()) {
+        MainTaskNameStack.pop_back();
+    }
+    mtsTaskContinuous * found = nullptr;
+    while (!found && !MainTaskNameStack.empty()) {
+        const std::string & name = MainTaskNameStack.back();
+        found = ComponentMap.FindItem(name)
+            ? dynamic_cast<mtsTaskContinuous *>(ComponentMap.GetItem(name, CMN_LOG_LEVEL_RUN_ERROR)) : nullptr;
+        if (!found) {
+            CMN_LOG_CLASS_RUN_WARNING << "PopCurrentMainTask: could not find " << name << std::endl;
+            MainTaskNameStack.pop_back();
+        }
+    }
+    if (found) {
+        CMN_LOG_CLASS_RUN_VERBOSE << exiting << " is exiting, so main task reverts to " << found->GetName() << std::endl;
+    } else {
+        CMN_LOG_CLASS_RUN_VERBOSE << exiting << " is exiting, no main task remaining" << std::endl;
+    }
+    CurrentMainTask = found;
+    return found;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 class mtsComponent;
+class mtsTaskContinuous;
 
 // Owns the process-wide time server: every component, state table and interval statistics of the
 // process reads the one clock it answers, whose origin is the manager's creation. The instance is
@@ -68,6 +69,13 @@ public:
     bool Disconnect(const std::string & clientComponentName, const std::string & clientInterfaceRequiredName,
                     const std::string & serverComponentName, const std::string & serverInterfaceProvidedName);
 
+    // The continuous task that runs its loop on the main thread, or null. A task pushes itself
+    // when it starts its loop there and pops itself when the loop has ended; the most recent
+    // earlier task still registered then becomes current again. Guarded by the registry's lock.
+    mtsTaskContinuous * GetCurrentMainTask(void) const;
+    void PushCurrentMainTask(mtsTaskContinuous * task);
+    mtsTaskContinuous * PopCurrentMainTask(void);
+
     mtsManagerLocal(const mtsManagerLocal &) = delete;
     mtsManagerLocal & operator=(const mtsManagerLocal &) = delete;
 
@@ -82,6 +90,8 @@ private:
 
     mutable std::recursive_mutex ComponentMapMutex;
     cmnNamedMap<mtsComponent> ComponentMap;
+    mtsTaskContinuous * CurrentMainTask;
+    std::vector<std::string> MainTaskNameStack;
 };
 
 #endif // _mtsManagerLocal_h

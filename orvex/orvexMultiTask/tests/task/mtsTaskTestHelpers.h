@@ -1,0 +1,208 @@
+// Test helpers of the tasks: log capture with every level of the task classes, bounded waits,
+// a continuous task that counts its cycles, and a watcher of a task's state changes.
+#ifndef _mtsTaskTestHelpers_h
+#define _mtsTaskTestHelpers_h
+
+#include "cmnLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <mtsInterfaceProvided.h>
+#include <mtsInterfaceRequired.h>
+#include <mtsManagerLocal.h>
+#include <mtsTaskContinuous.h>
+#include <mtsTaskPeriodic.h>
+
+#include <cmnClassRegister.h>
+#include <cmnClassRegisterMacros.h>
+#include <cmnSerializer.h>
+#include <osaThreadId.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Captures the log with every level of the task classes passing; restores their masks. Read the
+// text once the tasks' threads have ended.
+class taskTestLog
+{
+public:
+    taskTestLog():
+        Capture(CMN_LOG_ALLOW_ALL)
+    {
+        for (const char * name : Classes()) {
+            cmnClassRegister::SetLogMask(name, CMN_LOG_ALLOW_ALL);
+        }
+        Capture.Clear();
+    }
+    ~taskTestLog() {
+        for (const char * name : Classes()) {
+            cmnClassRegister::SetLogMask(name, CMN_LOG_ALLOW_DEFAULT);
+        }
+    }
+    // the lines without the file and line number of error lines
+    std::string Text(void) const {
+        static const std::regex fileAndLine("File: [^ ]+ Line: [0-9]+ -  ");
+        return std::regex_replace(Capture.Text(), fileAndLine, "");
+    }
+    bool Has(const std::string & text) const {
+        return Text().find(text) != std::string::npos;
+    }
+    size_t Count(const std::string & text) const {
+        const std::string all = Text();
+        size_t count = 0;
+        for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) {
+            ++count;
+        }
+        return count;
+    }
+    void Clear(void) {
+        Capture.Clear();
+    }
+
+private:
+    static std::vector<const char *> Classes(void) {
+        return {"mtsTask", "mtsTaskContinuous", "mtsTaskMain", "mtsTaskFromCallback", "mtsTaskFromSignal",
+                "mtsTaskPeriodic", "mtsManagerLocal"};
+    }
+    cmnLogCapture Capture;
+};
+
+// Polls the condition until it holds or the bound has passed; answers the condition.
+inline bool taskTestWaitFor(const std::function<bool(void)> & condition, double boundInSeconds = 5.0)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(boundInSeconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return condition();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// A task of any kind whose cycles are counted; Run drains its queues and notes its thread.
+template <class _taskType>
+class taskTestCounting: public _taskType
+{
+public:
+    template <class... _arguments>
+    explicit taskTestCounting(_arguments &&... arguments):
+        _taskType(std::forward<_arguments>(arguments)...)
+    {}
+    // stops the thread before the task's parts go
+    ~taskTestCounting() override {
+        Stop();
+    }
+    void Startup(void) override {
+        ++Startups;
+    }
+    void Run(void) override {
+        this->ProcessQueuedCommands();
+        this->ProcessQueuedEventHandlers();
+        RunThread.store(osaGetCurrentThreadId());
+        ++Cycles;
+        if (OnRun) {
+            OnRun();
+        }
+    }
+    void Cleanup(void) override {
+        ++Cleanups;
+    }
+    bool Stop(double bound = 5.0) {
+        this->Kill();
+        return this->WaitToTerminate(bound) && this->IsFinished();
+    }
+    std::atomic<int> Startups{0};
+    std::atomic<int> Cycles{0};
+    std::atomic<int> Cleanups{0};
+    std::atomic<osaThreadId> RunThread{osaThreadId()};
+    // set before the task runs
+    std::function<void(void)> OnRun;
+};
+
+typedef taskTestCounting<mtsTaskContinuous> taskTestContinuous;
+
+// A plain component whose required interface records the states announced on "ChangeStateEvent",
+// in the announcing thread.
+class taskTestStateWatcher: public mtsComponent
+{
+public:
+    explicit taskTestStateWatcher(const std::string & name = "taskTestWatcher"):
+        mtsComponent(name)
+    {
+        Required = AddInterfaceRequired("Watch", MTS_OPTIONAL);
+        Required->AddEventHandlerWrite(&taskTestStateWatcher::OnChange, this, "ChangeStateEvent",
+                                       MTS_EVENT_HANDLER_NOT_QUEUED);
+    }
+    bool Watch(mtsComponent & task) {
+        return Required->ConnectTo(task.GetInterfaceProvided("ExecOut"));
+    }
+    void OnChange(const mtsComponentState & state) {
+        std::lock_guard<std::mutex> lock(Mutex);
+        States.push_back(state.GetState());
+    }
+    std::vector<mtsComponentState::Enum> GetStates(void) const {
+        std::lock_guard<std::mutex> lock(Mutex);
+        return States;
+    }
+
+private:
+    mtsInterfaceRequired * Required;
+    mutable std::mutex Mutex;
+    std::vector<mtsComponentState::Enum> States;
+};
+
+// A task of a kind created by class name from the kind's constructor argument; counts its cycles.
+template <class _taskType, class _argumentType>
+class taskTestByName: public _taskType
+{
+    CMN_DECLARE_SERVICES(CMN_DYNAMIC_CREATION_ONEARG, CMN_LOG_ALLOW_DEFAULT);
+
+public:
+    explicit taskTestByName(const _argumentType & argument):
+        _taskType(argument)
+    {}
+    ~taskTestByName() override {
+        this->Kill();
+        this->WaitToTerminate(5.0);
+    }
+    void Run(void) override {
+        ++Cycles;
+    }
+    bool UsesNewThread(void) const {
+        return this->NewThread;
+    }
+    std::atomic<int> Cycles{0};
+};
+
+// registered in mtsTaskConstructorArgTest.cpp
+typedef taskTestByName<mtsTaskContinuous, mtsTaskContinuousConstructorArg> taskTestContinuousByName;
+typedef taskTestByName<mtsTaskPeriodic, mtsTaskPeriodicConstructorArg> taskTestPeriodicByName;
+CMN_DECLARE_SERVICES_INSTANTIATION(taskTestContinuousByName)
+CMN_DECLARE_SERVICES_INSTANTIATION(taskTestPeriodicByName)
+
+// The serialized form a manager component hands over, class record included.
+inline std::string taskTestSerialized(const cmnGenericObject & object)
+{
+    std::stringstream stream;
+    cmnSerializer serializer(stream);
+    serializer.Serialize(object, true);
+    return stream.str();
+}
+
+// Created, ready and started (a task on its own thread).
+inline void taskTestStart(mtsTask & task)
+{
+    task.Create();
+    ASSERT_TRUE(task.WaitForState(mtsComponentState::READY, 5.0));
+    task.Start();
+}
+
+#endif // _mtsTaskTestHelpers_h

@@ -20,6 +20,14 @@ namespace {
         return created;
     }
 
+    // a new delayed object, kept by its list
+    template <class _delayed, class... _arguments>
+    _delayed * Append(std::vector<std::unique_ptr<_delayed> > & list, const _arguments &... arguments)
+    {
+        list.emplace_back(new _delayed(arguments...));
+        return list.back().get();
+    }
+
     const std::string & NameOr(const std::string & name, const std::string & otherwise)
     {
         return name.empty() ? otherwise : name;
@@ -67,8 +75,7 @@ bool mtsComponentAddLatency::AddCommandReadDelayed(mtsGenericObject * placeHolde
                                                    mtsInterfaceRequired * interfaceRequired,
                                                    const std::string & functionName)
 {
-    DelayedReads.emplace_back(new mtsComponentAddLatencyDelayedRead(functionName, placeHolder));
-    interfaceRequired->AddFunction(functionName, *DelayedReads.back(), MTS_REQUIRED);
+    interfaceRequired->AddFunction(functionName, *Append(DelayedReads, functionName, placeHolder), MTS_REQUIRED);
     return true;
 }
 
@@ -79,8 +86,7 @@ bool mtsComponentAddLatency::AddCommandQualifiedReadDelayed(const mtsGenericObje
                                                             mtsInterfaceProvided * interfaceProvided,
                                                             const std::string & commandName)
 {
-    DelayedQualifiedReads.emplace_back(new mtsComponentAddLatencyDelayedQualifiedRead(functionName));
-    mtsComponentAddLatencyDelayedQualifiedRead * delayed = DelayedQualifiedReads.back().get();
+    mtsComponentAddLatencyDelayedQualifiedRead * delayed = Append(DelayedQualifiedReads, functionName);
     interfaceRequired->AddFunction(functionName, *delayed, MTS_REQUIRED);
     std::unique_ptr<mtsCallableQualifiedReadBase> callable(
         new mtsCallableQualifiedReadMethodGeneric<mtsComponentAddLatencyDelayedQualifiedRead>(
@@ -97,8 +103,7 @@ bool mtsComponentAddLatency::AddCommandVoidDelayed(mtsInterfaceRequired * interf
                                                    mtsInterfaceProvided * interfaceProvided,
                                                    const std::string & commandName)
 {
-    DelayedVoids.emplace_back(new mtsComponentAddLatencyDelayedVoid(functionName));
-    mtsComponentAddLatencyDelayedVoid * delayed = DelayedVoids.back().get();
+    mtsComponentAddLatencyDelayedVoid * delayed = Append(DelayedVoids, functionName);
     interfaceRequired->AddFunction(functionName, *delayed, MTS_REQUIRED);
     interfaceProvided->AddCommandVoid(&mtsComponentAddLatencyDelayedVoid::RecordCall, delayed,
                                       NameOr(commandName, functionName), MTS_COMMAND_FOLLOWS_INTERFACE_POLICY);
@@ -111,8 +116,7 @@ bool mtsComponentAddLatency::AddCommandWriteDelayed(const mtsGenericObject & arg
                                                     mtsInterfaceProvided * interfaceProvided,
                                                     const std::string & commandName)
 {
-    DelayedWrites.emplace_back(new mtsComponentAddLatencyDelayedWrite(functionName));
-    mtsComponentAddLatencyDelayedWrite * delayed = DelayedWrites.back().get();
+    mtsComponentAddLatencyDelayedWrite * delayed = Append(DelayedWrites, functionName);
     interfaceRequired->AddFunction(functionName, *delayed, MTS_REQUIRED);
     // the interface keeps the command once added; a refused one is the caller's
     std::unique_ptr<mtsCommandWriteBase> command(new mtsCommandWriteGeneric<mtsComponentAddLatencyDelayedWrite>(
@@ -129,8 +133,7 @@ bool mtsComponentAddLatency::AddEventVoidDelayed(mtsInterfaceRequired * interfac
                                                  mtsInterfaceProvided * interfaceProvided,
                                                  const std::string & newEventName)
 {
-    DelayedVoids.emplace_back(new mtsComponentAddLatencyDelayedVoid(eventName));
-    mtsComponentAddLatencyDelayedVoid * delayed = DelayedVoids.back().get();
+    mtsComponentAddLatencyDelayedVoid * delayed = Append(DelayedVoids, eventName);
     interfaceRequired->AddEventHandlerVoid(&mtsComponentAddLatencyDelayedVoid::RecordCall, delayed, eventName,
                                            MTS_EVENT_FOLLOWS_INTERFACE_POLICY);
     interfaceProvided->AddEventVoid(*delayed, NameOr(newEventName, eventName));
@@ -143,8 +146,7 @@ bool mtsComponentAddLatency::AddEventWriteDelayed(const mtsGenericObject & argum
                                                   mtsInterfaceProvided * interfaceProvided,
                                                   const std::string & newEventName)
 {
-    DelayedWrites.emplace_back(new mtsComponentAddLatencyDelayedWrite(eventName));
-    mtsComponentAddLatencyDelayedWrite * delayed = DelayedWrites.back().get();
+    mtsComponentAddLatencyDelayedWrite * delayed = Append(DelayedWrites, eventName);
     interfaceRequired->AddEventHandlerWriteGeneric(&mtsComponentAddLatencyDelayedWrite::RecordArgument, delayed,
                                                    eventName, MTS_EVENT_FOLLOWS_INTERFACE_POLICY);
     interfaceProvided->AddEventWriteGeneric(*delayed, NameOr(newEventName, eventName), argumentPrototype);

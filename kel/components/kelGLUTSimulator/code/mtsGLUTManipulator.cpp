@@ -25,14 +25,9 @@ mtsGLUTManipulator::mtsGLUTManipulator(const std::string & name, double periodIn
                                        const std::string & robotFile,
                                        const vctDynamicVector<double> & initialPositions,
                                        const std::string & baseMeshFile, bool yUp) :
-    mtsTaskPeriodic(name, periodInSeconds, false, 256, true),
-    Manipulator(linkMeshFiles, baseFrame, robotFile, initialPositions, baseMeshFile, yUp),
-    PositionJointOutput(initialPositions.size()),
-    PositionJointInput(initialPositions.size()),
-    InterfaceInput(nullptr),
-    InterfaceOutput(nullptr)
+    mtsGLUTManipulator(name, periodInSeconds, linkMeshFiles, osaGLUTManipulator::ToFrame4x4(baseFrame), robotFile,
+                       initialPositions, baseMeshFile, yUp)
 {
-    SetupInterfaces(initialPositions);
 }
 
 mtsGLUTManipulator::~mtsGLUTManipulator()

@@ -4,54 +4,15 @@
 
 #include <mtsFunctionRead.h>
 #include <mtsFunctionWrite.h>
-#include <mtsInterfaceProvided.h>
-#include <mtsInterfaceRequired.h>
-
-#include <cmnClassRegister.h>
-#include <cmnLogCapture.h>
 
 #include "kelSimulatorTestHelpers.h"
+#include "task/mtsTaskTestHelpers.h"
 
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
-
-std::vector<double> Values(const vctDynamicVector<double> & q)
-{
-    std::vector<double> values;
-    for (std::size_t index = 0; index < q.size(); ++index) {
-        values.push_back(q[index]);
-    }
-    return values;
-}
-
-vctDynamicVector<double> Positions(std::initializer_list<double> values)
-{
-    vctDynamicVector<double> q(values.size(), 0.0);
-    std::size_t index = 0;
-    for (double value : values) {
-        q[index++] = value;
-    }
-    return q;
-}
-
-// The rotation and translation of a pose as the sixteen elements of its 4x4 frame.
-std::vector<double> Elements(const prmFrameType & pose)
-{
-    vctFrame4x4<double> frame;
-    for (std::size_t row = 0; row < 3; ++row) {
-        for (std::size_t column = 0; column < 3; ++column) {
-            frame.Element(row, column) = pose.Rotation().Element(row, column);
-        }
-        frame.Element(row, 3) = pose.Translation()[row];
-    }
-    return kelElements(frame);
-}
 
 std::size_t Count(const std::string & text, const std::string & part)
 {
@@ -75,12 +36,12 @@ public:
     std::vector<double> Joints(void) {
         prmPositionJointGet joints;
         GetPositionJoint(joints);
-        return Values(joints.Position());
+        return kelValues(joints.Position());
     }
     std::vector<double> Cartesian(void) {
         prmPositionCartesianGet pose;
         GetPositionCartesian(pose);
-        return Elements(pose.Position());
+        return kelElements(osaGLUTManipulator::ToFrame4x4(pose.Position()));
     }
     void Send(const vctDynamicVector<double> & goal) {
         prmPositionJointSet set;
@@ -93,22 +54,10 @@ public:
     mtsFunctionRead GetPositionCartesian;
 };
 
-bool WaitUntil(const std::function<bool(void)> & condition, double seconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 class mtsGLUTManipulatorTest: public ::testing::Test
 {
 protected:
-    const vctDynamicVector<double> Initial = Positions({0.1, -0.2, -0.05, 0.3, 0.4});
+    const vctDynamicVector<double> Initial = kelPositions({0.1, -0.2, -0.05, 0.3, 0.4});
     const vctDynamicVector<double> Goal = kelConsolePose(0);
 
     void SetUp() override {
@@ -116,9 +65,7 @@ protected:
                                                kelRobotFile(), Initial, kelPedestalFile()));
         ASSERT_TRUE(Controller.GetInterfaceRequired("Input")->ConnectTo(Simulator->GetInterfaceProvided("Input")));
         ASSERT_TRUE(Controller.GetInterfaceRequired("Output")->ConnectTo(Simulator->GetInterfaceProvided("Output")));
-        Simulator->Create();
-        ASSERT_TRUE(Simulator->WaitForState(mtsComponentState::READY, 5.0));
-        Simulator->Start();
+        taskTestStart(*Simulator);
     }
 
     void TearDown() override {
@@ -155,7 +102,7 @@ protected:
     // one goal of five values, applied and read back
     void Apply(const vctDynamicVector<double> & goal) {
         Controller.Send(goal);
-        ASSERT_TRUE(WaitUntil([&] { return Controller.Joints() == Values(goal); }, 5.0));
+        ASSERT_TRUE(taskTestWaitFor([&] { return Controller.Joints() == kelValues(goal); }, 5.0));
     }
 
     TestController Controller;
@@ -178,8 +125,8 @@ TEST(mtsGLUTManipulator, RegisteredForCreationByCodeOnly)
 // link mesh to the model's pose of its link, and both readings follow.
 TEST_F(mtsGLUTManipulatorTest, GoalOfFiveValuesMovesTheArm)
 {
-    ASSERT_TRUE(WaitUntil([&] { return Controller.Cartesian() == Pose(Initial, -1); }, 5.0));
-    EXPECT_EQ(Values(Initial), Controller.Joints());
+    ASSERT_TRUE(taskTestWaitFor([&] { return Controller.Cartesian() == Pose(Initial, -1); }, 5.0));
+    EXPECT_EQ(kelValues(Initial), Controller.Joints());
     EXPECT_EQ(LinkPoses(Initial), MeshFrames());
 
     Apply(Goal);
@@ -196,13 +143,13 @@ TEST_F(mtsGLUTManipulatorTest, GoalOfFourValuesRefusedEveryPeriod)
 {
     Apply(Goal);
     const std::vector<double> pose = Pose(Goal, -1);
-    ASSERT_TRUE(WaitUntil([&] { return Controller.Cartesian() == pose; }, 5.0));
+    ASSERT_TRUE(taskTestWaitFor([&] { return Controller.Cartesian() == pose; }, 5.0));
     {
         cmnLogCapture log;
-        Controller.Send(Positions({0.5, 0.5, -0.1, 0.5}));
+        Controller.Send(kelPositions({0.5, 0.5, -0.1, 0.5}));
         const uint64_t tick = Simulator->GetTick();
-        EXPECT_TRUE(WaitUntil([&] { return Simulator->GetTick() >= tick + 6; }, 5.0));
-        EXPECT_EQ(Values(Goal), Controller.Joints());
+        EXPECT_TRUE(taskTestWaitFor([&] { return Simulator->GetTick() >= tick + 6; }, 5.0));
+        EXPECT_EQ(kelValues(Goal), Controller.Joints());
         EXPECT_EQ(pose, Controller.Cartesian());
         EXPECT_EQ(LinkPoses(Goal), MeshFrames());
         Stop();

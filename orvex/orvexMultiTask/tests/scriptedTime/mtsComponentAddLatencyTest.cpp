@@ -1,5 +1,6 @@
 // The latency component between a source and a user, its cycles run by the test on scripted time.
 #include "mtsScriptedTime.h"
+#include "../task/mtsTaskTestHelpers.h"
 
 #include <mtsCallableQualifiedReadMethodGeneric.h>
 #include <mtsComponentAddLatency.h>
@@ -9,12 +10,10 @@
 
 #include <cmnClassRegister.h>
 #include <cmnLogCapture.h>
-#include <cmnSerializer.h>
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -129,14 +128,6 @@ protected:
     mtsDouble * PlaceHolder = nullptr;
 };
 
-std::string Serialized(const cmnGenericObject & argument)
-{
-    std::ostringstream stream;
-    cmnSerializer serializer(stream);
-    serializer.Serialize(argument, true);
-    return stream.str();
-}
-
 // rows between the latest completed row and the delayed reader's
 uint64_t DelayInRows(mtsComponentAddLatency & latency)
 {
@@ -178,7 +169,7 @@ TEST(mtsComponentAddLatency, CreatedByClassName)
 
     const mtsTaskPeriodicConstructorArg argument("Delayer", 0.01, false, 50);
     std::unique_ptr<mtsComponent> component(
-        mtsManagerLocal::GetInstance()->CreateComponentDynamically("mtsComponentAddLatency", "Delayer", Serialized(argument)));
+        mtsManagerLocal::GetInstance()->CreateComponentDynamically("mtsComponentAddLatency", "Delayer", taskTestSerialized(argument)));
     mtsComponentAddLatency * latency = dynamic_cast<mtsComponentAddLatency *>(component.get());
     ASSERT_NE(nullptr, latency);
     EXPECT_EQ("Delayer", latency->GetName());

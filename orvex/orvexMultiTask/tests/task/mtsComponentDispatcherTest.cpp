@@ -1,30 +1,13 @@
+#include "task/mtsTaskTestHelpers.h"
+
 #include <mtsComponentDispatcherBase.h>
-#include <mtsInterfaceRequired.h>
-#include <mtsManagerLocal.h>
-
-#include <cmnClassRegister.h>
-#include <cmnSerializer.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
-#include <chrono>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
-
-std::string Serialized(const cmnGenericObject & argument)
-{
-    std::ostringstream stream;
-    cmnSerializer serializer(stream);
-    serializer.Serialize(argument, true);
-    return stream.str();
-}
 
 std::unique_ptr<mtsComponent> CreateByName(const std::string & className, const std::string & name,
                                            const std::string & argument)
@@ -40,11 +23,7 @@ mtsTaskPeriodicConstructorArg PeriodicArgument(const std::string & name, double 
 
 mtsTaskContinuousConstructorArg ContinuousArgument(const std::string & name)
 {
-    mtsTaskContinuousConstructorArg argument;
-    argument.Name = name;
-    argument.StateTableSize = 64;
-    argument.NewThread = true;
-    return argument;
+    return mtsTaskContinuousConstructorArg(name, 64, true);
 }
 
 // Counts the four events of a dispatcher; its handlers are not queued, so they run in the
@@ -119,17 +98,6 @@ public:
     std::vector<std::string> & Trace;
 };
 
-bool WaitUntil(const std::function<bool(void)> & condition, double seconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 }
 
@@ -163,8 +131,8 @@ TEST(mtsComponentDispatcher, CreatedByClassNameWithTheDispatchEvents)
 {
     struct Case { const char * ClassName; std::string Argument; const char * Name; };
     const Case cases[] = {
-        {"mtsComponentDispatcherPeriodic", Serialized(PeriodicArgument("periodicDispatcher", 0.01)), "periodicDispatcher"},
-        {"mtsComponentDispatcherContinuous", Serialized(ContinuousArgument("continuousDispatcher")), "continuousDispatcher"},
+        {"mtsComponentDispatcherPeriodic", taskTestSerialized(PeriodicArgument("periodicDispatcher", 0.01)), "periodicDispatcher"},
+        {"mtsComponentDispatcherContinuous", taskTestSerialized(ContinuousArgument("continuousDispatcher")), "continuousDispatcher"},
         {"mtsComponentDispatcherMain", "", "mainDispatcher"},
     };
     for (const Case & entry : cases) {
@@ -186,8 +154,8 @@ TEST(mtsComponentDispatcher, CreatedByClassNameWithTheDispatchEvents)
 // once per cycle, whether or not anyone listens.
 TEST(mtsComponentDispatcher, ThreadedDispatchersAnnounceTheirLife)
 {
-    const std::string arguments[] = {Serialized(PeriodicArgument("periodicDispatcher", 0.002)),
-                                     Serialized(ContinuousArgument("continuousDispatcher"))};
+    const std::string arguments[] = {taskTestSerialized(PeriodicArgument("periodicDispatcher", 0.002)),
+                                     taskTestSerialized(ContinuousArgument("continuousDispatcher"))};
     const char * const classNames[] = {"mtsComponentDispatcherPeriodic", "mtsComponentDispatcherContinuous"};
     for (size_t index = 0; index < 2; ++index) {
         SCOPED_TRACE(classNames[index]);
@@ -201,7 +169,7 @@ TEST(mtsComponentDispatcher, ThreadedDispatchersAnnounceTheirLife)
         EXPECT_EQ(1, observer.Startups.load());
         EXPECT_EQ(0, observer.Runs.load());
         dispatcher->Start();
-        EXPECT_TRUE(WaitUntil([&observer] { return observer.Runs.load() >= 5; }, 10.0));
+        EXPECT_TRUE(taskTestWaitFor([&observer] { return observer.Runs.load() >= 5; }, 10.0));
         dispatcher->Kill();
         ASSERT_TRUE(dispatcher->WaitForState(mtsComponentState::FINISHED, 5.0));
 
@@ -212,14 +180,11 @@ TEST(mtsComponentDispatcher, ThreadedDispatchersAnnounceTheirLife)
     }
     // nobody listening: the cycles run all the same
     std::unique_ptr<mtsComponent> alone =
-        CreateByName("mtsComponentDispatcherPeriodic", "unused", Serialized(PeriodicArgument("alone", 0.002)));
-    ASSERT_NE(nullptr, alone);
-    alone->Create();
-    ASSERT_TRUE(alone->WaitForState(mtsComponentState::READY, 5.0));
-    alone->Start();
+        CreateByName("mtsComponentDispatcherPeriodic", "unused", taskTestSerialized(PeriodicArgument("alone", 0.002)));
     mtsTask * task = dynamic_cast<mtsTask *>(alone.get());
     ASSERT_NE(nullptr, task);
-    EXPECT_TRUE(WaitUntil([task] { return task->GetTick() >= 5; }, 10.0));
+    taskTestStart(*task);
+    EXPECT_TRUE(taskTestWaitFor([task] { return task->GetTick() >= 5; }, 10.0));
     alone->Kill();
     EXPECT_TRUE(alone->WaitForState(mtsComponentState::FINISHED, 5.0));
 }

@@ -33,8 +33,8 @@ namespace {
             ASSERT_TRUE(taskTestWaitFor([this] { return Cycles.load() >= 1; }));
             Settle();
         }
-        void Settle(void) {
-            taskTestWaitFor([] { return false; }, 0.05);
+        int Settle(void) {
+            return taskTestSettle(Cycles);
         }
         mtsInterfaceProvided * Commands;
         std::atomic<int> Ticks{0};
@@ -50,10 +50,8 @@ TEST(mtsTaskFromSignal, OneCyclePerQueuedCommand)
     mtsCommandVoid * tick = copy->GetCommandVoid("Tick");
     ASSERT_NE(nullptr, tick);
     task.StartAndSettle();
-    const int asleep = task.Cycles.load();
     // nothing queued: the thread sleeps
-    task.Settle();
-    EXPECT_EQ(asleep, task.Cycles.load());
+    const int asleep = task.Settle();
     for (int command = 1; command <= 5; ++command) {
         EXPECT_EQ(mtsExecutionResult::RESULT_QUEUED, tick->Execute(MTS_NOT_BLOCKING_CALL).GetResult());
         ASSERT_TRUE(taskTestWaitFor([&task, command] { return task.Ticks.load() == command; }));

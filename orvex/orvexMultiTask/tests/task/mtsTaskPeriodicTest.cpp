@@ -67,8 +67,7 @@ TEST(mtsTaskPeriodic, SuspendAndStartAgain)
     ASSERT_TRUE(taskTestWaitFor([&task] { return task.Cycles.load() >= 3; }));
     task.Suspend();
     EXPECT_EQ(mtsComponentState::READY, task.GetState().GetState());
-    taskTestWaitFor([] { return false; }, 0.02);
-    const int suspended = task.Cycles.load();
+    const int suspended = taskTestSettle(task.Cycles);
     taskTestWaitFor([] { return false; }, 0.02);
     EXPECT_EQ(suspended, task.Cycles.load());
     task.Start();

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
     // The manager is made here, during start-up, so that the test's thread is the main thread.
     mtsManagerLocal * const Manager = mtsManagerLocal::GetInstance();
@@ -17,6 +19,22 @@ namespace {
     typedef std::vector<mtsComponentState::Enum> States;
     typedef taskTestCounting<mtsTaskMain> taskTestMain;
     typedef taskTestCounting<mtsTaskFromCallback> taskTestCallback;
+
+    // A task whose cycle ends only when its thread is asked to stop.
+    class taskTestStubborn: public mtsTaskContinuous
+    {
+    public:
+        explicit taskTestStubborn(const std::string & name):
+            mtsTaskContinuous(name)
+        {}
+        void Run(void) override {
+            InCycle = true;
+            while (!Thread.IsStopRequested()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        std::atomic<bool> InCycle{false};
+    };
 
     // A continuous task with an unconnected required interface: its start-up fails.
     class taskTestUnconnected: public taskTestContinuous
@@ -70,8 +88,7 @@ TEST(mtsTask, SuspendedTaskWaitsAndStartsAgain)
     task.Suspend();
     EXPECT_EQ(mtsComponentState::READY, task.GetState().GetState());
     // the cycle in progress ends, then none follows
-    taskTestWaitFor([] { return false; }, 0.05);
-    const int cycles = task.Cycles.load();
+    const int cycles = taskTestSettle(task.Cycles);
     taskTestWaitFor([] { return false; }, 0.05);
     EXPECT_EQ(cycles, task.Cycles.load());
     task.Start();
@@ -153,6 +170,20 @@ TEST(mtsTask, KillFromEveryState)
     }
     EXPECT_TRUE(log.Has("Kill: task \"KillActive\", current state \"active\""));
     EXPECT_TRUE(log.Has("Kill: task \"KillReady\", current state \"ready\""));
+}
+
+TEST(mtsTask, DestructorStopsAThreadThatDoesNotFinishInTime)
+{
+    taskTestLog log;
+    std::unique_ptr<taskTestStubborn> task(new taskTestStubborn("Stubborn"));
+    task->Create();
+    ASSERT_TRUE(task->WaitForState(mtsComponentState::READY, 5.0));
+    task->Start();
+    ASSERT_TRUE(taskTestWaitFor([&task] { return task->InCycle.load(); }));
+    // killed, the task waits 1 s for its cycle to end; then its thread is asked to stop and joined
+    task.reset();
+    EXPECT_TRUE(log.Has("mtsTaskContinuous destructor: Deleting thread for Stubborn"));
+    EXPECT_FALSE(log.Has("it is left running"));
 }
 
 TEST(mtsTask, UnconnectedRequiredInterfaceStopsTheStartup)

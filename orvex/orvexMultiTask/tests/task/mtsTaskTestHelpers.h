@@ -3,7 +3,7 @@
 #ifndef _mtsTaskTestHelpers_h
 #define _mtsTaskTestHelpers_h
 
-#include "cmnLogCapture.h"
+#include "../mtsInterfaceRequiredTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -22,48 +22,27 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-// Captures the log with every level of the task classes passing; restores their masks. Read the
-// text once the tasks' threads have ended.
-class taskTestLog
+// Captures the log with every level of the task classes (and the required interface) passing;
+// restores their masks. Read the text once the tasks' threads have ended, or look for fixed texts
+// only: lines of several threads may cut each other.
+class taskTestLog: public requiredTestLog
 {
 public:
-    taskTestLog():
-        Capture(CMN_LOG_ALLOW_ALL)
-    {
+    taskTestLog() {
         for (const char * name : Classes()) {
             cmnClassRegister::SetLogMask(name, CMN_LOG_ALLOW_ALL);
         }
-        Capture.Clear();
+        Clear();
     }
     ~taskTestLog() {
         for (const char * name : Classes()) {
             cmnClassRegister::SetLogMask(name, CMN_LOG_ALLOW_DEFAULT);
         }
-    }
-    // the lines without the file and line number of error lines
-    std::string Text(void) const {
-        static const std::regex fileAndLine("File: [^ ]+ Line: [0-9]+ -  ");
-        return std::regex_replace(Capture.Text(), fileAndLine, "");
-    }
-    bool Has(const std::string & text) const {
-        return Text().find(text) != std::string::npos;
-    }
-    size_t Count(const std::string & text) const {
-        const std::string all = Text();
-        size_t count = 0;
-        for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) {
-            ++count;
-        }
-        return count;
-    }
-    void Clear(void) {
-        Capture.Clear();
     }
 
 private:
@@ -71,7 +50,6 @@ private:
         return {"mtsTask", "mtsTaskContinuous", "mtsTaskMain", "mtsTaskFromCallback", "mtsTaskFromSignal",
                 "mtsTaskPeriodic", "mtsManagerLocal"};
     }
-    cmnLogCapture Capture;
 };
 
 // Polls the condition until it holds or the bound has passed; answers the condition.
@@ -85,6 +63,21 @@ inline bool taskTestWaitFor(const std::function<bool(void)> & condition, double 
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// Waits until the count has not changed for 50 ms (within the bound) and answers it: the cycles
+// under way have ended and no other follows at once.
+inline int taskTestSettle(const std::atomic<int> & count, double boundInSeconds = 5.0)
+{
+    int settled = count.load();
+    taskTestWaitFor([&count, &settled] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const int now = count.load();
+        const bool still = (now == settled);
+        settled = now;
+        return still;
+    }, boundInSeconds);
+    return settled;
 }
 
 // A task of any kind whose cycles are counted; Run drains its queues and notes its thread.

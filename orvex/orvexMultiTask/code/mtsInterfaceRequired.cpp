@@ -1,6 +1,7 @@
 #include "mtsInterfaceRequired.h"
 
 #include <mtsCommandQueuedVoid.h>
+#include <mtsCommandQueuedWriteGeneric.h>
 #include <mtsCommandVoid.h>
 #include <mtsCommandWriteBase.h>
 #include <mtsFunctionQualifiedRead.h>
@@ -351,8 +352,14 @@ mtsCommandVoid * mtsInterfaceRequired::AddEventHandlerVoid(mtsCallableVoidBase *
     return registered;
 }
 
+mtsCommandWriteBase * mtsInterfaceRequired::QueuedWriteGenericFactory(mtsMailBox * mailBox,
+                                                                      mtsCommandWriteBase * actualCommand, size_t size)
+{
+    return new mtsCommandQueuedWriteGeneric(mailBox, actualCommand, size);
+}
+
 mtsCommandWriteBase * mtsInterfaceRequired::AddEventHandlerWrite(mtsCommandWriteBase * actualCommand, bool queued,
-                                                                 QueuedWriteFactoryType makeQueued)
+                                                                 QueuedWriteFactoryType makeQueued, const char * kind)
 {
     const std::string eventName = actualCommand->GetName();
     std::unique_ptr<mtsCommandWriteBase> actual(actualCommand);
@@ -364,7 +371,8 @@ mtsCommandWriteBase * mtsInterfaceRequired::AddEventHandlerWrite(mtsCommandWrite
         queuedHandler.reset(makeQueued(MailBox, actualCommand, ArgumentQueuesSize));
         handler = queuedHandler.get();
     } else {
-        CMN_LOG_CLASS_INIT_ERROR << "No mailbox for queued event handler write \"" << eventName << "\"" << std::endl;
+        CMN_LOG_CLASS_INIT_ERROR << "No mailbox for queued event handler " << kind << " \"" << eventName << "\""
+                                 << std::endl;
     }
     if (handler && EventHandlersWrite.AddItem(eventName, handler, CMN_LOG_LEVEL_RUN_ERROR)) {
         Keep(actual.release());

@@ -6,6 +6,7 @@
 #include <mtsCallableVoidMethod.h>
 #include <mtsCommandQueuedWrite.h>
 #include <mtsCommandWrite.h>
+#include <mtsCommandWriteGeneric.h>
 #include <mtsEventHandlerList.h>
 #include <mtsEventQueueingPolicy.h>
 #include <mtsEventReceiverVoid.h>
@@ -209,6 +210,16 @@ public:
         return AddEventHandlerWrite(new mtsCommandWrite<_class, _argumentType>(method, object, eventName, _argumentType()),
                                     queued, QueuedWriteFactory<_argumentType>);
     }
+    // The same for a method taking any generic object: the handler has no prototype of its own and
+    // takes the event's when it becomes an observer; queued, its arguments are queued generically.
+    template <class _class>
+    mtsCommandWriteBase * AddEventHandlerWriteGeneric(void (_class::*method)(const mtsGenericObject &), _class * object,
+                                                      const std::string & eventName,
+                                                      mtsEventQueueingPolicy queueingPolicy = MTS_EVENT_FOLLOWS_INTERFACE_POLICY) {
+        const bool queued = UseQueueBasedOnInterfacePolicy(queueingPolicy, "AddEventHandlerWriteGeneric", eventName);
+        return AddEventHandlerWrite(new mtsCommandWriteGeneric<_class>(method, object, eventName, nullptr),
+                                    queued, QueuedWriteGenericFactory, "write generic");
+    }
     // Unlists the handler and clears the receiver's of that name; the handler stays alive and, when
     // connected, an observer of the event. False (init warning) when there is none.
     bool RemoveEventHandlerVoid(const std::string & eventName);
@@ -239,9 +250,12 @@ private:
                                                            size_t size);
     template <class _argumentType>
     static mtsCommandWriteBase * QueuedWriteFactory(mtsMailBox * mailBox, mtsCommandWriteBase * actualCommand, size_t size);
+    static mtsCommandWriteBase * QueuedWriteGenericFactory(mtsMailBox * mailBox, mtsCommandWriteBase * actualCommand,
+                                                           size_t size);
 
+    // kind: how the log names the handler ("write", "write generic")
     mtsCommandWriteBase * AddEventHandlerWrite(mtsCommandWriteBase * actualCommand, bool queued,
-                                               QueuedWriteFactoryType makeQueued);
+                                               QueuedWriteFactoryType makeQueued, const char * kind = "write");
     template <class _functionType>
     bool AddFunctionTo(FunctionMap & map, const std::string & functionName, _functionType & function,
                        mtsRequiredType required, bool waits);

@@ -181,6 +181,46 @@ TEST(mtsInterfaceRequired, EventHandlersAreQueuedIntoTheMailBoxOrRunAtOnce)
     }
 }
 
+// A handler of any payload: no prototype until it observes the event, whose prototype it then
+// takes; queued, its mailbox carries payloads of that class.
+TEST(mtsInterfaceRequired, GenericWriteHandlerTakesTheEventsPayload)
+{
+    struct genericUser {
+        void OnMoved(const mtsGenericObject & payload) {
+            Classes.push_back(payload.Services()->GetName());
+            Values.push_back(dynamic_cast<const mtsDouble &>(payload).Value);
+        }
+        std::vector<std::string> Classes;
+        std::vector<double> Values;
+    };
+    for (const bool queued : {false, true}) {
+        SCOPED_TRACE(queued ? "queued" : "not queued");
+        requiredTestProvider provider;
+        genericUser user;
+        mtsMailBox mailBox("RobotEvents", 64);
+        mtsInterfaceRequired required("Robot", nullptr, &mailBox);
+        mtsCommandWriteBase * moved = required.AddEventHandlerWriteGeneric(
+            &genericUser::OnMoved, &user, "Moved", queued ? MTS_EVENT_HANDLER_QUEUED : MTS_EVENT_HANDLER_NOT_QUEUED);
+        ASSERT_NE(nullptr, moved);
+        EXPECT_EQ(queued, dynamic_cast<mtsCommandQueuedWriteBase *>(moved) != nullptr);
+        EXPECT_EQ(nullptr, moved->GetArgumentPrototype());
+        ASSERT_TRUE(required.ConnectTo(&provider.Interface));
+        ASSERT_NE(nullptr, moved->GetArgumentPrototype());
+        EXPECT_EQ("mtsDouble", moved->GetArgumentPrototype()->Services()->GetName());
+        provider.FireMoved(1.5);
+        provider.FireMoved(2.5);
+        EXPECT_EQ(queued ? 2u : 0u, required.ProcessMailBoxes());
+        EXPECT_EQ((std::vector<std::string>{"mtsDouble", "mtsDouble"}), user.Classes);
+        EXPECT_EQ((std::vector<double>{1.5, 2.5}), user.Values);
+    }
+    genericUser user;
+    mtsInterfaceRequired required("Robot", nullptr, nullptr);
+    requiredTestLog log;
+    EXPECT_EQ(nullptr, required.AddEventHandlerWriteGeneric(&genericUser::OnMoved, &user, "Moved", MTS_EVENT_HANDLER_QUEUED));
+    EXPECT_TRUE(log.Has("AddEventHandlerWriteGeneric: event handler for \"Moved\" has been added as queued"));
+    EXPECT_TRUE(log.Has("E- Class mtsInterfaceRequired: No mailbox for queued event handler write generic \"Moved\"\n"));
+}
+
 TEST(mtsInterfaceRequired, AQueuedHandlerWithoutMailBoxIsRefused)
 {
     requiredTestUser user;

@@ -3,8 +3,7 @@
 
 #include <cmnLogger.h>
 
-namespace {
-vctFrame4x4<double> ToFrame4x4(const vctFrameBase<vctMatrixRotation3<double> > & frame)
+vctFrame4x4<double> osaGLUTManipulator::ToFrame4x4(const vctFrameBase<vctMatrixRotation3<double> > & frame)
 {
     // Element by element: the rotation is taken as it is, normalised or not.
     vctFrame4x4<double> result;
@@ -15,7 +14,6 @@ vctFrame4x4<double> ToFrame4x4(const vctFrameBase<vctMatrixRotation3<double> > &
         result.Element(row, 3) = frame.Translation()[row];
     }
     return result;
-}
 }
 
 osaGLUTManipulator::osaGLUTManipulator(const std::vector<std::string> & linkMeshFiles,

@@ -58,6 +58,9 @@ public:
     // and changes nothing (false).
     virtual bool SetPositions(const vctDynamicVector<double> & positions);
 
+    // The 4x4 frame of a rotation and translation, element by element (the rotation untested).
+    static vctFrame4x4<double> ToFrame4x4(const vctFrameBase<vctMatrixRotation3<double> > & frame);
+
     std::size_t MeshCount() const;
     const osaMeshTriangular * Mesh(std::size_t link) const;
     // Null without a base mesh file.

@@ -8,6 +8,7 @@
 
 #include "robTestHelpers.h"
 
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,6 +58,26 @@ inline vctDynamicVector<double> kelConsolePose(int which)
         q[joint] = values[which][joint] * ((joint == 2) ? 0.001 : cmnDegreesToRadians);
     }
     return q;
+}
+
+// Joint positions from a list, and back, for comparisons that show the values.
+inline vctDynamicVector<double> kelPositions(std::initializer_list<double> values)
+{
+    vctDynamicVector<double> q(values.size(), 0.0);
+    std::size_t index = 0;
+    for (double value : values) {
+        q[index++] = value;
+    }
+    return q;
+}
+
+inline std::vector<double> kelValues(const vctDynamicVector<double> & q)
+{
+    std::vector<double> values;
+    for (std::size_t index = 0; index < q.size(); ++index) {
+        values.push_back(q[index]);
+    }
+    return values;
 }
 
 // The sixteen elements of a frame, row by row, for exact comparisons that show the elements.

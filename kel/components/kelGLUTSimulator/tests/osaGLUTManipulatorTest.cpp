@@ -8,28 +8,9 @@
 #include <vector>
 
 namespace {
-vctDynamicVector<double> Positions(std::initializer_list<double> values)
-{
-    vctDynamicVector<double> q(values.size(), 0.0);
-    std::size_t index = 0;
-    for (double value : values) {
-        q[index++] = value;
-    }
-    return q;
-}
-
-std::vector<double> Values(const vctDynamicVector<double> & q)
-{
-    std::vector<double> values;
-    for (std::size_t index = 0; index < q.size(); ++index) {
-        values.push_back(q[index]);
-    }
-    return values;
-}
-
 class osaGLUTManipulatorTest : public ::testing::Test {
 protected:
-    const vctDynamicVector<double> Initial = Positions({0.1, -0.2, -0.05, 0.3, 0.4});
+    const vctDynamicVector<double> Initial = kelPositions({0.1, -0.2, -0.05, 0.3, 0.4});
 
     std::unique_ptr<osaGLUTManipulator> MakeArm(const std::vector<std::string> & meshFiles = kelLinkMeshFiles()) {
         return std::unique_ptr<osaGLUTManipulator>(
@@ -60,13 +41,13 @@ TEST_F(osaGLUTManipulatorTest, SetPositionsPlacesEveryLinkMesh)
     EXPECT_EQ(std::vector<std::vector<double> >(5, identity), MeshFrames(*arm));
     vctDynamicVector<double> read;
     EXPECT_TRUE(arm->GetPositions(read));
-    EXPECT_EQ(Values(Initial), Values(read));
+    EXPECT_EQ(kelValues(Initial), kelValues(read));
 
     for (int pose = 0; pose < 2; ++pose) {
         const vctDynamicVector<double> q = kelConsolePose(pose);
         EXPECT_TRUE(arm->SetPositions(q));
         EXPECT_TRUE(arm->GetPositions(read));
-        EXPECT_EQ(Values(q), Values(read));
+        EXPECT_EQ(kelValues(q), kelValues(read));
         for (std::size_t link = 0; link < 5; ++link) {
             EXPECT_EQ(kelElements(arm->ForwardKinematics(q, static_cast<int>(link) + 1)),
                       kelElements(arm->Mesh(link)->GetTransform())) << "mesh " << link << ", pose " << pose;
@@ -85,10 +66,10 @@ TEST_F(osaGLUTManipulatorTest, AGoalOfTheWrongSizeMovesNothing)
     ASSERT_TRUE(arm->SetPositions(good));
     const std::vector<std::vector<double> > frames = MeshFrames(*arm);
     const std::vector<std::pair<vctDynamicVector<double>, std::string> > cases = {
-        {Positions({0.5, 0.5, -0.1, 0.5}), "osaGLUTManipulator::SetPositions: expected 5 values, got 4 values."},
-        {Positions({0.5, 0.5, -0.1, 0.5, 0.5, 0.5}),
+        {kelPositions({0.5, 0.5, -0.1, 0.5}), "osaGLUTManipulator::SetPositions: expected 5 values, got 4 values."},
+        {kelPositions({0.5, 0.5, -0.1, 0.5, 0.5, 0.5}),
          "osaGLUTManipulator::SetPositions: expected 5 values, got 6 values."},
-        {Positions({}), "osaGLUTManipulator::SetPositions: expected 5 values, got 0 values."},
+        {kelPositions({}), "osaGLUTManipulator::SetPositions: expected 5 values, got 0 values."},
     };
     for (const auto & c : cases) {
         for (int period = 0; period < 2; ++period) {
@@ -102,7 +83,7 @@ TEST_F(osaGLUTManipulatorTest, AGoalOfTheWrongSizeMovesNothing)
         }
         vctDynamicVector<double> read;
         arm->GetPositions(read);
-        EXPECT_EQ(Values(good), Values(read));
+        EXPECT_EQ(kelValues(good), kelValues(read));
         EXPECT_EQ(frames, MeshFrames(*arm));
     }
 }

@@ -2,13 +2,16 @@
 #include <cmnClassServicesBase.h>
 #include <cmnGenericObject.h>
 #include <cmnLogger.h>
+#include <cmnNeverDestroyed.h>
 
 #include <sstream>
 
 cmnClassRegister * cmnClassRegister::Instance(void)
 {
-    static cmnClassRegister instance;
-    return &instance;
+    // Never destroyed: a thread may look a class up or create an object by name while the
+    // process exits.
+    static cmnNeverDestroyed<cmnClassRegister> instance;
+    return instance.Pointer();
 }
 
 const std::string * cmnClassRegister::Register(cmnClassServicesBase * classServices,

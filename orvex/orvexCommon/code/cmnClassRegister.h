@@ -11,9 +11,10 @@
 class cmnClassServicesBase;
 class cmnGenericObject;
 
-// Ordered by byte-wise name comparison; does not own the class services. Entries are never removed,
-// so a stored name never moves while the register lives. Registration happens on the loading
-// thread before other threads exist; afterwards other threads only look up.
+// Ordered by byte-wise name comparison; does not own the class services. Created by its first
+// use and never destroyed, like the class services it holds; entries are never removed, so a
+// stored name never moves. Registration happens on the loading thread before other threads
+// exist; afterwards other threads only look up.
 class cmnClassRegister
 {
 public:
@@ -50,6 +51,7 @@ public:
     }
 
 private:
+    template <class> friend class cmnNeverDestroyed;
     cmnClassRegister() = default;
     ServicesContainerType ServicesContainer;
 };

@@ -4,6 +4,7 @@
 #include <cmnClassRegister.h>
 #include <cmnClassServices.h>
 #include <cmnGenericObject.h>
+#include <cmnNeverDestroyed.h>
 
 #include <typeinfo>
 
@@ -34,7 +35,9 @@
 #define CMN_REGISTRATION_CONCAT(a, b) CMN_REGISTRATION_CONCAT_(a, b)
 
 // The two functions of a registered class. The class services are built on the first call of
-// ClassServices, the parent's first, so a parent is always registered before its children.
+// ClassServices, the parent's first, so a parent is always registered before its children. They
+// are never destroyed: a thread still running while the process exits may log for the class or
+// create one of its objects by name.
 #define CMN_DEFINE_SERVICES_INTERNAL(templatePrefix, className, registeredName, parentServices, argumentType) \
     templatePrefix cmnClassServicesBase * className::ClassServices(void) \
     { \
@@ -43,10 +46,10 @@
     } \
     templatePrefix cmnClassServicesBase * className::ClassServicesInstance(void) \
     { \
-        static cmnClassServices<className::HAS_DYNAMIC_CREATION, className, argumentType> \
+        static cmnNeverDestroyed<cmnClassServices<className::HAS_DYNAMIC_CREATION, className, argumentType> > \
             services(std::string(registeredName), &typeid(className), parentServices, \
                      std::string(ORVEX_LIBRARY_NAME), static_cast<cmnLogMask>(className::InitialLoD)); \
-        return &services; \
+        return services.Pointer(); \
     }
 
 // The registration at load time: every class is in the register before the program entry runs.

@@ -1,5 +1,6 @@
 #include <cmnClassServicesBase.h>
 #include <cmnClassRegister.h>
+#include <cmnNeverDestroyed.h>
 
 #include <cxxabi.h>
 #include <cstdlib>
@@ -33,8 +34,8 @@ cmnClassServicesBase::~cmnClassServicesBase()
 
 const std::string & cmnClassServicesBase::GetName(void) const
 {
-    static const std::string noName;
-    return Name ? *Name : noName;
+    static cmnNeverDestroyed<const std::string> noName;
+    return Name ? *Name : noName.Get();
 }
 
 bool cmnClassServicesBase::IsDerivedFrom(const cmnClassServicesBase * ancestor) const

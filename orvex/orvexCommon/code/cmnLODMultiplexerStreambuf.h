@@ -5,10 +5,12 @@
 #include <cmnLogLoD.h>
 
 #include <algorithm>
+#include <chrono>
 #include <list>
 #include <mutex>
 #include <ostream>
 #include <streambuf>
+#include <thread>
 #include <utility>
 
 // No buffer area: every character and block reaches overflow/xsputn at once.
@@ -152,6 +154,23 @@ public:
 
     const ChannelContainerType & GetChannels(void) const {
         return Channels;
+    }
+
+    // Keeps every other thread's output out of this multiplexer for the rest of the process: the
+    // calling thread takes the lock and never releases it, waiting at most the given time for a
+    // thread that is writing a block (the lock is only held that long). The caller's own output
+    // still passes, the lock being recursive. Meant for the end of the process, which the system
+    // may reach in the middle of another thread's write and cut the line being written; false
+    // when the lock could not be had in time.
+    bool HoldForExit(std::chrono::milliseconds timeout) {
+        const std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + timeout;
+        while (!Mutex.try_lock()) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
     }
 
 protected:

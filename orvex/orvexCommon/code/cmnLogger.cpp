@@ -2,12 +2,25 @@
 #include <cmnClassRegister.h>
 #include <cmnClassServicesBase.h>
 
+#include <chrono>
+#include <cstdlib>
+
 std::atomic<cmnLogger *> cmnLogger::InstancePointer(nullptr);
+
+namespace {
+    // Run by the exit list: from then on only the exiting thread writes, so a thread still
+    // running cannot be cut by the end of the process in the middle of writing a line.
+    void cmnLoggerHoldOutputAtExit(void)
+    {
+        cmnLogger::GetMultiplexer()->HoldForExit(std::chrono::seconds(1));
+    }
+}
 
 // The local static makes threads that race to the first use build one logger.
 cmnLogger * cmnLogger::CreateInstance(void)
 {
     static cmnLogger * const instance = new cmnLogger("orvexLog.txt");
+    static const bool heldAtExit __attribute__((unused)) = (std::atexit(cmnLoggerHoldOutputAtExit) == 0);
     InstancePointer.store(instance, std::memory_order_release);
     return instance;
 }

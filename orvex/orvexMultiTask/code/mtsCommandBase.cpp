@@ -4,6 +4,7 @@
 
 #include <cmnClassServicesBase.h>
 #include <cmnLogger.h>
+#include <cmnNeverDestroyed.h>
 
 #include <ostream>
 #include <sstream>
@@ -34,8 +35,8 @@ void mtsCommandBase::EnableStateToStream(std::ostream & outputStream) const
 
 const std::string & mtsCommandBase::ClassNameOf(const mtsGenericObject * prototype)
 {
-    static const std::string undefined = "undefined";
-    return prototype ? prototype->Services()->GetName() : undefined;
+    static cmnNeverDestroyed<const std::string> undefined("undefined");
+    return prototype ? prototype->Services()->GetName() : undefined.Get();
 }
 
 mtsExecutionResult mtsCommandBase::NothingToRun(void) const

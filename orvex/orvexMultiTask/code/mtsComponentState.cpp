@@ -4,7 +4,8 @@
 
 const std::string & mtsComponentState::GetStateName(void) const
 {
-    static const std::string names[] = {
+    // Never destroyed: task threads still running while the process exits log state names.
+    static const std::string * const names = new const std::string[7] {
         "constructed", "initializing", "ready", "active", "finishing", "finished", "unknown"
     };
     const int32_t unknown = FINISHED + 1;

@@ -1,11 +1,14 @@
 #include "mtsExecutionResult.h"
 
+#include <cmnNeverDestroyed.h>
+
 #include <ostream>
 
 const std::string & mtsExecutionResult::ToString(Enum value)
 {
-    // built on first use, so that static constructors of other objects may print results
-    static const std::string texts[NUMBER_OF_RESULTS] = {
+    // built on first use, so that static constructors of other objects may print results, and
+    // never destroyed, so that threads still running while the process exits may print them too
+    static const std::string * const texts = new const std::string[NUMBER_OF_RESULTS] {
         "undefined",
         "command succeeded",
         "command queued",
@@ -22,9 +25,9 @@ const std::string & mtsExecutionResult::ToString(Enum value)
         "serialization failed",
         "deserialization failed"
     };
-    static const std::string unknown = "unknown execution result";
+    static cmnNeverDestroyed<const std::string> unknown("unknown execution result");
     if ((value < 0) || (value >= NUMBER_OF_RESULTS)) {
-        return unknown;
+        return unknown.Get();
     }
     return texts[value];
 }

@@ -159,8 +159,17 @@ TEST(mtsComponent, InterfaceRegistriesPerSide)
     ASSERT_NE(nullptr, component.AddInterfaceRequired("Input"));
     EXPECT_EQ(nullptr, component.AddInterfaceRequired("Input"));
     ASSERT_NE(nullptr, component.AddInterfaceRequired("Beta", MTS_OPTIONAL));
+    // output and input interfaces do not exist in this system: refused with an error line
     EXPECT_EQ(nullptr, component.AddInterfaceOutput("Out"));
+    EXPECT_NE(std::string::npos, log.Text().find("AddInterfaceOutput: adding output interface \"Out\" to component "
+                                                 "\"Robot\" can't be performed from mtsComponent, this method must "
+                                                 "be derived.\n"));
     EXPECT_EQ(nullptr, component.AddInterfaceInput("In"));
+    EXPECT_NE(std::string::npos, log.Text().find("AddInterfaceInput: adding input interface \"In\" to component "
+                                                 "\"Robot\" can't be performed from mtsComponent, this method must "
+                                                 "be derived.\n"));
+    EXPECT_EQ(nullptr, component.GetInterfaceProvidedOrOutput("Out"));
+    EXPECT_EQ(nullptr, component.GetInterfaceRequiredOrInput("In"));
 
     EXPECT_EQ((Names{"Alpha", "Input", "Queued"}), component.GetNamesOfInterfacesProvided());
     EXPECT_EQ((Names{"Input", "Queued", "Alpha"}), component.GetNamesOfInterfacesProvidedOnly());

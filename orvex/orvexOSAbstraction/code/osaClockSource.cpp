@@ -1,5 +1,7 @@
 #include <osaClockSource.h>
 
+#include <cmnNeverDestroyed.h>
+
 #include <atomic>
 #include <time.h>
 
@@ -37,8 +39,9 @@ osaClockSource::~osaClockSource()
 
 osaClockSource & osaClockSource::Platform(void)
 {
-    static osaPlatformClocks platform;
-    return platform;
+    // Never destroyed: task threads still running while the process exits read the time.
+    static cmnNeverDestroyed<osaPlatformClocks> platform;
+    return platform.Get();
 }
 
 osaClockSource & osaClockSource::Current(void)

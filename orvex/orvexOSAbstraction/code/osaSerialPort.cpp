@@ -1,0 +1,3 @@
+#include <osaSerialPort.h>
+
+CMN_IMPLEMENT_SERVICES(osaSerialPort);

@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <map>
@@ -26,6 +27,12 @@ namespace {
 // Calls are posted in batches of this many, then the writer waits for the reader to run them, so
 // that neither queue ever fills up.
 const long Batch = 32;
+
+// Each two-thread run posts this many calls (a multiple of Batch), and is repeated: the other
+// programs of a shared machine take the processor from one of the two threads now and then, which
+// stalls the other, so the least disturbed run is compared, for both sides alike.
+const long CallsPerRun = 1L << 16;
+const int Runs = 30;
 
 // What the owner's thread does with each value: keeps it and counts it.
 class benchProvider
@@ -43,13 +50,22 @@ public:
     long Ticks = 0;
 };
 
+// A spinning thread lets its sibling on the core go first.
+inline void Relax(void)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 void WaitUntilDone(const benchProvider & provider, long count)
 {
     while (provider.Done.load(std::memory_order_acquire) < count) {
+        Relax();
     }
 }
 
-// The owner's thread: runs its loop until stopped.
+// The owner's thread: runs its loop, which answers whether it found work, until stopped.
 class benchOwnerThread
 {
 public:
@@ -57,7 +73,9 @@ public:
     explicit benchOwnerThread(_loop loop):
         Thread([this, loop]() {
             while (!Stop.load(std::memory_order_relaxed)) {
-                loop();
+                if (!loop()) {
+                    Relax();
+                }
             }
         })
     {}
@@ -70,6 +88,25 @@ private:
     std::atomic<bool> Stop{false};
     std::thread Thread;
 };
+
+// The writer's side of a two-thread run: one call first, untimed, so that the owner's thread runs
+// before timing starts; then the timed calls, a batch at a time.
+template <class _post>
+void PostCalls(benchmark::State & state, benchProvider & provider, _post post)
+{
+    mtsDouble argument(0.0);
+    post(argument);
+    WaitUntilDone(provider, 1);
+    long posted = 1;
+    for (auto _ : state) {
+        argument.Value = static_cast<double>(posted);
+        post(argument);
+        if (++posted % Batch == 1) {
+            WaitUntilDone(provider, posted);
+        }
+    }
+    WaitUntilDone(provider, posted);
+}
 
 // The baseline: the plainest correct ring for one writer and one reader, positions on separate
 // cache lines, published with release and read with acquire order; slots assigned in place.
@@ -109,21 +146,16 @@ void BareRingOfDoubles(benchmark::State & state)
     bareRing ring(64);
     const benchOwnerThread owner([&]() {
         const mtsDouble * value = ring.Peek();
-        if (value) {
-            provider.SetValue(*value);
-            ring.Get();
+        if (!value) {
+            return false;
         }
+        provider.SetValue(*value);
+        ring.Get();
+        return true;
     });
-    mtsDouble argument(0.0);
-    long posted = 0;
-    for (auto _ : state) {
-        argument.Value = static_cast<double>(posted);
+    PostCalls(state, provider, [&](const mtsDouble & argument) {
         ring.Put(argument);
-        if (++posted % Batch == 0) {
-            WaitUntilDone(provider, posted);
-        }
-    }
-    WaitUntilDone(provider, posted);
+    });
 }
 
 // The queued write a provided interface makes for each user (generic argument queue), or the
@@ -139,19 +171,15 @@ void QueuedWriteThroughAFunction(benchmark::State & state)
     function.Bind(&queued);
     const benchOwnerThread owner([&]() {
         // as the owner's ProcessMailBoxes does
+        bool ran = false;
         while (mailBox.ExecuteNext()) {
+            ran = true;
         }
+        return ran;
     });
-    mtsDouble argument(0.0);
-    long posted = 0;
-    for (auto _ : state) {
-        argument.Value = static_cast<double>(posted);
+    PostCalls(state, provider, [&](const mtsDouble & argument) {
         function(argument);
-        if (++posted % Batch == 0) {
-            WaitUntilDone(provider, posted);
-        }
-    }
-    WaitUntilDone(provider, posted);
+    });
 }
 
 void QueuedWriteGeneric(benchmark::State & state)
@@ -208,23 +236,30 @@ void DirectVoidCommand(benchmark::State & state)
     benchmark::DoNotOptimize(provider.Ticks);
 }
 
-// Two threads are at the mercy of the machine's other load: the median of five runs is compared.
-BENCHMARK(BareRingOfDoubles)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(QueuedWriteGeneric)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(QueuedWriteTyped)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(PlainVirtualCall);
-BENCHMARK(DirectVoidCommand);
+double Least(const std::vector<double> & values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
 
-// Prints the table as usual, then each ratio whose two benchmarks ran: wall time for the two-thread
-// runs (their median of repetitions), processor time for the others.
+// Every benchmark is repeated and its least time compared: the two-thread runs by wall time, the
+// others by processor time.
+BENCHMARK(BareRingOfDoubles)->UseRealTime()->Iterations(CallsPerRun)->Repetitions(Runs)
+    ->ComputeStatistics("min", Least)->ReportAggregatesOnly(true);
+BENCHMARK(QueuedWriteGeneric)->UseRealTime()->Iterations(CallsPerRun)->Repetitions(Runs)
+    ->ComputeStatistics("min", Least)->ReportAggregatesOnly(true);
+BENCHMARK(QueuedWriteTyped)->UseRealTime()->Iterations(CallsPerRun)->Repetitions(Runs)
+    ->ComputeStatistics("min", Least)->ReportAggregatesOnly(true);
+BENCHMARK(PlainVirtualCall)->Repetitions(10)->ComputeStatistics("min", Least)->ReportAggregatesOnly(true);
+BENCHMARK(DirectVoidCommand)->Repetitions(10)->ComputeStatistics("min", Least)->ReportAggregatesOnly(true);
+
+// Prints the table as usual, then each ratio whose two benchmarks ran, from their least times.
 class ratioReporter: public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run> & runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run & run : runs) {
-            const bool median = (run.run_type == Run::RT_Aggregate) && (run.aggregate_name == "median");
-            if ((run.run_type == Run::RT_Iteration) || median) {
+            if ((run.run_type == Run::RT_Aggregate) && (run.aggregate_name == "min")) {
                 Times[run.run_name.function_name] = run.run_name.time_type.empty() ? run.GetAdjustedCPUTime()
                                                                                     : run.GetAdjustedRealTime();
             }

@@ -4,6 +4,7 @@
 
 #include <cmnClassServicesBase.h>
 #include <cmnConditionalObjectCopySource.h>
+#include <cmnDynamicCast.h>
 #include <cmnLogger.h>
 #include <cmnObjectArray.h>
 
@@ -68,7 +69,7 @@ public:
             return false;
         }
         const Source source(other);
-        _class * target = dynamic_cast<_class *>(existing);
+        _class * target = cmnDynamicCast<_class *>(existing);
         if (!source.IsValid() || !target) {
             return false;
         }

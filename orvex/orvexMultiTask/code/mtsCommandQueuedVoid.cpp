@@ -63,13 +63,6 @@ mtsCommandQueuedVoid * mtsCommandQueuedVoid::Clone(mtsMailBox * mailBox, size_t 
 void mtsCommandQueuedVoid::Allocate(size_t)
 {}
 
-mtsBlockingType mtsCommandQueuedVoid::BlockingFlagGet(void)
-{
-    mtsBlockingType flag = MTS_NOT_BLOCKING_CALL;
-    BlockingFlagQueue.Get(flag);
-    return flag;
-}
-
 std::string mtsCommandQueuedVoid::GetMailBoxName(void) const
 {
     return MailBox ? MailBox->GetName() : std::string("null pointer!");

@@ -77,13 +77,6 @@ std::string mtsCommandQueuedWriteBase::GetMailBoxName(void) const
     return MailBox ? MailBox->GetName() : std::string("NULL");
 }
 
-mtsBlockingType mtsCommandQueuedWriteBase::BlockingFlagGet(void)
-{
-    mtsBlockingType flag = MTS_NOT_BLOCKING_CALL;
-    BlockingFlagQueue.Get(flag);
-    return flag;
-}
-
 void mtsCommandQueuedWriteBase::ToStream(std::ostream & outputStream) const
 {
     outputStream << "mtsCommandQueuedWrite: MailBox \"" << (MailBox ? MailBox->GetName() : std::string("Undefined"))

@@ -24,15 +24,29 @@
 
 namespace {
 
+// What a call pays beyond its baseline, printed with a ratio above the goal and as the label of
+// the benchmark.
+const char * const QueuedWriteRemains =
+    "3 rings per call (argument, blocking flag, mailbox entry) where the baseline has 1, each moving "
+    "its own cache lines between the threads; on the writer's side the enable and mailbox checks, the "
+    "argument's class check and virtual calls to the command, the argument put and the slot's "
+    "assignment (the generic queue copies through the class services: 5 more); on the owner's side "
+    "the entry's dispatch, 4 virtual calls (argument peek and removal, actual command, its execute), "
+    "the argument's class check and a method-pointer call";
+const char * const DirectVoidRemains =
+    "the command's enable and callable checks, then a jump through the callable's virtual table and "
+    "a call through the method pointer (which the baseline's inlined body does not make): 3 indirect "
+    "transfers and 2 returns per call where the baseline has 1 and 1";
+
 // Calls are posted in batches of this many, then the writer waits for the reader to run them, so
 // that neither queue ever fills up.
 const long Batch = 32;
 
 // Each two-thread run posts this many calls (a multiple of Batch), and is repeated: the other
 // programs of a shared machine take the processor from one of the two threads now and then, which
-// stalls the other, so the least disturbed run is compared, for both sides alike.
-const long CallsPerRun = 1L << 16;
-const int Runs = 30;
+// stalls the other, so the least disturbed of many short runs is compared, for both sides alike.
+const long CallsPerRun = 1L << 12;
+const int Runs = 200;
 
 // What the owner's thread does with each value: keeps it and counts it.
 class benchProvider
@@ -50,18 +64,30 @@ public:
     long Ticks = 0;
 };
 
-// A spinning thread lets its sibling on the core go first.
-inline void Relax(void)
+// A waiting thread spins a while, letting its sibling on the core go first, then gives the
+// processor up now and then: on a busy machine the thread it waits for may need it.
+class benchBackOff
 {
+public:
+    void Wait(void) {
+        if (++Spins < 256) {
 #if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
+            __builtin_ia32_pause();
 #endif
-}
+        } else {
+            Spins = 0;
+            std::this_thread::yield();
+        }
+    }
+private:
+    int Spins = 0;
+};
 
 void WaitUntilDone(const benchProvider & provider, long count)
 {
+    benchBackOff backOff;
     while (provider.Done.load(std::memory_order_acquire) < count) {
-        Relax();
+        backOff.Wait();
     }
 }
 
@@ -72,9 +98,10 @@ public:
     template <class _loop>
     explicit benchOwnerThread(_loop loop):
         Thread([this, loop]() {
+            benchBackOff backOff;
             while (!Stop.load(std::memory_order_relaxed)) {
                 if (!loop()) {
-                    Relax();
+                    backOff.Wait();
                 }
             }
         })
@@ -184,11 +211,13 @@ void QueuedWriteThroughAFunction(benchmark::State & state)
 
 void QueuedWriteGeneric(benchmark::State & state)
 {
+    state.SetLabel(QueuedWriteRemains);
     QueuedWriteThroughAFunction<mtsCommandQueuedWriteGeneric>(state);
 }
 
 void QueuedWriteTyped(benchmark::State & state)
 {
+    state.SetLabel(QueuedWriteRemains);
     QueuedWriteThroughAFunction<mtsCommandQueuedWrite<mtsDouble> >(state);
 }
 
@@ -225,6 +254,7 @@ void PlainVirtualCall(benchmark::State & state)
 
 void DirectVoidCommand(benchmark::State & state)
 {
+    state.SetLabel(DirectVoidRemains);
     benchProvider provider;
     mtsCallableVoidMethod<benchProvider> tick(&benchProvider::Tick, &provider);
     mtsCommandVoid command(&tick, "Tick");
@@ -267,15 +297,19 @@ public:
     }
     void Finalize(void) override {
         ConsoleReporter::Finalize();
-        Ratio("queued write (generic) / bare ring", "QueuedWriteGeneric", "BareRingOfDoubles");
-        Ratio("queued write (typed) / bare ring", "QueuedWriteTyped", "BareRingOfDoubles");
-        Ratio("direct void command / plain virtual call", "DirectVoidCommand", "PlainVirtualCall");
+        Ratio("queued write (generic) / bare ring", "QueuedWriteGeneric", "BareRingOfDoubles", QueuedWriteRemains);
+        Ratio("queued write (typed) / bare ring", "QueuedWriteTyped", "BareRingOfDoubles", QueuedWriteRemains);
+        Ratio("direct void command / plain virtual call", "DirectVoidCommand", "PlainVirtualCall", DirectVoidRemains);
     }
 
 private:
-    void Ratio(const char * label, const std::string & measured, const std::string & baseline) {
+    void Ratio(const char * label, const std::string & measured, const std::string & baseline, const char * remains) {
         if (Times.count(measured) && Times.count(baseline) && (Times[baseline] > 0.0)) {
-            std::printf("ratio %s: %.2f (goal: 1.5 or less)\n", label, Times[measured] / Times[baseline]);
+            const double ratio = Times[measured] / Times[baseline];
+            std::printf("ratio %s: %.2f (goal: 1.5 or less)\n", label, ratio);
+            if (ratio > 1.5) {
+                std::printf("  goal not met; what remains per call: %s\n", remains);
+            }
         }
     }
     std::map<std::string, double> Times;

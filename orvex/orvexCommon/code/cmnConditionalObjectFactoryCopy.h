@@ -5,6 +5,7 @@
 #include <cmnClassServicesBase.h>
 #include <cmnConditionalObjectCopySource.h>
 #include <cmnDynamicCast.h>
+#include <cmnLogRarely.h>
 #include <cmnLogger.h>
 #include <cmnObjectArray.h>
 
@@ -63,9 +64,11 @@ public:
             return false;
         }
         if (existing->Services() != other.Services()) {
-            CMN_LOG_RUN_WARNING << "cmnClassServices::Create with in-place new called for different classes, existing = "
-                                << existing->Services()->GetName() << ", other = "
-                                << other.Services()->GetName() << std::endl;
+            cmnLogRarely([&] {
+                CMN_LOG_RUN_WARNING << "cmnClassServices::Create with in-place new called for different classes, existing = "
+                                    << existing->Services()->GetName() << ", other = "
+                                    << other.Services()->GetName() << std::endl;
+            });
             return false;
         }
         const Source source(other);

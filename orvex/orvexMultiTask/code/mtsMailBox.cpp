@@ -8,6 +8,7 @@
 #include <mtsCommandQueuedWriteBase.h>
 #include <mtsCommandQueuedWriteReturn.h>
 
+#include <cmnLogRarely.h>
 #include <cmnLogger.h>
 
 #include <exception>
@@ -162,8 +163,10 @@ bool mtsMailBox::ExecuteNext(void)
     CommandQueue.Get();
     finish();
     if (!result.IsOK()) {
-        CMN_LOG_RUN_WARNING << "mtsMailbox \"" << Name << "\": ExecuteNext for command \"" << next.Command->GetName()
-                            << "\" failed, execution result is \"" << result << "\"" << std::endl;
+        cmnLogRarely([&] {
+            CMN_LOG_RUN_WARNING << "mtsMailbox \"" << Name << "\": ExecuteNext for command \"" << next.Command->GetName()
+                                << "\" failed, execution result is \"" << result << "\"" << std::endl;
+        });
     }
     return true;
 }

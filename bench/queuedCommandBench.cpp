@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <map>
@@ -23,9 +24,29 @@
 
 namespace {
 
+// What a call pays beyond its baseline, printed with a ratio above the goal and as the label of
+// the benchmark.
+const char * const QueuedWriteRemains =
+    "3 rings per call (argument, blocking flag, mailbox entry) where the baseline has 1, each moving "
+    "its own cache lines between the threads; on the writer's side the enable and mailbox checks, the "
+    "argument's class check and virtual calls to the command, the argument put and the slot's "
+    "assignment (the generic queue copies through the class services: 5 more); on the owner's side "
+    "the entry's dispatch, 4 virtual calls (argument peek and removal, actual command, its execute), "
+    "the argument's class check and a method-pointer call";
+const char * const DirectVoidRemains =
+    "the command's enable and callable checks, then a jump through the callable's virtual table and "
+    "a call through the method pointer (which the baseline's inlined body does not make): 3 indirect "
+    "transfers and 2 returns per call where the baseline has 1 and 1";
+
 // Calls are posted in batches of this many, then the writer waits for the reader to run them, so
 // that neither queue ever fills up.
 const long Batch = 32;
+
+// Each two-thread run posts this many calls (a multiple of Batch), and is repeated: the other
+// programs of a shared machine take the processor from one of the two threads now and then, which
+// stalls the other, so the least disturbed of many short runs is compared, for both sides alike.
+const long CallsPerRun = 1L << 12;
+const int Runs = 200;
 
 // What the owner's thread does with each value: keeps it and counts it.
 class benchProvider
@@ -43,21 +64,45 @@ public:
     long Ticks = 0;
 };
 
+// A waiting thread spins a while, letting its sibling on the core go first, then gives the
+// processor up now and then: on a busy machine the thread it waits for may need it.
+class benchBackOff
+{
+public:
+    void Wait(void) {
+        if (++Spins < 256) {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        } else {
+            Spins = 0;
+            std::this_thread::yield();
+        }
+    }
+private:
+    int Spins = 0;
+};
+
 void WaitUntilDone(const benchProvider & provider, long count)
 {
+    benchBackOff backOff;
     while (provider.Done.load(std::memory_order_acquire) < count) {
+        backOff.Wait();
     }
 }
 
-// The owner's thread: runs its loop until stopped.
+// The owner's thread: runs its loop, which answers whether it found work, until stopped.
 class benchOwnerThread
 {
 public:
     template <class _loop>
     explicit benchOwnerThread(_loop loop):
         Thread([this, loop]() {
+            benchBackOff backOff;
             while (!Stop.load(std::memory_order_relaxed)) {
-                loop();
+                if (!loop()) {
+                    backOff.Wait();
+                }
             }
         })
     {}
@@ -70,6 +115,25 @@ private:
     std::atomic<bool> Stop{false};
     std::thread Thread;
 };
+
+// The writer's side of a two-thread run: one call first, untimed, so that the owner's thread runs
+// before timing starts; then the timed calls, a batch at a time.
+template <class _post>
+void PostCalls(benchmark::State & state, benchProvider & provider, _post post)
+{
+    mtsDouble argument(0.0);
+    post(argument);
+    WaitUntilDone(provider, 1);
+    long posted = 1;
+    for (auto _ : state) {
+        argument.Value = static_cast<double>(posted);
+        post(argument);
+        if (++posted % Batch == 1) {
+            WaitUntilDone(provider, posted);
+        }
+    }
+    WaitUntilDone(provider, posted);
+}
 
 // The baseline: the plainest correct ring for one writer and one reader, positions on separate
 // cache lines, published with release and read with acquire order; slots assigned in place.
@@ -109,21 +173,16 @@ void BareRingOfDoubles(benchmark::State & state)
     bareRing ring(64);
     const benchOwnerThread owner([&]() {
         const mtsDouble * value = ring.Peek();
-        if (value) {
-            provider.SetValue(*value);
-            ring.Get();
+        if (!value) {
+            return false;
         }
+        provider.SetValue(*value);
+        ring.Get();
+        return true;
     });
-    mtsDouble argument(0.0);
-    long posted = 0;
-    for (auto _ : state) {
-        argument.Value = static_cast<double>(posted);
+    PostCalls(state, provider, [&](const mtsDouble & argument) {
         ring.Put(argument);
-        if (++posted % Batch == 0) {
-            WaitUntilDone(provider, posted);
-        }
-    }
-    WaitUntilDone(provider, posted);
+    });
 }
 
 // The queued write a provided interface makes for each user (generic argument queue), or the
@@ -139,28 +198,26 @@ void QueuedWriteThroughAFunction(benchmark::State & state)
     function.Bind(&queued);
     const benchOwnerThread owner([&]() {
         // as the owner's ProcessMailBoxes does
+        bool ran = false;
         while (mailBox.ExecuteNext()) {
+            ran = true;
         }
+        return ran;
     });
-    mtsDouble argument(0.0);
-    long posted = 0;
-    for (auto _ : state) {
-        argument.Value = static_cast<double>(posted);
+    PostCalls(state, provider, [&](const mtsDouble & argument) {
         function(argument);
-        if (++posted % Batch == 0) {
-            WaitUntilDone(provider, posted);
-        }
-    }
-    WaitUntilDone(provider, posted);
+    });
 }
 
 void QueuedWriteGeneric(benchmark::State & state)
 {
+    state.SetLabel(QueuedWriteRemains);
     QueuedWriteThroughAFunction<mtsCommandQueuedWriteGeneric>(state);
 }
 
 void QueuedWriteTyped(benchmark::State & state)
 {
+    state.SetLabel(QueuedWriteRemains);
     QueuedWriteThroughAFunction<mtsCommandQueuedWrite<mtsDouble> >(state);
 }
 
@@ -197,6 +254,7 @@ void PlainVirtualCall(benchmark::State & state)
 
 void DirectVoidCommand(benchmark::State & state)
 {
+    state.SetLabel(DirectVoidRemains);
     benchProvider provider;
     mtsCallableVoidMethod<benchProvider> tick(&benchProvider::Tick, &provider);
     mtsCommandVoid command(&tick, "Tick");
@@ -208,23 +266,30 @@ void DirectVoidCommand(benchmark::State & state)
     benchmark::DoNotOptimize(provider.Ticks);
 }
 
-// Two threads are at the mercy of the machine's other load: the median of five runs is compared.
-BENCHMARK(BareRingOfDoubles)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(QueuedWriteGeneric)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(QueuedWriteTyped)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(PlainVirtualCall);
-BENCHMARK(DirectVoidCommand);
+double Least(const std::vector<double> & values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
 
-// Prints the table as usual, then each ratio whose two benchmarks ran: wall time for the two-thread
-// runs (their median of repetitions), processor time for the others.
+// Every benchmark is repeated and its least time compared: the two-thread runs by wall time, the
+// others by processor time.
+BENCHMARK(BareRingOfDoubles)->UseRealTime()->Iterations(CallsPerRun)->Repetitions(Runs)
+    ->ComputeStatistics("min", Least)->ReportAggregatesOnly(true);
+BENCHMARK(QueuedWriteGeneric)->UseRealTime()->Iterations(CallsPerRun)->Repetitions(Runs)
+    ->ComputeStatistics("min", Least)->ReportAggregatesOnly(true);
+BENCHMARK(QueuedWriteTyped)->UseRealTime()->Iterations(CallsPerRun)->Repetitions(Runs)
+    ->ComputeStatistics("min", Least)->ReportAggregatesOnly(true);
+BENCHMARK(PlainVirtualCall)->Repetitions(10)->ComputeStatistics("min", Least)->ReportAggregatesOnly(true);
+BENCHMARK(DirectVoidCommand)->Repetitions(10)->ComputeStatistics("min", Least)->ReportAggregatesOnly(true);
+
+// Prints the table as usual, then each ratio whose two benchmarks ran, from their least times.
 class ratioReporter: public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run> & runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run & run : runs) {
-            const bool median = (run.run_type == Run::RT_Aggregate) && (run.aggregate_name == "median");
-            if ((run.run_type == Run::RT_Iteration) || median) {
+            if ((run.run_type == Run::RT_Aggregate) && (run.aggregate_name == "min")) {
                 Times[run.run_name.function_name] = run.run_name.time_type.empty() ? run.GetAdjustedCPUTime()
                                                                                     : run.GetAdjustedRealTime();
             }
@@ -232,15 +297,19 @@ public:
     }
     void Finalize(void) override {
         ConsoleReporter::Finalize();
-        Ratio("queued write (generic) / bare ring", "QueuedWriteGeneric", "BareRingOfDoubles");
-        Ratio("queued write (typed) / bare ring", "QueuedWriteTyped", "BareRingOfDoubles");
-        Ratio("direct void command / plain virtual call", "DirectVoidCommand", "PlainVirtualCall");
+        Ratio("queued write (generic) / bare ring", "QueuedWriteGeneric", "BareRingOfDoubles", QueuedWriteRemains);
+        Ratio("queued write (typed) / bare ring", "QueuedWriteTyped", "BareRingOfDoubles", QueuedWriteRemains);
+        Ratio("direct void command / plain virtual call", "DirectVoidCommand", "PlainVirtualCall", DirectVoidRemains);
     }
 
 private:
-    void Ratio(const char * label, const std::string & measured, const std::string & baseline) {
+    void Ratio(const char * label, const std::string & measured, const std::string & baseline, const char * remains) {
         if (Times.count(measured) && Times.count(baseline) && (Times[baseline] > 0.0)) {
-            std::printf("ratio %s: %.2f (goal: 1.5 or less)\n", label, Times[measured] / Times[baseline]);
+            const double ratio = Times[measured] / Times[baseline];
+            std::printf("ratio %s: %.2f (goal: 1.5 or less)\n", label, ratio);
+            if (ratio > 1.5) {
+                std::printf("  goal not met; what remains per call: %s\n", remains);
+            }
         }
     }
     std::map<std::string, double> Times;

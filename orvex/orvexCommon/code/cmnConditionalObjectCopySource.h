@@ -1,6 +1,7 @@
 // The source of a copy made through the class services, as the copy factory of one class accepts it.
 #pragma once
 
+#include <cmnDynamicCast.h>
 #include <cmnGenericObject.h>
 #include <cmnValueProxyTraits.h>
 
@@ -25,7 +26,7 @@ class cmnConditionalObjectCopySource
 {
 public:
     explicit cmnConditionalObjectCopySource(const cmnGenericObject & other):
-        Object(dynamic_cast<const _class *>(&other))
+        Object(cmnDynamicCast<const _class *>(&other))
     {}
 
     bool IsValid(void) const {
@@ -65,8 +66,8 @@ class cmnConditionalObjectCopySource<_class, true>
 
 public:
     explicit cmnConditionalObjectCopySource(const cmnGenericObject & other):
-        Value(dynamic_cast<const _class *>(&other)),
-        Reference(Value ? nullptr : dynamic_cast<const ReferenceProxyType *>(&other))
+        Value(cmnDynamicCast<const _class *>(&other)),
+        Reference(Value ? nullptr : cmnDynamicCast<const ReferenceProxyType *>(&other))
     {}
 
     bool IsValid(void) const {

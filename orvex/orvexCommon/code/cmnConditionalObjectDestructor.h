@@ -1,6 +1,7 @@
 // Destruction in place and array deletion, enabled for creation kinds 3 and 8.
 #pragma once
 
+#include <cmnDynamicCast.h>
 #include <cmnObjectArray.h>
 
 // Disabled form: refuses without looking at its arguments; the caller's pointer and count keep
@@ -27,7 +28,7 @@ public:
         return cmnObjectArray<_class>::Delete(data, size);
     }
     static bool DestroyInPlace(cmnGenericObject * object) {
-        _class * typed = dynamic_cast<_class *>(object);
+        _class * typed = cmnDynamicCast<_class *>(object);
         if (!typed) {
             return false;
         }

@@ -4,6 +4,8 @@
 
 #include <cmnClassServicesBase.h>
 #include <cmnConditionalObjectCopySource.h>
+#include <cmnDynamicCast.h>
+#include <cmnLogRarely.h>
 #include <cmnLogger.h>
 #include <cmnObjectArray.h>
 
@@ -62,13 +64,15 @@ public:
             return false;
         }
         if (existing->Services() != other.Services()) {
-            CMN_LOG_RUN_WARNING << "cmnClassServices::Create with in-place new called for different classes, existing = "
-                                << existing->Services()->GetName() << ", other = "
-                                << other.Services()->GetName() << std::endl;
+            cmnLogRarely([&] {
+                CMN_LOG_RUN_WARNING << "cmnClassServices::Create with in-place new called for different classes, existing = "
+                                    << existing->Services()->GetName() << ", other = "
+                                    << other.Services()->GetName() << std::endl;
+            });
             return false;
         }
         const Source source(other);
-        _class * target = dynamic_cast<_class *>(existing);
+        _class * target = cmnDynamicCast<_class *>(existing);
         if (!source.IsValid() || !target) {
             return false;
         }

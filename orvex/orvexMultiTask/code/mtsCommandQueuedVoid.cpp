@@ -3,6 +3,7 @@
 #include <mtsCallableVoidBase.h>
 #include <mtsMailBox.h>
 
+#include <cmnLogRarely.h>
 #include <cmnLogger.h>
 
 #include <ostream>
@@ -27,21 +28,27 @@ mtsExecutionResult mtsCommandQueuedVoid::Execute(mtsBlockingType blocking)
         return mtsExecutionResult::RESULT_DISABLED;
     }
     if (!MailBox) {
-        CMN_LOG_RUN_ERROR << "Class mtsCommandQueuedVoid: Execute: no mailbox for \"" << Name << "\"" << std::endl;
+        cmnLogRarely([&] {
+            CMN_LOG_RUN_ERROR << "Class mtsCommandQueuedVoid: Execute: no mailbox for \"" << Name << "\"" << std::endl;
+        });
         return mtsExecutionResult::RESULT_NO_MAILBOX;
     }
     const bool blocks = (blocking == MTS_BLOCKING_CALL);
     if (blocks && !BeginBlockingCall()) {
-        CMN_LOG_RUN_ERROR << "Class mtsCommandQueuedVoid: Execute: previous blocking call still pending for \""
-                          << Name << "\"" << std::endl;
+        cmnLogRarely([&] {
+            CMN_LOG_RUN_ERROR << "Class mtsCommandQueuedVoid: Execute: previous blocking call still pending for \""
+                              << Name << "\"" << std::endl;
+        });
         return mtsExecutionResult::RESULT_ARGUMENT_QUEUE_FULL;
     }
     if (!BlockingFlagQueue.Put(blocking)) {
         if (blocks) {
             CancelBlockingCall();
         }
-        CMN_LOG_RUN_ERROR << "Class mtsCommandQueuedVoid: Execute: BlockingFlagQueue full for \"" << Name << "\""
-                          << std::endl;
+        cmnLogRarely([&] {
+            CMN_LOG_RUN_ERROR << "Class mtsCommandQueuedVoid: Execute: BlockingFlagQueue full for \"" << Name << "\""
+                              << std::endl;
+        });
         return mtsExecutionResult::RESULT_ARGUMENT_QUEUE_FULL;
     }
     if (!MailBox->Write(this)) {
@@ -49,7 +56,9 @@ mtsExecutionResult mtsCommandQueuedVoid::Execute(mtsBlockingType blocking)
         if (blocks) {
             CancelBlockingCall();
         }
-        CMN_LOG_RUN_ERROR << "Class mtsCommandQueuedVoid: Execute: Mailbox full for \"" << Name << "\"" << std::endl;
+        cmnLogRarely([&] {
+            CMN_LOG_RUN_ERROR << "Class mtsCommandQueuedVoid: Execute: Mailbox full for \"" << Name << "\"" << std::endl;
+        });
         return mtsExecutionResult::RESULT_MAILBOX_FULL;
     }
     return mtsExecutionResult::RESULT_QUEUED;
@@ -62,13 +71,6 @@ mtsCommandQueuedVoid * mtsCommandQueuedVoid::Clone(mtsMailBox * mailBox, size_t 
 
 void mtsCommandQueuedVoid::Allocate(size_t)
 {}
-
-mtsBlockingType mtsCommandQueuedVoid::BlockingFlagGet(void)
-{
-    mtsBlockingType flag = MTS_NOT_BLOCKING_CALL;
-    BlockingFlagQueue.Get(flag);
-    return flag;
-}
 
 std::string mtsCommandQueuedVoid::GetMailBoxName(void) const
 {

@@ -10,6 +10,7 @@
 #include <cmnLogger.h>
 
 #include <ostream>
+#include <typeinfo>
 
 // The argument queue holds payload objects: _argumentType itself when it is a generic object, else
 // its value proxy (mtsGenericObjectProxy); each slot is a copy of the actual command's prototype
@@ -67,12 +68,14 @@ public:
 
 protected:
     mtsExecutionResult ArgumentPut(const mtsGenericObject & argument) override {
-        // An object that reports the payload's class services is a source (a reference proxy
-        // reports its value proxy's, a derived class without services of its own its parent's):
-        // the usual case costs no run-time type test, which is slow across libraries.
-        const SourceType * source = (argument.Services() == PayloadType::ClassServices())
-                                        ? static_cast<const SourceType *>(&argument)
-                                        : dynamic_cast<const SourceType *>(&argument);
+        // An object of the payload class, or one that reports its class services (a reference
+        // proxy reports its value proxy's, a derived class without services of its own its
+        // parent's), is a source: the usual cases cost no run-time type test, which is slow across
+        // libraries.
+        const bool known = (typeid(argument) == typeid(PayloadType))
+                           || (argument.Services() == PayloadType::ClassServices());
+        const SourceType * source = known ? static_cast<const SourceType *>(&argument)
+                                          : dynamic_cast<const SourceType *>(&argument);
         if (!source) {
             return mtsExecutionResult::RESULT_INVALID_INPUT_TYPE;
         }

@@ -2,6 +2,7 @@
 
 #include <mtsMailBox.h>
 
+#include <cmnLogRarely.h>
 #include <cmnLogger.h>
 
 #include <ostream>
@@ -22,7 +23,9 @@ mtsExecutionResult mtsCommandQueuedWriteBase::Execute(const mtsGenericObject & a
         return mtsExecutionResult::RESULT_DISABLED;
     }
     if (!MailBox) {
-        CMN_LOG_RUN_ERROR << "Class " << ClassName << ": Execute: no mailbox for \"" << Name << "\"" << std::endl;
+        cmnLogRarely([&] {
+            CMN_LOG_RUN_ERROR << "Class " << ClassName << ": Execute: no mailbox for \"" << Name << "\"" << std::endl;
+        });
         return mtsExecutionResult::RESULT_NO_MAILBOX;
     }
     const mtsExecutionResult stored = ArgumentPut(argument);
@@ -30,15 +33,19 @@ mtsExecutionResult mtsCommandQueuedWriteBase::Execute(const mtsGenericObject & a
         return stored;
     }
     if (stored != mtsExecutionResult::RESULT_SUCCEEDED) {
-        CMN_LOG_RUN_ERROR << "Class " << ClassName << ": Execute: ArgumentsQueue full for \"" << Name << "\""
-                          << std::endl;
+        cmnLogRarely([&] {
+            CMN_LOG_RUN_ERROR << "Class " << ClassName << ": Execute: ArgumentsQueue full for \"" << Name << "\""
+                              << std::endl;
+        });
         return mtsExecutionResult::RESULT_ARGUMENT_QUEUE_FULL;
     }
     const bool blocks = (blocking == MTS_BLOCKING_CALL);
     if (blocks && !BeginBlockingCall()) {
         ArgumentUnPutNewest();
-        CMN_LOG_RUN_ERROR << "Class " << ClassName << ": Execute: previous blocking call still pending for \""
-                          << Name << "\"" << std::endl;
+        cmnLogRarely([&] {
+            CMN_LOG_RUN_ERROR << "Class " << ClassName << ": Execute: previous blocking call still pending for \""
+                              << Name << "\"" << std::endl;
+        });
         return mtsExecutionResult::RESULT_ARGUMENT_QUEUE_FULL;
     }
     if (!BlockingFlagQueue.Put(blocking)) {
@@ -46,8 +53,10 @@ mtsExecutionResult mtsCommandQueuedWriteBase::Execute(const mtsGenericObject & a
         if (blocks) {
             CancelBlockingCall();
         }
-        CMN_LOG_RUN_ERROR << "Class " << ClassName << ": Execute: BlockingFlagQueue full for \"" << Name << "\""
-                          << std::endl;
+        cmnLogRarely([&] {
+            CMN_LOG_RUN_ERROR << "Class " << ClassName << ": Execute: BlockingFlagQueue full for \"" << Name << "\""
+                              << std::endl;
+        });
         return mtsExecutionResult::RESULT_ARGUMENT_QUEUE_FULL;
     }
     if (!MailBox->Write(this)) {
@@ -56,7 +65,9 @@ mtsExecutionResult mtsCommandQueuedWriteBase::Execute(const mtsGenericObject & a
         if (blocks) {
             CancelBlockingCall();
         }
-        CMN_LOG_RUN_ERROR << "Class " << ClassName << ": Execute: mailbox full for \"" << Name << "\"" << std::endl;
+        cmnLogRarely([&] {
+            CMN_LOG_RUN_ERROR << "Class " << ClassName << ": Execute: mailbox full for \"" << Name << "\"" << std::endl;
+        });
         return mtsExecutionResult::RESULT_MAILBOX_FULL;
     }
     return mtsExecutionResult::RESULT_QUEUED;
@@ -75,13 +86,6 @@ mtsCommandWriteBase * mtsCommandQueuedWriteBase::GetActualCommand(void) const
 std::string mtsCommandQueuedWriteBase::GetMailBoxName(void) const
 {
     return MailBox ? MailBox->GetName() : std::string("NULL");
-}
-
-mtsBlockingType mtsCommandQueuedWriteBase::BlockingFlagGet(void)
-{
-    mtsBlockingType flag = MTS_NOT_BLOCKING_CALL;
-    BlockingFlagQueue.Get(flag);
-    return flag;
 }
 
 void mtsCommandQueuedWriteBase::ToStream(std::ostream & outputStream) const

@@ -42,7 +42,11 @@ public:
     void ToStream(std::ostream & outputStream) const override;
 
     // Provider: removes and answers the oldest flag (not blocking when none).
-    mtsBlockingType BlockingFlagGet(void);
+    mtsBlockingType BlockingFlagGet(void) {
+        mtsBlockingType flag = MTS_NOT_BLOCKING_CALL;
+        BlockingFlagQueue.Get(flag);
+        return flag;
+    }
     mtsMailBox * GetMailBox(void) const {
         return MailBox;
     }

@@ -16,9 +16,17 @@ mtsCommandVoid::mtsCommandVoid(mtsCallableVoidBase * callable, const std::string
 
 mtsCommandVoid::~mtsCommandVoid() = default;
 
+// ExecuteCallable written out: a result returned through an inlined helper is copied on the way,
+// which keeps the compiler from ending this, the hottest command, in a jump to the callable.
 mtsExecutionResult mtsCommandVoid::Execute(mtsBlockingType)
 {
-    return ExecuteCallable(Callable);
+    if (!IsEnabled()) {
+        return mtsExecutionResult::RESULT_DISABLED;
+    }
+    if (!Callable) {
+        return NothingToRun();
+    }
+    return Callable->Execute();
 }
 
 void mtsCommandVoid::ToStream(std::ostream & outputStream) const

@@ -7,6 +7,7 @@
 #include <mtsGenericObjectProxy.h>
 
 #include <cmnClassServicesBase.h>
+#include <cmnDynamicCast.h>
 #include <cmnLogger.h>
 #include <cmnValueProxyTraits.h>
 
@@ -61,11 +62,11 @@ private:
     mtsExecutionResult CallMethod(const mtsGenericObject & argument) const {
         if constexpr (cmnValueProxyTraits<_argumentType>::IS_VALUE_PROXY) {
             typedef typename cmnValueProxyTraits<_argumentType>::ReferenceProxyType ReferenceProxyType;
-            const _argumentType * data = dynamic_cast<const _argumentType *>(&argument);
+            const _argumentType * data = cmnDynamicCast<const _argumentType *>(&argument);
             if (data) {
                 return Binding.Call(*data);
             }
-            const ReferenceProxyType * reference = dynamic_cast<const ReferenceProxyType *>(&argument);
+            const ReferenceProxyType * reference = cmnDynamicCast<const ReferenceProxyType *>(&argument);
             if (reference) {
                 _argumentType temporary;
                 temporary.Assign(*reference);

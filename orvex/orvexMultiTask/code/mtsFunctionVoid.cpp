@@ -6,11 +6,6 @@ mtsFunctionVoid::mtsFunctionVoid(bool isProxy):
 
 mtsFunctionVoid::~mtsFunctionVoid() = default;
 
-mtsExecutionResult mtsFunctionVoid::Execute(void)
-{
-    return Command ? Command->Execute(MTS_NOT_BLOCKING_CALL) : mtsExecutionResult::RESULT_NOT_BOUND;
-}
-
 mtsExecutionResult mtsFunctionVoid::ExecuteBlocking(void)
 {
     return ExecuteBlockingWith([this](mtsBlockingType blocking) {

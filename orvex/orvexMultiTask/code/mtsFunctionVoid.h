@@ -12,7 +12,9 @@ public:
     ~mtsFunctionVoid() override;
 
     // without waiting; RESULT_NOT_BOUND when unbound
-    mtsExecutionResult Execute(void);
+    mtsExecutionResult Execute(void) {
+        return Command ? Command->Execute(MTS_NOT_BLOCKING_CALL) : mtsExecutionResult::RESULT_NOT_BOUND;
+    }
     mtsExecutionResult operator()(void) {
         return Execute();
     }

@@ -6,11 +6,6 @@ mtsFunctionWrite::mtsFunctionWrite(bool isProxy):
 
 mtsFunctionWrite::~mtsFunctionWrite() = default;
 
-mtsExecutionResult mtsFunctionWrite::Execute(const mtsGenericObject & argument)
-{
-    return Command ? Command->Execute(argument, MTS_NOT_BLOCKING_CALL) : mtsExecutionResult::RESULT_NOT_BOUND;
-}
-
 mtsExecutionResult mtsFunctionWrite::ExecuteBlocking(const mtsGenericObject & argument)
 {
     return ExecuteBlockingWith([this, &argument](mtsBlockingType blocking) {

@@ -7,6 +7,7 @@
 #include <mtsGenericObject.h>
 
 #include <cmnClassRegisterMacros.h>
+#include <cmnDynamicCast.h>
 #include <cmnGenericObjectProxy.h>
 #include <cmnLogger.h>
 #include <cmnSerializeRaw.h>
@@ -254,7 +255,7 @@ public:
     }
 
     static const _argumentType * CastArg(const mtsGenericObject & argument) {
-        const _argumentType * data = dynamic_cast<const _argumentType *>(&argument);
+        const _argumentType * data = cmnDynamicCast<const _argumentType *>(&argument);
         if (!data) {
             CMN_LOG_INIT_ERROR << "CastArg for mts, could not cast from const " << argument.Services()->GetName()
                                << " to " << ArgumentType::ClassServices()->GetName() << std::endl;
@@ -262,7 +263,7 @@ public:
         return data;
     }
     static _argumentType * CastArg(mtsGenericObject & argument) {
-        _argumentType * data = dynamic_cast<_argumentType *>(&argument);
+        _argumentType * data = cmnDynamicCast<_argumentType *>(&argument);
         if (!data) {
             CMN_LOG_INIT_ERROR << "CastArg for mts, could not cast from " << argument.Services()->GetName()
                                << " to " << ArgumentType::ClassServices()->GetName() << std::endl;
@@ -286,7 +287,7 @@ public:
     }
 
     static const _argumentType * CastArg(const mtsGenericObject & argument) {
-        const ProxyBaseType * proxy = dynamic_cast<const ProxyBaseType *>(&argument);
+        const ProxyBaseType * proxy = cmnDynamicCast<const ProxyBaseType *, ArgumentType>(&argument);
         if (!proxy) {
             CMN_LOG_INIT_ERROR << "CastArg could not cast from const " << cmnDemangle(typeid(argument))
                                << " to const " << cmnDemangle(typeid(ProxyBaseType)) << std::endl;
@@ -295,7 +296,7 @@ public:
         return proxy->GetValuePointer();
     }
     static _argumentType * CastArg(mtsGenericObject & argument) {
-        ProxyBaseType * proxy = dynamic_cast<ProxyBaseType *>(&argument);
+        ProxyBaseType * proxy = cmnDynamicCast<ProxyBaseType *, ArgumentType>(&argument);
         if (!proxy) {
             CMN_LOG_INIT_ERROR << "CastArg could not cast from " << cmnDemangle(typeid(argument))
                                << " to " << cmnDemangle(typeid(ProxyBaseType)) << std::endl;

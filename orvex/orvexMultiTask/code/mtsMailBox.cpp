@@ -8,18 +8,19 @@
 #include <mtsCommandQueuedWriteBase.h>
 #include <mtsCommandQueuedWriteReturn.h>
 
+#include <cmnLogRarely.h>
 #include <cmnLogger.h>
 
 #include <exception>
 
-namespace {
-    // The caller of the call being dequeued: released once the call is done.
-    struct mtsMailBoxWaiter {
-        mtsBlockingCallState * State = nullptr;
-        bool IsBlocking = false;
-        bool IsReturn = false;
-    };
+// The caller of the call being dequeued: released once the call is done.
+struct mtsMailBox::Waiter {
+    mtsBlockingCallState * State = nullptr;
+    bool IsBlocking = false;
+    bool IsReturn = false;
+};
 
+namespace {
     // The argument of a queued write leaves its queue when the call is done, also when it throws.
     class mtsMailBoxArgumentRelease
     {
@@ -34,7 +35,7 @@ namespace {
 }
 
 mtsMailBox::mtsMailBox(const std::string & name, size_t size, mtsCallableVoidBase * postCommandQueuedCallable):
-    CommandQueue(size, nullptr),
+    CommandQueue(size, Entry{nullptr, ENTRY_VOID}),
     Name(name),
     PostCommandQueuedCallable(postCommandQueuedCallable),
     PostCommandDequeuedCommand(nullptr),
@@ -43,41 +44,40 @@ mtsMailBox::mtsMailBox(const std::string & name, size_t size, mtsCallableVoidBas
 
 mtsMailBox::~mtsMailBox() = default;
 
-bool mtsMailBox::Write(mtsCommandQueuedVoid * command)
+// inline: the writes below call it directly, not through the library's symbol table
+inline bool mtsMailBox::WriteCommand(mtsCommandBase * command, EntryKind kind)
 {
-    return WriteCommand(command);
-}
-
-bool mtsMailBox::Write(mtsCommandQueuedWriteBase * command)
-{
-    return WriteCommand(command);
-}
-
-bool mtsMailBox::Write(mtsCommandQueuedVoidReturn * command)
-{
-    return WriteCommand(command);
-}
-
-bool mtsMailBox::Write(mtsCommandQueuedWriteReturn * command)
-{
-    return WriteCommand(command);
-}
-
-bool mtsMailBox::WriteCommand(mtsCommandBase * command)
-{
-    const bool queued = CommandQueue.Put(command);
+    const bool queued = CommandQueue.Put(Entry{command, kind});
     if (PostCommandQueuedCallable) {
         PostCommandQueuedCallable->Execute();
     }
     return queued;
 }
 
-// The kind is told by the argument count and Returns: only the queued kinds are ever written here
-// (Write). A blocking call (every call with a result) is taken from its caller's state first: one
-// its caller gave up is not waited for, and one with a result then does not run at all, since it
-// would touch the caller's objects.
-static bool mtsMailBoxDequeue(mtsCommandBase * command, bool run, mtsMailBoxWaiter & waiter,
-                              mtsExecutionResult & result)
+bool mtsMailBox::Write(mtsCommandQueuedVoid * command)
+{
+    return WriteCommand(command, ENTRY_VOID);
+}
+
+bool mtsMailBox::Write(mtsCommandQueuedWriteBase * command)
+{
+    return WriteCommand(command, ENTRY_WRITE);
+}
+
+bool mtsMailBox::Write(mtsCommandQueuedVoidReturn * command)
+{
+    return WriteCommand(command, ENTRY_VOID_RETURN);
+}
+
+bool mtsMailBox::Write(mtsCommandQueuedWriteReturn * command)
+{
+    return WriteCommand(command, ENTRY_WRITE_RETURN);
+}
+
+// A blocking call (every call with a result) is taken from its caller's state first: one its
+// caller gave up is not waited for, and one with a result then does not run at all, since it would
+// touch the caller's objects.
+void mtsMailBox::Dequeue(const Entry & entry, bool run, Waiter & waiter, mtsExecutionResult & result)
 {
     const auto take = [&waiter](mtsBlockingCallState * state, bool isBlocking) {
         if (isBlocking && state->TakeBlockingCall()) {
@@ -85,27 +85,26 @@ static bool mtsMailBoxDequeue(mtsCommandBase * command, bool run, mtsMailBoxWait
         }
         return waiter.State != nullptr;
     };
-    if (command->Returns()) {
+    switch (entry.Kind) {
+    case ENTRY_VOID_RETURN: {
         waiter.IsReturn = true;
-        if (command->NumberOfArguments() == 0) {
-            mtsCommandQueuedVoidReturn * commandVoidReturn = static_cast<mtsCommandQueuedVoidReturn *>(command);
-            if (take(commandVoidReturn, true) && run && commandVoidReturn->GetCallable()) {
-                result = commandVoidReturn->GetCallable()->Execute(*commandVoidReturn->GetResultPointer());
-            }
-            return true;
+        mtsCommandQueuedVoidReturn * commandVoidReturn = static_cast<mtsCommandQueuedVoidReturn *>(entry.Command);
+        if (take(commandVoidReturn, true) && run && commandVoidReturn->GetCallable()) {
+            result = commandVoidReturn->GetCallable()->Execute(*commandVoidReturn->GetResultPointer());
         }
-        if (command->NumberOfArguments() == 1) {
-            mtsCommandQueuedWriteReturn * commandWriteReturn = static_cast<mtsCommandQueuedWriteReturn *>(command);
-            if (take(commandWriteReturn, true) && run && commandWriteReturn->GetCallable()) {
-                result = commandWriteReturn->GetCallable()->Execute(*commandWriteReturn->GetArgumentPointer(),
-                                                                    *commandWriteReturn->GetResultPointer());
-            }
-            return true;
-        }
-        return false;
+        break;
     }
-    if (command->NumberOfArguments() == 1) {
-        mtsCommandQueuedWriteBase * commandWriteGeneric = static_cast<mtsCommandQueuedWriteBase *>(command);
+    case ENTRY_WRITE_RETURN: {
+        waiter.IsReturn = true;
+        mtsCommandQueuedWriteReturn * commandWriteReturn = static_cast<mtsCommandQueuedWriteReturn *>(entry.Command);
+        if (take(commandWriteReturn, true) && run && commandWriteReturn->GetCallable()) {
+            result = commandWriteReturn->GetCallable()->Execute(*commandWriteReturn->GetArgumentPointer(),
+                                                                *commandWriteReturn->GetResultPointer());
+        }
+        break;
+    }
+    case ENTRY_WRITE: {
+        mtsCommandQueuedWriteBase * commandWriteGeneric = static_cast<mtsCommandQueuedWriteBase *>(entry.Command);
         waiter.IsBlocking = (commandWriteGeneric->BlockingFlagGet() == MTS_BLOCKING_CALL);
         take(commandWriteGeneric, waiter.IsBlocking);
         const mtsMailBoxArgumentRelease release(commandWriteGeneric);
@@ -114,48 +113,48 @@ static bool mtsMailBoxDequeue(mtsCommandBase * command, bool run, mtsMailBoxWait
         if (run && argument && actualCommand) {
             result = actualCommand->Execute(*argument, MTS_NOT_BLOCKING_CALL);
         }
-        return true;
+        break;
     }
-    if (command->NumberOfArguments() == 0) {
-        mtsCommandQueuedVoid * commandVoid = static_cast<mtsCommandQueuedVoid *>(command);
+    case ENTRY_VOID: {
+        mtsCommandQueuedVoid * commandVoid = static_cast<mtsCommandQueuedVoid *>(entry.Command);
         waiter.IsBlocking = (commandVoid->BlockingFlagGet() == MTS_BLOCKING_CALL);
         take(commandVoid, waiter.IsBlocking);
         if (run && commandVoid->GetCallable()) {
             result = commandVoid->GetCallable()->Execute();
         }
-        return true;
+        break;
     }
-    return false;
+    }
 }
 
 bool mtsMailBox::ExecuteNext(void)
 {
-    mtsCommandBase * const * entry = CommandQueue.Peek();
+    const Entry * entry = CommandQueue.Peek();
     if (!entry) {
         return false;
     }
-    mtsCommandBase * command = *entry;
-    mtsMailBoxWaiter waiter;
+    // the slot is the writer's again once the call leaves the mailbox
+    const Entry next = *entry;
+    Waiter waiter;
     mtsExecutionResult result;
     // Argument and flag leave their queues and the call leaves the mailbox before the waiting caller
     // is released, so that a caller making its next call at once finds the slot free; failed calls
     // release their caller too.
     const auto finish = [this, &waiter](void) {
-        Release(waiter.State, waiter.IsReturn, mtsExecutionResult::RESULT_SUCCEEDED);
+        if (waiter.State) {
+            Release(waiter.State, waiter.IsReturn, mtsExecutionResult::RESULT_SUCCEEDED);
+        }
     };
     try {
-        if (!mtsMailBoxDequeue(command, true, waiter, result)) {
-            CMN_LOG_RUN_ERROR << "Class mtsMailBox: Invalid parameter in ExecuteNext" << std::endl;
-            return false;
-        }
+        Dequeue(next, true, waiter, result);
     } catch (const std::exception & exception) {
-        CMN_LOG_RUN_WARNING << "mtsMailbox \"" << Name << "\": ExecuteNext for command \"" << command->GetName()
+        CMN_LOG_RUN_WARNING << "mtsMailbox \"" << Name << "\": ExecuteNext for command \"" << next.Command->GetName()
                             << "\" caught exception \"" << exception.what() << "\"" << std::endl;
         CommandQueue.Get();
         finish();
         throw;
     } catch (...) {
-        CMN_LOG_RUN_WARNING << "mtsMailbox \"" << Name << "\": ExecuteNext for command \"" << command->GetName()
+        CMN_LOG_RUN_WARNING << "mtsMailbox \"" << Name << "\": ExecuteNext for command \"" << next.Command->GetName()
                             << "\" caught exception, blocking = " << (waiter.IsBlocking ? 1 : 0) << std::endl;
         CommandQueue.Get();
         finish();
@@ -164,8 +163,10 @@ bool mtsMailBox::ExecuteNext(void)
     CommandQueue.Get();
     finish();
     if (!result.IsOK()) {
-        CMN_LOG_RUN_WARNING << "mtsMailbox \"" << Name << "\": ExecuteNext for command \"" << command->GetName()
-                            << "\" failed, execution result is \"" << result << "\"" << std::endl;
+        cmnLogRarely([&] {
+            CMN_LOG_RUN_WARNING << "mtsMailbox \"" << Name << "\": ExecuteNext for command \"" << next.Command->GetName()
+                                << "\" failed, execution result is \"" << result << "\"" << std::endl;
+        });
     }
     return true;
 }
@@ -173,10 +174,10 @@ bool mtsMailBox::ExecuteNext(void)
 size_t mtsMailBox::DropQueuedCalls(void)
 {
     size_t dropped = 0;
-    for (mtsCommandBase * const * entry = CommandQueue.Peek(); entry; entry = CommandQueue.Peek()) {
-        mtsMailBoxWaiter waiter;
+    for (const Entry * entry = CommandQueue.Peek(); entry; entry = CommandQueue.Peek()) {
+        Waiter waiter;
         mtsExecutionResult unused;
-        mtsMailBoxDequeue(*entry, false, waiter, unused);
+        Dequeue(*entry, false, waiter, unused);
         CommandQueue.Get();
         Release(waiter.State, waiter.IsReturn, mtsExecutionResult::RESULT_DISABLED);
         ++dropped;
@@ -207,5 +208,5 @@ void mtsMailBox::SetSize(size_t size)
         return;
     }
     DropQueuedCalls();
-    CommandQueue.SetSize(size, nullptr);
+    CommandQueue.SetSize(size, Entry{nullptr, ENTRY_VOID});
 }

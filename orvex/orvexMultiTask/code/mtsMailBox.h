@@ -37,8 +37,8 @@ public:
     ~mtsMailBox();
 
     // Writer: appends the command; false when full. The post-queued callable runs either way.
-    // Only the queued kinds write themselves in, so the owner's thread knows each entry's class from
-    // its argument count and Returns, without a run-time type test.
+    // Only the queued kinds write themselves in, each with its kind, so the owner's thread knows
+    // each entry's class without a run-time type test or a virtual call.
     bool Write(mtsCommandQueuedVoid * command);
     bool Write(mtsCommandQueuedWriteBase * command);
     bool Write(mtsCommandQueuedVoidReturn * command);
@@ -81,11 +81,23 @@ public:
     }
 
 private:
-    bool WriteCommand(mtsCommandBase * command);
+    // The class of the command of an entry, as the Write that stored it knew it.
+    enum EntryKind { ENTRY_VOID, ENTRY_WRITE, ENTRY_VOID_RETURN, ENTRY_WRITE_RETURN };
+    struct Entry {
+        mtsCommandBase * Command;
+        EntryKind Kind;
+    };
+    // the caller of the call being dequeued (mtsMailBox.cpp)
+    struct Waiter;
+
+    bool WriteCommand(mtsCommandBase * command, EntryKind kind);
+    // Takes the entry's flag and argument, and runs the call when asked to and its caller still
+    // waits for it (mtsMailBox.cpp).
+    static void Dequeue(const Entry & entry, bool run, Waiter & waiter, mtsExecutionResult & result);
     // the caller waiting for a call, when there is one: told the outcome, then woken
     void Release(mtsBlockingCallState * waitingCall, bool isReturn, mtsExecutionResult outcome);
 
-    mtsQueue<mtsCommandBase *> CommandQueue;
+    mtsQueue<Entry> CommandQueue;
     std::string Name;
     mtsCallableVoidBase * PostCommandQueuedCallable;
     mtsCommandVoid * PostCommandDequeuedCommand;

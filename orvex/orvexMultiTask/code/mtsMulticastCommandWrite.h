@@ -30,7 +30,7 @@ public:
     }
 
     mtsExecutionResult Execute(const mtsGenericObject & argument, mtsBlockingType) override {
-        if (!dynamic_cast<const PayloadType *>(&argument)) {
+        if (!cmnDynamicCast<const PayloadType *>(&argument)) {
             return mtsExecutionResult::RESULT_INVALID_INPUT_TYPE;
         }
         return this->CallObservers(argument);

@@ -4,6 +4,7 @@
 
 #include <cmnAssert.h>
 #include <cmnClassServicesBase.h>
+#include <cmnLogRarely.h>
 #include <cmnLogger.h>
 
 mtsQueueGeneric::mtsQueueGeneric(void):
@@ -62,7 +63,9 @@ bool mtsQueueGeneric::Put(const mtsGenericObject & object)
         return false;
     }
     if (!ClassServices->Create(Data[slot], object)) {
-        CMN_LOG_RUN_ERROR << "mtsQueueGeneric::Put failed for " << object.Services()->GetName() << std::endl;
+        cmnLogRarely([&] {
+            CMN_LOG_RUN_ERROR << "mtsQueueGeneric::Put failed for " << object.Services()->GetName() << std::endl;
+        });
         return false;
     }
     Positions.Publish();

@@ -14,8 +14,13 @@
 // reads (OldestSlot, Release). The writer fills a slot before it publishes it by moving Head
 // (release), and the reader is done with a slot (has read it, or run the call that uses it) before
 // it hands it back by moving Tail (release); each side reads the other's position with acquire
-// order and writes only its own. The two positions live on separate cache lines so that the two
-// threads do not contend for one. Reset runs while neither side uses the ring.
+// order and writes only its own. Each side also keeps the other's position as it last read it
+// (Seen) and reads the shared one again only when the kept one says full or empty, so that a busy
+// ring does not move the other side's cache line for every element: Tail only moves forward, so
+// the writer's kept value is never too generous; Head moves back only in UnPublishNewest, whose
+// rule keeps the reader's safe. A side's position and its kept value share one cache line, the
+// other side's pair another, so that the two threads do not contend for one. Reset runs while
+// neither side uses the ring.
 class mtsQueuePositions
 {
 public:
@@ -25,71 +30,93 @@ public:
 
     // size slots, empty
     void Reset(size_t size) {
-        Size = size;
-        Head.store(0, std::memory_order_relaxed);
-        Tail.store(0, std::memory_order_relaxed);
+        Writer.Size = size;
+        Reader.Size = size;
+        Writer.Position.store(0, std::memory_order_relaxed);
+        Writer.Seen.store(0, std::memory_order_relaxed);
+        Reader.Position.store(0, std::memory_order_relaxed);
+        Reader.Seen.store(0, std::memory_order_relaxed);
     }
     size_t GetSize(void) const {
-        return Size;
+        return Writer.Size;
     }
 
     // Writer: the slot to fill next; false when the ring is full.
-    bool FreeSlot(size_t & slot) const {
-        if (Size == 0) {
+    bool FreeSlot(size_t & slot) {
+        if (Writer.Size == 0) {
             return false;
         }
-        slot = Head.load(std::memory_order_relaxed);
-        return Next(slot) != Tail.load(std::memory_order_acquire);
+        slot = Writer.Position.load(std::memory_order_relaxed);
+        const size_t next = Writer.Next(slot);
+        if (next != Writer.Seen.load(std::memory_order_relaxed)) {
+            return true;
+        }
+        const size_t tail = Reader.Position.load(std::memory_order_acquire);
+        Writer.Seen.store(tail, std::memory_order_relaxed);
+        return next != tail;
     }
     // Writer: hands the slot that FreeSlot gave, now filled, to the reader.
     void Publish(void) {
-        Head.store(Next(Head.load(std::memory_order_relaxed)), std::memory_order_release);
+        Writer.Position.store(Writer.Next(Writer.Position.load(std::memory_order_relaxed)), std::memory_order_release);
     }
     // Writer: takes back the newest element, leaving older ones in place; false when empty. Only
     // for an element the reader cannot be using yet: one whose call was never announced to the
-    // reader (the mailbox write that would announce it was refused).
+    // reader (the mailbox write that would announce it was refused). The reader may have seen the
+    // element's position already and take its slot as filled: a reader of such a ring reads one
+    // element per call announced to it, never beyond, and the slot is filled and published again
+    // before the next call is announced.
     bool UnPublishNewest(void) {
-        const size_t head = Head.load(std::memory_order_relaxed);
-        if (head == Tail.load(std::memory_order_acquire)) {
+        const size_t head = Writer.Position.load(std::memory_order_relaxed);
+        if (head == Reader.Position.load(std::memory_order_acquire)) {
             return false;
         }
-        Head.store((head == 0) ? Size - 1 : head - 1, std::memory_order_release);
+        Writer.Position.store((head == 0) ? Writer.Size - 1 : head - 1, std::memory_order_release);
         return true;
     }
 
     // Reader: the slot of the oldest element; false when empty.
-    bool OldestSlot(size_t & slot) const {
-        slot = Tail.load(std::memory_order_relaxed);
-        return slot != Head.load(std::memory_order_acquire);
+    bool OldestSlot(size_t & slot) {
+        slot = Reader.Position.load(std::memory_order_relaxed);
+        if (slot != Reader.Seen.load(std::memory_order_relaxed)) {
+            return true;
+        }
+        const size_t head = Writer.Position.load(std::memory_order_acquire);
+        Reader.Seen.store(head, std::memory_order_relaxed);
+        return slot != head;
     }
     // Reader: hands the oldest slot, which OldestSlot gave, back to the writer.
     void Release(void) {
-        Tail.store(Next(Tail.load(std::memory_order_relaxed)), std::memory_order_release);
+        Reader.Position.store(Reader.Next(Reader.Position.load(std::memory_order_relaxed)), std::memory_order_release);
     }
 
     bool IsEmpty(void) const {
-        return Head.load(std::memory_order_acquire) == Tail.load(std::memory_order_acquire);
+        return Writer.Position.load(std::memory_order_acquire) == Reader.Position.load(std::memory_order_acquire);
     }
     // exact when neither side is moving, a snapshot otherwise
     size_t GetNumberOfElements(void) const {
-        const size_t head = Head.load(std::memory_order_acquire);
-        const size_t tail = Tail.load(std::memory_order_acquire);
-        return (head >= tail) ? head - tail : head + Size - tail;
+        const size_t head = Writer.Position.load(std::memory_order_acquire);
+        const size_t tail = Reader.Position.load(std::memory_order_acquire);
+        return (head >= tail) ? head - tail : head + Writer.Size - tail;
     }
 
 private:
-    size_t Next(size_t position) const {
-        return (position + 1 == Size) ? 0 : position + 1;
-    }
-
     enum { CACHE_LINE = 64 };
 
-    size_t Size = 0;
-    char PadBeforeHead[CACHE_LINE];
-    std::atomic<size_t> Head{0};
-    char PadBeforeTail[CACHE_LINE - sizeof(std::atomic<size_t>)];
-    std::atomic<size_t> Tail{0};
-    char PadAfterTail[CACHE_LINE - sizeof(std::atomic<size_t>)];
+    // What one side writes, on a cache line of its own: its position (Head for the writer, Tail
+    // for the reader) and the other side's position as it last read it. Each side keeps its own
+    // copy of the size, which changes only in Reset. The kept values are atomics, relaxed, so that
+    // a ring handed from one thread to another between uses stays free of data races.
+    struct alignas(CACHE_LINE) Side {
+        size_t Next(size_t position) const {
+            return (position + 1 == Size) ? 0 : position + 1;
+        }
+        std::atomic<size_t> Position{0};
+        std::atomic<size_t> Seen{0};
+        size_t Size = 0;
+    };
+
+    Side Writer;
+    Side Reader;
 };
 
 #endif // _mtsQueuePositions_h

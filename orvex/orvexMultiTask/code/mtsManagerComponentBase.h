@@ -1,7 +1,6 @@
 // The names by which the manager components and the components' internal interfaces know each
 // other.
-#ifndef _mtsManagerComponentBase_h
-#define _mtsManagerComponentBase_h
+#pragma once
 
 #include <string>
 
@@ -67,5 +66,3 @@ public:
     static const std::string & GetNameOfInterfaceInternalRequired(void);
     static const std::string & GetNameOfInterfaceInternalProvided(void);
 };
-
-#endif // _mtsManagerComponentBase_h

@@ -1,6 +1,5 @@
 // The local component manager: one per process, created on first use.
-#ifndef _mtsManagerLocal_h
-#define _mtsManagerLocal_h
+#pragma once
 
 #include <osaThreadId.h>
 #include <osaTimeServer.h>
@@ -83,5 +82,3 @@ private:
     mutable std::recursive_mutex ComponentMapMutex;
     cmnNamedMap<mtsComponent> ComponentMap;
 };
-
-#endif // _mtsManagerLocal_h

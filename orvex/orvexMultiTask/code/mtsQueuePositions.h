@@ -1,7 +1,6 @@
 // The two positions of a ring with one writer thread and one reader thread, shared by the rings
 // of elements (mtsQueue) and of generic objects (mtsQueueGeneric).
-#ifndef _mtsQueuePositions_h
-#define _mtsQueuePositions_h
+#pragma once
 
 #include <atomic>
 #include <cstddef>
@@ -91,5 +90,3 @@ private:
     std::atomic<size_t> Tail{0};
     char PadAfterTail[CACHE_LINE - sizeof(std::atomic<size_t>)];
 };
-
-#endif // _mtsQueuePositions_h

@@ -13,8 +13,7 @@
   positions are set and read in one thread (the simulator's); the window draws the meshes in its
   own.
 */
-#ifndef _osaGLUTManipulator_h
-#define _osaGLUTManipulator_h
+#pragma once
 
 #include <osaMeshTriangular.h>
 #include <robManipulator.h>
@@ -63,5 +62,3 @@ public:
     // Null without a base mesh file.
     const osaMeshTriangular * BaseMesh() const;
 };
-
-#endif // _osaGLUTManipulator_h

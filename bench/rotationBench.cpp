@@ -59,6 +59,9 @@ static void MatrixNormalizedSelf(benchmark::State & state)
 }
 BENCHMARK(MatrixNormalizedSelf);
 
+// Each element is the specified sum ((0 + r0 v0) + r1 v1) + r2 v2, never contracted: the leading
+// "0 +" (which turns a product of -0 into +0) costs one addition per row that Eigen's sum, started
+// from its first product, does not make. Results are kept bit for bit over speed.
 static void MatrixApplyToVector(benchmark::State & state)
 {
     Rotation rotation(PairA);
@@ -69,6 +72,7 @@ static void MatrixApplyToVector(benchmark::State & state)
         rotation.ApplyTo(v, result);
         benchmark::DoNotOptimize(result);
     }
+    state.SetLabel("sum from 0, left to right, no FMA: bits kept");
 }
 BENCHMARK(MatrixApplyToVector);
 

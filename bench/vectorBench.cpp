@@ -63,6 +63,10 @@ static void NormalizedSelf3(benchmark::State & state)
 }
 BENCHMARK(NormalizedSelf3);
 
+// Each element is the specified sum ((0 + m0 v0) + m1 v1) + m2 v2, never contracted: the leading
+// "0 +" (which turns a product of -0 into +0) costs one addition per row that Eigen's sum, started
+// from its first product, does not make. Results are kept bit for bit over speed.
+
 static void MatrixVector3(benchmark::State & state)
 {
     Matrix3 m(M);
@@ -73,6 +77,7 @@ static void MatrixVector3(benchmark::State & state)
         result.ProductOf(m, v);
         benchmark::DoNotOptimize(result);
     }
+    state.SetLabel("sum from 0, left to right, no FMA: bits kept");
 }
 BENCHMARK(MatrixVector3);
 

@@ -65,6 +65,7 @@ run_build() {
         fi
     fi
     ASAN_OPTIONS="log_path=$reports/asan:detect_leaks=1:abort_on_error=0" \
+    LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1" \
     TSAN_OPTIONS="log_path=$reports/tsan:second_deadlock_stack=1:halt_on_error=0:suppressions=$PWD/scripts/tsan.supp" \
         "${runner[@]}" ctest --test-dir "$dir" -j "$jobs" --output-on-failure "${ctest_selection[@]}"

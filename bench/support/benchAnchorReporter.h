@@ -7,8 +7,7 @@
 // ratio is the operation's CPU time per iteration over the anchor's (steadier than the real
 // time on a busy machine; every benchmark here runs on one thread): below 1, this project's
 // code is the faster. With repetitions, the means are compared.
-#ifndef _benchAnchorReporter_h
-#define _benchAnchorReporter_h
+#pragma once
 
 #include <benchmark/benchmark.h>
 
@@ -44,5 +43,3 @@ private:
     // Keys whose time is a mean of repetitions, which a single repetition no longer replaces.
     std::map<std::string, bool> FromMean;
 };
-
-#endif // _benchAnchorReporter_h

@@ -1,3 +1,6 @@
+// The program counts its blocks alive and can fail the k-th allocation from now
+// (cmnCountingAllocator.h), so that a test sees whether an operation that threw left a block behind.
+#include "cmnCountingAllocator.h"
 #include "cmnLogCapture.h"
 
 #include <cmnClassRegisterMacros.h>
@@ -5,9 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -15,53 +16,6 @@
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
-
-// A counting allocator for the whole test program: it counts the blocks alive and can be told to
-// fail the k-th request from now, so that a test sees whether an operation that threw left a
-// block behind.
-namespace {
-std::atomic<long> servicesLiveBlocks(0);
-std::atomic<long> servicesFailingRequest(0);
-
-void * servicesAllocate(size_t size)
-{
-    if (servicesFailingRequest.load() > 0 && servicesFailingRequest.fetch_sub(1) == 1) {
-        throw std::bad_alloc();
-    }
-    void * block = std::malloc(size ? size : 1);
-    if (!block) {
-        throw std::bad_alloc();
-    }
-    servicesLiveBlocks.fetch_add(1);
-    return block;
-}
-
-void servicesRelease(void * block) noexcept
-{
-    if (block) {
-        servicesLiveBlocks.fetch_sub(1);
-        std::free(block);
-    }
-}
-} // namespace
-
-void * operator new(size_t size) { return servicesAllocate(size); }
-void * operator new[](size_t size) { return servicesAllocate(size); }
-void * operator new(size_t size, const std::nothrow_t &) noexcept
-{
-    try {
-        return servicesAllocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void * operator new[](size_t size, const std::nothrow_t & tag) noexcept { return operator new(size, tag); }
-void operator delete(void * block) noexcept { servicesRelease(block); }
-void operator delete[](void * block) noexcept { servicesRelease(block); }
-void operator delete(void * block, size_t) noexcept { servicesRelease(block); }
-void operator delete[](void * block, size_t) noexcept { servicesRelease(block); }
-void operator delete(void * block, const std::nothrow_t &) noexcept { servicesRelease(block); }
-void operator delete[](void * block, const std::nothrow_t &) noexcept { servicesRelease(block); }
 
 // A value that owns heap memory and keeps count of what happens to it. A copy taken of a destroyed
 // value and a second destruction are counted instead of doing harm, every destruction records the
@@ -328,9 +282,9 @@ servicesOutcome servicesRun(const std::function<void(void)> & operation, long fa
                             int throwingCopy = 0)
 {
     servicesOutcome outcome = {"nothing", 0};
-    const long before = servicesLiveBlocks.load();
+    const long before = cmnCountingAllocator::LiveBlocks.load();
     servicesTestPayload::CopiesBeforeThrow = throwingCopy;
-    servicesFailingRequest = failingRequest;
+    cmnCountingAllocator::FailingRequest = failingRequest;
     try {
         operation();
     } catch (const std::bad_array_new_length &) {
@@ -340,9 +294,9 @@ servicesOutcome servicesRun(const std::function<void(void)> & operation, long fa
     } catch (const std::runtime_error &) {
         outcome.escaped = "runtime_error";
     }
-    servicesFailingRequest = 0;
+    cmnCountingAllocator::FailingRequest = 0;
     servicesTestPayload::CopiesBeforeThrow = 0;
-    outcome.blocksLeft = servicesLiveBlocks.load() - before;
+    outcome.blocksLeft = cmnCountingAllocator::LiveBlocks.load() - before;
     return outcome;
 }
 
@@ -407,7 +361,7 @@ TEST(cmnClassServices, EveryKindAndFormAnswersEveryOperation)
 
     for (const auto & entry : cases) {
         SCOPED_TRACE(entry.form);
-        const long blocksBefore = servicesLiveBlocks.load();
+        const long blocksBefore = cmnCountingAllocator::LiveBlocks.load();
         {
             cmnLogCapture capture; // the refusals' lines are checked elsewhere
             cmnClassServicesBase * services = entry.services;
@@ -485,7 +439,7 @@ TEST(cmnClassServices, EveryKindAndFormAnswersEveryOperation)
             }
         }
         // Everything made above has been released, the capture's lines included.
-        EXPECT_EQ(0, servicesLiveBlocks.load() - blocksBefore);
+        EXPECT_EQ(0, cmnCountingAllocator::LiveBlocks.load() - blocksBefore);
     }
 }
 
@@ -734,7 +688,7 @@ TEST(cmnClassServices, InPlaceCopyThatThrowsLeavesADefaultObjectDestroyedOnce)
             SCOPED_TRACE(std::string(form.form) + ", " + failure.failure);
             servicesTestPayload::ResetCounters();
             const int live = servicesTestPayload::Live;
-            const long blocks = servicesLiveBlocks.load();
+            const long blocks = cmnCountingAllocator::LiveBlocks.load();
             std::unique_ptr<cmnGenericObject> existing(form.services->Create());
             const servicesOutcome outcome = servicesRun([&existing, &form]() {
                 form.services->Create(existing.get(), *form.source);
@@ -751,7 +705,7 @@ TEST(cmnClassServices, InPlaceCopyThatThrowsLeavesADefaultObjectDestroyedOnce)
             existing.reset();
             EXPECT_EQ(0, servicesTestPayload::SecondDestructions);
             EXPECT_EQ(live, servicesTestPayload::Live);
-            EXPECT_EQ(blocks, servicesLiveBlocks.load());
+            EXPECT_EQ(blocks, cmnCountingAllocator::LiveBlocks.load());
         }
     }
 }
@@ -820,12 +774,12 @@ TEST(cmnClassServices, ArraysAreOneBlockDeletedInAscendingOrder)
     for (int withSource = 0; withSource < 2; ++withSource) {
         SCOPED_TRACE(withSource ? "copies" : "defaults");
         servicesTestPayload::ResetCounters();
-        const long blocks = servicesLiveBlocks.load();
+        const long blocks = cmnCountingAllocator::LiveBlocks.load();
         size_t count = 4;
         cmnGenericObject * block = withSource ? services->CreateArray(count, source) : services->CreateArray(count);
         ASSERT_NE(nullptr, block);
         // One block for the elements, one per payload.
-        EXPECT_EQ(5, servicesLiveBlocks.load() - blocks);
+        EXPECT_EQ(5, cmnCountingAllocator::LiveBlocks.load() - blocks);
         servicesTestData * elements = dynamic_cast<servicesTestData *>(block);
         ASSERT_EQ(static_cast<void *>(block), static_cast<void *>(elements));
         // The payload addresses are taken while the elements live: once deleted, no member of
@@ -847,7 +801,7 @@ TEST(cmnClassServices, ArraysAreOneBlockDeletedInAscendingOrder)
         for (size_t index = 0; index < 4; ++index) {
             EXPECT_EQ(payloads[index], servicesTestPayload::Destroyed[index]);
         }
-        EXPECT_EQ(blocks, servicesLiveBlocks.load());
+        EXPECT_EQ(blocks, cmnCountingAllocator::LiveBlocks.load());
         EXPECT_FALSE(services->DeleteArray(block, count));
         EXPECT_EQ(nullptr, block);
         EXPECT_EQ(0u, count);
@@ -855,7 +809,7 @@ TEST(cmnClassServices, ArraysAreOneBlockDeletedInAscendingOrder)
 
     // Empty blocks: not null, never read, released without a leak.
     servicesTestRecord record;
-    const long blocks = servicesLiveBlocks.load();
+    const long blocks = cmnCountingAllocator::LiveBlocks.load();
     for (int withSource = 0; withSource < 2; ++withSource) {
         size_t count = 0;
         cmnGenericObject * block = withSource ? services->CreateArray(count, source) : services->CreateArray(count);
@@ -864,7 +818,7 @@ TEST(cmnClassServices, ArraysAreOneBlockDeletedInAscendingOrder)
         EXPECT_EQ(nullptr, block);
     }
     EXPECT_EQ(nullptr, services->CreateArray(0, record));
-    EXPECT_EQ(blocks, servicesLiveBlocks.load());
+    EXPECT_EQ(blocks, cmnCountingAllocator::LiveBlocks.load());
 
     // A block of another class is refused and left as it was.
     size_t count = 2;

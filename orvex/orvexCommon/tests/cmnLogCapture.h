@@ -1,6 +1,5 @@
 // Test helper: collects the log lines of a scope in a string and restores the logger's masks.
-#ifndef _cmnLogCapture_h
-#define _cmnLogCapture_h
+#pragma once
 
 #include <cmnLogger.h>
 
@@ -48,5 +47,3 @@ private:
     cmnLogMask PreviousOverall;
     cmnLogMask PreviousFunction;
 };
-
-#endif // _cmnLogCapture_h

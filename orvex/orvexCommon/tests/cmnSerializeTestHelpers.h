@@ -1,6 +1,5 @@
 // Test helpers for byte forms: hexadecimal texts, exception texts and streams that fail on purpose.
-#ifndef _cmnSerializeTestHelpers_h
-#define _cmnSerializeTestHelpers_h
+#pragma once
 
 #include <cstdio>
 #include <exception>
@@ -83,5 +82,3 @@ private:
     size_t Position;
     char Current;
 };
-
-#endif // _cmnSerializeTestHelpers_h

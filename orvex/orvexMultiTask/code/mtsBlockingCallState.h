@@ -1,6 +1,5 @@
 // The one blocking call of a queued command that its caller may be waiting for.
-#ifndef _mtsBlockingCallState_h
-#define _mtsBlockingCallState_h
+#pragma once
 
 #include <mtsExecutionResult.h>
 
@@ -71,5 +70,3 @@ private:
     std::atomic<int> State{IDLE};
     std::atomic<int> Outcome{mtsExecutionResult::RESULT_UNDEFINED};
 };
-
-#endif // _mtsBlockingCallState_h

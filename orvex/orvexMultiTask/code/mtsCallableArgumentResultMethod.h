@@ -1,8 +1,7 @@
 // A method reading an argument and filling a result, as a write-return or qualified read callable:
 // mtsCallableWriteReturnMethod, mtsCallableQualifiedReadMethod (the method returns bool) and
 // mtsCallableQualifiedReadReturnVoidMethod.
-#ifndef _mtsCallableArgumentResultMethod_h
-#define _mtsCallableArgumentResultMethod_h
+#pragma once
 
 #include <mtsCallableMethodBinding.h>
 #include <mtsCallableQualifiedReadBase.h>
@@ -57,5 +56,3 @@ using mtsCallableQualifiedReadMethod =
 template <class _class, class _argumentType, class _resultType>
 using mtsCallableQualifiedReadReturnVoidMethod =
     mtsCallableArgumentResultMethod<mtsCallableQualifiedReadBase, _class, _argumentType, _resultType, void>;
-
-#endif // _mtsCallableArgumentResultMethod_h

@@ -1,6 +1,5 @@
 // One method bound to one object: the part that every method-based callable and command shares.
-#ifndef _mtsCallableMethodBinding_h
-#define _mtsCallableMethodBinding_h
+#pragma once
 
 #include <mtsExecutionResult.h>
 #include <mtsObjectName.h>
@@ -65,5 +64,3 @@ private:
     const ConstMethodType ConstMethod;
     _class * const Object;
 };
-
-#endif // _mtsCallableMethodBinding_h

@@ -1,6 +1,5 @@
 // The calling form of qualified read commands: an argument and a result to fill.
-#ifndef _mtsCallableQualifiedReadBase_h
-#define _mtsCallableQualifiedReadBase_h
+#pragma once
 
 #include <mtsExecutionResult.h>
 
@@ -23,5 +22,3 @@ public:
 };
 
 std::ostream & operator<<(std::ostream & outputStream, const mtsCallableQualifiedReadBase & callable);
-
-#endif // _mtsCallableQualifiedReadBase_h

@@ -1,6 +1,5 @@
 // A method over generic objects, as a qualified read callable: no class test at all.
-#ifndef _mtsCallableQualifiedReadMethodGeneric_h
-#define _mtsCallableQualifiedReadMethodGeneric_h
+#pragma once
 
 #include <mtsCallableMethodBinding.h>
 #include <mtsCallableQualifiedReadBase.h>
@@ -32,5 +31,3 @@ public:
 private:
     const BindingType Binding;
 };
-
-#endif // _mtsCallableQualifiedReadMethodGeneric_h

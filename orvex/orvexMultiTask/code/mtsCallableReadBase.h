@@ -1,6 +1,5 @@
 // The calling form of read and void-return commands (direct or queued): a result object to fill.
-#ifndef _mtsCallableReadBase_h
-#define _mtsCallableReadBase_h
+#pragma once
 
 #include <mtsExecutionResult.h>
 
@@ -22,5 +21,3 @@ public:
 };
 
 std::ostream & operator<<(std::ostream & outputStream, const mtsCallableReadBase & callable);
-
-#endif // _mtsCallableReadBase_h

@@ -1,7 +1,6 @@
 // A method filling a result, as a read callable: mtsCallableReadMethod (the method returns bool)
 // and mtsCallableReadReturnVoidMethod (it returns nothing).
-#ifndef _mtsCallableReadMethod_h
-#define _mtsCallableReadMethod_h
+#pragma once
 
 #include <mtsCallableMethodBinding.h>
 #include <mtsCallableReadBase.h>
@@ -69,5 +68,3 @@ private:
 
 template <class _class, class _resultType>
 using mtsCallableReadReturnVoidMethod = mtsCallableReadMethod<_class, _resultType, void>;
-
-#endif // _mtsCallableReadMethod_h

@@ -1,6 +1,5 @@
 // The calling form of void commands (direct or queued) and of void event handlers.
-#ifndef _mtsCallableVoidBase_h
-#define _mtsCallableVoidBase_h
+#pragma once
 
 #include <mtsExecutionResult.h>
 
@@ -21,5 +20,3 @@ public:
 };
 
 std::ostream & operator<<(std::ostream & outputStream, const mtsCallableVoidBase & callable);
-
-#endif // _mtsCallableVoidBase_h

@@ -1,6 +1,5 @@
 // A method without argument or result, as a void callable.
-#ifndef _mtsCallableVoidMethod_h
-#define _mtsCallableVoidMethod_h
+#pragma once
 
 #include <mtsCallableMethodBinding.h>
 #include <mtsCallableVoidBase.h>
@@ -29,5 +28,3 @@ public:
 private:
     const BindingType Binding;
 };
-
-#endif // _mtsCallableVoidMethod_h

@@ -1,6 +1,5 @@
 // The calling form of write-return commands (direct or queued): an argument and a result to fill.
-#ifndef _mtsCallableWriteReturnBase_h
-#define _mtsCallableWriteReturnBase_h
+#pragma once
 
 #include <mtsExecutionResult.h>
 
@@ -22,5 +21,3 @@ public:
 };
 
 std::ostream & operator<<(std::ostream & outputStream, const mtsCallableWriteReturnBase & callable);
-
-#endif // _mtsCallableWriteReturnBase_h

@@ -1,6 +1,5 @@
 // Root of every command: a name, an enable flag and a text form.
-#ifndef _mtsCommandBase_h
-#define _mtsCommandBase_h
+#pragma once
 
 #include <mtsExecutionResult.h>
 
@@ -85,5 +84,3 @@ private:
 };
 
 std::ostream & operator<<(std::ostream & outputStream, const mtsCommandBase & command);
-
-#endif // _mtsCommandBase_h

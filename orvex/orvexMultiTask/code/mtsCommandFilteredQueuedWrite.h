@@ -1,7 +1,6 @@
 // A queued write command that runs a filter on its argument at once, in the caller's thread, and
 // queues the filter's output for the actual command.
-#ifndef _mtsCommandFilteredQueuedWrite_h
-#define _mtsCommandFilteredQueuedWrite_h
+#pragma once
 
 #include <mtsCommandQueuedWriteGeneric.h>
 
@@ -33,5 +32,3 @@ private:
     mtsCommandQualifiedRead * Filter;
     mtsGenericObject * FilterOutput;
 };
-
-#endif // _mtsCommandFilteredQueuedWrite_h

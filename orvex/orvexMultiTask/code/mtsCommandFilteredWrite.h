@@ -1,7 +1,6 @@
 // A write command that runs a filter on its argument and hands the filter's output to another
 // write command.
-#ifndef _mtsCommandFilteredWrite_h
-#define _mtsCommandFilteredWrite_h
+#pragma once
 
 #include <mtsCommandWriteBase.h>
 
@@ -41,5 +40,3 @@ private:
     mtsCommandQualifiedRead * Filter;
     mtsGenericObject * FilterOutput;
 };
-
-#endif // _mtsCommandFilteredWrite_h

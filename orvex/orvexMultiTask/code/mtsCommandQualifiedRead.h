@@ -1,7 +1,6 @@
 // A command reading its first argument and filling its second, run at once in the caller's thread
 // through a qualified read callable.
-#ifndef _mtsCommandQualifiedRead_h
-#define _mtsCommandQualifiedRead_h
+#pragma once
 
 #include <mtsCommandBase.h>
 
@@ -43,5 +42,3 @@ protected:
     mtsGenericObject * Argument1Prototype;
     mtsGenericObject * Argument2Prototype;
 };
-
-#endif // _mtsCommandQualifiedRead_h

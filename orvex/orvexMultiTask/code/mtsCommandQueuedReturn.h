@@ -1,7 +1,6 @@
 // What the queued void-return and write-return commands share: a mailbox, the pending caller's
 // result object, and the one call in flight.
-#ifndef _mtsCommandQueuedReturn_h
-#define _mtsCommandQueuedReturn_h
+#pragma once
 
 #include <mtsBlockingCallState.h>
 #include <mtsMailBox.h>
@@ -90,5 +89,3 @@ protected:
     // _commandBase would release them
     const bool OwnsPrototypes;
 };
-
-#endif // _mtsCommandQueuedReturn_h

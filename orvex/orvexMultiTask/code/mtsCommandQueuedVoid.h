@@ -1,6 +1,5 @@
 // A void command whose calls are run later, by the thread that empties its mailbox.
-#ifndef _mtsCommandQueuedVoid_h
-#define _mtsCommandQueuedVoid_h
+#pragma once
 
 #include <mtsBlockingCallState.h>
 #include <mtsCommandVoid.h>
@@ -47,5 +46,3 @@ private:
     mtsMailBox * MailBox;
     mtsQueue<mtsBlockingType> BlockingFlagQueue;
 };
-
-#endif // _mtsCommandQueuedVoid_h

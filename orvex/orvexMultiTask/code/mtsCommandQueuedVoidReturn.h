@@ -1,6 +1,5 @@
 // A void-return command whose calls are run later, by the thread that empties its mailbox.
-#ifndef _mtsCommandQueuedVoidReturn_h
-#define _mtsCommandQueuedVoidReturn_h
+#pragma once
 
 #include <mtsCommandQueuedReturn.h>
 #include <mtsCommandVoidReturn.h>
@@ -23,5 +22,3 @@ public:
 private:
     mtsCommandQueuedVoidReturn(mtsMailBox * mailBox, const mtsCommandQueuedVoidReturn & source);
 };
-
-#endif // _mtsCommandQueuedVoidReturn_h

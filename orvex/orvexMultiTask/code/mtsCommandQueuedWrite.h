@@ -1,6 +1,5 @@
 // A queued write command whose arguments are of one type known at compile time.
-#ifndef _mtsCommandQueuedWrite_h
-#define _mtsCommandQueuedWrite_h
+#pragma once
 
 #include <mtsCommandQueuedWriteBase.h>
 #include <mtsGenericObjectProxy.h>
@@ -101,5 +100,3 @@ private:
 
     mtsQueue<PayloadType> ArgumentsQueue;
 };
-
-#endif // _mtsCommandQueuedWrite_h

@@ -1,7 +1,6 @@
 // Root of the queued write commands: a direct write command whose calls are run later, by the
 // thread that empties the mailbox, each with its own copy of the argument.
-#ifndef _mtsCommandQueuedWriteBase_h
-#define _mtsCommandQueuedWriteBase_h
+#pragma once
 
 #include <mtsBlockingCallState.h>
 #include <mtsCommandWriteBase.h>
@@ -68,5 +67,3 @@ protected:
 private:
     const char * ClassName;
 };
-
-#endif // _mtsCommandQueuedWriteBase_h

@@ -1,6 +1,5 @@
 // A queued write command whose argument class is known only at run time.
-#ifndef _mtsCommandQueuedWriteGeneric_h
-#define _mtsCommandQueuedWriteGeneric_h
+#pragma once
 
 #include <mtsCommandQueuedWriteBase.h>
 #include <mtsQueueGeneric.h>
@@ -31,5 +30,3 @@ protected:
     size_t ArgumentQueueSize;
     mtsQueueGeneric ArgumentsQueue;
 };
-
-#endif // _mtsCommandQueuedWriteGeneric_h

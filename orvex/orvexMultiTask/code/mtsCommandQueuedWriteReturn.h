@@ -1,6 +1,5 @@
 // A write-return command whose calls are run later, by the thread that empties its mailbox.
-#ifndef _mtsCommandQueuedWriteReturn_h
-#define _mtsCommandQueuedWriteReturn_h
+#pragma once
 
 #include <mtsCommandQueuedReturn.h>
 #include <mtsCommandWriteReturn.h>
@@ -31,5 +30,3 @@ private:
 
     const mtsGenericObject * ArgumentPointer;
 };
-
-#endif // _mtsCommandQueuedWriteReturn_h

@@ -1,6 +1,5 @@
 // A command filling an object, run at once in the caller's thread through a read callable.
-#ifndef _mtsCommandRead_h
-#define _mtsCommandRead_h
+#pragma once
 
 #include <mtsCommandBase.h>
 
@@ -36,5 +35,3 @@ protected:
     mtsCallableReadBase * Callable;
     mtsGenericObject * ArgumentPrototype;
 };
-
-#endif // _mtsCommandRead_h

@@ -1,6 +1,5 @@
 // A command without argument or result, run at once through a void callable.
-#ifndef _mtsCommandVoid_h
-#define _mtsCommandVoid_h
+#pragma once
 
 #include <mtsCommandBase.h>
 
@@ -34,5 +33,3 @@ public:
 protected:
     mtsCallableVoidBase * Callable;
 };
-
-#endif // _mtsCommandVoid_h

@@ -1,6 +1,5 @@
 // A command filling a result, run at once through a read callable; the caller waits for it.
-#ifndef _mtsCommandVoidReturn_h
-#define _mtsCommandVoidReturn_h
+#pragma once
 
 #include <mtsCommandBase.h>
 
@@ -38,5 +37,3 @@ protected:
     mtsCallableReadBase * Callable;
     mtsGenericObject * ResultPrototype;
 };
-
-#endif // _mtsCommandVoidReturn_h

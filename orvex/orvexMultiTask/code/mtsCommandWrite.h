@@ -1,6 +1,5 @@
 // A write command bound straight to a method taking a typed argument.
-#ifndef _mtsCommandWrite_h
-#define _mtsCommandWrite_h
+#pragma once
 
 #include <mtsCallableMethodBinding.h>
 #include <mtsCommandWriteBase.h>
@@ -86,5 +85,3 @@ private:
 
     const BindingType Binding;
 };
-
-#endif // _mtsCommandWrite_h

@@ -1,6 +1,5 @@
 // Root of the write commands: one argument, described by an argument prototype.
-#ifndef _mtsCommandWriteBase_h
-#define _mtsCommandWriteBase_h
+#pragma once
 
 #include <mtsCommandBase.h>
 
@@ -30,5 +29,3 @@ public:
 protected:
     mtsGenericObject * ArgumentPrototype;
 };
-
-#endif // _mtsCommandWriteBase_h

@@ -1,6 +1,5 @@
 // A write command bound straight to a method taking any generic object.
-#ifndef _mtsCommandWriteGeneric_h
-#define _mtsCommandWriteGeneric_h
+#pragma once
 
 #include <mtsCallableMethodBinding.h>
 #include <mtsCommandWriteBase.h>
@@ -58,5 +57,3 @@ public:
 private:
     const BindingType Binding;
 };
-
-#endif // _mtsCommandWriteGeneric_h

@@ -1,7 +1,6 @@
 // A command reading an argument and filling a result, run at once through a write-return
 // callable; the caller waits for it.
-#ifndef _mtsCommandWriteReturn_h
-#define _mtsCommandWriteReturn_h
+#pragma once
 
 #include <mtsCommandBase.h>
 
@@ -42,5 +41,3 @@ protected:
     mtsGenericObject * ArgumentPrototype;
     mtsGenericObject * ResultPrototype;
 };
-
-#endif // _mtsCommandWriteReturn_h

@@ -107,6 +107,19 @@ mtsComponent::~mtsComponent()
 {
     CloseLogFile();
     delete ManagerComponentServices;
+    // Newest first, required before provided: a required interface's functions may be bound to
+    // this component's own provided interfaces. Each provided interface takes its end-user copies
+    // with it.
+    Lock lock(InterfacesMutex);
+    InterfaceProvidedToManager = nullptr;
+    while (!InterfacesRequiredList.empty()) {
+        delete InterfacesRequiredList.back();
+        InterfacesRequiredList.pop_back();
+    }
+    while (!InterfacesProvidedList.empty()) {
+        delete InterfacesProvidedList.back();
+        InterfacesProvidedList.pop_back();
+    }
 }
 
 void mtsComponent::ToStream(std::ostream & outputStream) const

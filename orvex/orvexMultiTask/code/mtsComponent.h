@@ -1,6 +1,5 @@
 // The base of every component: a name, a life-cycle state, interfaces, state tables.
-#ifndef _mtsComponent_h
-#define _mtsComponent_h
+#pragma once
 
 #include <mtsComponentState.h>
 #include <mtsFunctionWrite.h>
@@ -38,8 +37,9 @@ class mtsStateTable;
 //
 // Registries: provided and output interfaces share one name space, required and input interfaces
 // another; every interface of a list is also in the matching map under its own name. The maps
-// iterate in name order, the lists in order of addition. Interfaces and state tables are not owned
-// (the destructor deletes neither); an interface removed through RemoveInterface* is deleted.
+// iterate in name order, the lists in order of addition. The component owns the interfaces in its
+// lists: one removed through RemoveInterface* is deleted at once, the others by the destructor.
+// State tables stay their owner's (a task's own table is its member).
 //
 // Threads: the registries are edited while the component is set up or reconnected (the main thread,
 // the manager component client's thread, the local manager when a connection drops) and walked by
@@ -112,7 +112,8 @@ public:
     // the caller's.
     mtsInterfaceRequired * AddInterfaceRequired(const std::string & interfaceName, mtsMailBox * mailBox,
                                                 mtsRequiredType required);
-    // An interface built elsewhere; the caller keeps it when it is refused.
+    // An interface built elsewhere: the component owns it once added; the caller keeps it when it
+    // is refused.
     mtsInterfaceRequired * AddInterfaceRequiredExisting(const std::string & interfaceName,
                                                         mtsInterfaceRequired * interfaceRequired);
     mtsInterfaceProvided * AddInterfaceProvidedWithSystemEvents(const std::string & interfaceName,
@@ -212,5 +213,3 @@ private:
 
 // "mtsComponent: <name>": how commands bound to a component's methods name their object.
 std::string mtsObjectName(const mtsComponent * component);
-
-#endif // _mtsComponent_h

@@ -1,6 +1,5 @@
 // Life-cycle state of a component.
-#ifndef _mtsComponentState_h
-#define _mtsComponentState_h
+#pragma once
 
 #include <cmnSerializeRaw.h>
 
@@ -92,5 +91,3 @@ struct cmnSerializeRawWire<mtsComponentState>
         return mtsComponentState(static_cast<mtsComponentState::Enum>(image));
     }
 };
-
-#endif // _mtsComponentState_h

@@ -1,6 +1,5 @@
 // The state a component has just entered.
-#ifndef _mtsComponentStateChange_h
-#define _mtsComponentStateChange_h
+#pragma once
 
 #include <mtsComponentState.h>
 #include <mtsGenericObject.h>
@@ -31,5 +30,3 @@ public:
     std::string ComponentName;
     mtsComponentState NewState;
 };
-
-#endif // _mtsComponentStateChange_h

@@ -1,6 +1,5 @@
 // A request to start, stop or resume one component.
-#ifndef _mtsComponentStatusControl_h
-#define _mtsComponentStatusControl_h
+#pragma once
 
 #include <mtsGenericObject.h>
 
@@ -39,5 +38,3 @@ public:
     // One of CommandType; every sender sets it.
     int32_t Command = COMPONENT_START;
 };
-
-#endif // _mtsComponentStatusControl_h

@@ -1,6 +1,5 @@
 // One component as the manager components name it.
-#ifndef _mtsDescriptionComponent_h
-#define _mtsDescriptionComponent_h
+#pragma once
 
 #include <mtsGenericObject.h>
 
@@ -34,5 +33,3 @@ public:
     // Empty when the component is built without an argument.
     std::string ConstructorArgSerialized;
 };
-
-#endif // _mtsDescriptionComponent_h

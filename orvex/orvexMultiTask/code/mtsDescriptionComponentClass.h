@@ -1,6 +1,5 @@
 // A class that can be created as a component, with the type of its constructor argument.
-#ifndef _mtsDescriptionComponentClass_h
-#define _mtsDescriptionComponentClass_h
+#pragma once
 
 #include <mtsGenericObject.h>
 
@@ -30,5 +29,3 @@ public:
     std::string ArgType;
     std::string ArgTypeId;
 };
-
-#endif // _mtsDescriptionComponentClass_h

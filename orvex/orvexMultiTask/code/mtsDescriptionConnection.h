@@ -1,6 +1,5 @@
 // One connection between a required and a provided interface.
-#ifndef _mtsDescriptionConnection_h
-#define _mtsDescriptionConnection_h
+#pragma once
 
 #include <mtsGenericObject.h>
 
@@ -50,5 +49,3 @@ public:
     Endpoint Server;
     uint32_t ConnectionID = InvalidConnectionID;
 };
-
-#endif // _mtsDescriptionConnection_h

@@ -1,6 +1,5 @@
 // The names of the required and provided interfaces of one component.
-#ifndef _mtsDescriptionInterface_h
-#define _mtsDescriptionInterface_h
+#pragma once
 
 #include <mtsGenericObject.h>
 
@@ -33,5 +32,3 @@ public:
     // Provided and output interfaces.
     std::vector<std::string> InterfaceProvidedNames;
 };
-
-#endif // _mtsDescriptionInterface_h

@@ -1,6 +1,5 @@
 // A library for a process to load.
-#ifndef _mtsDescriptionLoadLibrary_h
-#define _mtsDescriptionLoadLibrary_h
+#pragma once
 
 #include <mtsGenericObject.h>
 
@@ -27,5 +26,3 @@ public:
     std::string ProcessName;
     std::string LibraryName;
 };
-
-#endif // _mtsDescriptionLoadLibrary_h

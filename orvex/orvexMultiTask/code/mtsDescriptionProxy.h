@@ -1,7 +1,6 @@
 // Registered values over descriptions: the provided- and required-interface descriptions and the
 // lists of component classes and of connections, with the text forms and raw encoders they use.
-#ifndef _mtsDescriptionProxy_h
-#define _mtsDescriptionProxy_h
+#pragma once
 
 #include <mtsDescriptionComponentClass.h>
 #include <mtsDescriptionConnection.h>
@@ -74,5 +73,3 @@ operator<<(std::ostream & outputStream, const std::vector<_payload, _allocator> 
     extern template class mtsGenericObjectProxyRef<type>;
 MTS_DESCRIPTION_PROXY_TYPES(MTS_DESCRIPTION_PROXY_EXTERN)
 #undef MTS_DESCRIPTION_PROXY_EXTERN
-
-#endif // _mtsDescriptionProxy_h

@@ -1,6 +1,5 @@
 // A request for a per-user copy of a provided interface, and the answer carrying it.
-#ifndef _mtsEndUserInterfaceArg_h
-#define _mtsEndUserInterfaceArg_h
+#pragma once
 
 #include <mtsGenericObject.h>
 #include <mtsInterfaceProvidedPointer.h>
@@ -38,5 +37,3 @@ public:
     // The copy handed back; null when none was given.
     mtsInterfaceProvided * EndUserInterface = nullptr;
 };
-
-#endif // _mtsEndUserInterfaceArg_h

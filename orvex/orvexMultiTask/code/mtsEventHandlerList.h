@@ -1,6 +1,5 @@
 // The event handlers a required interface wants attached to the events of a provided interface.
-#ifndef _mtsEventHandlerList_h
-#define _mtsEventHandlerList_h
+#pragma once
 
 #include <mtsGenericObject.h>
 #include <mtsInterfaceProvidedPointer.h>
@@ -63,5 +62,3 @@ public:
     std::vector<InfoVoid> VoidEvents;
     std::vector<InfoWrite> WriteEvents;
 };
-
-#endif // _mtsEventHandlerList_h

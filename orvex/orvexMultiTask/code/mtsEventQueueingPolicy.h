@@ -1,7 +1,6 @@
 // Whether an event handler of a required interface runs in the provider's thread or is queued
 // into the interface's mailbox, to run later in the owner's thread. Travels as a 32-bit value.
-#ifndef _mtsEventQueueingPolicy_h
-#define _mtsEventQueueingPolicy_h
+#pragma once
 
 #include <cstdint>
 
@@ -12,5 +11,3 @@ enum mtsEventQueueingPolicy: int32_t {
     MTS_EVENT_HANDLER_QUEUED = 1,
     MTS_EVENT_HANDLER_NOT_QUEUED = 2
 };
-
-#endif // _mtsEventQueueingPolicy_h

@@ -1,7 +1,6 @@
 // Root of the event receivers: a component's thread waits on one until an event of another
 // component arrives.
-#ifndef _mtsEventReceiverBase_h
-#define _mtsEventReceiverBase_h
+#pragma once
 
 #include <atomic>
 #include <iosfwd>
@@ -100,5 +99,3 @@ private:
 };
 
 std::ostream & operator<<(std::ostream & outputStream, const mtsEventReceiverBase & receiver);
-
-#endif // _mtsEventReceiverBase_h

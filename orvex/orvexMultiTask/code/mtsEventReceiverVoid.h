@@ -1,6 +1,5 @@
 // A receiver of an event without payload.
-#ifndef _mtsEventReceiverVoid_h
-#define _mtsEventReceiverVoid_h
+#pragma once
 
 #include <mtsEventQueueingPolicy.h>
 #include <mtsEventReceiverBase.h>
@@ -48,5 +47,3 @@ private:
     std::unique_ptr<mtsCommandVoid> Command;
     std::atomic<mtsCommandVoid *> UserHandler;
 };
-
-#endif // _mtsEventReceiverVoid_h

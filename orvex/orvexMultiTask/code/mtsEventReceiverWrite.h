@@ -1,6 +1,5 @@
 // A receiver of an event that carries a payload.
-#ifndef _mtsEventReceiverWrite_h
-#define _mtsEventReceiverWrite_h
+#pragma once
 
 #include <mtsCommandWriteGeneric.h>
 #include <mtsEventQueueingPolicy.h>
@@ -56,5 +55,3 @@ private:
     std::unique_ptr<CommandType> Command;
     std::atomic<mtsCommandWriteBase *> UserHandler;
 };
-
-#endif // _mtsEventReceiverWrite_h

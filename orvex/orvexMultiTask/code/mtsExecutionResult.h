@@ -3,8 +3,7 @@
   a number (one byte on the wire), so each keeps its value everywhere; a peer may send any
   number, and the text of one outside the table is "unknown execution result".
 */
-#ifndef _mtsExecutionResult_h
-#define _mtsExecutionResult_h
+#pragma once
 
 #include <cstdint>
 #include <iosfwd>
@@ -77,5 +76,3 @@ private:
 };
 
 std::ostream & operator<<(std::ostream & outputStream, const mtsExecutionResult & result);
-
-#endif // _mtsExecutionResult_h

@@ -1,7 +1,6 @@
 // Registered fixed-size vectors: a timestamped generic object that is itself a fixed-size vector
 // ("mtsDouble3" is three doubles), with its registered instances.
-#ifndef _mtsFixedSizeVector_h
-#define _mtsFixedSizeVector_h
+#pragma once
 
 #include <mtsGenericObjectWithValue.h>
 #include <mtsRegisteredInstances.h>
@@ -46,5 +45,3 @@ public:
     MTS_FIXED_SIZE_VECTOR_ELEMENT_TYPES(MTS_FIXED_SIZE_VECTOR_SIZES, action)
 
 MTS_FIXED_SIZE_VECTOR_TYPES(MTS_DECLARE_REGISTERED_INSTANCE)
-
-#endif // _mtsFixedSizeVector_h

@@ -1,6 +1,5 @@
 // Root of the functions: the client side of a command, through which a using component calls.
-#ifndef _mtsFunctionBase_h
-#define _mtsFunctionBase_h
+#pragma once
 
 #include <mtsExecutionResult.h>
 
@@ -74,5 +73,3 @@ private:
 };
 
 std::ostream & operator<<(std::ostream & outputStream, const mtsFunctionBase & function);
-
-#endif // _mtsFunctionBase_h

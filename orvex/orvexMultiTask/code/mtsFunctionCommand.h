@@ -1,7 +1,6 @@
 // What the six function kinds share: the bound command of their own kind, binding, and the text
 // form.
-#ifndef _mtsFunctionCommand_h
-#define _mtsFunctionCommand_h
+#pragma once
 
 #include <mtsCommandBase.h>
 #include <mtsFunctionBase.h>
@@ -101,5 +100,3 @@ private:
     const char * const ClassName;
     const char * const RebindWarning;
 };
-
-#endif // _mtsFunctionCommand_h

@@ -1,6 +1,5 @@
 // The function of a qualified read command: runs at once in the caller's thread, never waits.
-#ifndef _mtsFunctionQualifiedRead_h
-#define _mtsFunctionQualifiedRead_h
+#pragma once
 
 #include <mtsCommandQualifiedRead.h>
 #include <mtsFunctionCommand.h>
@@ -32,5 +31,3 @@ public:
     const mtsGenericObject * GetArgument1Prototype(void) const;
     const mtsGenericObject * GetArgument2Prototype(void) const;
 };
-
-#endif // _mtsFunctionQualifiedRead_h

@@ -1,6 +1,5 @@
 // The function of a read command: runs at once in the caller's thread, never waits.
-#ifndef _mtsFunctionRead_h
-#define _mtsFunctionRead_h
+#pragma once
 
 #include <mtsCommandRead.h>
 #include <mtsFunctionCommand.h>
@@ -29,5 +28,3 @@ public:
     // the command's, or null when unbound
     const mtsGenericObject * GetArgumentPrototype(void) const;
 };
-
-#endif // _mtsFunctionRead_h

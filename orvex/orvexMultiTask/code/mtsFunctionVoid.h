@@ -1,6 +1,5 @@
 // The function of a void command (or of a void event).
-#ifndef _mtsFunctionVoid_h
-#define _mtsFunctionVoid_h
+#pragma once
 
 #include <mtsCommandVoid.h>
 #include <mtsFunctionCommand.h>
@@ -21,5 +20,3 @@ public:
     // waits until a queued call has run (mtsFunctionBase)
     mtsExecutionResult ExecuteBlocking(void);
 };
-
-#endif // _mtsFunctionVoid_h

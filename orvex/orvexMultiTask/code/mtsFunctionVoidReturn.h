@@ -1,6 +1,5 @@
 // The function of a void-return command: every call waits for the result.
-#ifndef _mtsFunctionVoidReturn_h
-#define _mtsFunctionVoidReturn_h
+#pragma once
 
 #include <mtsCommandVoidReturn.h>
 #include <mtsFunctionCommand.h>
@@ -20,5 +19,3 @@ public:
     // the command's, or null when unbound
     const mtsGenericObject * GetResultPrototype(void) const;
 };
-
-#endif // _mtsFunctionVoidReturn_h

@@ -1,6 +1,5 @@
 // The function of a write command (or of a write event).
-#ifndef _mtsFunctionWrite_h
-#define _mtsFunctionWrite_h
+#pragma once
 
 #include <mtsCommandWriteBase.h>
 #include <mtsFunctionCommand.h>
@@ -36,5 +35,3 @@ public:
     // the command's, or null when unbound
     const mtsGenericObject * GetArgumentPrototype(void) const;
 };
-
-#endif // _mtsFunctionWrite_h

@@ -1,6 +1,5 @@
 // The function of a write-return command: every call waits for the result.
-#ifndef _mtsFunctionWriteReturn_h
-#define _mtsFunctionWriteReturn_h
+#pragma once
 
 #include <mtsCommandWriteReturn.h>
 #include <mtsFunctionCommand.h>
@@ -32,5 +31,3 @@ public:
     const mtsGenericObject * GetArgumentPrototype(void) const;
     const mtsGenericObject * GetResultPrototype(void) const;
 };
-
-#endif // _mtsFunctionWriteReturn_h

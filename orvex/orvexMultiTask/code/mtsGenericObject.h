@@ -1,6 +1,5 @@
 // Timestamped root of every command argument, result, event payload and state-table element.
-#ifndef _mtsGenericObject_h
-#define _mtsGenericObject_h
+#pragma once
 
 #include <cmnGenericObject.h>
 
@@ -111,5 +110,3 @@ bool cmnDataScalarNumberIsFixed(const mtsGenericObject & data);
 double cmnDataScalar(const mtsGenericObject & data, const size_t index);
 std::string cmnDataScalarDescription(const mtsGenericObject & data, const size_t index,
                                      const std::string & userDescription);
-
-#endif // _mtsGenericObject_h

@@ -1,7 +1,6 @@
 // Value proxies: any plain value as a timestamped generic object, their registered instances, and
 // the creation and casting of command arguments.
-#ifndef _mtsGenericObjectProxy_h
-#define _mtsGenericObjectProxy_h
+#pragma once
 
 #include <mtsComponentState.h>
 #include <mtsGenericObject.h>
@@ -103,8 +102,16 @@ protected:
     }
 };
 
-// The registered value type. The default value is T's value-initialised one (zero for numbers);
-// construction from a value or assignment of a value marks the proxy valid.
+// A value type whose own default constructor leaves its elements unset (the vector library's
+// fixed-size vectors and matrices) says so by specialising this trait where its proxies are
+// declared; its proxies then start from the value with every element zero (T(0)), so that a
+// default value always has the same bytes.
+template <class _elementType>
+struct mtsProxyZeroesDefaultValue: std::false_type {};
+
+// The registered value type. The default value is T's value-initialised one (zero for numbers), or
+// T(0) as the trait above asks; construction from a value or assignment of a value marks the proxy
+// valid.
 template <class _elementType>
 class mtsGenericObjectProxy: public mtsGenericObjectProxyBase<_elementType>
 {
@@ -116,7 +123,7 @@ public:
     using BaseType::operator=;
 
     mtsGenericObjectProxy(void):
-        Value()
+        Value(DefaultValue())
     {}
     // Header and value.
     mtsGenericObjectProxy(const mtsGenericObjectProxy & other) = default;
@@ -161,6 +168,15 @@ public:
     }
 
     value_type Value;
+
+private:
+    static value_type DefaultValue(void) {
+        if constexpr (mtsProxyZeroesDefaultValue<value_type>::value) {
+            return value_type(0);
+        } else {
+            return value_type();
+        }
+    }
 };
 
 // Refers to a variable its creator owns and must keep alive; the proxy never frees or moves it.
@@ -356,5 +372,3 @@ public:
     extern template class mtsGenericObjectProxyRef<type>;
 MTS_GENERIC_OBJECT_PROXY_TYPES(MTS_GENERIC_OBJECT_PROXY_EXTERN)
 #undef MTS_GENERIC_OBJECT_PROXY_EXTERN
-
-#endif // _mtsGenericObjectProxy_h

@@ -1,6 +1,5 @@
 // A timestamped generic object that is at the same time a value of the vector library.
-#ifndef _mtsGenericObjectWithValue_h
-#define _mtsGenericObjectWithValue_h
+#pragma once
 
 #include <mtsGenericObject.h>
 
@@ -52,5 +51,3 @@ public:
         ValueType::DeSerializeRaw(inputStream);
     }
 };
-
-#endif // _mtsGenericObjectWithValue_h

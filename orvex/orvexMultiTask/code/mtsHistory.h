@@ -1,7 +1,6 @@
 // Registered histories: a sequence of timestamped samples of one type ("mtsDoubleHistory" holds
 // "mtsDouble" samples), filled from a state table.
-#ifndef _mtsHistory_h
-#define _mtsHistory_h
+#pragma once
 
 #include <mtsGenericObjectProxy.h>
 #include <mtsHistoryBase.h>
@@ -81,5 +80,3 @@ private:
     action(mtsDoubleVecHistory, mtsHistory<mtsDoubleVec>)
 
 MTS_HISTORY_TYPES(MTS_DECLARE_REGISTERED_INSTANCE)
-
-#endif // _mtsHistory_h

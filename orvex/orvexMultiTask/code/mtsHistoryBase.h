@@ -1,6 +1,5 @@
 // Root of the histories: a timestamped generic object holding a number of samples.
-#ifndef _mtsHistoryBase_h
-#define _mtsHistoryBase_h
+#pragma once
 
 #include <mtsGenericObject.h>
 
@@ -19,5 +18,3 @@ public:
     // default samples.
     virtual void SetHistorySize(size_t size) = 0;
 };
-
-#endif // _mtsHistoryBase_h

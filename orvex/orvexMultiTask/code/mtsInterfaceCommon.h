@@ -1,6 +1,5 @@
 // Descriptions of provided and required interfaces, from which another process rebuilds them.
-#ifndef _mtsInterfaceCommon_h
-#define _mtsInterfaceCommon_h
+#pragma once
 
 #include <string>
 #include <vector>
@@ -88,5 +87,3 @@ namespace mtsInterfaceCommon {
     };
 
 } // namespace mtsInterfaceCommon
-
-#endif // _mtsInterfaceCommon_h

@@ -1,6 +1,5 @@
 // A named group of commands and events that a component offers to other components.
-#ifndef _mtsInterfaceProvided_h
-#define _mtsInterfaceProvided_h
+#pragma once
 
 #include <mtsCallableArgumentResultMethod.h>
 #include <mtsCallableReadMethod.h>
@@ -509,5 +508,3 @@ mtsCommandWriteBase * mtsInterfaceProvided::AddCommandWriteState(const mtsStateT
     mtsCommandWriteBase * command = accessor->NewSetCurrentValueCommand(name, stateData);
     return KeepIfAdded(AddCommandWrite(command, queueingPolicy), command);
 }
-
-#endif // _mtsInterfaceProvided_h

@@ -1,6 +1,5 @@
 // Root of the serving side of a connection: what every provided (or output) interface has.
-#ifndef _mtsInterfaceProvidedOrOutput_h
-#define _mtsInterfaceProvidedOrOutput_h
+#pragma once
 
 #include <cmnClassRegisterMacros.h>
 #include <cmnGenericObject.h>
@@ -38,5 +37,3 @@ protected:
     std::string Name;
     mtsComponent * Component;
 };
-
-#endif // _mtsInterfaceProvidedOrOutput_h

@@ -1,6 +1,5 @@
 // Pointers to provided interfaces inside payloads, and their place in the raw encoding.
-#ifndef _mtsInterfaceProvidedPointer_h
-#define _mtsInterfaceProvidedPointer_h
+#pragma once
 
 #include <cmnSerializeRaw.h>
 
@@ -28,5 +27,3 @@ struct cmnSerializeRawWire<mtsInterfaceProvided *>
         return nullptr;
     }
 };
-
-#endif // _mtsInterfaceProvidedPointer_h

@@ -1,7 +1,6 @@
 // Whether the commands of a provided interface are queued: the interface's policy and the policy a
 // command asks for when it is added. Both travel as 32-bit values.
-#ifndef _mtsInterfaceQueueingPolicy_h
-#define _mtsInterfaceQueueingPolicy_h
+#pragma once
 
 #include <cstdint>
 
@@ -20,5 +19,3 @@ enum mtsCommandQueueingPolicy: int32_t {
     MTS_COMMAND_QUEUED = 1,
     MTS_COMMAND_NOT_QUEUED = 2
 };
-
-#endif // _mtsInterfaceQueueingPolicy_h

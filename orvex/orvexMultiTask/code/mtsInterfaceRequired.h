@@ -1,7 +1,6 @@
 // The using side of a connection between components: the functions, event receivers and event
 // handlers a component needs from another component's provided interface.
-#ifndef _mtsInterfaceRequired_h
-#define _mtsInterfaceRequired_h
+#pragma once
 
 #include <mtsCallableVoidMethod.h>
 #include <mtsCommandQueuedWrite.h>
@@ -325,5 +324,3 @@ mtsCommandWriteBase * mtsEventReceiverWrite::SetHandler(void (_class::*method)(c
     }
     return Required->AddEventHandlerWrite(method, object, Name, queueingPolicy);
 }
-
-#endif // _mtsInterfaceRequired_h

@@ -1,6 +1,5 @@
 // Root of the using side of a connection: what every required (or input) interface has.
-#ifndef _mtsInterfaceRequiredOrInput_h
-#define _mtsInterfaceRequiredOrInput_h
+#pragma once
 
 #include <mtsRequiredType.h>
 
@@ -46,5 +45,3 @@ protected:
     mtsComponent * Component;
     mtsRequiredType Required;
 };
-
-#endif // _mtsInterfaceRequiredOrInput_h

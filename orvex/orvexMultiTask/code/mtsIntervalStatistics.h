@@ -1,6 +1,5 @@
 // Mean, standard deviation and extremes of a stream of samples, published once per interval.
-#ifndef _mtsIntervalStatistics_h
-#define _mtsIntervalStatistics_h
+#pragma once
 
 #include <mtsGenericObject.h>
 
@@ -83,5 +82,3 @@ private:
     double Min = 0.0;
     double Period = 1.0;
 };
-
-#endif // _mtsIntervalStatistics_h

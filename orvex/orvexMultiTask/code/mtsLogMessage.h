@@ -1,6 +1,5 @@
 // One forwarded log line.
-#ifndef _mtsLogMessage_h
-#define _mtsLogMessage_h
+#pragma once
 
 #include <mtsGenericObject.h>
 
@@ -47,5 +46,3 @@ private:
     // Clears the buffer, then keeps at most the capacity of the text.
     void SetMessage(const char * text, size_t length);
 };
-
-#endif // _mtsLogMessage_h

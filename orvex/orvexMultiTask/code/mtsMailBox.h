@@ -1,7 +1,6 @@
 // The queue of calls waiting for a component's thread: queued commands write themselves in, the
 // owner's thread runs them one by one.
-#ifndef _mtsMailBox_h
-#define _mtsMailBox_h
+#pragma once
 
 #include <mtsExecutionResult.h>
 #include <mtsQueue.h>
@@ -103,5 +102,3 @@ private:
     mtsCommandVoid * PostCommandDequeuedCommand;
     mtsCommandVoid * PostCommandReturnDequeuedCommand;
 };
-
-#endif // _mtsMailBox_h

@@ -1,7 +1,6 @@
 // The common base of the manager components, and the names by which the manager components and the
 // components' internal interfaces know each other.
-#ifndef _mtsManagerComponentBase_h
-#define _mtsManagerComponentBase_h
+#pragma once
 
 #include <mtsTaskFromSignal.h>
 
@@ -138,5 +137,3 @@ public:
 };
 
 #undef MTS_MANAGER_COMPONENT_NAME_DECLARE
-
-#endif // _mtsManagerComponentBase_h

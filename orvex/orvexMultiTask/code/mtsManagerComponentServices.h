@@ -1,7 +1,6 @@
 // A component's side of dynamic component management: functions bound to the manager component
 // client's commands and receivers of its events.
-#ifndef _mtsManagerComponentServices_h
-#define _mtsManagerComponentServices_h
+#pragma once
 
 #include <mtsEventReceiverWrite.h>
 #include <mtsFunctionQualifiedRead.h>
@@ -73,5 +72,3 @@ protected:
         mtsEventReceiverWrite ChangeState;
     } EventReceivers;
 };
-
-#endif // _mtsManagerComponentServices_h

@@ -1,6 +1,5 @@
 // The local component manager: one per process, created on first use.
-#ifndef _mtsManagerLocal_h
-#define _mtsManagerLocal_h
+#pragma once
 
 #include <mtsManagerLocalInterface.h>
 
@@ -154,5 +153,3 @@ private:
     mtsTaskContinuous * CurrentMainTask;
     std::vector<std::string> MainTaskNameStack;
 };
-
-#endif // _mtsManagerLocal_h

@@ -1,7 +1,6 @@
 // Registered matrices of run-time size: a timestamped generic object that is itself a dynamic
 // matrix ("mtsDoubleMat"), with its registered instances.
-#ifndef _mtsMatrix_h
-#define _mtsMatrix_h
+#pragma once
 
 #include <mtsGenericObjectWithValue.h>
 #include <mtsRegisteredInstances.h>
@@ -43,5 +42,3 @@ public:
     action(mtsBoolMat, mtsMatrix<bool>)
 
 MTS_MATRIX_TYPES(MTS_DECLARE_REGISTERED_INSTANCE)
-
-#endif // _mtsMatrix_h

@@ -1,6 +1,5 @@
 // An event without payload: a void command that calls every observer.
-#ifndef _mtsMulticastCommandVoid_h
-#define _mtsMulticastCommandVoid_h
+#pragma once
 
 #include <mtsCommandVoid.h>
 #include <mtsMulticastObserverList.h>
@@ -31,5 +30,3 @@ public:
 private:
     mtsMulticastObserverList<mtsCommandVoid> Commands;
 };
-
-#endif // _mtsMulticastCommandVoid_h

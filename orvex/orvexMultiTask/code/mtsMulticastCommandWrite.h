@@ -1,6 +1,5 @@
 // An event whose payload has a type known at compile time.
-#ifndef _mtsMulticastCommandWrite_h
-#define _mtsMulticastCommandWrite_h
+#pragma once
 
 #include <mtsGenericObjectProxy.h>
 #include <mtsMulticastCommandWriteBase.h>
@@ -36,5 +35,3 @@ public:
         return this->CallObservers(argument);
     }
 };
-
-#endif // _mtsMulticastCommandWrite_h

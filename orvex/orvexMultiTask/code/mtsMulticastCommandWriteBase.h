@@ -1,6 +1,5 @@
 // Root of the events with a payload: a write command that calls every observer.
-#ifndef _mtsMulticastCommandWriteBase_h
-#define _mtsMulticastCommandWriteBase_h
+#pragma once
 
 #include <mtsCommandWriteBase.h>
 #include <mtsMulticastObserverList.h>
@@ -37,5 +36,3 @@ protected:
 private:
     mtsMulticastObserverList<mtsCommandWriteBase> Commands;
 };
-
-#endif // _mtsMulticastCommandWriteBase_h

@@ -1,6 +1,5 @@
 // An event whose payload class is known only at run time, from a prototype object.
-#ifndef _mtsMulticastCommandWriteGeneric_h
-#define _mtsMulticastCommandWriteGeneric_h
+#pragma once
 
 #include <mtsMulticastCommandWriteBase.h>
 
@@ -16,5 +15,3 @@ public:
 
     mtsExecutionResult Execute(const mtsGenericObject & argument, mtsBlockingType blocking) override;
 };
-
-#endif // _mtsMulticastCommandWriteGeneric_h

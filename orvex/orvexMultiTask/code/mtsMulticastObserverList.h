@@ -1,6 +1,5 @@
 // The observers of a multicast command, safe to edit while the event is raised.
-#ifndef _mtsMulticastObserverList_h
-#define _mtsMulticastObserverList_h
+#pragma once
 
 #include <algorithm>
 #include <cstddef>
@@ -102,5 +101,3 @@ private:
     unsigned int PassDepth = 0;
     bool HasBlanks = false;
 };
-
-#endif // _mtsMulticastObserverList_h

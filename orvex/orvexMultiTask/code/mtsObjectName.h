@@ -1,6 +1,5 @@
 // How callables and method-bound commands name the object whose method they call.
-#ifndef _mtsObjectName_h
-#define _mtsObjectName_h
+#pragma once
 
 #include <string>
 
@@ -17,5 +16,3 @@ inline std::string mtsObjectName(const void *)
 {
     return "UnnamedObject";
 }
-
-#endif // _mtsObjectName_h

@@ -4,8 +4,7 @@
   contact with the server), reports a lost server through OnServerDisconnect and stops its servant
   in StopServant; StopProxy runs StopServant before the communicator is destroyed.
 */
-#ifndef _mtsProxyBaseClient_h
-#define _mtsProxyBaseClient_h
+#pragma once
 
 #include <mtsProxyBaseCommon.h>
 
@@ -105,5 +104,3 @@ protected:
         }
     }
 };
-
-#endif // _mtsProxyBaseClient_h

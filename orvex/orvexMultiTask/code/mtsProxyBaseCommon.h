@@ -25,8 +25,7 @@
   The owner type T names itself through mtsProxyOwnerName<T>; the library that defines an owner
   whose name is not GetName() specialises it next to the owner.
 */
-#ifndef _mtsProxyBaseCommon_h
-#define _mtsProxyBaseCommon_h
+#pragma once
 
 #include <mtsProxyBaseSupport.h>
 
@@ -525,5 +524,3 @@ protected:
         return ended;
     }
 };
-
-#endif // _mtsProxyBaseCommon_h

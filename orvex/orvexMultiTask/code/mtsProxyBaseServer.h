@@ -10,8 +10,7 @@
   file's Ice.Default.Host, and does not read the port key. EndpointInfo then holds the servant's
   proxy text with the address actually taken, for the owner to publish.
 */
-#ifndef _mtsProxyBaseServer_h
-#define _mtsProxyBaseServer_h
+#pragma once
 
 #include <mtsProxyBaseCommon.h>
 
@@ -264,5 +263,3 @@ private:
         return isFound;
     }
 };
-
-#endif // _mtsProxyBaseServer_h

@@ -3,8 +3,7 @@
   for an endpoint's properties file, the port key of a fixed-port server, the text of a caught
   exception, the initialization failure reports, and the exit of an endpoint's threads.
 */
-#ifndef _mtsProxyBaseSupport_h
-#define _mtsProxyBaseSupport_h
+#pragma once
 
 #include <Ice/Logger.h>
 
@@ -82,5 +81,3 @@ public:
         bool WaitForExit(double timeoutInSeconds) const;
     };
 };
-
-#endif // _mtsProxyBaseSupport_h

@@ -1,7 +1,6 @@
 // A fixed-size ring of elements with one writer thread and one reader thread: mailboxes, blocking
 // flags and typed command arguments.
-#ifndef _mtsQueue_h
-#define _mtsQueue_h
+#pragma once
 
 #include <mtsQueuePositions.h>
 
@@ -87,5 +86,3 @@ private:
     std::vector<value_type> Data;
     mtsQueuePositions Positions;
 };
-
-#endif // _mtsQueue_h

@@ -1,7 +1,6 @@
 // A fixed-size ring of generic objects of one class, created once from a prototype and reused:
 // the arguments of queued write commands whose class is known only at run time.
-#ifndef _mtsQueueGeneric_h
-#define _mtsQueueGeneric_h
+#pragma once
 
 #include <mtsQueuePositions.h>
 
@@ -62,5 +61,3 @@ private:
     size_t Size;
     mtsQueuePositions Positions;
 };
-
-#endif // _mtsQueueGeneric_h

@@ -1,7 +1,6 @@
 // The two positions of a ring with one writer thread and one reader thread, shared by the rings
 // of elements (mtsQueue) and of generic objects (mtsQueueGeneric).
-#ifndef _mtsQueuePositions_h
-#define _mtsQueuePositions_h
+#pragma once
 
 #include <atomic>
 #include <cstddef>
@@ -118,5 +117,3 @@ private:
     Side Writer;
     Side Reader;
 };
-
-#endif // _mtsQueuePositions_h

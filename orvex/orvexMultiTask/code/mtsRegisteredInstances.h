@@ -1,6 +1,5 @@
 // Registered instances of class templates, declared from type lists.
-#ifndef _mtsRegisteredInstances_h
-#define _mtsRegisteredInstances_h
+#pragma once
 
 #include <cmnClassRegisterMacros.h>
 
@@ -15,5 +14,3 @@
 #define MTS_IMPLEMENT_REGISTERED_INSTANCE(name, ...) \
     CMN_IMPLEMENT_SERVICES_TEMPLATED(name) \
     template class __VA_ARGS__;
-
-#endif // _mtsRegisteredInstances_h

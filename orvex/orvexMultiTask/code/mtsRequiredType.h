@@ -1,6 +1,5 @@
 // Whether a required interface, or one of its functions or event handlers, must be connected.
-#ifndef _mtsRequiredType_h
-#define _mtsRequiredType_h
+#pragma once
 
 #include <cstdint>
 
@@ -8,5 +7,3 @@ enum mtsRequiredType: int32_t {
     MTS_OPTIONAL = 0,
     MTS_REQUIRED = 1
 };
-
-#endif // _mtsRequiredType_h

@@ -1,6 +1,5 @@
 // The column of a state table for one element type.
-#ifndef _mtsStateArray_h
-#define _mtsStateArray_h
+#pragma once
 
 #include <mtsGenericObjectProxy.h>
 #include <mtsHistory.h>
@@ -121,5 +120,3 @@ protected:
     const cmnClassServicesBase * DataClassServices;
     std::vector<value_type> Data;
 };
-
-#endif // _mtsStateArray_h

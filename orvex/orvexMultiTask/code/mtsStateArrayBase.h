@@ -1,6 +1,5 @@
 // A column of a state table, as the table sees it.
-#ifndef _mtsStateArrayBase_h
-#define _mtsStateArrayBase_h
+#pragma once
 
 #include <cstddef>
 
@@ -24,5 +23,3 @@ public:
     virtual bool Get(size_t index, mtsGenericObject & data) const = 0;
     virtual bool Set(size_t index, const mtsGenericObject & data) = 0;
 };
-
-#endif // _mtsStateArrayBase_h

@@ -1,6 +1,5 @@
 // The name of one row of a state table at one cycle.
-#ifndef _mtsStateIndex_h
-#define _mtsStateIndex_h
+#pragma once
 
 #include <mtsGenericObject.h>
 
@@ -54,5 +53,3 @@ private:
     uint64_t TicksValue = 0;
     int32_t LengthValue = 0;
 };
-
-#endif // _mtsStateIndex_h

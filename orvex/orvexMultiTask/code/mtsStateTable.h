@@ -1,7 +1,6 @@
 // The state table of a component: a short history of its data, one column per value, one row per
 // cycle of the owning task.
-#ifndef _mtsStateTable_h
-#define _mtsStateTable_h
+#pragma once
 
 #include <mtsCallableArgumentResultMethod.h>
 #include <mtsCallableReadMethod.h>
@@ -399,5 +398,3 @@ bool mtsStateTable::Accessor<_elementType>::Get(const mtsStateIndex & when, _ele
     }
     return completed && Table.ValidateIndex(when);
 }
-
-#endif // _mtsStateTable_h

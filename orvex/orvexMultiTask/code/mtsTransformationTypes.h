@@ -1,8 +1,7 @@
 // Registered rotations and frames: timestamped generic objects that are at the same time a
 // rotation, a quaternion or a frame of the rotation library ("mtsDoubleMatFrm3" is a frame of a
 // 3x3 rotation matrix and a translation).
-#ifndef _mtsTransformationTypes_h
-#define _mtsTransformationTypes_h
+#pragma once
 
 #include <mtsGenericObjectWithValue.h>
 #include <mtsRegisteredInstances.h>
@@ -68,5 +67,3 @@ public:
     action(mtsFloatMatRot2, mtsTransformation<vctMatrixRotation2<float>, float>)
 
 MTS_TRANSFORMATION_TYPES(MTS_DECLARE_REGISTERED_INSTANCE)
-
-#endif // _mtsTransformationTypes_h

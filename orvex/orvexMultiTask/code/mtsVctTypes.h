@@ -1,8 +1,7 @@
 // Value proxies over the vector library's containers: fixed-size vectors ("mtsVct3",
 // "mtsVctFloat3", ...), the double matrices "mtsVct2x2" to "mtsVct4x4", dynamic vectors
 // ("mtsVctDoubleVec", ...), the rotation "mtsVctMatRot3" and the frame "mtsVctFrm3".
-#ifndef _mtsVctTypes_h
-#define _mtsVctTypes_h
+#pragma once
 
 #include <mtsGenericObjectProxy.h>
 #include <mtsRegisteredInstances.h>
@@ -80,18 +79,12 @@
 #define MTS_VCT_IMPLEMENT(name, ...) \
     MTS_IMPLEMENT_REGISTERED_INSTANCE(name, mtsGenericObjectProxy<__VA_ARGS__>)
 
-// With a default constructor that zeroes the elements.
-#define MTS_VCT_DECLARE_ZEROED(name, ...) \
-    template <> mtsGenericObjectProxy<__VA_ARGS__>::mtsGenericObjectProxy(void); \
-    MTS_VCT_DECLARE(name, __VA_ARGS__)
-#define MTS_VCT_IMPLEMENT_ZEROED(name, ...) \
-    template <> mtsGenericObjectProxy<__VA_ARGS__>::mtsGenericObjectProxy(void): \
-        Value(0) \
-    {} \
-    MTS_VCT_IMPLEMENT(name, __VA_ARGS__)
+// Fixed-size vectors and matrices start from zero in their proxies.
+template <class _elementType, std::size_t _size>
+struct mtsProxyZeroesDefaultValue<vctFixedSizeVector<_elementType, _size> >: std::true_type {};
+template <class _elementType, std::size_t _rows, std::size_t _cols, bool _rowMajor>
+struct mtsProxyZeroesDefaultValue<vctFixedSizeMatrix<_elementType, _rows, _cols, _rowMajor> >: std::true_type {};
 
-MTS_VCT_FIXED_SIZE_VECTOR_TYPES(MTS_VCT_DECLARE_ZEROED)
-MTS_VCT_MATRIX_TYPES(MTS_VCT_DECLARE_ZEROED)
+MTS_VCT_FIXED_SIZE_VECTOR_TYPES(MTS_VCT_DECLARE)
+MTS_VCT_MATRIX_TYPES(MTS_VCT_DECLARE)
 MTS_VCT_SET_BY_DEFAULT_TYPES(MTS_VCT_DECLARE)
-
-#endif // _mtsVctTypes_h

@@ -1,7 +1,6 @@
 // Registered vectors of run-time size: a timestamped generic object that is itself a dynamic
 // vector ("mtsDoubleVec"), with its registered instances.
-#ifndef _mtsVector_h
-#define _mtsVector_h
+#pragma once
 
 #include <mtsGenericObjectWithValue.h>
 #include <mtsRegisteredInstances.h>
@@ -45,5 +44,3 @@ public:
     action(mtsStdStringVec, mtsVector<std::string>)
 
 MTS_VECTOR_TYPES(MTS_DECLARE_REGISTERED_INSTANCE)
-
-#endif // _mtsVector_h

@@ -1,6 +1,5 @@
 // Sequence type of the wire modules (mtsManagerProxy.ice, mtsComponentInterfaceProxy.ice).
-#ifndef _mtsWireSequence_h
-#define _mtsWireSequence_h
+#pragma once
 
 #include <Ice/Config.h>
 #include <Ice/LocalException.h>
@@ -70,5 +69,3 @@ struct StreamHelper<mtsWireSequence<_elementType>, StreamHelperCategorySequence>
 };
 
 } // namespace Ice
-
-#endif // _mtsWireSequence_h

@@ -1,7 +1,6 @@
 // Test helpers of the command layer: a small provider whose methods are bound to callables and
 // commands, and commands that record how they were called (observers, actual commands).
-#ifndef _mtsCommandTestHelpers_h
-#define _mtsCommandTestHelpers_h
+#pragma once
 
 #include <mtsCommandVoid.h>
 #include <mtsCommandWriteBase.h>
@@ -159,5 +158,3 @@ public:
     mtsBlockingType LastBlocking = MTS_BLOCKING_CALL;
     mtsExecutionResult Answer = mtsExecutionResult::RESULT_SUCCEEDED;
 };
-
-#endif // _mtsCommandTestHelpers_h

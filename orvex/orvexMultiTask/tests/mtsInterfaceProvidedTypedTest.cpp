@@ -229,7 +229,8 @@ TEST_F(filteredWriteTest, ARefusedOneLeavesFilterAndCommandWithTheCaller)
         EXPECT_EQ(c.Log, log.Text());
         EXPECT_EQ((std::vector<std::string>{"Plain", "Set"}), provided.GetNamesOfCommandsWrite());
     }
-    EXPECT_EQ(nullptr, provided.AddCommandFilteredWrite(NewFilter("Other"), nullptr));
+    const std::unique_ptr<mtsCommandQualifiedRead> refused(NewFilter("Other"));
+    EXPECT_EQ(nullptr, provided.AddCommandFilteredWrite(refused.get(), nullptr));
     // the names of the refused ones are free again
     std::unique_ptr<mtsCommandQualifiedRead> filter(NewFilter("Other"));
     EXPECT_NE(nullptr, provided.AddCommandFilteredWrite(filter.release(), interfaceTestCommands::SetValue(Provider, "Second")));

@@ -1,7 +1,6 @@
 // Test helpers of the using side: log capture with every level of the required interface, a
 // provider with one command of each kind and two events, and a user whose handlers count calls.
-#ifndef _mtsInterfaceRequiredTestHelpers_h
-#define _mtsInterfaceRequiredTestHelpers_h
+#pragma once
 
 #include "cmnLogCapture.h"
 #include "mtsCommandTestHelpers.h"
@@ -159,5 +158,3 @@ bool requiredTestEventually(_condition condition)
     }
     return true;
 }
-
-#endif // _mtsInterfaceRequiredTestHelpers_h

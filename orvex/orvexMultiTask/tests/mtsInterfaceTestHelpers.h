@@ -1,7 +1,6 @@
 // Test helpers of the interface layer: log capture with every level of the interface classes let
 // through, and a provider whose methods become queued and direct commands.
-#ifndef _mtsInterfaceTestHelpers_h
-#define _mtsInterfaceTestHelpers_h
+#pragma once
 
 #include "cmnLogCapture.h"
 #include "mtsCommandTestHelpers.h"
@@ -74,5 +73,3 @@ struct interfaceTestCommands
         return new mtsCommandWrite<commandTestComponent, double>(&commandTestComponent::SetValue, &provider, name, 0.0);
     }
 };
-
-#endif // _mtsInterfaceTestHelpers_h

@@ -1,8 +1,7 @@
 // Small endpoints built on the endpoint templates, with servants of the component-interface wire
 // module, and the folders and ports their tests need. Every endpoint talks over 127.0.0.1, at
 // ports chosen at run time; every wait is bounded.
-#ifndef _mtsProxyBaseTestEndpoints_h
-#define _mtsProxyBaseTestEndpoints_h
+#pragma once
 
 #include <mtsProxyBaseClient.h>
 #include <mtsProxyBaseServer.h>
@@ -438,5 +437,3 @@ inline bool IsDestroyed(const Ice::CommunicatorPtr & communicator)
 }
 
 } // namespace mtsProxyBaseTest
-
-#endif // _mtsProxyBaseTestEndpoints_h

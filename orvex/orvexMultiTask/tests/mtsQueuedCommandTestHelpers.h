@@ -1,8 +1,7 @@
 // Test helpers of queued calls: a provider's commands, their clones on one user's mailbox, and the
 // finished events that raise that user's thread signal, as a provided interface's user copy and
 // the user's required interface set them up.
-#ifndef _mtsQueuedCommandTestHelpers_h
-#define _mtsQueuedCommandTestHelpers_h
+#pragma once
 
 #include "mtsCommandTestHelpers.h"
 
@@ -124,5 +123,3 @@ private:
     std::atomic<bool> Stop{false};
     std::thread Thread;
 };
-
-#endif // _mtsQueuedCommandTestHelpers_h

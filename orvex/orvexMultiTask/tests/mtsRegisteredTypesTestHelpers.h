@@ -1,7 +1,6 @@
 // Test helpers for families of registered value types: the forms of one object, and the checks
 // every registered type of the families must pass when created by its name.
-#ifndef _mtsRegisteredTypesTestHelpers_h
-#define _mtsRegisteredTypesTestHelpers_h
+#pragma once
 
 #include "mtsSerializeTestHelpers.h"
 
@@ -105,5 +104,3 @@ std::string mtsTestDefaultRawOverDirtyMemory(void)
     object->~_type();
     return bytes;
 }
-
-#endif // _mtsRegisteredTypesTestHelpers_h

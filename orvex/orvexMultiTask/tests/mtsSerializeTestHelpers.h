@@ -1,6 +1,5 @@
 // Test helpers for registered values: raw bodies in hexadecimal and the trip to another process.
-#ifndef _mtsSerializeTestHelpers_h
-#define _mtsSerializeTestHelpers_h
+#pragma once
 
 #include "cmnSerializeTestHelpers.h"
 
@@ -40,5 +39,3 @@ inline std::unique_ptr<cmnGenericObject> mtsTestSendAndReceive(const cmnGenericO
     EXPECT_EQ(std::char_traits<char>::eof(), stream.peek());
     return received;
 }
-
-#endif // _mtsSerializeTestHelpers_h

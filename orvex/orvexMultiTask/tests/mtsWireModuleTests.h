@@ -1,6 +1,5 @@
 // The tests that every wire module passes, as a pattern that each module's test file instantiates.
-#ifndef _mtsWireModuleTests_h
-#define _mtsWireModuleTests_h
+#pragma once
 
 #include "mtsWireTestServants.h"
 
@@ -269,5 +268,3 @@ TYPED_TEST_P(mtsWireModuleTest, ImplicitContextReachesEveryRequest)
 REGISTER_TYPED_TEST_SUITE_P(mtsWireModuleTest, TypeIds, NamesNotDeclaredDoNotDispatch,
                             EveryDeclaredOperationDispatches, ModesAreCheckedAndParametersKeepWireOrder,
                             OperationsWithAReplyNeedATwowayProxy, ImplicitContextReachesEveryRequest);
-
-#endif // _mtsWireModuleTests_h

@@ -1,7 +1,6 @@
 // Test servants of the four wire interfaces, the two communicators they talk over, and the sample
 // values with which the wire tests fill every parameter.
-#ifndef _mtsWireTestServants_h
-#define _mtsWireTestServants_h
+#pragma once
 
 #include <mtsComponentInterfaceProxy.h>
 #include <mtsManagerProxy.h>
@@ -439,5 +438,3 @@ public:
 };
 
 } // namespace mtsWireTest
-
-#endif // _mtsWireTestServants_h

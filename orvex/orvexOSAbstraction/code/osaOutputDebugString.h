@@ -4,12 +4,9 @@
   or, when the environment variable ORVEX_DEBUG_OUTPUT names a file, is appended to that file.
   A text that cannot be written is dropped: the debugger output reports nothing.
 */
-#ifndef _osaOutputDebugString_h
-#define _osaOutputDebugString_h
+#pragma once
 
 #include <string>
 
 void osaOutputDebugString(const char * text);
 void osaOutputDebugString(const std::string & text);
-
-#endif // _osaOutputDebugString_h

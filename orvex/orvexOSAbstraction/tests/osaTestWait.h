@@ -1,6 +1,5 @@
 // Test helpers: every wait of the tests is bounded.
-#ifndef _osaTestWait_h
-#define _osaTestWait_h
+#pragma once
 
 #include <chrono>
 #include <thread>
@@ -36,5 +35,3 @@ inline double osaTestThreadCpuSeconds(void)
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return now.tv_sec + now.tv_nsec * 1e-9;
 }
-
-#endif // _osaTestWait_h

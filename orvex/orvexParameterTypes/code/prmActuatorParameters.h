@@ -1,6 +1,5 @@
 // Settings of a set of actuators.
-#ifndef _prmActuatorParameters_h
-#define _prmActuatorParameters_h
+#pragma once
 
 #include <mtsGenericObject.h>
 #include <mtsVector.h>
@@ -61,5 +60,3 @@ private:
                         self.RealSetting10Member);
     }
 };
-
-#endif // _prmActuatorParameters_h

@@ -1,6 +1,5 @@
 // Status of a set of actuators.
-#ifndef _prmActuatorState_h
-#define _prmActuatorState_h
+#pragma once
 
 #include <mtsGenericObject.h>
 #include <mtsVector.h>
@@ -57,5 +56,3 @@ private:
                         self.SoftRevLimitHitMember, self.HomeSwitchOnMember, self.IsHomedMember);
     }
 };
-
-#endif // _prmActuatorState_h

@@ -1,6 +1,5 @@
 // An event of a button: pressed, released, clicked or double-clicked.
-#ifndef _prmEventButton_h
-#define _prmEventButton_h
+#pragma once
 
 #include <mtsGenericObject.h>
 #include <prmMember.h>
@@ -33,5 +32,3 @@ public:
 
     PRM_DECLARE_MEMBER(EventType, Type) = PRESSED;
 };
-
-#endif // _prmEventButton_h

@@ -1,6 +1,5 @@
 // A measured Cartesian force and torque.
-#ifndef _prmForceCartesianGet_h
-#define _prmForceCartesianGet_h
+#pragma once
 
 #include <mtsGenericObject.h>
 #include <prmMember.h>
@@ -34,5 +33,3 @@ public:
     PRM_DECLARE_MEMBER(ForceType, Force) = ForceType(0.0);
     PRM_DECLARE_MEMBER(MaskType, Mask) = MaskType(false);
 };
-
-#endif // _prmForceCartesianGet_h

@@ -1,6 +1,5 @@
 // A Cartesian force and torque goal for a robot.
-#ifndef _prmForceCartesianSet_h
-#define _prmForceCartesianSet_h
+#pragma once
 
 #include <prmMember.h>
 #include <prmMotionBase.h>
@@ -34,5 +33,3 @@ public:
     PRM_DECLARE_MEMBER(ForceType, Force) = ForceType(0.0);
     PRM_DECLARE_MEMBER(MaskType, Mask) = MaskType(true);
 };
-
-#endif // _prmForceCartesianSet_h

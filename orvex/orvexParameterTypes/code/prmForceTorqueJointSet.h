@@ -1,6 +1,5 @@
 // A joint force or torque goal for a robot.
-#ifndef _prmForceTorqueJointSet_h
-#define _prmForceTorqueJointSet_h
+#pragma once
 
 #include <prmMember.h>
 #include <prmMotionBase.h>
@@ -30,5 +29,3 @@ public:
     PRM_DECLARE_MEMBER(MaskType, Mask);
     PRM_DECLARE_MEMBER(VectorType, ForceTorque);
 };
-
-#endif // _prmForceTorqueJointSet_h

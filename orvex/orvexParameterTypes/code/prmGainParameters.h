@@ -1,6 +1,5 @@
 // Gains of a controller.
-#ifndef _prmGainParameters_h
-#define _prmGainParameters_h
+#pragma once
 
 #include <mtsGenericObject.h>
 #include <prmMember.h>
@@ -44,5 +43,3 @@ private:
                         self.Gain11Member);
     }
 };
-
-#endif // _prmGainParameters_h

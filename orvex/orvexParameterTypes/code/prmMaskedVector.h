@@ -1,6 +1,5 @@
 // A vector with one flag per element, over eleven element types.
-#ifndef _prmMaskedVector_h
-#define _prmMaskedVector_h
+#pragma once
 
 #include <mtsGenericObject.h>
 #include <mtsRegisteredInstances.h>
@@ -66,5 +65,3 @@ public:
     action(prmMaskedBoolVec, prmMaskedVector<bool>)
 
 PRM_MASKED_VECTOR_TYPES(MTS_DECLARE_REGISTERED_INSTANCE)
-
-#endif // _prmMaskedVector_h

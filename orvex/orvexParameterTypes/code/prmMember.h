@@ -1,6 +1,5 @@
 // Members of the robot payloads.
-#ifndef _prmMember_h
-#define _prmMember_h
+#pragma once
 
 #include <vctFrameBase.h>
 #include <vctMatrixRotation3.h>
@@ -27,5 +26,3 @@ typedef vctFrameBase<vctMatrixRotation3<double> > prmFrameType;
     } \
   private: \
     type name##Member
-
-#endif // _prmMember_h

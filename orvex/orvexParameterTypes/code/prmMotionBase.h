@@ -1,6 +1,5 @@
 // Common part of every goal sent to a robot.
-#ifndef _prmMotionBase_h
-#define _prmMotionBase_h
+#pragma once
 
 #include <mtsGenericObject.h>
 #include <prmMember.h>
@@ -26,5 +25,3 @@ public:
     PRM_DECLARE_MEMBER(bool, Flag3) = true;
     PRM_DECLARE_MEMBER(bool, Flag4) = false;
 };
-
-#endif // _prmMotionBase_h

@@ -1,6 +1,5 @@
 // A measured Cartesian pose of a robot.
-#ifndef _prmPositionCartesianGet_h
-#define _prmPositionCartesianGet_h
+#pragma once
 
 #include <mtsGenericObject.h>
 #include <prmMember.h>
@@ -51,5 +50,3 @@ public:
     PRM_DECLARE_MEMBER(prmTransformationBase *, ReferenceFrame) = nullptr;
     PRM_DECLARE_MEMBER(prmFrameType, Position);
 };
-
-#endif // _prmPositionCartesianGet_h

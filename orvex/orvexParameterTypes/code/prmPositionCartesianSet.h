@@ -1,6 +1,5 @@
 // A Cartesian pose goal for a robot.
-#ifndef _prmPositionCartesianSet_h
-#define _prmPositionCartesianSet_h
+#pragma once
 
 #include <prmMember.h>
 #include <prmMotionBase.h>
@@ -45,5 +44,3 @@ public:
     PRM_DECLARE_MEMBER(VectorType, Auxiliary4) = VectorType(0.0);
     PRM_DECLARE_MEMBER(MaskType, Mask) = MaskType(false);
 };
-
-#endif // _prmPositionCartesianSet_h

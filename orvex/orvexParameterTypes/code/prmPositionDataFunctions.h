@@ -1,7 +1,6 @@
 // Data functions of the payloads made of the generic header and one member, Position: the joint
 // positions (a dynamic vector of doubles) or the Cartesian pose (a frame).
-#ifndef _prmPositionDataFunctions_h
-#define _prmPositionDataFunctions_h
+#pragma once
 
 #include <mtsGenericObject.h>
 
@@ -142,5 +141,3 @@ std::string cmnDataScalarDescription(const _type & data, const size_t index, con
     std::string ScalarDescription(const size_t index, const std::string & userDescription = "") const override { \
         return cmnDataScalarDescription(*this, index, userDescription); \
     }
-
-#endif // _prmPositionDataFunctions_h

@@ -1,6 +1,5 @@
 // Measured joint positions of a robot.
-#ifndef _prmPositionJointGet_h
-#define _prmPositionJointGet_h
+#pragma once
 
 #include <mtsGenericObject.h>
 #include <prmMember.h>
@@ -25,7 +24,7 @@ public:
     typedef vctDynamicVector<double> VectorType;
 
     prmPositionJointGet(void) = default;
-    // size joints, positions unset.
+    // size joints, positions zero.
     explicit prmPositionJointGet(size_t size);
 
     void SetSize(size_t size);
@@ -39,5 +38,3 @@ public:
 
     PRM_DECLARE_MEMBER(VectorType, Position);
 };
-
-#endif // _prmPositionJointGet_h

@@ -1,6 +1,5 @@
 // A joint-space position goal for a robot.
-#ifndef _prmPositionJointSet_h
-#define _prmPositionJointSet_h
+#pragma once
 
 #include <prmMember.h>
 #include <prmMotionBase.h>
@@ -22,7 +21,7 @@ public:
     typedef vctDynamicVector<double> VectorType;
 
     prmPositionJointSet(void) = default;
-    // All five vectors sized to size, their elements unset.
+    // All five vectors sized to size, their elements zero.
     explicit prmPositionJointSet(size_t size);
 
     // Resizes all five vectors; a vector already of that size keeps its elements.
@@ -39,5 +38,3 @@ public:
     PRM_DECLARE_MEMBER(VectorType, Auxiliary2);
     PRM_DECLARE_MEMBER(VectorType, Auxiliary3);
 };
-
-#endif // _prmPositionJointSet_h

@@ -1,6 +1,5 @@
 // The full state of a robot: joint and Cartesian readings, goals and errors, and its tool frame.
-#ifndef _prmRobotState_h
-#define _prmRobotState_h
+#pragma once
 
 #include <mtsGenericObject.h>
 #include <prmMember.h>
@@ -51,5 +50,3 @@ public:
     PRM_DECLARE_MEMBER(VectorType, CartesianVelocityError) = VectorType(CARTESIAN_SIZE, 0.0);
     PRM_DECLARE_MEMBER(prmFrameType, EndEffectorFrame);
 };
-
-#endif // _prmRobotState_h

@@ -1,6 +1,5 @@
 // Raw bodies of the robot payloads, written and read member by member.
-#ifndef _prmSerializeRaw_h
-#define _prmSerializeRaw_h
+#pragma once
 
 #include <cmnSerializeRaw.h>
 #include <vctSerializeRaw.h>
@@ -96,5 +95,3 @@ void prmDeSerializeRawMembers(std::istream & inputStream, _members &&... members
 {
     (prmDeSerializeRawMember(inputStream, members), ...);
 }
-
-#endif // _prmSerializeRaw_h

@@ -1,6 +1,5 @@
 // A frame of reference known by name; the base of the frames a robot payload may point to.
-#ifndef _prmTransformationBase_h
-#define _prmTransformationBase_h
+#pragma once
 
 #include <cmnGenericObject.h>
 
@@ -13,5 +12,3 @@ class prmTransformationBase: public cmnGenericObject
 {
     CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
 };
-
-#endif // _prmTransformationBase_h

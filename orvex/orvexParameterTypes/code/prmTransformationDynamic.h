@@ -1,6 +1,5 @@
 // A frame of reference whose place changes while the robot runs.
-#ifndef _prmTransformationDynamic_h
-#define _prmTransformationDynamic_h
+#pragma once
 
 #include <prmTransformationBase.h>
 
@@ -11,5 +10,3 @@ class prmTransformationDynamic: public prmTransformationBase
 {
     CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
 };
-
-#endif // _prmTransformationDynamic_h

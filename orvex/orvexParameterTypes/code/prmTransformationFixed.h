@@ -1,6 +1,5 @@
 // A frame of reference fixed to another.
-#ifndef _prmTransformationFixed_h
-#define _prmTransformationFixed_h
+#pragma once
 
 #include <prmTransformationBase.h>
 
@@ -11,5 +10,3 @@ class prmTransformationFixed: public prmTransformationBase
 {
     CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
 };
-
-#endif // _prmTransformationFixed_h

@@ -1,6 +1,5 @@
 // The keeper of the frames of reference of a process.
-#ifndef _prmTransformationManager_h
-#define _prmTransformationManager_h
+#pragma once
 
 #include <cmnGenericObject.h>
 
@@ -11,5 +10,3 @@ class prmTransformationManager: public cmnGenericObject
 {
     CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
 };
-
-#endif // _prmTransformationManager_h

@@ -1,6 +1,5 @@
 // A measured Cartesian velocity of a robot.
-#ifndef _prmVelocityCartesianGet_h
-#define _prmVelocityCartesianGet_h
+#pragma once
 
 #include <mtsGenericObject.h>
 #include <prmMember.h>
@@ -33,5 +32,3 @@ public:
     PRM_DECLARE_MEMBER(VectorType, LinearVelocity) = VectorType(0.0);
     PRM_DECLARE_MEMBER(VectorType, AngularVelocity) = VectorType(0.0);
 };
-
-#endif // _prmVelocityCartesianGet_h

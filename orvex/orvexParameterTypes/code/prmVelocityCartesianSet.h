@@ -1,6 +1,5 @@
 // A Cartesian velocity goal for a robot.
-#ifndef _prmVelocityCartesianSet_h
-#define _prmVelocityCartesianSet_h
+#pragma once
 
 #include <prmMember.h>
 #include <prmMotionBase.h>
@@ -33,5 +32,3 @@ public:
     PRM_DECLARE_MEMBER(VectorType, Auxiliary4) = VectorType(0.0);
     PRM_DECLARE_MEMBER(MaskType, Mask) = MaskType(false);
 };
-
-#endif // _prmVelocityCartesianSet_h

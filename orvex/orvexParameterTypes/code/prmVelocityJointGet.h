@@ -1,6 +1,5 @@
 // Measured joint velocities of a robot.
-#ifndef _prmVelocityJointGet_h
-#define _prmVelocityJointGet_h
+#pragma once
 
 #include <mtsGenericObject.h>
 #include <prmMember.h>
@@ -31,5 +30,3 @@ public:
 
     PRM_DECLARE_MEMBER(VectorType, Velocity);
 };
-
-#endif // _prmVelocityJointGet_h

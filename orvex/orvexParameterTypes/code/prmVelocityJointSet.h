@@ -1,6 +1,5 @@
 // A joint-space velocity goal for a robot.
-#ifndef _prmVelocityJointSet_h
-#define _prmVelocityJointSet_h
+#pragma once
 
 #include <prmMember.h>
 #include <prmMotionBase.h>
@@ -34,5 +33,3 @@ public:
     PRM_DECLARE_MEMBER(VectorType, Auxiliary3);
     PRM_DECLARE_MEMBER(bool, Flag) = false;
 };
-
-#endif // _prmVelocityJointSet_h

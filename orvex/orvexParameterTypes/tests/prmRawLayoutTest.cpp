@@ -45,19 +45,6 @@ namespace {
                 defaultLength, 0};
     }
 
-    // New elements are unset: those that must fit a narrower wire width are given a value.
-    template <class _type>
-    void FillNarrowElements(_type &) {}
-
-    void FillNarrowElements(prmActuatorParameters & parameters)
-    {
-        for (prmActuatorParameters::LongVectorType * longs :
-             {&parameters.LongSetting1(), &parameters.LongSetting2(), &parameters.LongSetting3(),
-              &parameters.LongSetting4(), &parameters.LongSetting5(), &parameters.LongSetting6()}) {
-            longs->SetAll(0);
-        }
-    }
-
     template <class _type>
     LayoutCase SizedLayout(const char * name, size_t defaultLength, size_t sizedLength)
     {
@@ -65,7 +52,6 @@ namespace {
         layout.SizedTo5 = []() {
             _type object;
             object.SetSize(5);
-            FillNarrowElements(object);
             return mtsTestRaw(object);
         };
         layout.SizedLength = sizedLength;

@@ -1,7 +1,6 @@
 // Test helpers of the robot parameter types: the byte and text forms of the lower libraries' tests,
 // and objects made ready for comparison.
-#ifndef _prmTestHelpers_h
-#define _prmTestHelpers_h
+#pragma once
 
 #include "mtsRegisteredTypesTestHelpers.h"
 
@@ -29,5 +28,3 @@ inline std::vector<double> prmTestDoubles(const std::string & bytes, size_t offs
     std::memcpy(values.data(), bytes.data() + offset, count * sizeof(double));
     return values;
 }
-
-#endif // _prmTestHelpers_h

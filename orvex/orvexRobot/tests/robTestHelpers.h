@@ -1,6 +1,5 @@
 // Test helpers: robot files written on the spot and the arms the tests share.
-#ifndef _robTestHelpers_h
-#define _robTestHelpers_h
+#pragma once
 
 #include <robManipulator.h>
 
@@ -92,5 +91,3 @@ inline std::string robFiveLinkArm()
            "STANDARD  1.5708 0    0 0   HINGE ACTIVE 0 -3.1 3.1 10  1 0 0 0 0.01 0.01 0.01 1 0 0 0 1 0 0 0 1\n"
            "STANDARD  0      0    0 0.1 HINGE ACTIVE 0 -3.1 3.1 10  0.5 0 0 -0.05 0.001 0.001 0.001 1 0 0 0 1 0 0 0 1\n";
 }
-
-#endif // _robTestHelpers_h

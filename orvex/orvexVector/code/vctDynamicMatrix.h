@@ -26,7 +26,7 @@ public:
     // 0 x 0, row-major, no storage.
     vctDynamicMatrix() {}
 
-    // Elements as array-new leaves them.
+    // Elements value-initialised: zero.
     vctDynamicMatrix(size_type rows, size_type cols, bool rowMajor = VCT_ROW_MAJOR) {
         SetSize(rows, cols, rowMajor);
     }

@@ -47,7 +47,8 @@ public:
         return true;
     }
 
-    // The contents survive only a call with the same sizes and order.  The old array is
+    // The contents survive only a call with the same sizes and order; new elements are
+    // value-initialised (zero, false), as those of a dynamic vector.  The old array is
     // released before the new one is requested, so a failed allocation (std::bad_alloc,
     // also when rows * cols elements do not fit in a size_t) leaves the matrix freed.
     void SetSize(const nsize_type & sizes, bool rowMajor) {
@@ -61,7 +62,7 @@ public:
             throw std::bad_array_new_length();
         }
         const size_type count = rows * cols;
-        pointer newData = (count == 0) ? nullptr : new value_type[count];
+        pointer newData = (count == 0) ? nullptr : new value_type[count]();
         ExchangeStorage(sizes, rowMajor, newData);
     }
 

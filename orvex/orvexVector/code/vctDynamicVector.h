@@ -1,7 +1,7 @@
 /*
   Vector whose length is chosen at run time, owning one heap array of exactly size()
   elements (none when empty).  Class-type elements are constructed and destroyed with the
-  array; arithmetic elements are left as array-new leaves them.
+  array; arithmetic elements start at zero (false for bool).
 
   Every copy allocates its own array: the copy constructor and operator= take the source's
   size, then Assign.  SetSize keeps storage and contents only when the size is unchanged,

@@ -47,7 +47,9 @@ public:
         return Data + index;
     }
 
-    // The contents survive only a call with the current size.  The old array is released
+    // The contents survive only a call with the current size; new elements are
+    // value-initialised (zero, false), so that no element ever holds a value its type cannot
+    // have (a bool read from uninitialised memory).  The old array is released
     // before the new one is requested, so a failed allocation (std::bad_alloc, also when
     // size * sizeof(value_type) does not fit in a size_t) leaves the vector empty.
     void SetSize(size_type size) {
@@ -55,7 +57,7 @@ public:
             return;
         }
         Free();
-        pointer newData = (size == 0) ? nullptr : new value_type[size];
+        pointer newData = (size == 0) ? nullptr : new value_type[size]();
         ExchangeStorage(size, newData);
     }
 

@@ -19,8 +19,7 @@
   Dynamic vectors are their count, then their elements (vctContainerRaw); the count is
   bounded by the bytes left in the stream before anything is allocated.
 */
-#ifndef _vctSerializeRaw_h
-#define _vctSerializeRaw_h
+#pragma once
 
 #include <array>
 #include <cstddef>
@@ -125,5 +124,3 @@ void cmnDeSerializeRaw(std::istream & inputStream, vctDynamicVector<_elementType
 {
     data.DeSerializeRaw(inputStream);
 }
-
-#endif // _vctSerializeRaw_h

@@ -1,7 +1,6 @@
 // Test helpers of the data functions: the forms a value writes, and the sender formats a
 // reader is given.
-#ifndef _vctDataFunctionsTestHelpers_h
-#define _vctDataFunctionsTestHelpers_h
+#pragma once
 
 #include <cmnDataFormat.h>
 
@@ -80,5 +79,3 @@ std::vector<double> vctScalars(const _dataType & data)
     }
     return values;
 }
-
-#endif // _vctDataFunctionsTestHelpers_h

@@ -78,9 +78,12 @@ TEST(vctDynamicMatrix, SameSizesAndOrderKeepTheContents)
     EXPECT_EQ((std::vector<int>{0, 1, 2, 10, 11, 12}), vctRowOrder(matrix));
     matrix.SetSize(2, 3);
     EXPECT_EQ(storage, matrix.Pointer());
-    // Another order at the same sizes is a new layout.
+    // Another order at the same sizes is a new layout, its elements zero.
     matrix.SetSize(2, 3, VCT_COL_MAJOR);
     EXPECT_EQ((Longs{1, 2}), Pair(matrix.strides()));
+    EXPECT_EQ(std::vector<int>(6, 0), vctRowOrder(matrix));
+    vctDynamicMatrix<bool> flags(3, 2);
+    EXPECT_EQ(std::vector<bool>(6, false), vctRowOrder(flags));
 }
 
 TEST(vctDynamicMatrix, FailedAllocationLeavesTheMatrixFreed)

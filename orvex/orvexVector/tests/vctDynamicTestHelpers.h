@@ -1,7 +1,6 @@
 // Helpers of the dynamic container tests: matrix fills whose values tell their positions,
 // and a small framework-like element type.
-#ifndef _vctDynamicTestHelpers_h
-#define _vctDynamicTestHelpers_h
+#pragma once
 
 #include <cmnGenericObject.h>
 
@@ -90,5 +89,3 @@ public:
         outputStream << text.str();
     }
 };
-
-#endif // _vctDynamicTestHelpers_h

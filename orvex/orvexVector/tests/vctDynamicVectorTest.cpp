@@ -58,6 +58,27 @@ TEST(vctDynamicVector, SetSizeKeepsStorageOnlyForTheSameSize)
     ASSERT_NE(nullptr, vector.Pointer());
 }
 
+// Sized elements start at zero even where the allocator hands back a block that held other
+// values: a bool element is never a byte other than 0 or 1.
+TEST(vctDynamicVector, SizedElementsStartAtZero)
+{
+    for (std::size_t size : {1u, 5u, 64u, 1000u}) {
+        SCOPED_TRACE(size);
+        {
+            vctDynamicVector<unsigned char> dirty(size * sizeof(double));
+            dirty.SetAll(0xBE);
+        }
+        vctDynamicVector<double> numbers(size);
+        EXPECT_EQ(std::vector<double>(size, 0.0), vctElements(numbers));
+        vctDynamicVector<bool> flags;
+        flags.SetSize(size);
+        EXPECT_EQ(std::vector<bool>(size, false), vctElements(flags));
+        flags.SetAll(true);
+        flags.SetSize(size + 1);
+        EXPECT_EQ(std::vector<bool>(size + 1, false), vctElements(flags));
+    }
+}
+
 TEST(vctDynamicVector, FailedAllocationLeavesTheVectorEmpty)
 {
     vctDynamicVector<double> vector = Sequence<double>(5, 1.0);

@@ -1,6 +1,5 @@
 // Test helpers: readable element lists and checks of the exception type and text.
-#ifndef _vctTestHelpers_h
-#define _vctTestHelpers_h
+#pragma once
 
 #include <gtest/gtest.h>
 
@@ -45,5 +44,3 @@ void vctExpectThrow(_callable && call, const std::string & text)
         ADD_FAILURE() << "unexpected exception type, text \"" << exception.what() << "\"";
     }
 }
-
-#endif // _vctTestHelpers_h

@@ -13,8 +13,7 @@
   positions are set and read in one thread (the simulator's); the window draws the meshes in its
   own.
 */
-#ifndef _osaGLUTManipulator_h
-#define _osaGLUTManipulator_h
+#pragma once
 
 #include <osaMeshTriangular.h>
 #include <robManipulator.h>
@@ -66,5 +65,3 @@ public:
     // Null without a base mesh file.
     const osaMeshTriangular * BaseMesh() const;
 };
-
-#endif // _osaGLUTManipulator_h

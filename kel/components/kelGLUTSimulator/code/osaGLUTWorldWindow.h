@@ -23,8 +23,7 @@
   for another lock.  Registered geometries are not owned (but for the meshes AddMeshFile makes):
   their owners remove them before destroying them.
 */
-#ifndef _osaGLUTWorldWindow_h
-#define _osaGLUTWorldWindow_h
+#pragma once
 
 #include <osaGeometry.h>
 #include <osaMeshTriangular.h>
@@ -112,5 +111,3 @@ public:
     int Height() const { return height; }
     std::size_t GeometryCount() const;
 };
-
-#endif // _osaGLUTWorldWindow_h

@@ -7,8 +7,7 @@
   other threads may move it: every write of the frame of a registered geometry is made under the
   window's scene lock (osaGLUTWorldWindow::SceneLock), which the window holds while it draws.
 */
-#ifndef _osaGeometry_h
-#define _osaGeometry_h
+#pragma once
 
 #include <vctFixedSizeVector.h>
 #include <vctFrame4x4.h>
@@ -42,5 +41,3 @@ public:
     // Multiplies the current OpenGL matrix by the frame, whose last row is taken as (0, 0, 0, 1).
     static void ApplyTransform(const vctFrame4x4<double> & transform);
 };
-
-#endif // _osaGeometry_h

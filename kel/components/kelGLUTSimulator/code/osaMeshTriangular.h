@@ -15,8 +15,7 @@
   The nine arrays belong to the mesh and change only in Load, before the mesh is registered with
   a window; the frame is guarded as osaGeometry says.
 */
-#ifndef _osaMeshTriangular_h
-#define _osaMeshTriangular_h
+#pragma once
 
 #include <osaGeometry.h>
 
@@ -61,5 +60,3 @@ public:
     vctFixedSizeVector<int, 3> Triangle(std::uint32_t index) const;
     vctFixedSizeVector<double, 3> Normal(std::uint32_t index) const;
 };
-
-#endif // _osaMeshTriangular_h

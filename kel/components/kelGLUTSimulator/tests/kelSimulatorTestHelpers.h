@@ -1,6 +1,5 @@
 // Test helpers: mesh files written on the spot, the project's arm, and log lines.
-#ifndef _kelSimulatorTestHelpers_h
-#define _kelSimulatorTestHelpers_h
+#pragma once
 
 #include <osaGLUTManipulator.h>
 
@@ -106,5 +105,3 @@ inline std::vector<std::string> kelProblemLines(const std::string & text)
     }
     return lines;
 }
-
-#endif // _kelSimulatorTestHelpers_h

@@ -3,6 +3,7 @@
 //
 // This program replaces the global allocation functions to count every allocation of the process,
 // so it runs apart from the other tests.
+#include "cmnCountingAllocator.h"
 #include "mtsQueuedCommandTestHelpers.h"
 
 #include <mtsFunctionVoid.h>
@@ -11,55 +12,6 @@
 #include <mtsFunctionWriteReturn.h>
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-std::atomic<bool> Counting{false};
-std::atomic<long> Allocations{0};
-
-void * Allocate(size_t size, size_t alignment = 0) noexcept
-{
-    if (Counting.load()) {
-        ++Allocations;
-    }
-    if (alignment > alignof(std::max_align_t)) {
-        void * block = nullptr;
-        return (posix_memalign(&block, alignment, size ? size : 1) == 0) ? block : nullptr;
-    }
-    return std::malloc(size ? size : 1);
-}
-
-void * AllocateOrThrow(size_t size, size_t alignment = 0)
-{
-    void * block = Allocate(size, alignment);
-    if (!block) {
-        throw std::bad_alloc();
-    }
-    return block;
-}
-
-} // namespace
-
-void * operator new(size_t size) { return AllocateOrThrow(size); }
-void * operator new[](size_t size) { return AllocateOrThrow(size); }
-void * operator new(size_t size, std::align_val_t alignment) { return AllocateOrThrow(size, static_cast<size_t>(alignment)); }
-void * operator new[](size_t size, std::align_val_t alignment) { return AllocateOrThrow(size, static_cast<size_t>(alignment)); }
-void * operator new(size_t size, const std::nothrow_t &) noexcept { return Allocate(size); }
-void * operator new[](size_t size, const std::nothrow_t &) noexcept { return Allocate(size); }
-void operator delete(void * block) noexcept { std::free(block); }
-void operator delete[](void * block) noexcept { std::free(block); }
-void operator delete(void * block, size_t) noexcept { std::free(block); }
-void operator delete[](void * block, size_t) noexcept { std::free(block); }
-void operator delete(void * block, std::align_val_t) noexcept { std::free(block); }
-void operator delete[](void * block, std::align_val_t) noexcept { std::free(block); }
-void operator delete(void * block, size_t, std::align_val_t) noexcept { std::free(block); }
-void operator delete[](void * block, size_t, std::align_val_t) noexcept { std::free(block); }
-void operator delete(void * block, const std::nothrow_t &) noexcept { std::free(block); }
-void operator delete[](void * block, const std::nothrow_t &) noexcept { std::free(block); }
 
 TEST(mtsQueuedCallAllocation, QueuedCallsAndTheirRunsAllocateNothing)
 {
@@ -99,12 +51,12 @@ TEST(mtsQueuedCallAllocation, QueuedCallsAndTheirRunsAllocateNothing)
     };
     // once, so that anything made on first use is made
     round(0);
-    Counting = true;
+    cmnCountingAllocator::Counting = true;
     for (int i = 1; i <= 10000; ++i) {
         round(i);
     }
-    Counting = false;
-    EXPECT_EQ(0, Allocations.load());
+    cmnCountingAllocator::Counting = false;
+    EXPECT_EQ(0, cmnCountingAllocator::Requests.load());
     EXPECT_EQ(0, refused);
     // the last round's calls ran: its value, read back, then scaled by itself
     EXPECT_EQ(10000.0, setup.Provider.Value);

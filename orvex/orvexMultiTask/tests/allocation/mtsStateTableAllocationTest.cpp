@@ -1,33 +1,17 @@
 // A state table's cycle and its readers allocate nothing: every allocation of the process is
 // counted while the table runs, through the replaced global allocation functions, so this program
 // runs apart from the other tests.
+#include "cmnCountingAllocator.h"
+
 #include <mtsCommandVoid.h>
 #include <mtsCommandWriteBase.h>
 #include <mtsStateTable.h>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 namespace {
-    std::atomic<bool> Counting{false};
-    std::atomic<long> Allocations{0};
-
-    void * Allocate(size_t size)
-    {
-        if (Counting.load(std::memory_order_relaxed)) {
-            ++Allocations;
-        }
-        void * block = std::malloc(size ? size : 1);
-        if (!block) {
-            throw std::bad_alloc();
-        }
-        return block;
-    }
-
     // Events that only count.
     class CountingVoid: public mtsCommandVoid
     {
@@ -52,13 +36,6 @@ namespace {
     };
 }
 
-void * operator new(size_t size) { return Allocate(size); }
-void * operator new[](size_t size) { return Allocate(size); }
-void operator delete(void * block) noexcept { std::free(block); }
-void operator delete[](void * block) noexcept { std::free(block); }
-void operator delete(void * block, size_t) noexcept { std::free(block); }
-void operator delete[](void * block, size_t) noexcept { std::free(block); }
-
 TEST(mtsStateTableAllocation, CyclesAndReadsAllocateNothing)
 {
     mtsStateTable table(16, "table");
@@ -80,15 +57,15 @@ TEST(mtsStateTableAllocation, CyclesAndReadsAllocateNothing)
     table.Advance();
 
     // the count sees what the process allocates
-    Counting = true;
+    cmnCountingAllocator::Counting = true;
     std::vector<double> * probe = new std::vector<double>(3);
-    Counting = false;
-    ASSERT_GE(Allocations.load(), 2);
+    cmnCountingAllocator::Counting = false;
+    ASSERT_GE(cmnCountingAllocator::Requests.load(), 2);
     delete probe;
-    Allocations = 0;
+    cmnCountingAllocator::Requests = 0;
 
     mtsDouble read;
-    Counting = true;
+    cmnCountingAllocator::Counting = true;
     for (int cycle = 0; cycle < 1000; ++cycle) {
         table.Start();
         for (mtsDouble & column : columns) {
@@ -105,9 +82,9 @@ TEST(mtsStateTableAllocation, CyclesAndReadsAllocateNothing)
     table.DataCollectionStop(mtsDouble(0.0));
     table.Start();
     table.Advance();
-    Counting = false;
+    cmnCountingAllocator::Counting = false;
 
-    EXPECT_EQ(Allocations.load(), 0);
+    EXPECT_EQ(cmnCountingAllocator::Requests.load(), 0);
     EXPECT_EQ(read.Value, 999.0);
     EXPECT_EQ(started.Calls, 1);
     EXPECT_GT(batchReady.Calls, 100);

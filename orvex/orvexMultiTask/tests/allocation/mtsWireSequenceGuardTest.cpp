@@ -3,79 +3,18 @@
 //
 // This program replaces the global allocation functions to watch every allocation of the process
 // (both communicators live in it), so it runs apart from the other tests.
+#include "cmnCountingAllocator.h"
 #include "mtsWireTestServants.h"
 
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
-#include <atomic>
 #include <climits>
-#include <cstdlib>
 #include <functional>
 #include <map>
-#include <new>
 
-namespace {
-
-std::atomic<size_t> LargestRequest{0};
-std::atomic<long long> LiveBytes{0};
-std::atomic<long long> PeakBytes{0};
-
-// Should the guard ever fail, the vector would ask for gigabytes: such a request is refused as if
-// memory were exhausted, so that a regression fails the test instead of taking the machine's memory.
-const size_t RefusedAbove = size_t(256) << 20;
-
-template <class T>
-void RaiseTo(std::atomic<T> & maximum, T value)
-{
-    T current = maximum.load();
-    while (value > current && !maximum.compare_exchange_weak(current, value)) {
-    }
-}
-
-void * Allocate(size_t size) noexcept
-{
-    RaiseTo(LargestRequest, size);
-    if (size > RefusedAbove) {
-        return nullptr;
-    }
-    void * block = std::malloc(size ? size : 1);
-    if (block) {
-        RaiseTo(PeakBytes, LiveBytes += static_cast<long long>(malloc_usable_size(block)));
-    }
-    return block;
-}
-
-void Release(void * block) noexcept
-{
-    if (block) {
-        LiveBytes -= static_cast<long long>(malloc_usable_size(block));
-        std::free(block);
-    }
-}
-
-void * AllocateOrThrow(size_t size)
-{
-    void * block = Allocate(size);
-    if (!block) {
-        throw std::bad_alloc();
-    }
-    return block;
-}
-
-} // namespace
-
-void * operator new(size_t size) { return AllocateOrThrow(size); }
-void * operator new[](size_t size) { return AllocateOrThrow(size); }
-void * operator new(size_t size, const std::nothrow_t &) noexcept { return Allocate(size); }
-void * operator new[](size_t size, const std::nothrow_t &) noexcept { return Allocate(size); }
-void operator delete(void * block) noexcept { Release(block); }
-void operator delete[](void * block) noexcept { Release(block); }
-void operator delete(void * block, size_t) noexcept { Release(block); }
-void operator delete[](void * block, size_t) noexcept { Release(block); }
-void operator delete(void * block, const std::nothrow_t &) noexcept { Release(block); }
-void operator delete[](void * block, const std::nothrow_t &) noexcept { Release(block); }
+using cmnCountingAllocator::LargestRequest;
+using cmnCountingAllocator::LiveBytes;
+using cmnCountingAllocator::PeakBytes;
 
 using namespace mtsWireTest;
 typedef mtsManagerProxy::ManagerServerPrx ManagerServerPrx;
@@ -137,6 +76,12 @@ private:
 class mtsWireSequenceGuardTest: public ::testing::Test
 {
 protected:
+    // Should the guard ever fail, the vector would ask for gigabytes: such a request is refused as
+    // if memory were exhausted, so that a regression fails the test instead of taking the machine's
+    // memory.
+    mtsWireSequenceGuardTest(void) {
+        cmnCountingAllocator::RefusedAbove = size_t(256) << 20;
+    }
     mtsWireTestPeers Peers;
 };
 

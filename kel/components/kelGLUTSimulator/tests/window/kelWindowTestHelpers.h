@@ -1,6 +1,5 @@
 // Window test helpers: a window of the test's own, GLUT's events, and X events sent to the window.
-#ifndef _kelWindowTestHelpers_h
-#define _kelWindowTestHelpers_h
+#pragma once
 
 #include <osaGLUTWorldWindow.h>
 #include <osaSleep.h>
@@ -11,8 +10,32 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
+
+// Keeps the GL drivers loaded so far ("*_dri.so") in memory until the process ends. A driver keeps
+// blocks of its own that it frees only with itself; unloaded before the leak check at exit, it
+// would leave them behind under stacks of unnamed modules, where the check could not tell them
+// from the project's (scripts/lsan.supp leaves out the driver's blocks by its library's name).
+inline void kelKeepGLDriversLoaded()
+{
+    std::vector<std::string> drivers;
+    dl_iterate_phdr([](dl_phdr_info * info, size_t, void * found) {
+        if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so")) {
+            static_cast<std::vector<std::string> *>(found)->push_back(info->dlpi_name);
+        }
+        return 0;
+    }, &drivers);
+    for (const std::string & driver : drivers) {
+        dlopen(driver.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+}
 
 // A world window opened with the test program's name as its only argument.
 inline std::unique_ptr<osaGLUTWorldWindow> kelOpenWindow()
@@ -20,7 +43,9 @@ inline std::unique_ptr<osaGLUTWorldWindow> kelOpenWindow()
     static char name[] = "kelGLUTSimulatorWindowTests";
     static char * argv[] = {name, nullptr};
     int argc = 1;
-    return std::unique_ptr<osaGLUTWorldWindow>(new osaGLUTWorldWindow(argc, argv));
+    std::unique_ptr<osaGLUTWorldWindow> window(new osaGLUTWorldWindow(argc, argv));
+    kelKeepGLDriversLoaded();
+    return window;
 }
 
 // Handles GLUT's pending events until the condition holds, for at most about two seconds;
@@ -85,5 +110,3 @@ inline void kelCloseWindow(Window window)
     XCloseDisplay(display);
     kelSendToWindow(window, event, NoEventMask);
 }
-
-#endif // _kelWindowTestHelpers_h

@@ -1,7 +1,6 @@
 // A periodic task that re-offers another component's commands and events later by a fixed latency,
 // to try out components under the delay of a slow link.
-#ifndef _mtsComponentAddLatency_h
-#define _mtsComponentAddLatency_h
+#pragma once
 
 #include <mtsComponentAddLatencyDelayed.h>
 #include <mtsStateTable.h>
@@ -85,5 +84,3 @@ private:
     double Latency;
     mtsStateTable StateTableWithLatency;
 };
-
-#endif // _mtsComponentAddLatency_h

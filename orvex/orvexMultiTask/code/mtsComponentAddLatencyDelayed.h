@@ -1,8 +1,7 @@
 // The delayed forms of the commands and events that the latency component re-offers. Each is the
 // function that gets bound to the source's command (or that fires the component's own event), plus
 // what the delay needs.
-#ifndef _mtsComponentAddLatencyDelayed_h
-#define _mtsComponentAddLatencyDelayed_h
+#pragma once
 
 #include <mtsFunctionQualifiedRead.h>
 #include <mtsFunctionRead.h>
@@ -90,5 +89,3 @@ private:
     std::deque<std::pair<double, std::unique_ptr<mtsGenericObject> > > Queue;
     std::string Name;
 };
-
-#endif // _mtsComponentAddLatencyDelayed_h

@@ -1,6 +1,5 @@
 // A task whose only work is to announce its start-up, its cycles and its clean-up as events.
-#ifndef _mtsComponentDispatcherBase_h
-#define _mtsComponentDispatcherBase_h
+#pragma once
 
 #include <mtsFunctionVoid.h>
 #include <mtsGenericObjectProxy.h>
@@ -80,5 +79,3 @@ protected:
     MTS_DECLARE_REGISTERED_INSTANCE(name, mtsComponentDispatcherBase<taskType, argumentType>)
 MTS_COMPONENT_DISPATCHERS(MTS_COMPONENT_DISPATCHER_DECLARE)
 #undef MTS_COMPONENT_DISPATCHER_DECLARE
-
-#endif // _mtsComponentDispatcherBase_h

@@ -1,6 +1,5 @@
 // The global component manager's record of one connection.
-#ifndef _mtsConnection_h
-#define _mtsConnection_h
+#pragma once
 
 #include <mtsDescriptionConnection.h>
 #include <mtsGenericObject.h>
@@ -108,5 +107,3 @@ private:
     std::string Endpoint;
     double TimeoutTime;
 };
-
-#endif // _mtsConnection_h

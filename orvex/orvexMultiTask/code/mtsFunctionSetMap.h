@@ -1,6 +1,5 @@
 // Function sets by name, shared between the threads that add, look up and remove them.
-#ifndef _mtsFunctionSetMap_h
-#define _mtsFunctionSetMap_h
+#pragma once
 
 #include <cmnGenericObject.h>
 #include <cmnLogger.h>
@@ -79,5 +78,3 @@ private:
     // owns its entries, each one share of a set
     cmnNamedMap<SetPointer> Map;
 };
-
-#endif // _mtsFunctionSetMap_h

@@ -1,6 +1,5 @@
 // The manager component client of a process: the process's single entry for system requests.
-#ifndef _mtsManagerComponentClient_h
-#define _mtsManagerComponentClient_h
+#pragma once
 
 #include <mtsComponentState.h>
 #include <mtsComponentStateChange.h>
@@ -205,5 +204,3 @@ private:
     // the one line of a command handler whose work is not part of this build
     void NotBuiltYet(const char * handlerName) const;
 };
-
-#endif // _mtsManagerComponentClient_h

@@ -1,6 +1,5 @@
 // What the global component manager asks of the manager component server of its process.
-#ifndef _mtsManagerComponentServerInterface_h
-#define _mtsManagerComponentServerInterface_h
+#pragma once
 
 #include <string>
 
@@ -24,5 +23,3 @@ public:
     virtual void AddConnectionEvent(const mtsDescriptionConnection & connection) = 0;
     virtual void RemoveConnectionEvent(const mtsDescriptionConnection & connection) = 0;
 };
-
-#endif // _mtsManagerComponentServerInterface_h

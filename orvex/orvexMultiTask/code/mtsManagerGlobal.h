@@ -1,7 +1,6 @@
 // The global component manager: the registry of every process, component, interface and
 // connection of the distributed program.
-#ifndef _mtsManagerGlobal_h
-#define _mtsManagerGlobal_h
+#pragma once
 
 #include <mtsConnection.h>
 #include <mtsManagerGlobalInterface.h>
@@ -346,5 +345,3 @@ protected:
     // passes of the disconnect thread (its own)
     unsigned int DisconnectPassCount;
 };
-
-#endif // _mtsManagerGlobal_h

@@ -1,6 +1,5 @@
 // What a local component manager asks of the global component manager.
-#ifndef _mtsManagerGlobalInterface_h
-#define _mtsManagerGlobalInterface_h
+#pragma once
 
 #include <mtsDescriptionConnection.h>
 
@@ -73,5 +72,3 @@ public:
                                                      std::string & endpointInfo) = 0;
     virtual bool GetInterfaceProvidedProxyAccessInfo(const unsigned int connectionID, std::string & endpointInfo) = 0;
 };
-
-#endif // _mtsManagerGlobalInterface_h

@@ -1,6 +1,5 @@
 // What the global component manager asks of the local component manager of a process.
-#ifndef _mtsManagerLocalInterface_h
-#define _mtsManagerLocalInterface_h
+#pragma once
 
 #include <mtsInterfaceCommon.h>
 
@@ -90,5 +89,3 @@ public:
         return false;
     }
 };
-
-#endif // _mtsManagerLocalInterface_h

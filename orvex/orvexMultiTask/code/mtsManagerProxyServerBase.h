@@ -1,6 +1,5 @@
 // What the global component manager asks of the network server that puts it on the network.
-#ifndef _mtsManagerProxyServerBase_h
-#define _mtsManagerProxyServerBase_h
+#pragma once
 
 #include <string>
 
@@ -33,5 +32,3 @@ public:
     static void SetFactory(FactoryType factory);
     static FactoryType GetFactory(void);
 };
-
-#endif // _mtsManagerProxyServerBase_h

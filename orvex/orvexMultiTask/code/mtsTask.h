@@ -1,6 +1,5 @@
 // A component with a thread of execution, a default state table and a thread-safe life cycle.
-#ifndef _mtsTask_h
-#define _mtsTask_h
+#pragma once
 
 #include <mtsComponent.h>
 #include <mtsExecutionResult.h>
@@ -167,5 +166,3 @@ private:
     // the mailboxes of the required interfaces, kept for the task's life
     std::vector<std::unique_ptr<mtsMailBox> > RequiredMailBoxes;
 };
-
-#endif // _mtsTask_h

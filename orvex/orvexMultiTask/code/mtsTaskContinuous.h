@@ -1,6 +1,5 @@
 // A task whose cycles follow each other without pause while it is active.
-#ifndef _mtsTaskContinuous_h
-#define _mtsTaskContinuous_h
+#pragma once
 
 #include <mtsTask.h>
 #include <mtsTaskContinuousConstructorArg.h>
@@ -46,5 +45,3 @@ protected:
     // the task runs on the thread that called Create; cleared by Start as it enters the loop
     bool CaptureThread;
 };
-
-#endif // _mtsTaskContinuous_h

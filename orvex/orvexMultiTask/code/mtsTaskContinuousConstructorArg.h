@@ -1,6 +1,5 @@
 // The constructor argument of a continuous task, from which one is created by class name.
-#ifndef _mtsTaskContinuousConstructorArg_h
-#define _mtsTaskContinuousConstructorArg_h
+#pragma once
 
 #include <mtsGenericObject.h>
 
@@ -60,5 +59,3 @@ bool mtsFromStreamRawOptionalField(std::istream & inputStream, _fieldType & fiel
     inputStream >> field;
     return !inputStream.fail();
 }
-
-#endif // _mtsTaskContinuousConstructorArg_h

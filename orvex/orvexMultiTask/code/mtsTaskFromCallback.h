@@ -1,6 +1,5 @@
 // A task whose cycles are run by callbacks of someone else's thread (a dispatcher's).
-#ifndef _mtsTaskFromCallback_h
-#define _mtsTaskFromCallback_h
+#pragma once
 
 #include <mtsTask.h>
 
@@ -23,5 +22,3 @@ public:
     // one callback: ReturnValue
     void * RunInternal(void * data) override;
 };
-
-#endif // _mtsTaskFromCallback_h

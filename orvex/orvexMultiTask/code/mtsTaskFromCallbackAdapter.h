@@ -1,6 +1,5 @@
 // The entry by which a callback-driven thread runs the cycles of a callback task.
-#ifndef _mtsTaskFromCallbackAdapter_h
-#define _mtsTaskFromCallbackAdapter_h
+#pragma once
 
 #include <cmnClassRegisterMacros.h>
 #include <cmnGenericObject.h>
@@ -31,5 +30,3 @@ private:
     mtsTaskFromCallback * Task;
     void * Data;
 };
-
-#endif // _mtsTaskFromCallbackAdapter_h

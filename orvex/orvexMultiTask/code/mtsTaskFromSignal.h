@@ -1,6 +1,5 @@
 // A task whose thread sleeps until a command or an event is queued for it.
-#ifndef _mtsTaskFromSignal_h
-#define _mtsTaskFromSignal_h
+#pragma once
 
 #include <mtsTaskContinuous.h>
 
@@ -33,5 +32,3 @@ public:
 protected:
     mtsCallableVoidBase * PostCommandQueuedCallable;
 };
-
-#endif // _mtsTaskFromSignal_h

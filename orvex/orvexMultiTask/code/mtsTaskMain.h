@@ -1,6 +1,5 @@
 // A continuous task that runs on the thread that creates and starts it, usually the main thread.
-#ifndef _mtsTaskMain_h
-#define _mtsTaskMain_h
+#pragma once
 
 #include <mtsTaskContinuous.h>
 
@@ -14,5 +13,3 @@ public:
     explicit mtsTaskMain(const std::string & name);
     ~mtsTaskMain() override = default;
 };
-
-#endif // _mtsTaskMain_h

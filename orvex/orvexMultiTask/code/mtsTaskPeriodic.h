@@ -1,6 +1,5 @@
 // A task whose cycles are paced by a periodic timer.
-#ifndef _mtsTaskPeriodic_h
-#define _mtsTaskPeriodic_h
+#pragma once
 
 #include <mtsTaskContinuous.h>
 #include <mtsTaskPeriodicConstructorArg.h>
@@ -52,5 +51,3 @@ private:
     bool CheckPeriod(void);
     bool PeriodIsValid;
 };
-
-#endif // _mtsTaskPeriodic_h

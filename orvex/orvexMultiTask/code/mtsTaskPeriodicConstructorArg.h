@@ -1,6 +1,5 @@
 // The constructor argument of a periodic task, from which one is created by class name.
-#ifndef _mtsTaskPeriodicConstructorArg_h
-#define _mtsTaskPeriodicConstructorArg_h
+#pragma once
 
 #include <mtsGenericObject.h>
 
@@ -45,5 +44,3 @@ public:
     bool IsHardRealTime = false;
     uint32_t StateTableSize = 256;
 };
-
-#endif // _mtsTaskPeriodicConstructorArg_h

@@ -1,8 +1,7 @@
 // Test doubles around the global component manager: a recording stand-in for the local managers
 // of other processes (registered as the manager proxy server), a recording manager component
 // server, and a clock the tests set.
-#ifndef _mtsManagerGlobalTestDoubles_h
-#define _mtsManagerGlobalTestDoubles_h
+#pragma once
 
 #include <mtsConnection.h>
 #include <mtsDescriptionComponent.h>
@@ -252,5 +251,3 @@ public:
     std::atomic<bool> CleanupAnswer{true};
     std::function<void(void)> OnAddComponent;
 };
-
-#endif // _mtsManagerGlobalTestDoubles_h

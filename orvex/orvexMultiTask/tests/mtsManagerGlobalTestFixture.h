@@ -1,8 +1,7 @@
 // A registry with the stand-in of the other processes registered as its network server, a
 // recording manager component server, captured log lines and every class line of the registry
 // let through.
-#ifndef _mtsManagerGlobalTestFixture_h
-#define _mtsManagerGlobalTestFixture_h
+#pragma once
 
 #include "cmnLogCapture.h"
 #include "mtsManagerGlobalTestDoubles.h"
@@ -105,5 +104,3 @@ protected:
     managerGlobalTestProcesses Processes{&Registry};
     managerGlobalTestServer Server;
 };
-
-#endif // _mtsManagerGlobalTestFixture_h

@@ -13,8 +13,7 @@
   Built by code only (no creation by name), in the main thread before the window's main loop, which
   draws the arm's meshes.
 */
-#ifndef _mtsGLUTManipulator_h
-#define _mtsGLUTManipulator_h
+#pragma once
 
 #include <osaGLUTManipulator.h>
 
@@ -63,5 +62,3 @@ protected:
     mtsInterfaceProvided * InterfaceInput;
     mtsInterfaceProvided * InterfaceOutput;
 };
-
-#endif // _mtsGLUTManipulator_h

@@ -1,7 +1,6 @@
 // Test helpers of the tasks: log capture with every level of the task classes, bounded waits,
 // a continuous task that counts its cycles, and a watcher of a task's state changes.
-#ifndef _mtsTaskTestHelpers_h
-#define _mtsTaskTestHelpers_h
+#pragma once
 
 #include "../mtsInterfaceRequiredTestHelpers.h"
 
@@ -197,5 +196,3 @@ inline void taskTestStart(mtsTask & task)
     ASSERT_TRUE(task.WaitForState(mtsComponentState::READY, 5.0));
     task.Start();
 }
-
-#endif // _mtsTaskTestHelpers_h

@@ -483,6 +483,12 @@ TEST_F(mtsManagerComponentServerTest, AnUnboundSetFailsWithTheCallTexts)
     Server.GetLogForwardingStates(Names({"P", "Nobody"}), states);
     EXPECT_EQ(std::vector<char>({0, 0}), states);
     EXPECT_TRUE(Contains(log.Text(), "GetLogForwardingStates: could not find functions for process Nobody"));
+    // an unreadable clock counts as no offset
+    std::vector<double> differences;
+    Server.GetAbsoluteTimeDiffs(Names({"P"}), differences);
+    EXPECT_EQ(std::vector<double>({0.0}), differences);
+    EXPECT_TRUE(Contains(log.Text(), "GetAbsoluteTimeDiffs: could not execute command for process P, result = "
+                                     "function not bound to a command"));
     // an unbound write answers 3 and calls nothing
     EXPECT_EQ(mtsExecutionResult::RESULT_NOT_BOUND,
               Server.GetInterfaceGCMFunctionSet("P", 0)->SetLogForwarding(true).GetResult());
@@ -657,4 +663,25 @@ TEST_F(mtsManagerComponentServerTest, ACreationWaitsForTheClientOnlySoLong)
     // the late run finds the request withdrawn
     silent.ProcessQueuedCommands();
     EXPECT_FALSE(created);
+}
+
+TEST_F(mtsManagerComponentServerTest, TheRegistrysDisconnectionRequests)
+{
+    const mtsDescriptionConnection connection("P", "Arm", "Required", "P", "Base", "Provided");
+    serverTestLog log;
+    Server.ComponentDisconnect("P", connection);
+    EXPECT_TRUE(Contains(log.Text(), "ComponentDisconnect: failed to get function set for process \"P\": "
+                                     + TextOf(connection)));
+    ASSERT_TRUE(Server.AddNewClientProcess("P"));
+    Server.ComponentDisconnect("P", connection);
+    EXPECT_EQ(Names({"Disconnect Arm"}), Client.Calls);
+    // a connection the registry does not know is refused there
+    mtsInterfaceProvided * copy = Server.GetInterfaceProvided("InterfaceGCMProvided")->GetEndUserInterface("caller");
+    ASSERT_NE(nullptr, copy);
+    log.Clear();
+    EXPECT_EQ(mtsExecutionResult::RESULT_QUEUED,
+              copy->GetCommandWrite("Disconnect")->Execute(connection, MTS_NOT_BLOCKING_CALL).GetResult());
+    EXPECT_EQ(1u, Server.ProcessQueuedCommands());
+    EXPECT_TRUE(Contains(log.Text(), "InterfaceGCMCommands_ComponentDisconnect: failed to execute \"Component Disconnect\" for: "
+                                     + TextOf(connection)));
 }

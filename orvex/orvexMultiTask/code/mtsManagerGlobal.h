@@ -229,6 +229,13 @@ public:
     void SetMCS(mtsManagerComponentServerInterface * managerComponentServer) {
         SetManagerComponentServer(managerComponentServer);
     }
+    mtsManagerComponentServerInterface * GetManagerComponentServer(void) const {
+        return ManagerComponentServer.load();
+    }
+    // clears the pointer only while it still names the given server
+    void ReleaseManagerComponentServer(mtsManagerComponentServerInterface * managerComponentServer) {
+        ManagerComponentServer.compare_exchange_strong(managerComponentServer, nullptr);
+    }
 
     // Stops the disconnect thread and joins it; answers whether it ended. Idempotent.
     bool StopDisconnectThread(void);

@@ -265,7 +265,12 @@ void mtsManagerGlobal::RemoveRequiredInterfaceOfManagerComponent(const std::stri
 {
     if (FindComponent(processName, componentName)) {
         if (processName == ProcessNameOfLCMWithGCM) {
-            if (!localManager || !localManager->RemoveInterfaceRequired(componentName, interfaceName)) {
+            // the manager component server drops its per-process interface itself when it forgets
+            // the process: one already gone is no failure
+            const mtsComponent * component = localManager ? localManager->GetComponent(componentName) : nullptr;
+            if (component && !component->GetInterfaceRequired(interfaceName)) {
+                // nothing left to remove here
+            } else if (!localManager || !localManager->RemoveInterfaceRequired(componentName, interfaceName)) {
                 CMN_LOG_CLASS_RUN_VERBOSE << "Disconnect: failed to remove required interface proxy: "
                                           << Quoted(componentName + ":" + interfaceName) << " from "
                                           << Quoted(ProcessNameOfLCMWithGCM) << std::endl;

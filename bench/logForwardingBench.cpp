@@ -13,6 +13,10 @@ namespace {
 void WriteLines(benchmark::State & state)
 {
     cmnLogger::HaltDefaultLog();
+    const cmnLogMask mask = cmnLogger::GetMask();
+    const cmnLogMask maskFunction = cmnLogger::GetMaskFunction();
+    cmnLogger::SetMask(CMN_LOG_ALLOW_ALL);
+    cmnLogger::SetMaskFunction(CMN_LOG_ALLOW_ALL);
     std::stringstream channel;
     cmnLogger::AddChannel(channel, CMN_LOG_ALLOW_ALL);
     int value = 0;
@@ -22,7 +26,12 @@ void WriteLines(benchmark::State & state)
             channel.str("");
         }
     }
+    if (channel.str().empty() && (value & 0xFFF) != 0) {
+        state.SkipWithError("the lines did not reach the channel");
+    }
     cmnLogger::RemoveChannel(channel);
+    cmnLogger::SetMask(mask);
+    cmnLogger::SetMaskFunction(maskFunction);
     cmnLogger::ResumeDefaultLog(CMN_LOG_ALLOW_DEFAULT);
 }
 }

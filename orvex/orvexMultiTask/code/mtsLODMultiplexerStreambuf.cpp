@@ -4,8 +4,24 @@
 
 #include <cmnAssert.h>
 
+#include <atomic>
+
+namespace {
+    std::atomic<uint64_t> RouterSerials(0);
+
+    // The channel the calling thread last wrote to, and the serial of its router: a write finds
+    // its channel without the lock, the map or the system call for the thread's id. A serial is
+    // never reused, so a new router at a deleted one's address misses the cache.
+    struct CachedChannel {
+        uint64_t RouterSerial = 0;
+        mtsLODMultiplexerStreambuf::ChannelType * Channel = nullptr;
+    };
+    thread_local CachedChannel LastChannel;
+}
+
 mtsLODMultiplexerStreambuf::mtsLODMultiplexerStreambuf(ChannelType::CallbackType callback):
-    Callback(callback ? callback : &mtsManagerLocal::LogDispatchFunction)
+    Callback(callback ? callback : &mtsManagerLocal::LogDispatchFunction),
+    Serial(++RouterSerials)
 {
 }
 
@@ -31,8 +47,13 @@ mtsLODMultiplexerStreambuf::ChannelType * mtsLODMultiplexerStreambuf::GetThreadC
 
 mtsLODMultiplexerStreambuf::ChannelType * mtsLODMultiplexerStreambuf::CurrentThreadChannel(void)
 {
+    if (LastChannel.RouterSerial == Serial) {
+        return LastChannel.Channel;
+    }
     ChannelType * perThreadChannel = GetThreadChannel(osaGetCurrentThreadId());
     CMN_ASSERT(perThreadChannel);
+    LastChannel.RouterSerial = Serial;
+    LastChannel.Channel = perThreadChannel;
     return perThreadChannel;
 }
 

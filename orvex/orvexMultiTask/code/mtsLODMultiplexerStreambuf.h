@@ -7,6 +7,7 @@
 
 #include <osaThreadId.h>
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 
@@ -17,7 +18,9 @@
 //
 // A thread's channel is made on its first write and kept until the router is deleted (also when
 // the thread has ended); the router owns the channels. A channel is written only by its own
-// thread; the map lookup is guarded by its own lock (one lock and one lookup per write).
+// thread. The map is guarded by its own lock; a thread looks its channel up there once and then
+// keeps it in a thread-local cache, so that a write (one character for each digit a stream
+// prints) costs neither a lock nor a lookup.
 class mtsLODMultiplexerStreambuf: public cmnLODMultiplexerStreambuf<char>
 {
 public:
@@ -43,6 +46,8 @@ private:
     ChannelType * CurrentThreadChannel(void);
 
     ChannelType::CallbackType Callback;
+    // unique for the process's life, the key of the threads' caches
+    const uint64_t Serial;
     std::map<osaThreadId, ChannelType *, osaThreadId> PerThreadChannelMap;
     std::mutex PerThreadChannelMapMutex;
 };

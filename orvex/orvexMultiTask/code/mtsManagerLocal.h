@@ -1,8 +1,10 @@
 // The local component manager: one per process, created on first use.
 #pragma once
 
+#include <mtsComponentState.h>
 #include <mtsManagerLocalInterface.h>
 
+#include <osaThread.h>
 #include <osaThreadId.h>
 #include <osaTimeServer.h>
 
@@ -15,6 +17,9 @@
 #include <vector>
 
 class mtsComponent;
+class mtsLODMultiplexerStreambuf;
+class mtsLogMessage;
+class mtsManagerComponentClient;
 class mtsTaskContinuous;
 
 // Owns the process-wide time server: every component, state table and interval statistics of the
@@ -135,6 +140,70 @@ public:
                                          mtsInterfaceCommon::InterfaceRequiredDescription & description,
                                          const std::string & listenerID) override;
 
+    // Life cycle of all components as one group (mtsManagerLocalLifeCycle.cpp). Each walks the
+    // components in name order (byte-wise) under the registry's lock; the manager components are
+    // created and started like the others but neither waited for nor killed (the clean-up stops
+    // them last). StartAll is meant for the main thread: of the tasks that run in the calling
+    // thread, the first by name is started last, outside the lock, since its Start may run its
+    // loop there and return only when it ends; any further one stays unstarted.
+    void CreateAll(void);
+    // One time budget for the whole group: each component gets what is left of it, the walk stops
+    // at the first failure, and a deadline passed after any component fails the call. A time-out
+    // not above zero (NaN included) returns true at once.
+    bool WaitForStateAll(mtsComponentState desiredState, double timeout);
+    void StartAll(void);
+    // Also switches log forwarding off and marks the process as ending.
+    void KillAll(void);
+    // writes nothing
+    void ToStream(std::ostream & outputStream) const override;
+
+    // Log forwarding switch, set by the manager components' commands and cleared by KillAll.
+    static bool IsLogForwardingEnabled(void) {
+        return LogForwardingEnabled.load();
+    }
+    static void SetLogForwarding(bool activate) {
+        LogForwardingEnabled.store(activate);
+    }
+    static void GetLogForwardingState(bool & state) {
+        state = LogForwardingEnabled.load();
+    }
+    static bool GetLogForwardingState(void) {
+        return LogForwardingEnabled.load();
+    }
+
+    // Log forwarding (mtsManagerLocalLogForwarding.cpp). A router attached to the logger cuts
+    // every thread's text into lines; LogDispatchFunction queues each line (while forwarding is
+    // on) as a log message; the log thread sends the queue, oldest first, in batches of at most
+    // LOG_BATCH_SIZE through the forwarding link (the manager component client). A batch is taken
+    // off the queue under its lock and sent after the lock is released: a writer holds the
+    // logger's lock while it queues, and sending may log. A failed send puts the unsent messages
+    // back in front and the thread backs off LOG_RETRY_PAUSE seconds. At most LOG_QUEUE_LIMIT
+    // messages wait; beyond that the oldest are dropped and, once sending works again, one line
+    // "Log forwarding: dropped <n> messages" is forwarded first.
+    enum { LOG_BATCH_SIZE = 31, LOG_QUEUE_LIMIT = 10000 };
+    static constexpr double LOG_RETRY_PAUSE = 0.1;
+    // What the log thread sends through.
+    class LogForwardingLink {
+    public:
+        virtual ~LogForwardingLink() = default;
+        virtual bool CanForwardLog(void) const = 0;
+        virtual bool ForwardLog(const mtsLogMessage & log) = 0;
+    };
+    // the channels' callback: one line, or a piece of 255 characters of a longer one
+    static void LogDispatchFunction(const char * text, int length);
+    // a link is set and can forward
+    static bool IsLogAllowed(void);
+    static size_t GetNumberOfQueuedLogMessages(void);
+    // Sends through the client from now on (null: through nothing); waits for a batch under way.
+    void SetLogForwardingClient(mtsManagerComponentClient * client);
+    // Sends through a link of the caller's (kept by the caller until it is replaced).
+    void SetLogForwardingLink(LogForwardingLink * link);
+    // Starts the log thread and attaches this instance's router to the logger; nothing when done.
+    void SetupSystemLogger(void);
+    // Joins the log thread, then detaches this instance's router before deleting it; nothing when
+    // not set up.
+    void CleanupSystemLogger(void);
+
     mtsManagerLocal(const mtsManagerLocal &) = delete;
     mtsManagerLocal & operator=(const mtsManagerLocal &) = delete;
 
@@ -147,6 +216,14 @@ private:
     int Configuration = 0;
     osaThreadId MainThreadId;
     static std::atomic<bool> KillAllCalled;
+    static std::atomic<bool> LogForwardingEnabled;
+
+    void * LogThreadProc(int unused);
+    osaThread LogThread;
+    bool LogThreadRunning = false;
+    std::atomic<bool> LogThreadStopRequested{false};
+    // the router this instance attached, detached by its own clean-up
+    mtsLODMultiplexerStreambuf * SystemLogMultiplexer = nullptr;
 
     mutable std::recursive_mutex ComponentMapMutex;
     cmnNamedMap<mtsComponent> ComponentMap;

@@ -96,6 +96,10 @@ public:
     // Post-command-queued callable of the internal provided interface.
     void ProcessInternalMailbox(void);
     bool CheckForOwnThread(void) const;
+    // id of the task's thread (started or adopted); a default id while it has none
+    osaThreadId GetThreadId(void) const {
+        return HasThread() ? ThreadIdentity.load(std::memory_order_acquire) : osaThreadId();
+    }
     // From the task's own thread a wait that Wakeup ends early; from another a plain sleep.
     void Sleep(double timeInSeconds);
     // the number of the cycle in progress

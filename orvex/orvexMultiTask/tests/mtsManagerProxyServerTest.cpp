@@ -67,11 +67,20 @@ public:
     void GetDescriptionOfEventHandler(const std::string &, const std::string &, const std::string &, std::string &, const Ice::Current &) override {}
 
     std::string ProcessName;
+    // run once, on the first call served, while the server waits for the answer
+    std::function<void(void)> Nested;
 
 private:
     bool Record(const std::string & call) {
-        std::lock_guard<std::mutex> lock(Mutex);
-        Received.push_back(call);
+        std::function<void(void)> nested;
+        {
+            std::lock_guard<std::mutex> lock(Mutex);
+            Received.push_back(call);
+            nested.swap(Nested);
+        }
+        if (nested) {
+            nested();
+        }
         return true;
     }
     std::mutex Mutex;
@@ -121,19 +130,6 @@ public:
     mtsManagerProxy::ManagerServerPrx Server;
     Ice::ObjectAdapterPtr Adapter;
 };
-
-template <class _conditionType>
-bool WaitUntil(_conditionType condition, double seconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 // The registry started on a port chosen now, with the real server behind its factory.
 class ManagerProxyServerTest: public ::testing::Test
@@ -298,6 +294,17 @@ TEST_F(ManagerProxyServerConnectTest, ConnectConfirmAndDisconnect)
     EXPECT_TRUE(A->Server->DisconnectWithID(id));
 }
 
+TEST_F(ManagerProxyServerConnectTest, PeersCallBackWhileServingTheRegistry)
+{
+    std::atomic<int> nestedAnswer(-1);
+    B->Client->Nested = [this, &nestedAnswer] {
+        nestedAnswer = B->Server->FindInterfaceRequired("A", "client", "required") ? 1 : 0;
+    };
+    const Ice::Int id = A->Server->Connect(Strings("A"));
+    EXPECT_NE(id, static_cast<Ice::Int>(mtsDescriptionConnection::InvalidConnectionID));
+    EXPECT_EQ(nestedAnswer, 1);
+}
+
 double ClockAhead(void)
 {
     return osaGetTime() + 15.0;
@@ -310,7 +317,7 @@ TEST_F(ManagerProxyServerConnectTest, UnconfirmedConnectionIsDroppedByTheCheck)
     mtsDescriptionConnection description;
     ASSERT_TRUE(Registry.CopyDescription(static_cast<unsigned int>(id), description));
     mtsConnection::SetClock(&ClockAhead);
-    const bool dropped = WaitUntil([&] { return !Registry.CopyDescription(static_cast<unsigned int>(id), description); }, 3.0);
+    const bool dropped = osaTestWaitFor([&] { return !Registry.CopyDescription(static_cast<unsigned int>(id), description); }, 3.0);
     mtsConnection::SetClock(nullptr);
     EXPECT_TRUE(dropped);
 }
@@ -409,7 +416,7 @@ TEST_F(ManagerProxyServerTest, CheckThreadDropsALostPeer)
     peer->Join();
     cmnLogCapture log;
     peer->Destroy();
-    EXPECT_TRUE(WaitUntil([this] { return !Registry.FindProcess("P"); }, 3.0));
+    EXPECT_TRUE(osaTestWaitFor([this] { return !Registry.FindProcess("P"); }, 3.0));
     EXPECT_FALSE(Server->GetNetworkProxyClient("P"));
     EXPECT_NE(log.Text().find("detected CLIENT DISCONNECTION"), std::string::npos);
 }

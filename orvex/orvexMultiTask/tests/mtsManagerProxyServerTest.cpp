@@ -421,6 +421,25 @@ TEST_F(ManagerProxyServerTest, CheckThreadDropsALostPeer)
     EXPECT_NE(log.Text().find("detected CLIENT DISCONNECTION"), std::string::npos);
 }
 
+TEST(ManagerProxyServerStatic, NotActiveManagementIsQuietAndQueriesLog)
+{
+    mtsManagerProxyServer server("ManagerServerAdapter", "ManagerServerCommunicator");
+    EXPECT_EQ(server.GetProxyName(), "ManagerProxyServer");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(server.SendCreateComponentProxy("proxy", "P"));
+    EXPECT_FALSE(server.SendConnectClientSideInterface(0, mtsManagerProxy::ConnectionStringSet(), "P"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(server.SendGetProcessName("P"), "");
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                  "mtsManagerProxyServer: SendGetProcessName: invalid listenerID (P) or inactive server proxy"),
+              std::string::npos);
+    // a lost client of an endpoint that is not active changes nothing
+    EXPECT_TRUE(server.DisconnectClient("P"));
+    server.StopProxy();
+    server.StopProxy();
+}
+
 TEST(ManagerProxyServerStatic, DescriptionsSurviveARoundTrip)
 {
     // compared by their wire bytes

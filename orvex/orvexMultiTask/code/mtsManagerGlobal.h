@@ -136,6 +136,8 @@ public:
                                                     const std::string & interfaceName,
                                                     const ConnectionIDType connectionID);
 
+    // the record's description; false for no record
+    bool CopyDescription(const unsigned int connectionID, mtsDescriptionConnection & description) const;
     // The record of a connection, null for none; the caller holds the connection-map lock.
     const mtsConnection * GetConnectionInformation(const ConnectionIDType connectionID) const;
     mtsConnection * GetConnectionInformation(const ConnectionIDType connectionID);
@@ -294,8 +296,6 @@ protected:
                                                      const std::string & perConnectionName);
     void ReleaseReservation(const ConnectionKeyType & key);
 
-    // the record's description; false for no record
-    bool CopyDescription(const unsigned int connectionID, mtsDescriptionConnection & description) const;
 
     // Teardown of one connection, holding no lock while other processes are called.
     void DisconnectStandalone(const mtsDescriptionConnection & connection);

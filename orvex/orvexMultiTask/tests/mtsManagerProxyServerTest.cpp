@@ -1,0 +1,485 @@
+// The registry's network server with the real registry in this process; every peer is a plain
+// wire client with its own communicator and a recording callback servant on its link.
+#include <mtsManagerProxyServer.h>
+
+#include <mtsConnection.h>
+#include <mtsManagerGlobal.h>
+
+#include <osaGetTime.h>
+
+#include "mtsProxyBaseTestEndpoints.h"
+#include "mtsWireTestServants.h"
+
+#include <cmnLogCapture.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using mtsProxyBaseTest::TestShareFolder;
+
+// The callback of a peer: records the names of the calls it receives, answers true, and can
+// run a call of its own while it serves one.
+class RecordingClient: public mtsManagerProxy::ManagerClient
+{
+public:
+    std::vector<std::string> Calls(void) {
+        std::lock_guard<std::mutex> lock(Mutex);
+        return Received;
+    }
+    void TestMessageFromServerToClient(const std::string & message, const Ice::Current &) override { Record("Test " + message); }
+    bool CreateComponentProxy(const std::string & name, const Ice::Current &) override { return Record("CreateComponentProxy " + name); }
+    bool RemoveComponentProxy(const std::string & name, const Ice::Current &) override { return Record("RemoveComponentProxy " + name); }
+    bool CreateInterfaceProvidedProxy(const std::string &, const mtsManagerProxy::InterfaceProvidedDescription &,
+                                      const Ice::Current &) override { return Record("CreateInterfaceProvidedProxy"); }
+    bool CreateInterfaceRequiredProxy(const std::string &, const mtsManagerProxy::InterfaceRequiredDescription &,
+                                      const Ice::Current &) override { return Record("CreateInterfaceRequiredProxy"); }
+    bool RemoveInterfaceProvidedProxy(const std::string &, const std::string &, const Ice::Current &) override { return Record("RemoveInterfaceProvidedProxy"); }
+    bool RemoveInterfaceRequiredProxy(const std::string &, const std::string &, const Ice::Current &) override { return Record("RemoveInterfaceRequiredProxy"); }
+    bool ConnectServerSideInterface(Ice::Int, const mtsManagerProxy::ConnectionStringSet &, const Ice::Current &) override { return Record("ConnectServerSideInterface"); }
+    bool ConnectClientSideInterface(Ice::Int, const mtsManagerProxy::ConnectionStringSet &, const Ice::Current &) override { return Record("ConnectClientSideInterface"); }
+    bool GetInterfaceProvidedDescription(const std::string &, const std::string & name,
+                                         mtsManagerProxy::InterfaceProvidedDescription & description,
+                                         const Ice::Current &) override {
+        description = mtsWireTest::Sample<mtsManagerProxy::InterfaceProvidedDescription>(1);
+        description.InterfaceName = name;
+        return Record("GetInterfaceProvidedDescription");
+    }
+    bool GetInterfaceRequiredDescription(const std::string &, const std::string & name,
+                                         mtsManagerProxy::InterfaceRequiredDescription & description,
+                                         const Ice::Current &) override {
+        description = mtsWireTest::Sample<mtsManagerProxy::InterfaceRequiredDescription>(1);
+        description.InterfaceName = name;
+        return Record("GetInterfaceRequiredDescription");
+    }
+    std::string GetProcessName(const Ice::Current &) override { Record("GetProcessName"); return ProcessName; }
+    void GetNamesOfCommands(const std::string &, const std::string &, mtsManagerProxy::StringSeq & names, const Ice::Current &) override {
+        names = {"c1", "c2"};
+        Record("GetNamesOfCommands");
+    }
+    void GetNamesOfEventGenerators(const std::string &, const std::string &, mtsManagerProxy::StringSeq &, const Ice::Current &) override {}
+    void GetNamesOfFunctions(const std::string &, const std::string &, mtsManagerProxy::StringSeq &, const Ice::Current &) override {}
+    void GetNamesOfEventHandlers(const std::string &, const std::string &, mtsManagerProxy::StringSeq &, const Ice::Current &) override {}
+    void GetDescriptionOfCommand(const std::string &, const std::string &, const std::string & name, std::string & text,
+                                 const Ice::Current &) override { text = "command " + name; }
+    void GetDescriptionOfEventGenerator(const std::string &, const std::string &, const std::string &, std::string &, const Ice::Current &) override {}
+    void GetDescriptionOfFunction(const std::string &, const std::string &, const std::string &, std::string &, const Ice::Current &) override {}
+    void GetDescriptionOfEventHandler(const std::string &, const std::string &, const std::string &, std::string &, const Ice::Current &) override {}
+
+    std::string ProcessName;
+    // run once, on the first call served, while the server waits for the answer
+    std::function<void(void)> Nested;
+
+private:
+    bool Record(const std::string & call) {
+        std::function<void(void)> nested;
+        {
+            std::lock_guard<std::mutex> lock(Mutex);
+            Received.push_back(call);
+            nested.swap(Nested);
+        }
+        if (nested) {
+            nested();
+        }
+        return true;
+    }
+    std::mutex Mutex;
+    std::vector<std::string> Received;
+};
+typedef IceUtil::Handle<RecordingClient> RecordingClientPtr;
+
+// One remote process: its own communicator, a link to the server, its callback on that link and
+// its connection key in every request.
+class Peer
+{
+public:
+    Peer(unsigned short port, const std::string & processName):
+        Communicator(mtsWireTestPeers::Initialize()),
+        Client(new RecordingClient),
+        ProcessName(processName)
+    {
+        Client->ProcessName = processName;
+        Identity = Ice::stringToIdentity(IceUtil::generateUUID());
+        Server = mtsManagerProxy::ManagerServerPrx::uncheckedCast(Communicator->stringToProxy(
+            "ManagerServerCommunicator:default -h 127.0.0.1 -p " + std::to_string(port)));
+        Adapter = Communicator->createObjectAdapter("");
+        Adapter->add(Client, Identity);
+        Adapter->activate();
+        Server->ice_getConnection()->setAdapter(Adapter);
+        Communicator->getImplicitContext()->put("ManagerConnectionID", Ice::identityToString(Identity));
+    }
+    ~Peer() { Destroy(); }
+
+    bool Register(void) { return Server->AddClient(ProcessName, Identity); }
+    // registered, with its process
+    void Join(void) {
+        ASSERT_TRUE(Register());
+        ASSERT_TRUE(Server->AddProcess(ProcessName));
+    }
+    void Destroy(void) {
+        if (Communicator) {
+            Communicator->destroy();
+            Communicator = 0;
+        }
+    }
+
+    Ice::CommunicatorPtr Communicator;
+    RecordingClientPtr Client;
+    std::string ProcessName;
+    Ice::Identity Identity;
+    mtsManagerProxy::ManagerServerPrx Server;
+    Ice::ObjectAdapterPtr Adapter;
+};
+
+// The registry started on a port chosen now, with the real server behind its factory.
+class ManagerProxyServerTest: public ::testing::Test
+{
+protected:
+    void SetUp(void) override {
+        Port = mtsProxyBaseTest::ClosedPort();
+        Share.Write("config.GCM", "GCM.Port=" + std::to_string(Port) + "\n");
+        mtsManagerProxyServerBase::SetFactory(&mtsManagerProxyServer::Make);
+        ASSERT_TRUE(Registry.StartServer());
+        Server = dynamic_cast<mtsManagerProxyServer *>(
+            Registry.GetProcessObject(mtsManagerGlobal::ProcessNameOfManagerProxyServer));
+        ASSERT_NE(Server, nullptr);
+    }
+    void TearDown(void) override {
+        Registry.StopServer();
+        mtsManagerProxyServerBase::SetFactory(nullptr);
+    }
+
+    std::unique_ptr<Peer> MakePeer(const std::string & processName) {
+        return std::unique_ptr<Peer>(new Peer(Port, processName));
+    }
+
+    TestShareFolder Share;
+    unsigned short Port = 0;
+    mtsManagerGlobal Registry;
+    mtsManagerProxyServer * Server = nullptr;
+};
+
+TEST_F(ManagerProxyServerTest, StartNamesTheEndpointAndListensOnLoopback)
+{
+    EXPECT_EQ(Server->GetProxyName(), "GlobalComponentManager");
+    EXPECT_TRUE(Server->IsActiveProxy());
+    EXPECT_NE(Server->GetEndpointInfo().find("-h 127.0.0.1"), std::string::npos) << Server->GetEndpointInfo();
+    EXPECT_EQ(mtsManagerProxyServer::GetGCMPortNumberAsString(), std::to_string(Port));
+    std::vector<std::string> processes;
+    Registry.GetNamesOfProcesses(processes);
+    EXPECT_TRUE(processes.empty());
+}
+
+TEST(ManagerProxyServerStart, WithoutPropertiesFileFails)
+{
+    mtsProxyBaseTest::TemporaryFolder empty;
+    mtsProxyBaseTest::ScopedEnvironment environment;
+    environment.Set("ORVEX_ROOT", empty.Path);
+    environment.Set("PATH", empty.Path);
+    mtsManagerProxyServerBase::SetFactory(&mtsManagerProxyServer::Make);
+    mtsManagerGlobal registry;
+    // the endpoint has no logger without its properties: its line goes to standard output
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(registry.StartServer());
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("mtsManagerProxyServer: ICE proxy Initialization failed\n"),
+              std::string::npos);
+    EXPECT_EQ(registry.GetProcessObject(mtsManagerGlobal::ProcessNameOfManagerProxyServer), nullptr);
+    mtsManagerProxyServerBase::SetFactory(nullptr);
+}
+
+TEST_F(ManagerProxyServerTest, ProcessesAndComponents)
+{
+    auto peer = MakePeer("TavorinDemo2");
+    ASSERT_TRUE(peer->Register());
+    {
+        cmnLogCapture log;
+        auto second = MakePeer("TavorinDemo2");
+        EXPECT_FALSE(second->Register());
+        second->Destroy();
+        EXPECT_NE(log.Text().find("mtsManagerProxyServer: ReceiveAddClient: failed to add proxy client: TavorinDemo2"),
+                  std::string::npos);
+    }
+    EXPECT_FALSE(peer->Server->FindProcess("TavorinDemo2"));
+    EXPECT_TRUE(peer->Server->AddProcess("TavorinDemo2"));
+    EXPECT_TRUE(peer->Server->FindProcess("TavorinDemo2"));
+    EXPECT_FALSE(peer->Server->AddProcess("TavorinDemo2"));
+    EXPECT_TRUE(peer->Server->AddComponent("TavorinDemo2", "Tavorin-END"));
+    EXPECT_FALSE(peer->Server->FindComponent("TavorinDemo2", "Tavorin-END"));
+    EXPECT_TRUE(peer->Server->AddComponent("TavorinDemo2", "arm"));
+    EXPECT_TRUE(peer->Server->FindComponent("TavorinDemo2", "arm"));
+    EXPECT_TRUE(peer->Server->RemoveComponent("TavorinDemo2", "arm"));
+    EXPECT_FALSE(peer->Server->FindComponent("TavorinDemo2", "arm"));
+
+    testing::internal::CaptureStdout();
+    peer->Server->TestMessageFromClientToServer("hello");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Server: received from Client TavorinDemo2: hello\n");
+
+    cmnLogCapture log;
+    EXPECT_TRUE(peer->Server->RemoveProcess("TavorinDemo2"));
+    EXPECT_NE(log.Text().find("Global Component Manager detected LCM DISCONNECTION: \"TavorinDemo2\""), std::string::npos);
+    EXPECT_FALSE(Registry.FindProcess("TavorinDemo2"));
+    // no longer registered: refused
+    EXPECT_FALSE(peer->Server->RemoveProcess("TavorinDemo2"));
+}
+
+TEST_F(ManagerProxyServerTest, InterfacesAndAccessInformation)
+{
+    auto peer = MakePeer("P");
+    peer->Join();
+    ASSERT_TRUE(peer->Server->AddComponent("P", "c"));
+    EXPECT_TRUE(peer->Server->AddInterfaceProvided("P", "c", "i"));
+    EXPECT_FALSE(peer->Server->AddInterfaceProvided("P", "c", "i"));
+    EXPECT_FALSE(peer->Server->FindInterfaceRequired("P", "c", "i"));
+    EXPECT_TRUE(peer->Server->AddInterfaceRequired("P", "c", "i"));
+    EXPECT_TRUE(peer->Server->FindInterfaceRequired("P", "c", "i"));
+    EXPECT_TRUE(peer->Server->RemoveInterfaceRequired("P", "c", "i"));
+    EXPECT_TRUE(peer->Server->FindInterfaceProvided("P", "c", "i"));
+    std::string endpoint = "x";
+    EXPECT_FALSE(peer->Server->GetInterfaceProvidedProxyAccessInfoWithID(77, endpoint));
+    EXPECT_EQ(endpoint, "");
+}
+
+// Two processes, a required interface in A and a provided one in B.
+class ManagerProxyServerConnectTest: public ManagerProxyServerTest
+{
+protected:
+    void SetUp(void) override {
+        ManagerProxyServerTest::SetUp();
+        A = MakePeer("A");
+        B = MakePeer("B");
+        A->Join();
+        B->Join();
+        ASSERT_TRUE(A->Server->AddComponent("A", "client"));
+        ASSERT_TRUE(A->Server->AddInterfaceRequired("A", "client", "required"));
+        ASSERT_TRUE(B->Server->AddComponent("B", "server"));
+        ASSERT_TRUE(B->Server->AddInterfaceProvided("B", "server", "provided"));
+    }
+    void TearDown(void) override {
+        A.reset();
+        B.reset();
+        ManagerProxyServerTest::TearDown();
+    }
+    mtsManagerProxy::ConnectionStringSet Strings(const std::string & requester) {
+        mtsManagerProxy::ConnectionStringSet strings;
+        strings.RequestProcessName = requester;
+        mtsManagerProxyServer::BuildConnectionStringSet("A", "client", "required", "B", "server", "provided", strings);
+        return strings;
+    }
+    std::unique_ptr<Peer> A;
+    std::unique_ptr<Peer> B;
+};
+
+TEST_F(ManagerProxyServerConnectTest, ConnectConfirmAndDisconnect)
+{
+    const Ice::Int id = A->Server->Connect(Strings("A"));
+    ASSERT_NE(id, static_cast<Ice::Int>(mtsDescriptionConnection::InvalidConnectionID));
+    EXPECT_EQ(A->Server->Connect(Strings("A")), static_cast<Ice::Int>(mtsDescriptionConnection::InvalidConnectionID));
+    EXPECT_FALSE(A->Client->Calls().empty());
+    EXPECT_FALSE(B->Client->Calls().empty());
+
+    // access information of the connection, from either end
+    std::string endpoint = "x";
+    EXPECT_TRUE(B->Server->GetInterfaceProvidedProxyAccessInfoWithID(id, endpoint));
+    EXPECT_EQ(endpoint, "");
+    EXPECT_TRUE(B->Server->SetInterfaceProvidedProxyAccessInfo(id, "A-end"));
+    EXPECT_TRUE(B->Server->SetInterfaceProvidedProxyAccessInfo(id, "B-end"));
+    EXPECT_TRUE(A->Server->GetInterfaceProvidedProxyAccessInfoWithID(id, endpoint));
+    EXPECT_EQ(endpoint, "B-end");
+    EXPECT_TRUE(A->Server->GetInterfaceProvidedProxyAccessInfo("A", "B", "server", "provided", endpoint));
+    EXPECT_EQ(endpoint, "B-end");
+
+    EXPECT_FALSE(A->Server->ConnectConfirm(99));
+    EXPECT_TRUE(A->Server->ConnectConfirm(id));
+    EXPECT_TRUE(A->Server->DisconnectWithID(id));
+    EXPECT_TRUE(A->Server->DisconnectWithID(id));
+}
+
+TEST_F(ManagerProxyServerConnectTest, PeersCallBackWhileServingTheRegistry)
+{
+    std::atomic<int> nestedAnswer(-1);
+    B->Client->Nested = [this, &nestedAnswer] {
+        nestedAnswer = B->Server->FindInterfaceRequired("A", "client", "required") ? 1 : 0;
+    };
+    const Ice::Int id = A->Server->Connect(Strings("A"));
+    EXPECT_NE(id, static_cast<Ice::Int>(mtsDescriptionConnection::InvalidConnectionID));
+    EXPECT_EQ(nestedAnswer, 1);
+}
+
+double ClockAhead(void)
+{
+    return osaGetTime() + 15.0;
+}
+
+TEST_F(ManagerProxyServerConnectTest, UnconfirmedConnectionIsDroppedByTheCheck)
+{
+    const Ice::Int id = A->Server->Connect(Strings("A"));
+    ASSERT_NE(id, static_cast<Ice::Int>(mtsDescriptionConnection::InvalidConnectionID));
+    mtsDescriptionConnection description;
+    ASSERT_TRUE(Registry.CopyDescription(static_cast<unsigned int>(id), description));
+    mtsConnection::SetClock(&ClockAhead);
+    const bool dropped = osaTestWaitFor([&] { return !Registry.CopyDescription(static_cast<unsigned int>(id), description); }, 3.0);
+    mtsConnection::SetClock(nullptr);
+    EXPECT_TRUE(dropped);
+}
+
+TEST_F(ManagerProxyServerConnectTest, AProcessActsOnlyForItself)
+{
+    auto outsider = MakePeer("C");
+    outsider->Join();
+    cmnLogCapture log;
+    EXPECT_FALSE(A->Server->AddComponent("B", "intruder"));
+    EXPECT_FALSE(A->Server->RemoveProcess("B"));
+    EXPECT_FALSE(A->Server->RemoveComponent("B", "server"));
+    EXPECT_FALSE(A->Server->RemoveInterfaceProvided("B", "server", "provided"));
+    EXPECT_EQ(A->Server->Connect(Strings("B")), static_cast<Ice::Int>(mtsDescriptionConnection::InvalidConnectionID));
+    EXPECT_EQ(outsider->Server->Connect(Strings("C")), static_cast<Ice::Int>(mtsDescriptionConnection::InvalidConnectionID));
+    EXPECT_NE(log.Text().find("mtsManagerProxyServer: ReceiveAddComponent: refused request of \"A\" for \"B\""),
+              std::string::npos);
+    EXPECT_NE(log.Text().find("mtsManagerProxyServer: ReceiveRemoveProcess: refused request of \"A\" for \"B\""),
+              std::string::npos);
+    EXPECT_TRUE(Registry.FindProcess("B"));
+    EXPECT_TRUE(Registry.FindInterfaceProvidedOrOutput("B", "server", "provided"));
+    // queries stay open to registered callers
+    EXPECT_TRUE(A->Server->FindComponent("B", "server"));
+
+    // a connection is touched only from its ends
+    const Ice::Int id = A->Server->Connect(Strings("A"));
+    ASSERT_NE(id, static_cast<Ice::Int>(mtsDescriptionConnection::InvalidConnectionID));
+    EXPECT_FALSE(outsider->Server->SetInterfaceProvidedProxyAccessInfo(id, "forged"));
+    EXPECT_FALSE(outsider->Server->DisconnectWithID(id));
+    EXPECT_FALSE(outsider->Server->Disconnect(Strings("C")));
+    EXPECT_TRUE(A->Server->ConnectConfirm(id));
+}
+
+TEST_F(ManagerProxyServerTest, UnregisteredAndReservedNamesAreRefused)
+{
+    auto stranger = MakePeer("S");
+    cmnLogCapture log;
+    EXPECT_FALSE(stranger->Server->AddProcess("S"));
+    EXPECT_FALSE(Registry.FindProcess("S"));
+    EXPECT_NE(log.Text().find("mtsManagerProxyServer: ReceiveAddProcess: refused request of \"\" for \"S\""),
+              std::string::npos);
+    testing::internal::CaptureStdout();
+    stranger->Server->TestMessageFromClientToServer("hi");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Server: received from Client : hi\n");
+    for (const char * name : {"GCM", "LCM", "ManagerProxyServer", ""}) {
+        auto peer = MakePeer(name);
+        EXPECT_FALSE(peer->Register()) << name;
+    }
+    // a process the registry already holds cannot be taken over
+    ASSERT_TRUE(Registry.AddProcess("Held"));
+    auto usurper = MakePeer("Held");
+    EXPECT_FALSE(usurper->Register());
+    EXPECT_NE(log.Text().find("ReceiveAddClient: failed to add proxy client: GCM"), std::string::npos);
+}
+
+TEST_F(ManagerProxyServerTest, SendFamily)
+{
+    auto peer = MakePeer("P");
+    peer->Join();
+    {
+        cmnLogCapture log;
+        EXPECT_EQ(Server->SendGetProcessName("x"), "");
+        EXPECT_NE(log.Text().find("mtsManagerProxyServer: SendGetProcessName: invalid listenerID (x) or inactive server proxy"),
+                  std::string::npos);
+        EXPECT_FALSE(Server->SendCreateComponentProxy("proxy", "x"));
+        EXPECT_NE(log.Text().find("mtsManagerProxyServer: SendCreateComponentProxy: invalid client id (x) or inactive server proxy"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(Server->GetProcessName("P"), "P");
+    EXPECT_TRUE(Server->CreateComponentProxy("proxy", "P"));
+    std::vector<std::string> names = {"old"};
+    Server->GetNamesOfCommands(names, "c", "i", "P");
+    EXPECT_EQ(names, (std::vector<std::string>{"c1", "c2"}));
+    std::string text;
+    Server->GetDescriptionOfCommand(text, "c", "i", "run", "P");
+    EXPECT_EQ(text, "command run");
+    mtsInterfaceCommon::InterfaceProvidedDescription provided;
+    ASSERT_TRUE(Server->GetInterfaceProvidedDescription("c", "i", provided, "P"));
+    EXPECT_EQ(provided.InterfaceName, "i");
+    ASSERT_EQ(provided.CommandsQualifiedRead.size(), 1u);
+    EXPECT_EQ(provided.CommandsQualifiedRead[0].Argument2PrototypeSerialized, mtsWireTest::Prototype(2));
+    EXPECT_EQ(peer->Client->Calls().front(), "GetProcessName");
+
+    // a peer gone: network exception, out of the client table and of the registry
+    peer->Destroy();
+    cmnLogCapture log;
+    EXPECT_FALSE(Server->SendCreateComponentProxy("proxy", "P"));
+    EXPECT_NE(log.Text().find("mtsManagerProxyServer: SendCreateComponentProxy: network exception: "), std::string::npos);
+    EXPECT_FALSE(Server->GetNetworkProxyClient("P"));
+    EXPECT_FALSE(Registry.FindProcess("P"));
+}
+
+TEST_F(ManagerProxyServerTest, CheckThreadDropsALostPeer)
+{
+    auto peer = MakePeer("P");
+    peer->Join();
+    cmnLogCapture log;
+    peer->Destroy();
+    EXPECT_TRUE(osaTestWaitFor([this] { return !Registry.FindProcess("P"); }, 3.0));
+    EXPECT_FALSE(Server->GetNetworkProxyClient("P"));
+    EXPECT_NE(log.Text().find("detected CLIENT DISCONNECTION"), std::string::npos);
+}
+
+TEST(ManagerProxyServerStatic, NotActiveManagementIsQuietAndQueriesLog)
+{
+    mtsManagerProxyServer server("ManagerServerAdapter", "ManagerServerCommunicator");
+    EXPECT_EQ(server.GetProxyName(), "ManagerProxyServer");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(server.SendCreateComponentProxy("proxy", "P"));
+    EXPECT_FALSE(server.SendConnectClientSideInterface(0, mtsManagerProxy::ConnectionStringSet(), "P"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(server.SendGetProcessName("P"), "");
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                  "mtsManagerProxyServer: SendGetProcessName: invalid listenerID (P) or inactive server proxy"),
+              std::string::npos);
+    // a lost client of an endpoint that is not active changes nothing
+    EXPECT_TRUE(server.DisconnectClient("P"));
+    server.StopProxy();
+    server.StopProxy();
+}
+
+TEST(ManagerProxyServerStatic, DescriptionsSurviveARoundTrip)
+{
+    // compared by their wire bytes
+    const Ice::CommunicatorPtr communicator = mtsWireTestPeers::Initialize();
+    const auto same = [&communicator](const auto & a, const auto & b) {
+        return mtsWireTest::Encode(communicator, a) == mtsWireTest::Encode(communicator, b);
+    };
+    const auto wire = mtsWireTest::Sample<mtsManagerProxy::InterfaceProvidedDescription>(3);
+    mtsInterfaceCommon::InterfaceProvidedDescription local;
+    local.CommandsVoid.push_back({"stale"});
+    local.EventsWrite.push_back({"stale", "x"});
+    mtsManagerProxyServer::ConvertInterfaceProvidedDescription(wire, local);
+    EXPECT_TRUE(local.CommandsVoid.empty());
+    ASSERT_EQ(local.EventsWrite.size(), 1u);
+    mtsManagerProxy::InterfaceProvidedDescription back;
+    back.CommandsRead.push_back({"stale", "y"});
+    mtsManagerProxyServer::ConstructInterfaceProvidedDescriptionFrom(local, back);
+    EXPECT_TRUE(same(back, wire));
+
+    auto required = mtsWireTest::Sample<mtsManagerProxy::InterfaceRequiredDescription>(4);
+    required.FunctionVoidNames = {"v"};
+    required.FunctionWriteReturnNames = {"wr1", "wr2"};
+    required.EventHandlersVoid.push_back({"h"});
+    mtsInterfaceCommon::InterfaceRequiredDescription localRequired;
+    localRequired.FunctionReadNames = {"stale"};
+    mtsManagerProxyServer::ConvertInterfaceRequiredDescription(required, localRequired);
+    EXPECT_TRUE(localRequired.IsRequired);
+    EXPECT_EQ(localRequired.FunctionReadNames, (std::vector<std::string>{"read", "other"}));
+    mtsManagerProxy::InterfaceRequiredDescription requiredBack;
+    requiredBack.FunctionVoidNames = {"stale", "more"};
+    mtsManagerProxyServer::ConstructInterfaceRequiredDescriptionFrom(localRequired, requiredBack);
+    EXPECT_TRUE(same(requiredBack, required));
+
+    mtsManagerProxy::ConnectionStringSet strings;
+    strings.RequestProcessName = "keep";
+    mtsManagerProxyServer::BuildConnectionStringSet("1", "2", "3", "4", "5", "6", strings);
+    EXPECT_EQ(strings.RequestProcessName, "keep");
+    EXPECT_EQ(strings.ClientProcessName + strings.ClientComponentName + strings.ClientInterfaceName
+              + strings.ServerProcessName + strings.ServerComponentName + strings.ServerInterfaceName, "123456");
+    communicator->destroy();
+}
+
+} // namespace

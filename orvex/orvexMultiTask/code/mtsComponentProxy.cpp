@@ -6,7 +6,11 @@
 #include <mtsFunctionVoidReturn.h>
 #include <mtsFunctionWrite.h>
 #include <mtsFunctionWriteReturn.h>
+#include <mtsInterfaceProvided.h>
 #include <mtsInterfaceRequiredProxy.h>
+#include <mtsManagerLocal.h>
+#include <mtsMulticastCommandVoid.h>
+#include <mtsMulticastCommandWriteBase.h>
 #include <mtsProxyBaseCommon.h>
 
 CMN_IMPLEMENT_SERVICES_DERIVED(mtsComponentProxy, mtsComponent)
@@ -90,4 +94,56 @@ mtsInterfaceRequired * mtsComponentProxy::AddInterfaceRequired(const std::string
 bool mtsComponentProxy::FindInterfaceProvidedNetworkProxy(const std::string & interfaceProxyName) const
 {
     return InterfaceProvidedNetworkProxies.FindItem(interfaceProxyName);
+}
+
+namespace {
+
+// One element per handler name, with the address of the event of that name; false, after the
+// message, at the first name the interface has no such event for.
+template <class _eventType, class _getterType>
+bool AppendEventGenerators(const std::vector<std::string> & handlerNames, _getterType getEvent,
+                           const char * missingMessage,
+                           mtsComponentInterfaceProxy::EventGeneratorProxySeq & elements)
+{
+    for (const std::string & name : handlerNames) {
+        const _eventType * event = getEvent(name);
+        if (!event) {
+            CMN_LOG_RUN_ERROR << "GetEventGeneratorProxyPointer: " << missingMessage << name << std::endl;
+            return false;
+        }
+        elements.push_back({name, static_cast<Ice::Long>(reinterpret_cast<intptr_t>(event))});
+    }
+    return true;
+}
+
+} // namespace
+
+bool mtsComponentProxy::GetEventGeneratorProxyPointer(
+    const std::string & clientComponentName, const std::string & requiredInterfaceName,
+    mtsComponentInterfaceProxy::EventGeneratorProxyPointerSet & eventGeneratorProxyPointers) const
+{
+    const mtsComponent * clientComponent = mtsManagerLocal::GetInstance()->GetComponent(clientComponentName);
+    if (!clientComponent) {
+        CMN_LOG_CLASS_RUN_ERROR << "GetEventGeneratorProxyPointer: no client component found: " << clientComponentName
+                                << std::endl;
+        return false;
+    }
+    const mtsInterfaceRequired * required = clientComponent->GetInterfaceRequired(requiredInterfaceName);
+    if (!required) {
+        CMN_LOG_CLASS_RUN_ERROR << "GetEventGeneratorProxyPointer: no required interface found: " << requiredInterfaceName
+                                << std::endl;
+        return false;
+    }
+    const mtsInterfaceProvided * provided = dynamic_cast<const mtsInterfaceProvided *>(required->GetConnectedInterface());
+    if (!provided) {
+        CMN_LOG_CLASS_RUN_ERROR << "GetEventGeneratorProxyPointer: failed to get connected provided interface: "
+                                << clientComponentName << ":" << requiredInterfaceName << std::endl;
+        return false;
+    }
+    return AppendEventGenerators<mtsMulticastCommandVoid>(
+               required->GetNamesOfEventHandlersVoid(), [provided](const std::string & name) { return provided->GetEventVoid(name); },
+               "no event void generator found: ", eventGeneratorProxyPointers.EventGeneratorVoidProxies)
+        && AppendEventGenerators<mtsMulticastCommandWriteBase>(
+               required->GetNamesOfEventHandlersWrite(), [provided](const std::string & name) { return provided->GetEventWrite(name); },
+               "no event write generator found: ", eventGeneratorProxyPointers.EventGeneratorWriteProxies);
 }

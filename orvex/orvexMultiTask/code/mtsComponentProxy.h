@@ -2,6 +2,7 @@
 #pragma once
 
 #include <mtsComponent.h>
+#include <mtsComponentInterfaceProxy.h>
 
 #include <cmnNamedMap.h>
 
@@ -77,6 +78,15 @@ public:
 
     // Whether a network server is registered for that provided-interface proxy; logs nothing.
     bool FindInterfaceProvidedNetworkProxy(const std::string & interfaceProxyName) const;
+
+    // The identifiers (addresses) of the events of the provided interface that the named required
+    // interface of a component of this process is connected to, one per event handler of that
+    // required interface, in its handlers' order. False (logged) when the component, the interface,
+    // its connection or an event for one of its handlers is missing; the set may then be partly
+    // filled.
+    bool GetEventGeneratorProxyPointer(const std::string & clientComponentName,
+                                       const std::string & requiredInterfaceName,
+                                       mtsComponentInterfaceProxy::EventGeneratorProxyPointerSet & eventGeneratorProxyPointers) const;
 
 protected:
     // provided-interface proxy name -> its component-interface server

@@ -306,3 +306,10 @@ mtsTaskContinuous * mtsManagerLocal::PopCurrentMainTask(void)
     CurrentMainTask = found;
     return found;
 }
+
+bool mtsManagerLocal::Disconnect(unsigned int connectionID)
+{
+    CMN_LOG_CLASS_RUN_WARNING << "Disconnect: GCM disconnected -- Disconnection request ignored (connection id [ "
+                              << connectionID << " ])" << std::endl;
+    return true;
+}

@@ -81,6 +81,9 @@ public:
     // or interface is missing or the two are not connected.
     bool Disconnect(const std::string & clientComponentName, const std::string & clientInterfaceRequiredName,
                     const std::string & serverComponentName, const std::string & serverInterfaceProvidedName);
+    // Asks the global manager to undo the connection of that id. This process has no link to a
+    // global manager, so the request is reported as ignored and answers true.
+    bool Disconnect(unsigned int connectionID);
 
     // The continuous task that runs its loop on the main thread, or null. A task pushes itself
     // when it starts its loop there and pops itself when the loop has ended; the most recent

@@ -1,0 +1,62 @@
+#include "mtsCommandProxyBase.h"
+
+#include <mtsComponentInterfaceProxyServer.h>
+
+#include <ostream>
+
+mtsCommandProxyBase::mtsCommandProxyBase(void):
+    CommandID(0),
+    ClientID(0),
+    NetworkProxyClient(nullptr),
+    NetworkProxyServer(nullptr),
+    PrototypesAvailable(true)
+{}
+
+bool mtsCommandProxyBase::SetNetworkProxy(NetworkProxyType * networkProxy, ClientIDType clientID)
+{
+    ClientID = clientID;
+    NetworkProxyClient = nullptr;
+    NetworkProxyServer = dynamic_cast<mtsComponentInterfaceProxyServer *>(networkProxy);
+    return NetworkProxyServer != nullptr;
+}
+
+void mtsCommandProxyBase::SetCommandID(const CommandIDType & commandID)
+{
+    CommandID = commandID;
+}
+
+void mtsCommandProxyBase::ProxyToStream(std::ostream & outputStream, const char * className,
+                                        const mtsCommandBase & command) const
+{
+    outputStream << className << ": " << command.GetName() << ", " << CommandID << " with "
+                 << (NetworkProxyServer ? "mtsComponentInterfaceProxyServer" : "mtsComponentInterfaceProxyClient")
+                 << ": currently " << (command.IsEnabled() ? "enabled" : "disabled");
+}
+
+mtsExecutionResult mtsCommandProxyBase::CheckCall(const mtsCommandBase & command, bool hasPrototypes) const
+{
+    if (hasPrototypes && !PrototypesAvailable) {
+        return mtsExecutionResult::RESULT_ARGUMENT_CREATION_FAILED;
+    }
+    if (command.IsDisabled()) {
+        return mtsExecutionResult::RESULT_DISABLED;
+    }
+    return mtsExecutionResult::RESULT_UNDEFINED;
+}
+
+void mtsCommandProxyBase::RegisterWithServer(const CommandIDType & commandID, mtsProxySerializer * serializer)
+{
+    if (NetworkProxyServer) {
+        NetworkProxyServer->AddPerCommandSerializer(commandID, serializer);
+    }
+}
+
+bool mtsCommandProxyBase::ServerIsActive(void) const
+{
+    return NetworkProxyServer && NetworkProxyServer->IsActiveProxy();
+}
+
+void mtsCommandProxyBase::StopServer(void) const
+{
+    NetworkProxyServer->StopProxy();
+}

@@ -1,0 +1,94 @@
+// What every network stand-in of a command, an event handler or an event shares: the peer's
+// identifier of the object that answers for it, the connection id and the endpoint it sends
+// through.
+#ifndef _mtsCommandProxyBase_h
+#define _mtsCommandProxyBase_h
+
+#include <mtsCommandBase.h>
+#include <mtsExecutionResult.h>
+
+#include <cstdint>
+#include <iosfwd>
+
+class mtsComponentInterfaceProxyClient;
+class mtsComponentInterfaceProxyServer;
+class mtsComponentProxy;
+template <class _ownerType> class mtsProxyBaseCommon;
+
+// Wiring order: SetNetworkProxy, SetCommandID, then the command is enabled. Once SetNetworkProxy
+// has succeeded exactly one endpoint is set; an enabled proxy therefore always has its endpoint.
+// The members are written only while wiring, before the command is enabled, and read afterwards
+// without a lock. The endpoints are not owned.
+//
+// Only a component-interface server is accepted for now: the event-handler role, which sends
+// through a component-interface client, is refused by SetNetworkProxy.
+class mtsCommandProxyBase
+{
+public:
+    typedef int64_t CommandIDType;
+    typedef uint32_t ClientIDType;
+    typedef mtsProxyBaseCommon<mtsComponentProxy> NetworkProxyType;
+
+    mtsCommandProxyBase(void);
+
+    // true when exactly one endpoint is set; a null or unknown endpoint leaves both unset
+    bool SetNetworkProxy(NetworkProxyType * networkProxy, ClientIDType clientID);
+    // stores the id; the serializing proxies also register their serializer with the endpoint
+    virtual void SetCommandID(const CommandIDType & commandID);
+
+    void SetPrototypesAvailable(bool available) {
+        PrototypesAvailable = available;
+    }
+    bool ArePrototypesAvailable(void) const {
+        return PrototypesAvailable;
+    }
+
+    CommandIDType GetCommandID(void) const {
+        return CommandID;
+    }
+    ClientIDType GetClientID(void) const {
+        return ClientID;
+    }
+
+protected:
+    ~mtsCommandProxyBase() = default;
+
+    // "<className>: <name>, <id> with <endpoint class>: currently enabled|disabled"
+    void ProxyToStream(std::ostream & outputStream, const char * className, const mtsCommandBase & command) const;
+
+    // The checks every command proxy makes before sending, in order: prototypes (when the kind
+    // has any), then the enable flag; RESULT_UNDEFINED when the call may go on.
+    mtsExecutionResult CheckCall(const mtsCommandBase & command, bool hasPrototypes) const;
+
+    // Sends through the server endpoint: 10 without sending when it is not active; a failed send
+    // stops the endpoint and answers 10; otherwise the peer's result. send(result) answers the
+    // endpoint's verdict.
+    template <class _sendType>
+    mtsExecutionResult SendToServer(_sendType send) const {
+        if (!ServerIsActive()) {
+            return mtsExecutionResult::RESULT_NETWORK_ERROR;
+        }
+        mtsExecutionResult result(mtsExecutionResult::RESULT_UNDEFINED);
+        if (!send(*NetworkProxyServer, result)) {
+            StopServer();
+            return mtsExecutionResult::RESULT_NETWORK_ERROR;
+        }
+        return result;
+    }
+
+    // Registers the serializer with the server endpoint under the id; whether it is accepted is
+    // the endpoint's to report.
+    void RegisterWithServer(const CommandIDType & commandID, class mtsProxySerializer * serializer);
+
+    CommandIDType CommandID;
+    ClientIDType ClientID;
+    mtsComponentInterfaceProxyClient * NetworkProxyClient;
+    mtsComponentInterfaceProxyServer * NetworkProxyServer;
+    bool PrototypesAvailable;
+
+private:
+    bool ServerIsActive(void) const;
+    void StopServer(void) const;
+};
+
+#endif // _mtsCommandProxyBase_h

@@ -1,0 +1,20 @@
+// Stand-in for a void command of a provided interface of another process.
+#ifndef _mtsCommandVoidProxy_h
+#define _mtsCommandVoidProxy_h
+
+#include <mtsCommandProxyBase.h>
+#include <mtsCommandVoid.h>
+
+// Built disabled; sends each call, with its blocking type, through the connection's server
+// endpoint and answers the peer's result.
+class mtsCommandVoidProxy: public mtsCommandVoid, public mtsCommandProxyBase
+{
+public:
+    explicit mtsCommandVoidProxy(const std::string & commandName);
+    ~mtsCommandVoidProxy() override;
+
+    void ToStream(std::ostream & outputStream) const override;
+    mtsExecutionResult Execute(mtsBlockingType blocking) override;
+};
+
+#endif // _mtsCommandVoidProxy_h

@@ -1,0 +1,35 @@
+// Stand-in for a void-return command of a provided interface of another process.
+#ifndef _mtsCommandVoidReturnProxy_h
+#define _mtsCommandVoidReturnProxy_h
+
+#include <mtsCommandProxyBase.h>
+#include <mtsCommandVoidReturn.h>
+#include <mtsProxySerializer.h>
+
+#include <string>
+
+// Built disabled. Waits for the value it asks for; with no server endpoint it sends nothing and
+// answers RESULT_UNDEFINED. The prototypes given to it are released by its command base.
+class mtsCommandVoidReturnProxy: public mtsCommandVoidReturn, public mtsCommandProxyBase
+{
+public:
+    explicit mtsCommandVoidReturnProxy(const std::string & commandName);
+    ~mtsCommandVoidReturnProxy() override;
+
+    void ToStream(std::ostream & outputStream) const override;
+    mtsExecutionResult Execute(mtsGenericObject & result) override;
+    void SetCommandID(const CommandIDType & commandID) override;
+
+    void SetResultPrototype(mtsGenericObject * resultPrototype) {
+        ResultPrototype = resultPrototype;
+    }
+    void SetResultPrototypeSerialized(const std::string & text) {
+        ResultPrototypeSerialized = text;
+    }
+
+protected:
+    mtsProxySerializer Serializer;
+    std::string ResultPrototypeSerialized;
+};
+
+#endif // _mtsCommandVoidReturnProxy_h

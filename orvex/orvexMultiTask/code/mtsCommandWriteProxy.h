@@ -1,0 +1,32 @@
+// Stand-in for a write command of a provided interface of another process.
+#ifndef _mtsCommandWriteProxy_h
+#define _mtsCommandWriteProxy_h
+
+#include <mtsCommandProxyBase.h>
+#include <mtsCommandWriteBase.h>
+#include <mtsProxySerializer.h>
+
+#include <string>
+
+// Built disabled. Owns its argument prototype (released with the proxy) and the serializer that
+// the server endpoint uses for this command's arguments.
+class mtsCommandWriteProxy: public mtsCommandWriteBase, public mtsCommandProxyBase
+{
+public:
+    explicit mtsCommandWriteProxy(const std::string & commandName);
+    ~mtsCommandWriteProxy() override;
+
+    void ToStream(std::ostream & outputStream) const override;
+    mtsExecutionResult Execute(const mtsGenericObject & argument, mtsBlockingType blocking) override;
+    void SetCommandID(const CommandIDType & commandID) override;
+
+    void SetArgumentPrototypeSerialized(const std::string & text) {
+        ArgumentPrototypeSerialized = text;
+    }
+
+protected:
+    mtsProxySerializer Serializer;
+    std::string ArgumentPrototypeSerialized;
+};
+
+#endif // _mtsCommandWriteProxy_h

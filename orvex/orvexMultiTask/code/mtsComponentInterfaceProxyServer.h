@@ -1,0 +1,170 @@
+/*
+  The endpoint, in the process of a client component, of one cross-process interface connection:
+  owned by the proxy component that stands for the remote server component, it carries the calls
+  of the command proxies of the connection's provided-interface proxy to the peer endpoint in the
+  server component's process, and raises on the local event-generator proxies the events that the
+  peer sends back.
+
+  One server serves one connection: it is made for the connection id and the name under which the
+  peer registers ("<client component proxy name>On<server process>"), and registers that peer
+  only, once. Every incoming request must carry the peer's connection key under
+  "InterfaceConnectionID" in its context.
+
+  Numbers from the peer are checked before any object is touched: an event id must be one that
+  FetchEventGeneratorProxyPointers handed out, for the event's kind; a result address must be the
+  object of a void-return or write-return call of this server that was queued by the peer and
+  still waits for its return event.
+
+  Threads: the command proxies' callers send (each waits for the peer's answer), Ice's dispatch
+  threads receive, the monitor thread pings the peer. The serializer map is filled while the
+  connection is wired, before any call, and read afterwards; the id tables have their own lock.
+*/
+#ifndef _mtsComponentInterfaceProxyServer_h
+#define _mtsComponentInterfaceProxyServer_h
+
+#include <mtsCommandBase.h>
+#include <mtsComponentInterfaceProxy.h>
+#include <mtsComponentProxy.h>
+#include <mtsExecutionResult.h>
+#include <mtsProxyBaseServer.h>
+
+#include <cmnGenericObject.h>
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+
+class mtsGenericObject;
+class mtsProxySerializer;
+
+class mtsComponentInterfaceProxyServer:
+    public cmnGenericObject,
+    public mtsProxyBaseServer<mtsComponentProxy, mtsComponentInterfaceProxy::ComponentInterfaceClientPrx, unsigned int>
+{
+    CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
+
+    typedef mtsProxyBaseServer<mtsComponentProxy, mtsComponentInterfaceProxy::ComponentInterfaceClientPrx,
+                               unsigned int> BaseServerType;
+
+public:
+    typedef unsigned int ClientIDType;
+    typedef unsigned int ConnectionIDType;
+    typedef int64_t CommandIDType;
+    typedef mtsComponentInterfaceProxy::ComponentInterfaceClientPrx ComponentInterfaceClientProxyType;
+
+    class ComponentInterfaceServerI;
+    typedef IceUtil::Handle<ComponentInterfaceServerI> ComponentInterfaceServerIPtr;
+
+    // connectionID: the connection this server serves; peerName: the name its peer registers with
+    mtsComponentInterfaceProxyServer(const std::string & adapterName, const std::string & communicatorID,
+                                     ConnectionIDType connectionID, const std::string & peerName);
+    ~mtsComponentInterfaceProxyServer() override;
+
+    static std::string GetInterfaceCommunicatorID(void) {
+        return "InterfaceCommunicator";
+    }
+    static std::string GetConnectionIDKey(void) {
+        return "InterfaceConnectionID";
+    }
+
+    // Bounded: false when the Ice set-up fails or the worker does not start in time.
+    bool StartProxy(mtsComponentProxy * owner) override;
+    // Returns once the monitor and worker threads have ended; harmless when repeated.
+    void StopProxy(void) override;
+
+    bool AddConnectionInformation(ConnectionIDType connectionID);
+    bool AddPerCommandSerializer(const CommandIDType & commandID, mtsProxySerializer * serializer);
+
+    // The peer's proxy, a copy taken under the registry's lock; null when inactive or unknown.
+    ComponentInterfaceClientProxyType GetNetworkProxyClient(ClientIDType clientID);
+
+    bool SendFetchFunctionProxyPointers(ClientIDType clientID, const std::string & requiredInterfaceName,
+                                        mtsComponentInterfaceProxy::FunctionProxyPointerSet & functionProxyPointers);
+    bool SendExecuteCommandVoid(ClientIDType clientID, CommandIDType commandID, mtsBlockingType blocking,
+                                mtsExecutionResult & executionResult);
+    bool SendExecuteCommandWriteSerialized(ClientIDType clientID, CommandIDType commandID, mtsBlockingType blocking,
+                                           mtsExecutionResult & executionResult, const mtsGenericObject & argument);
+    bool SendExecuteCommandReadSerialized(ClientIDType clientID, CommandIDType commandID,
+                                          mtsExecutionResult & executionResult, mtsGenericObject & argument);
+    bool SendExecuteCommandQualifiedReadSerialized(ClientIDType clientID, CommandIDType commandID,
+                                                   mtsExecutionResult & executionResult,
+                                                   const mtsGenericObject & argument1, mtsGenericObject & argument2);
+    bool SendExecuteCommandVoidReturnSerialized(ClientIDType clientID, CommandIDType commandID,
+                                                mtsExecutionResult & executionResult, mtsGenericObject & result);
+    bool SendExecuteCommandWriteReturnSerialized(ClientIDType clientID, CommandIDType commandID,
+                                                 mtsExecutionResult & executionResult,
+                                                 const mtsGenericObject & argument, mtsGenericObject & result);
+    void SendTestMessageFromServerToClient(const std::string & message);
+
+    // Handlers of the incoming requests; connectionKey is the caller's context entry.
+    bool ReceiveAddClient(const std::string & connectionKey, const std::string & connectingProxyName,
+                          ConnectionIDType connectionID, const ComponentInterfaceClientProxyType & clientProxy);
+    bool ReceiveFetchEventGeneratorProxyPointers(const std::string & clientComponentName,
+                                                 const std::string & requiredInterfaceName,
+                                                 mtsComponentInterfaceProxy::EventGeneratorProxyPointerSet & eventGeneratorProxyPointers);
+    void ReceiveExecuteEventVoid(CommandIDType eventID);
+    void ReceiveExecuteEventWriteSerialized(CommandIDType eventID, const std::string & argument);
+    void ReceiveExecuteEventReturnSerialized(CommandIDType eventID, CommandIDType resultAddress,
+                                             const std::string & result);
+    void ReceiveTestMessageFromClientToServer(const std::string & connectionKey, const std::string & message);
+
+    // The reaction to a lost peer: it is removed and the local manager is asked to disconnect
+    // the connection; callers waiting for return events are woken.
+    void OnClientDisconnect(const ClientIDType & clientID) override;
+
+protected:
+    Ice::ObjectPtr CreateServant(void) override;
+    void StopServant(void) override;
+
+    static void Runner(ThreadArguments * arguments);
+
+private:
+    enum EventKind { EVENT_VOID = 0, EVENT_WRITE = 1 };
+
+    // messages with the class prefix
+    void Error(const std::string & message);
+    // the serializer registered under the id, or null
+    mtsProxySerializer * FindSerializer(const CommandIDType & commandID) const;
+    // the text of the argument with the command's serializer; empty, after the operation's
+    // error line, when there is no serializer or the text is empty
+    bool SerializeArgument(const char * operation, const CommandIDType & commandID,
+                           const mtsGenericObject & argument, std::string & text);
+    // Steps shared by every Send: activity, peer (missingText follows the refusal's line; null:
+    // no line), then call(peer); an Ice failure is logged, the peer is dropped and the result
+    // becomes RESULT_NETWORK_ERROR.
+    template <class _callType>
+    bool CallPeer(const char * operation, ClientIDType clientID, mtsExecutionResult * executionResult,
+                  const char * missingText, _callType call);
+    // the event-generator proxy the id names, when it was handed out for that kind
+    mtsCommandBase * AcceptedEvent(EventKind kind, CommandIDType eventID);
+    // The wire call of a void-return or write-return command: the caller's result object waits
+    // in the table while the call runs, and stays there when the peer queued the command; a
+    // succeeded call's result is read into it.
+    template <class _callType>
+    bool CallWithResult(mtsProxySerializer * serializer, mtsExecutionResult & executionResult,
+                        mtsGenericObject & result, _callType call);
+    // takes the address out of the waiting table; false when no waiting call sent it
+    bool TakeWaitingResult(CommandIDType resultAddress);
+    // the steps of OnClientDisconnect after the activity test
+    bool DisconnectClient(ClientIDType clientID);
+
+    ComponentInterfaceServerIPtr ServantHandle;
+    std::map<CommandIDType, mtsProxySerializer *> PerCommandSerializerMap;
+    std::map<ClientIDType, ConnectionIDType> ConnectionIDMap;
+    osaThreadSignal * StartupSignal;
+
+    const ConnectionIDType ServedConnectionID;
+    const std::string PeerName;
+
+    std::atomic<bool> StopReported;
+
+    std::mutex NumbersLock;
+    // one event read at a time: the event proxies' serializers read in arrival order
+    std::mutex EventReadLock;
+    std::set<CommandIDType> HandedOutEvents[2];
+    std::set<CommandIDType> WaitingResults;
+};
+
+#endif // _mtsComponentInterfaceProxyServer_h

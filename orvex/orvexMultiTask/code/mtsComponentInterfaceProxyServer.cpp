@@ -543,9 +543,7 @@ void mtsComponentInterfaceProxyServer::SendTestMessageFromServerToClient(const s
     if (!IsActiveProxy()) {
         return;
     }
-    ClientMapLock.Lock();
-    const ClientIDMapType clients = ClientIDMap;
-    ClientMapLock.Unlock();
+    const ClientIDMapType clients = GetClientsSnapshot();
     for (const auto & client : clients) {
         if (!client.second.ClientProxy) {
             continue;

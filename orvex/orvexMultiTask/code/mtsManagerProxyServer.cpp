@@ -345,9 +345,7 @@ void mtsManagerProxyServer::SendTestMessageFromServerToClient(const std::string 
     if (!IsActiveProxy()) {
         return;
     }
-    ClientMapLock.Lock();
-    const ClientIDMapType clients = ClientIDMap;
-    ClientMapLock.Unlock();
+    const ClientIDMapType clients = GetClientsSnapshot();
     for (const auto & client : clients) {
         if (!client.second.ClientProxy) {
             continue;

@@ -168,6 +168,14 @@ public:
         return Lookup(ConnectionKeyMap, connectionKey, client);
     }
 
+    // A copy of the registry by client id, so that clients can be called without the lock.
+    ClientIDMapType GetClientsSnapshot(void) {
+        ClientMapLock.Lock();
+        const ClientIDMapType clients = ClientIDMap;
+        ClientMapLock.Unlock();
+        return clients;
+    }
+
     // Removes a client from both maps; false, with no message, when either entry is missing.
     bool RemoveProxyClientByClientID(const ClientIDType & clientID) {
         bool removed = false;

@@ -5,6 +5,8 @@
 
 #include <cmnLogger.h>
 
+#include "../../../orvexOSAbstraction/tests/osaTestWait.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,16 +21,10 @@
 
 namespace {
 
-bool waitFor(const std::function<bool(void)> & condition, double boundInSeconds = 5.0)
+// bounded polls of this program: 5 s
+bool waitFor(const std::function<bool(void)> & condition)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(boundInSeconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return condition();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return osaTestWaitFor(condition, 5.0);
 }
 
 // Writes the text through the logger as it is (no level prefix).

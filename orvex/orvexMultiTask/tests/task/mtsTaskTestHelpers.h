@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../mtsInterfaceRequiredTestHelpers.h"
+#include "../../../orvexOSAbstraction/tests/osaTestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -54,14 +55,7 @@ private:
 // Polls the condition until it holds or the bound has passed; answers the condition.
 inline bool taskTestWaitFor(const std::function<bool(void)> & condition, double boundInSeconds = 5.0)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(boundInSeconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return condition();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return osaTestWaitFor(condition, boundInSeconds);
 }
 
 // Waits until the count has not changed for 50 ms (within the bound) and answers it: the cycles

@@ -381,6 +381,27 @@ TEST(ManagerProxyServerStatic, NotActiveManagementIsQuietAndQueriesLog)
     server.StopProxy();
 }
 
+// The worker's body, run once the endpoint has stopped (a worker later than the start's bound):
+// the endpoint stays stopped.
+TEST(ManagerProxyServerStart, ALateWorkerLeavesAStoppedEndpointStopped)
+{
+    TestShareFolder share;
+    share.Write("config.GCM", "GCM.Port=" + std::to_string(mtsProxyBaseTest::ClosedPort()) + "\n");
+    mtsManagerGlobal registry;
+    mtsManagerProxyServer server("ManagerServerAdapter", "ManagerServerCommunicator");
+    ASSERT_TRUE(server.StartProxy(&registry));
+    server.StopProxy();
+    ASSERT_FALSE(server.IsActiveProxy());
+    testing::internal::CaptureStdout();
+    server.StartServer();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                  "mtsManagerProxyServer: worker thread came after the start was given up"),
+              std::string::npos);
+    EXPECT_FALSE(server.IsActiveProxy());
+    EXPECT_EQ(server.GetProxyState(), mtsManagerProxyServer::PROXY_FINISHED);
+    EXPECT_EQ(server.SendGetProcessName("P"), "");
+}
+
 TEST(ManagerProxyServerStatic, DescriptionsSurviveARoundTrip)
 {
     // compared by their wire bytes

@@ -200,7 +200,7 @@ TEST_F(ManagerProxyServerConnectTest, ProxiesAreBuiltInOrderAndRegisteredBackOnT
 {
     ASSERT_TRUE(A->Server->AddInterfaceRequired("A", "client", "required2"));
     ASSERT_TRUE(B->Server->AddInterfaceProvided("B", "server", "provided2"));
-    const auto journal = std::make_shared<mtsManagerProxyTest::Journal>();
+    const auto journal = std::make_shared<managerGlobalTestRecorder>();
     for (Peer * peer : {A.get(), B.get()}) {
         peer->Client->SharedJournal = journal;
         peer->Client->RegisterBack = true;
@@ -225,7 +225,7 @@ TEST_F(ManagerProxyServerConnectTest, ProxiesAreBuiltInOrderAndRegisteredBackOnT
     };
     for (const Case & c : cases) {
         SCOPED_TRACE(std::string(c.Required) + " to " + c.Provided);
-        journal->Clear();
+        journal->ClearCalls();
         mtsManagerProxy::ConnectionStringSet strings;
         strings.RequestProcessName = "A";
         mtsManagerProxyServer::BuildConnectionStringSet("A", "client", c.Required, "B", "server", c.Provided, strings);
@@ -238,7 +238,7 @@ TEST_F(ManagerProxyServerConnectTest, ProxiesAreBuiltInOrderAndRegisteredBackOnT
                 call.replace(mark, 1, std::to_string(id));
             }
         }
-        EXPECT_EQ(journal->Entries(), expected);
+        EXPECT_EQ(journal->GetCalls(), expected);
         // registered by the peers during the call
         EXPECT_TRUE(Registry.FindInterfaceRequiredOrInput("B", "A.clientProxy", c.Required));
         EXPECT_TRUE(Registry.FindInterfaceProvidedOrOutput("A", "B.serverProxy",

@@ -5,6 +5,7 @@
 
 #include <mtsManagerProxy.h>
 
+#include "mtsManagerGlobalTestDoubles.h"
 #include "mtsWireTestServants.h"
 
 #include <Ice/Ice.h>
@@ -17,27 +18,6 @@
 #include <vector>
 
 namespace mtsManagerProxyTest {
-
-// The calls of several peers in the order they arrived, each as "<process>: <call>".
-class Journal
-{
-public:
-    void Add(const std::string & entry) {
-        std::lock_guard<std::mutex> lock(Mutex);
-        Lines.push_back(entry);
-    }
-    std::vector<std::string> Entries(void) {
-        std::lock_guard<std::mutex> lock(Mutex);
-        return Lines;
-    }
-    void Clear(void) {
-        std::lock_guard<std::mutex> lock(Mutex);
-        Lines.clear();
-    }
-private:
-    std::mutex Mutex;
-    std::vector<std::string> Lines;
-};
 
 // The callback of a peer: records the calls it receives with the names they carry, answers true,
 // and can run a call of its own while it serves one. With RegisterBack set it answers the proxy
@@ -106,8 +86,8 @@ public:
     // the peer's link to the server, for the calls made back
     mtsManagerProxy::ManagerServerPrx Server;
     bool RegisterBack = false;
-    // where the calls of several peers are recorded in one order, when set
-    std::shared_ptr<Journal> SharedJournal;
+    // where the calls of several peers are recorded in one order, each as "<process>: <call>"
+    std::shared_ptr<managerGlobalTestRecorder> SharedJournal;
     // run once, on the first call served, while the server waits for the answer
     std::function<void(void)> Nested;
 
@@ -120,7 +100,7 @@ private:
             nested.swap(Nested);
         }
         if (SharedJournal) {
-            SharedJournal->Add(ProcessName + ": " + call);
+            SharedJournal->Record(ProcessName + ": " + call);
         }
         if (nested) {
             nested();

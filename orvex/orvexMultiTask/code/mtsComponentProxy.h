@@ -133,6 +133,12 @@ public:
                                        mtsComponentInterfaceProxy::EventGeneratorProxyPointerSet & eventGeneratorProxyPointers) const;
 
 protected:
+    // Registers a new endpoint under the name and starts it. A taken name deletes the new endpoint;
+    // one that fails to start is stopped, taken out again and deleted, so that the name serves a
+    // later try. Each failure is one init-error line beginning with the operation's name.
+    bool RegisterAndStart(cmnNamedMap<NetworkProxyType> & endpoints, const std::string & name, NetworkProxyType * endpoint,
+                          const char * operation, const char * registrationRefused, const std::string & startFailure);
+
     // provided-interface proxy name -> its component-interface server
     cmnNamedMap<NetworkProxyType> InterfaceProvidedNetworkProxies;
     // required-interface proxy name -> its component-interface client

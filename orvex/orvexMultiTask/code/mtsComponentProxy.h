@@ -88,6 +88,12 @@ public:
                                        const std::string & requiredInterfaceName,
                                        mtsComponentInterfaceProxy::EventGeneratorProxyPointerSet & eventGeneratorProxyPointers) const;
 
+    // The identifiers (addresses) of the function proxies of the named required-interface proxy,
+    // by kind and in name order; the reserved names stay empty. False (logged) when the interface
+    // or its record is missing.
+    bool GetFunctionProxyPointers(const std::string & requiredInterfaceName,
+                                  mtsComponentInterfaceProxy::FunctionProxyPointerSet & functionProxyPointers);
+
 protected:
     // provided-interface proxy name -> its component-interface server
     cmnNamedMap<NetworkProxyType> InterfaceProvidedNetworkProxies;

@@ -132,6 +132,12 @@ public:
                                        const std::string & requiredInterfaceName,
                                        mtsComponentInterfaceProxy::EventGeneratorProxyPointerSet & eventGeneratorProxyPointers) const;
 
+    // The identifiers (addresses) of the function proxies of the named required-interface proxy,
+    // by kind and in name order; the reserved names stay empty. False (logged) when the interface
+    // or its record is missing.
+    bool GetFunctionProxyPointers(const std::string & requiredInterfaceName,
+                                  mtsComponentInterfaceProxy::FunctionProxyPointerSet & functionProxyPointers);
+
 protected:
     // Registers a new endpoint under the name and starts it. A taken name deletes the new endpoint;
     // one that fails to start is stopped, taken out again and deleted, so that the name serves a

@@ -46,6 +46,14 @@ public:
     int GetConfiguration(void) const {
         return Configuration;
     }
+    // Whether the link to the global manager is up (always, for a global manager in this process);
+    // cleared by whoever loses that link.
+    bool IsGCMActive(void) const {
+        return GCMConnected;
+    }
+    void SetGCMConnected(bool connected) {
+        GCMConnected = connected;
+    }
     const osaThreadId & GetMainThreadId(void) const {
         return MainThreadId;
     }
@@ -217,6 +225,7 @@ private:
     osaTimeServer TimeServer;
     std::string ProcessName;
     int Configuration = 0;
+    std::atomic<bool> GCMConnected{true};
     osaThreadId MainThreadId;
     static std::atomic<bool> KillAllCalled;
     static std::atomic<bool> LogForwardingEnabled;

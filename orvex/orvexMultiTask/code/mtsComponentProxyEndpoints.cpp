@@ -2,11 +2,13 @@
 // annotated and removed.
 #include <mtsComponentProxy.h>
 
+#include <mtsComponentInterfaceProxyClient.h>
 #include <mtsComponentInterfaceProxyServer.h>
 #include <mtsDescriptionConnection.h>
 #include <mtsManagerGlobal.h>
 
 #include <memory>
+#include <sstream>
 
 namespace {
 
@@ -56,6 +58,21 @@ bool mtsComponentProxy::CreateInterfaceProxyServer(const std::string & serverInt
     return true;
 }
 
+bool mtsComponentProxy::CreateInterfaceProxyClient(const std::string & clientInterfaceProxyName,
+                                                   const std::string & serverEndpointInfo, unsigned int connectionID)
+{
+    mtsComponentInterfaceProxyClient * client = new mtsComponentInterfaceProxyClient(serverEndpointInfo, connectionID);
+    std::ostringstream startFailure;
+    startFailure << "proxy failed to start for required interface \"" << clientInterfaceProxyName << "\", \""
+                 << serverEndpointInfo << "\", ( " << connectionID << " )";
+    if (!RegisterAndStart(InterfaceRequiredNetworkProxies, clientInterfaceProxyName, client, "CreateInterfaceProxyClient",
+                          "cannot register required interface proxy: ", startFailure.str())) {
+        return false;
+    }
+    client->LogTrace(TraceCategory, "required interface proxy starts: " + clientInterfaceProxyName);
+    return true;
+}
+
 bool mtsComponentProxy::IsActiveProxy(const std::string & proxyName, bool isProxyServer) const
 {
     const cmnNamedMap<NetworkProxyType> & endpoints = isProxyServer ? InterfaceProvidedNetworkProxies
@@ -100,5 +117,32 @@ bool mtsComponentProxy::RemoveInterfaceProvidedProxy(const std::string & serverI
     delete server;
     CMN_LOG_CLASS_INIT_VERBOSE << "RemoveInterfaceProvidedProxy: removed provided interface proxy: "
                                << serverInterfaceProxyName << std::endl;
+    return true;
+}
+
+// The interface goes before the client and the record: its handlers send through the client, and
+// it refers to the record's functions, until then.
+bool mtsComponentProxy::RemoveInterfaceRequiredProxy(const std::string & requiredInterfaceProxyName)
+{
+    NetworkProxyType * client = InterfaceRequiredNetworkProxies.GetItem(requiredInterfaceProxyName, CMN_LOG_LEVEL_RUN_VERBOSE);
+    if (!client) {
+        CMN_LOG_CLASS_INIT_ERROR << "RemoveInterfaceRequiredProxy: cannot find proxy client " << requiredInterfaceProxyName
+                                 << " in proxy component " << GetName() << std::endl;
+        return false;
+    }
+    client->StopProxy();
+    if (!RemoveInterfaceRequired(requiredInterfaceProxyName)) {
+        CMN_LOG_CLASS_INIT_ERROR << "RemoveInterfaceRequiredProxy: failed to remove required interface proxy: "
+                                 << requiredInterfaceProxyName << std::endl;
+        return false;
+    }
+    InterfaceRequiredNetworkProxies.RemoveItem(requiredInterfaceProxyName, CMN_LOG_LEVEL_RUN_ERROR);
+    delete client;
+    FunctionProxyAndEventHandlerProxyMapElement * record =
+        FunctionProxyAndEventHandlerProxyMap.GetItem(requiredInterfaceProxyName, CMN_LOG_LEVEL_RUN_VERBOSE);
+    FunctionProxyAndEventHandlerProxyMap.RemoveItem(requiredInterfaceProxyName, CMN_LOG_LEVEL_RUN_VERBOSE);
+    delete record;
+    CMN_LOG_CLASS_INIT_VERBOSE << "RemoveInterfaceRequiredProxy: removed required interface proxy: "
+                               << requiredInterfaceProxyName << std::endl;
     return true;
 }

@@ -4,13 +4,20 @@
 #include <mtsCommandQualifiedReadProxy.h>
 #include <mtsCommandReadProxy.h>
 #include <mtsCommandVoidProxy.h>
+#include <mtsCommandVoidProxyForReturnEvent.h>
 #include <mtsCommandVoidReturnProxy.h>
 #include <mtsCommandWriteProxy.h>
 #include <mtsCommandWriteReturnProxy.h>
+#include <mtsFunctionQualifiedReadProxy.h>
+#include <mtsFunctionReadProxy.h>
 #include <mtsFunctionVoid.h>
+#include <mtsFunctionVoidReturnProxy.h>
 #include <mtsFunctionWrite.h>
+#include <mtsFunctionWriteProxy.h>
+#include <mtsFunctionWriteReturnProxy.h>
 #include <mtsGenericObject.h>
 #include <mtsInterfaceProvided.h>
+#include <mtsInterfaceRequired.h>
 #include <mtsMulticastCommandVoidProxy.h>
 #include <mtsMulticastCommandWriteProxy.h>
 
@@ -221,7 +228,123 @@ private:
     std::vector<std::function<void(void)> > Undo;
 };
 
+// One function proxy per name, added to the interface and to the record's map of its kind. False at
+// the first name either refuses, left in failedName; a function that went into the interface only
+// is kept in orphan, since the interface refers to it until it is removed.
+template <class _recordedType, class _makeType>
+bool AddFunctionProxies(mtsInterfaceRequired & required, cmnNamedMap<_recordedType> & recorded,
+                        const std::vector<std::string> & names, _makeType make,
+                        std::unique_ptr<mtsFunctionBase> & orphan, std::string & failedName)
+{
+    for (const std::string & name : names) {
+        std::unique_ptr<_recordedType> function(make());
+        const bool inInterface = required.AddFunction(name, *function, MTS_REQUIRED);
+        const bool inRecord = recorded.AddItem(name, function.get(), CMN_LOG_LEVEL_RUN_ERROR);
+        _recordedType * kept = function.release();
+        if (!inRecord) {
+            orphan.reset(kept);
+        }
+        if (!inInterface || !inRecord) {
+            failedName = name;
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+#define REQUIRED_PREFIX "CreateInterfaceRequiredProxy: "
+
+bool mtsComponentProxy::CreateInterfaceRequiredProxy(const mtsInterfaceCommon::InterfaceRequiredDescription & description)
+{
+    const std::string requiredInterfaceName = description.InterfaceName;
+    mtsInterfaceRequired * required = AddInterfaceRequired(requiredInterfaceName,
+                                                           description.IsRequired ? MTS_REQUIRED : MTS_OPTIONAL);
+    if (!required) {
+        CMN_LOG_CLASS_INIT_ERROR << REQUIRED_PREFIX "failed to add required interface proxy: " << requiredInterfaceName
+                                 << std::endl;
+        return false;
+    }
+
+    // Released when the call returns, after the interface that refers to them is removed, unless
+    // the record has been registered.
+    std::unique_ptr<FunctionProxyAndEventHandlerProxyMapElement> record(new FunctionProxyAndEventHandlerProxyMapElement);
+    std::unique_ptr<mtsFunctionBase> orphan;
+    // A failure: the interface goes with its handlers, then the record with its functions.
+    const auto fail = [&](const char * message, const std::string & name, bool quoted) {
+        CMN_ASSERT(RemoveInterfaceRequired(requiredInterfaceName));
+        CMN_LOG_CLASS_INIT_ERROR << message << (quoted ? "\"" : "") << name << (quoted ? "\"" : "") << std::endl;
+        return false;
+    };
+
+    std::string failedName;
+    mtsInterfaceRequired & requiredInterface = *required;
+    if (!AddFunctionProxies(requiredInterface, record->FunctionVoidProxyMap, description.FunctionVoidNames,
+                            [] { return new mtsFunctionVoid(true); }, orphan, failedName)) {
+        return fail(REQUIRED_PREFIX "failed to add void function proxy: ", failedName, true);
+    }
+    if (!AddFunctionProxies(requiredInterface, record->FunctionWriteProxyMap, description.FunctionWriteNames,
+                            [] { return new mtsFunctionWriteProxy; }, orphan, failedName)) {
+        return fail(REQUIRED_PREFIX "failed to add write function proxy: ", failedName, true);
+    }
+    if (!AddFunctionProxies(requiredInterface, record->FunctionReadProxyMap, description.FunctionReadNames,
+                            [] { return new mtsFunctionReadProxy; }, orphan, failedName)) {
+        return fail(REQUIRED_PREFIX "failed to add read function proxy: ", failedName, true);
+    }
+    if (!AddFunctionProxies(requiredInterface, record->FunctionQualifiedReadProxyMap, description.FunctionQualifiedReadNames,
+                            [] { return new mtsFunctionQualifiedReadProxy; }, orphan, failedName)) {
+        return fail(REQUIRED_PREFIX "failed to add qualified read function proxy: ", failedName, true);
+    }
+    if (!AddFunctionProxies(requiredInterface, record->FunctionVoidReturnProxyMap, description.FunctionVoidReturnNames,
+                            [required] { return new mtsFunctionVoidReturnProxy(required); }, orphan, failedName)) {
+        return fail(REQUIRED_PREFIX "failed to add void return function proxy: ", failedName, true);
+    }
+    if (!AddFunctionProxies(requiredInterface, record->FunctionWriteReturnProxyMap, description.FunctionWriteReturnNames,
+                            [required] { return new mtsFunctionWriteReturnProxy(required); }, orphan, failedName)) {
+        return fail(REQUIRED_PREFIX "failed to add write return function proxy: ", failedName, true);
+    }
+
+    // the end of a queued return call goes back with its value; every other void event is passed on
+    for (const mtsInterfaceCommon::CommandVoidElement & element : description.EventHandlersVoid) {
+        std::unique_ptr<mtsCommandVoid> handler;
+        if (element.Name == "BlockingCommandReturnExecuted") {
+            handler.reset(new mtsCommandVoidProxyForReturnEvent(element.Name, required));
+        } else {
+            handler.reset(new mtsCommandVoidProxy(element.Name));
+        }
+        if (!required->AddEventHandlerVoidExisting(element.Name, handler.get())) {
+            return fail(REQUIRED_PREFIX "failed to add void event handler proxy: ", element.Name, true);
+        }
+        handler.release();
+    }
+
+    PrototypeReader reader;
+    for (const mtsInterfaceCommon::CommandWriteElement & element : description.EventHandlersWrite) {
+        std::unique_ptr<mtsCommandWriteProxy> handler(new mtsCommandWriteProxy(element.Name));
+        if (!required->AddEventHandlerWriteExisting(element.Name, handler.get())) {
+            return fail(REQUIRED_PREFIX "failed to add write event handler proxy: ", element.Name, true);
+        }
+        mtsCommandWriteProxy * added = handler.release();
+        std::string error;
+        mtsGenericObject * prototype = reader.Read(element.ArgumentPrototypeSerialized, error);
+        if (!error.empty()) {
+            CMN_LOG_CLASS_INIT_ERROR << REQUIRED_PREFIX "write command argument deserialization failed: " << error
+                                     << std::endl;
+        }
+        if (!prototype) {
+            return fail(REQUIRED_PREFIX "failed to create event write handler proxy: ", element.Name, false);
+        }
+        added->SetArgumentPrototype(prototype);
+    }
+
+    if (!FunctionProxyAndEventHandlerProxyMap.AddItem(requiredInterfaceName, record.get(), CMN_LOG_LEVEL_RUN_ERROR)) {
+        return fail(REQUIRED_PREFIX "failed to add proxy map: ", requiredInterfaceName, false);
+    }
+    record.release();
+    CMN_LOG_CLASS_INIT_VERBOSE << REQUIRED_PREFIX "added required interface proxy: " << requiredInterfaceName << std::endl;
+    return true;
+}
 
 std::string mtsComponentProxy::GetNameOfInterfaceForConnection(const std::string & interfaceName, uint32_t connectionID)
 {

@@ -35,12 +35,6 @@ namespace {
 
     const char * const Prefix = "CreateInterfaceProvidedProxy: ";
 
-    template <class _valueType>
-    mtsGenericObjectProxy<_valueType> * Value(const _valueType & value)
-    {
-        return new mtsGenericObjectProxy<_valueType>(value);
-    }
-
     // A provided interface with every kind, its description as the server process sends it, and
     // the proxy component of the client process.
     class componentProxyProvidedTest: public testing::Test
@@ -52,11 +46,11 @@ namespace {
         {
             Original.AddCommandVoid(interfaceTestCommands::Reset(Provider), "Home");
             Original.AddCommandWrite(interfaceTestCommands::SetValue(Provider, "Move"));
-            Original.AddCommandRead(interfaceTestCommands::GetValue(Provider), "Read", Value(3.0));
-            Original.AddCommandQualifiedRead(interfaceTestCommands::ScaleIfPositive(Provider), "Qualified", Value(4.0),
-                                             Value(5u));
-            Original.AddCommandVoidReturn(interfaceTestCommands::GetValue(Provider), "Get", Value(6.0));
-            Original.AddCommandWriteReturn(interfaceTestCommands::Scale(Provider), "Scale", Value(7.0), Value(8u));
+            Original.AddCommandRead(interfaceTestCommands::GetValue(Provider), "Read", interfaceTestValue(3.0));
+            Original.AddCommandQualifiedRead(interfaceTestCommands::ScaleIfPositive(Provider), "Qualified", interfaceTestValue(4.0),
+                                             interfaceTestValue(5u));
+            Original.AddCommandVoidReturn(interfaceTestCommands::GetValue(Provider), "Get", interfaceTestValue(6.0));
+            Original.AddCommandWriteReturn(interfaceTestCommands::Scale(Provider), "Scale", interfaceTestValue(7.0), interfaceTestValue(8u));
             Original.AddEventVoid("Moved");
             Original.AddEventWrite("Progress", mtsUInt(9u));
             Original.GetDescription(Full);
@@ -292,14 +286,8 @@ TEST_F(componentProxyProvidedTest, MissingPrototypesAreSoftFailures)
         test.Fill(description);
         componentProxyTestLog log;
         ASSERT_TRUE(proxy.CreateInterfaceProvidedProxy(description));
-        const std::string text = log.Text();
-        size_t at = 0;
-        for (const std::string & line : test.Lines) {
-            const size_t found = text.find(line, at);
-            EXPECT_NE(std::string::npos, found) << line << "\nin:\n" << text;
-            at = found == std::string::npos ? at : found + line.size();
-        }
-        EXPECT_EQ(std::string::npos, text.find("-E ")) << text;
+        EXPECT_TRUE(log.HasInOrder(test.Lines));
+        EXPECT_FALSE(log.Has("-E ")) << log.Text();
         ASSERT_NE(nullptr, proxy.GetInterfaceProvided("InputForConn3"));
         test.Check(*proxy.GetInterfaceProvided("InputForConn3")->GetEndUserInterface("user"));
     }

@@ -161,13 +161,7 @@ TEST(mtsComponentProxyRequired, FailuresLeaveNothingBehind)
         test.Fill(description);
         componentProxyTestLog log;
         EXPECT_FALSE(proxy.CreateInterfaceRequiredProxy(description));
-        const std::string text = log.Text();
-        size_t at = 0;
-        for (const std::string & line : test.Lines) {
-            const size_t found = text.find(line, at);
-            EXPECT_NE(std::string::npos, found) << line << "\nin:\n" << text;
-            at = found == std::string::npos ? at : found + line.size();
-        }
+        EXPECT_TRUE(log.HasInOrder(test.Lines));
         EXPECT_EQ(nullptr, proxy.GetInterfaceRequired("Robot"));
         EXPECT_TRUE(proxy.FunctionProxyAndEventHandlerProxyMap.GetNames().empty());
         // the name is free again

@@ -9,9 +9,11 @@
 #include <cmnSerializeRaw.h>
 #include <cmnSerializer.h>
 
-#include <regex>
+#include <gtest/gtest.h>
+
 #include <sstream>
 #include <string>
+#include <vector>
 
 // The maps, as the connection steps fill them.
 class componentProxyTestProxy: public mtsComponentProxy
@@ -35,11 +37,23 @@ public:
         mtsComponentProxy::ClassServices()->SetLogLoD(CMN_LOG_ALLOW_DEFAULT);
     }
     std::string Text(void) const {
-        static const std::regex fileAndLine("File: [^ ]+ Line: [0-9]+ -  ");
-        return std::regex_replace(Capture.Text(), fileAndLine, "");
+        return Capture.TextWithoutFileAndLine();
     }
     bool Has(const std::string & text) const {
         return Text().find(text) != std::string::npos;
+    }
+    // each text after the one before it
+    testing::AssertionResult HasInOrder(const std::vector<std::string> & texts) const {
+        const std::string text = Text();
+        size_t at = 0;
+        for (const std::string & expected : texts) {
+            const size_t found = text.find(expected, at);
+            if (found == std::string::npos) {
+                return testing::AssertionFailure() << "missing, or out of order: " << expected << "\nin:\n" << text;
+            }
+            at = found + expected.size();
+        }
+        return testing::AssertionSuccess();
     }
     void Clear(void) {
         Capture.Clear();

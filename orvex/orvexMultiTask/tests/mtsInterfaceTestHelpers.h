@@ -35,8 +35,7 @@ public:
     }
     // the lines without the file and line number of error lines
     std::string Text(void) const {
-        static const std::regex fileAndLine("File: [^ ]+ Line: [0-9]+ -  ");
-        return std::regex_replace(Capture.Text(), fileAndLine, "");
+        return Capture.TextWithoutFileAndLine();
     }
     bool Has(const std::string & line) const {
         return Text().find(line) != std::string::npos;
@@ -52,6 +51,13 @@ private:
     }
     cmnLogCapture Capture;
 };
+
+// A prototype holding the value, as the typed adding forms make them.
+template <class _valueType>
+mtsGenericObjectProxy<_valueType> * interfaceTestValue(const _valueType & value)
+{
+    return new mtsGenericObjectProxy<_valueType>(value);
+}
 
 // Commands over a commandTestComponent, as a component's configuration makes them.
 struct interfaceTestCommands

@@ -65,7 +65,8 @@ public:
         Communicator(communicator),
         Logger(logger),
         ProxyClient(client),
-        ServerProxy(server)
+        ServerProxy(server),
+        ServerText(server ? communicator->proxyToString(server) : std::string())
     {}
 
     ~ComponentInterfaceClientI() override {
@@ -89,8 +90,12 @@ public:
             try {
                 ServerProxy->Refresh();
             } catch (const Ice::Exception & exception) {
-                client->LogPrint(std::string(Prefix) + "refresh failed (" + Communicator->proxyToString(ServerProxy)
-                                 + ")\n" + mtsProxyBaseSupport::ExceptionText(exception));
+                // a refresh cut short by a stop under way is no failure of the link
+                if (!IsActiveProxy()) {
+                    return;
+                }
+                client->LogPrint(std::string(Prefix) + "refresh failed (" + ServerText + ")\n"
+                                 + mtsProxyBaseSupport::ExceptionText(exception));
                 if (ProxyClient) {
                     client->OnServerDisconnect(exception);
                 }
@@ -194,6 +199,8 @@ private:
     Ice::LoggerPtr Logger;
     std::atomic<mtsComponentInterfaceProxyClient *> ProxyClient;
     const mtsComponentInterfaceProxy::ComponentInterfaceServerPrx ServerProxy;
+    // the server proxy as text, taken while the communicator lives
+    const std::string ServerText;
 };
 
 mtsComponentInterfaceProxyClient::mtsComponentInterfaceProxyClient(const std::string & serverEndpointInfo,

@@ -279,28 +279,27 @@ bool mtsComponentProxy::CreateInterfaceRequiredProxy(const mtsInterfaceCommon::I
     };
 
     std::string failedName;
-    mtsInterfaceRequired & requiredInterface = *required;
-    if (!AddFunctionProxies(requiredInterface, record->FunctionVoidProxyMap, description.FunctionVoidNames,
+    if (!AddFunctionProxies(*required, record->FunctionVoidProxyMap, description.FunctionVoidNames,
                             [] { return new mtsFunctionVoid(true); }, orphan, failedName)) {
         return fail(REQUIRED_PREFIX "failed to add void function proxy: ", failedName, true);
     }
-    if (!AddFunctionProxies(requiredInterface, record->FunctionWriteProxyMap, description.FunctionWriteNames,
+    if (!AddFunctionProxies(*required, record->FunctionWriteProxyMap, description.FunctionWriteNames,
                             [] { return new mtsFunctionWriteProxy; }, orphan, failedName)) {
         return fail(REQUIRED_PREFIX "failed to add write function proxy: ", failedName, true);
     }
-    if (!AddFunctionProxies(requiredInterface, record->FunctionReadProxyMap, description.FunctionReadNames,
+    if (!AddFunctionProxies(*required, record->FunctionReadProxyMap, description.FunctionReadNames,
                             [] { return new mtsFunctionReadProxy; }, orphan, failedName)) {
         return fail(REQUIRED_PREFIX "failed to add read function proxy: ", failedName, true);
     }
-    if (!AddFunctionProxies(requiredInterface, record->FunctionQualifiedReadProxyMap, description.FunctionQualifiedReadNames,
+    if (!AddFunctionProxies(*required, record->FunctionQualifiedReadProxyMap, description.FunctionQualifiedReadNames,
                             [] { return new mtsFunctionQualifiedReadProxy; }, orphan, failedName)) {
         return fail(REQUIRED_PREFIX "failed to add qualified read function proxy: ", failedName, true);
     }
-    if (!AddFunctionProxies(requiredInterface, record->FunctionVoidReturnProxyMap, description.FunctionVoidReturnNames,
+    if (!AddFunctionProxies(*required, record->FunctionVoidReturnProxyMap, description.FunctionVoidReturnNames,
                             [required] { return new mtsFunctionVoidReturnProxy(required); }, orphan, failedName)) {
         return fail(REQUIRED_PREFIX "failed to add void return function proxy: ", failedName, true);
     }
-    if (!AddFunctionProxies(requiredInterface, record->FunctionWriteReturnProxyMap, description.FunctionWriteReturnNames,
+    if (!AddFunctionProxies(*required, record->FunctionWriteReturnProxyMap, description.FunctionWriteReturnNames,
                             [required] { return new mtsFunctionWriteReturnProxy(required); }, orphan, failedName)) {
         return fail(REQUIRED_PREFIX "failed to add write return function proxy: ", failedName, true);
     }

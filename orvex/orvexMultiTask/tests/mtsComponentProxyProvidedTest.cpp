@@ -46,13 +46,7 @@ namespace {
         {
             Original.AddCommandVoid(interfaceTestCommands::Reset(Provider), "Home");
             Original.AddCommandWrite(interfaceTestCommands::SetValue(Provider, "Move"));
-            Original.AddCommandRead(interfaceTestCommands::GetValue(Provider), "Read", interfaceTestValue(3.0));
-            Original.AddCommandQualifiedRead(interfaceTestCommands::ScaleIfPositive(Provider), "Qualified", interfaceTestValue(4.0),
-                                             interfaceTestValue(5u));
-            Original.AddCommandVoidReturn(interfaceTestCommands::GetValue(Provider), "Get", interfaceTestValue(6.0));
-            Original.AddCommandWriteReturn(interfaceTestCommands::Scale(Provider), "Scale", interfaceTestValue(7.0), interfaceTestValue(8u));
-            Original.AddEventVoid("Moved");
-            Original.AddEventWrite("Progress", mtsUInt(9u));
+            interfaceTestCommands::AddReadsReturnsAndEvents(Original, Provider);
             Original.GetDescription(Full);
             Full.InterfaceName = "InputForConn3";
         }

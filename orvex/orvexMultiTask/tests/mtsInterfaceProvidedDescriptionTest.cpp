@@ -22,13 +22,7 @@ namespace {
                 &commandTestComponent::SetValue, &Provider, "SetB", 2.0));
             Original.AddCommandWrite(new mtsCommandWrite<commandTestComponent, double>(
                 &commandTestComponent::SetValue, &Provider, "SetA", 1.0));
-            Original.AddCommandRead(interfaceTestCommands::GetValue(Provider), "Read", interfaceTestValue(3.0));
-            Original.AddCommandQualifiedRead(interfaceTestCommands::ScaleIfPositive(Provider), "Qualified", interfaceTestValue(4.0),
-                                             interfaceTestValue(5u));
-            Original.AddCommandVoidReturn(interfaceTestCommands::GetValue(Provider), "Get", interfaceTestValue(6.0));
-            Original.AddCommandWriteReturn(interfaceTestCommands::Scale(Provider), "Scale", interfaceTestValue(7.0), interfaceTestValue(8u));
-            Original.AddEventVoid("Moved");
-            Original.AddEventWrite("Progress", mtsUInt(9u));
+            interfaceTestCommands::AddReadsReturnsAndEvents(Original, Provider);
         }
 
         commandTestComponent Provider;

@@ -78,4 +78,14 @@ struct interfaceTestCommands
     static mtsCommandWriteBase * SetValue(commandTestComponent & provider, const std::string & name = "SetValue") {
         return new mtsCommandWrite<commandTestComponent, double>(&commandTestComponent::SetValue, &provider, name, 0.0);
     }
+    // "Read", "Qualified", "Get" and "Scale", then the events "Moved" and "Progress", with
+    // prototypes 3 to 9 in the order a description lists them
+    static void AddReadsReturnsAndEvents(mtsInterfaceProvided & provided, commandTestComponent & provider) {
+        provided.AddCommandRead(GetValue(provider), "Read", interfaceTestValue(3.0));
+        provided.AddCommandQualifiedRead(ScaleIfPositive(provider), "Qualified", interfaceTestValue(4.0), interfaceTestValue(5u));
+        provided.AddCommandVoidReturn(GetValue(provider), "Get", interfaceTestValue(6.0));
+        provided.AddCommandWriteReturn(Scale(provider), "Scale", interfaceTestValue(7.0), interfaceTestValue(8u));
+        provided.AddEventVoid("Moved");
+        provided.AddEventWrite("Progress", mtsUInt(9u));
+    }
 };

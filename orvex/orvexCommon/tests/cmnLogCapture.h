@@ -3,6 +3,7 @@
 
 #include <cmnLogger.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -27,6 +28,12 @@ public:
 
     std::string Text(void) const {
         return Stream.str();
+    }
+
+    // the lines with the file and line number of error lines taken out
+    std::string TextWithoutFileAndLine(void) const {
+        static const std::regex fileAndLine("File: [^ ]+ Line: [0-9]+ -  ");
+        return std::regex_replace(Stream.str(), fileAndLine, "");
     }
 
     void Clear(void) {

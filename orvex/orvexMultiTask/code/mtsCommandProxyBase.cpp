@@ -1,5 +1,6 @@
 #include "mtsCommandProxyBase.h"
 
+#include <mtsComponentInterfaceProxyClient.h>
 #include <mtsComponentInterfaceProxyServer.h>
 
 #include <ostream>
@@ -15,9 +16,9 @@ mtsCommandProxyBase::mtsCommandProxyBase(void):
 bool mtsCommandProxyBase::SetNetworkProxy(NetworkProxyType * networkProxy, ClientIDType clientID)
 {
     ClientID = clientID;
-    NetworkProxyClient = nullptr;
+    NetworkProxyClient = dynamic_cast<mtsComponentInterfaceProxyClient *>(networkProxy);
     NetworkProxyServer = dynamic_cast<mtsComponentInterfaceProxyServer *>(networkProxy);
-    return NetworkProxyServer != nullptr;
+    return (NetworkProxyClient != nullptr) != (NetworkProxyServer != nullptr);
 }
 
 void mtsCommandProxyBase::SetCommandID(const CommandIDType & commandID)
@@ -59,4 +60,21 @@ bool mtsCommandProxyBase::ServerIsActive(void) const
 void mtsCommandProxyBase::StopServer(void) const
 {
     NetworkProxyServer->StopProxy();
+}
+
+void mtsCommandProxyBase::RegisterWithClient(const CommandIDType & commandID, mtsProxySerializer * serializer)
+{
+    if (NetworkProxyClient) {
+        NetworkProxyClient->AddPerEventSerializer(commandID, serializer);
+    }
+}
+
+bool mtsCommandProxyBase::ClientIsActive(void) const
+{
+    return NetworkProxyClient && NetworkProxyClient->IsActiveProxy();
+}
+
+void mtsCommandProxyBase::StopClient(void) const
+{
+    NetworkProxyClient->StopProxy();
 }

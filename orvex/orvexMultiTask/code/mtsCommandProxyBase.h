@@ -20,8 +20,8 @@ template <class _ownerType> class mtsProxyBaseCommon;
 // The members are written only while wiring, before the command is enabled, and read afterwards
 // without a lock. The endpoints are not owned.
 //
-// Only a component-interface server is accepted for now: the event-handler role, which sends
-// through a component-interface client, is refused by SetNetworkProxy.
+// A command proxy sends through a component-interface server; an event-handler proxy (the void
+// and write kinds in a required-interface proxy) sends through a component-interface client.
 class mtsCommandProxyBase
 {
 public:
@@ -76,9 +76,26 @@ protected:
         return result;
     }
 
+    // Sends through the client endpoint, as SendToServer does through the server one: 10 without
+    // sending when it is not active, 10 after stopping it when the send fails, otherwise 0 (an
+    // event carries no result back).
+    template <class _sendType>
+    mtsExecutionResult SendToClient(_sendType send) const {
+        if (!ClientIsActive()) {
+            return mtsExecutionResult::RESULT_NETWORK_ERROR;
+        }
+        if (!send(*NetworkProxyClient)) {
+            StopClient();
+            return mtsExecutionResult::RESULT_NETWORK_ERROR;
+        }
+        return mtsExecutionResult::RESULT_UNDEFINED;
+    }
+
     // Registers the serializer with the server endpoint under the id; whether it is accepted is
     // the endpoint's to report.
     void RegisterWithServer(const CommandIDType & commandID, class mtsProxySerializer * serializer);
+    // The same with the client endpoint, for the serializer of a write event handler.
+    void RegisterWithClient(const CommandIDType & commandID, class mtsProxySerializer * serializer);
 
     CommandIDType CommandID;
     ClientIDType ClientID;
@@ -89,6 +106,8 @@ protected:
 private:
     bool ServerIsActive(void) const;
     void StopServer(void) const;
+    bool ClientIsActive(void) const;
+    void StopClient(void) const;
 };
 
 #endif // _mtsCommandProxyBase_h

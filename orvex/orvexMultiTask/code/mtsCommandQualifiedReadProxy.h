@@ -28,6 +28,12 @@ public:
         Argument1PrototypeSerialized = argument1Text;
         Argument2PrototypeSerialized = argument2Text;
     }
+    const std::string & GetArgument1PrototypeSerialized(void) const {
+        return Argument1PrototypeSerialized;
+    }
+    const std::string & GetArgument2PrototypeSerialized(void) const {
+        return Argument2PrototypeSerialized;
+    }
 
 protected:
     mtsProxySerializer Serializer;

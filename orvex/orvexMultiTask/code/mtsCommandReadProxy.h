@@ -26,6 +26,9 @@ public:
     void SetArgumentPrototypeSerialized(const std::string & text) {
         ArgumentPrototypeSerialized = text;
     }
+    const std::string & GetArgumentPrototypeSerialized(void) const {
+        return ArgumentPrototypeSerialized;
+    }
 
 protected:
     mtsProxySerializer Serializer;

@@ -1,5 +1,6 @@
 #include "mtsCommandVoidProxy.h"
 
+#include <mtsComponentInterfaceProxyClient.h>
 #include <mtsComponentInterfaceProxyServer.h>
 
 mtsCommandVoidProxy::mtsCommandVoidProxy(const std::string & commandName):
@@ -22,8 +23,10 @@ mtsExecutionResult mtsCommandVoidProxy::Execute(mtsBlockingType blocking)
         return refusal;
     }
     if (!NetworkProxyServer) {
-        // the event-handler endpoint is not accepted yet: nothing to send through
-        return mtsExecutionResult::RESULT_NETWORK_ERROR;
+        // an event handler: the event goes to the peer, whatever the blocking type
+        return SendToClient([&](mtsComponentInterfaceProxyClient & client) {
+            return client.SendExecuteEventVoid(CommandID);
+        });
     }
     return SendToServer([&](mtsComponentInterfaceProxyServer & server, mtsExecutionResult & result) {
         return server.SendExecuteCommandVoid(ClientID, CommandID, blocking, result);

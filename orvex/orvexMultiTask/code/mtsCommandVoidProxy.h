@@ -5,8 +5,9 @@
 #include <mtsCommandProxyBase.h>
 #include <mtsCommandVoid.h>
 
-// Built disabled; sends each call, with its blocking type, through the connection's server
-// endpoint and answers the peer's result.
+// Built disabled. As a command it sends each call, with its blocking type, through the
+// connection's server endpoint and answers the peer's result; as an event handler it sends the
+// event through the client endpoint and answers 0.
 class mtsCommandVoidProxy: public mtsCommandVoid, public mtsCommandProxyBase
 {
 public:

@@ -26,6 +26,9 @@ public:
     void SetResultPrototypeSerialized(const std::string & text) {
         ResultPrototypeSerialized = text;
     }
+    const std::string & GetResultPrototypeSerialized(void) const {
+        return ResultPrototypeSerialized;
+    }
 
 protected:
     mtsProxySerializer Serializer;

@@ -1,5 +1,6 @@
 #include "mtsCommandWriteProxy.h"
 
+#include <mtsComponentInterfaceProxyClient.h>
 #include <mtsComponentInterfaceProxyServer.h>
 #include <mtsGenericObject.h>
 
@@ -26,8 +27,10 @@ mtsExecutionResult mtsCommandWriteProxy::Execute(const mtsGenericObject & argume
         return refusal;
     }
     if (!NetworkProxyServer) {
-        // the event-handler endpoint is not accepted yet: nothing to send through
-        return mtsExecutionResult::RESULT_NETWORK_ERROR;
+        // an event handler: the event goes to the peer, whatever the blocking type
+        return SendToClient([&](mtsComponentInterfaceProxyClient & client) {
+            return client.SendExecuteEventWriteSerialized(CommandID, argument);
+        });
     }
     return SendToServer([&](mtsComponentInterfaceProxyServer & server, mtsExecutionResult & result) {
         return server.SendExecuteCommandWriteSerialized(ClientID, CommandID, blocking, result, argument);
@@ -37,5 +40,9 @@ mtsExecutionResult mtsCommandWriteProxy::Execute(const mtsGenericObject & argume
 void mtsCommandWriteProxy::SetCommandID(const CommandIDType & commandID)
 {
     mtsCommandProxyBase::SetCommandID(commandID);
-    RegisterWithServer(commandID, &Serializer);
+    if (NetworkProxyServer) {
+        RegisterWithServer(commandID, &Serializer);
+    } else {
+        RegisterWithClient(commandID, &Serializer);
+    }
 }

@@ -32,6 +32,12 @@ public:
     void SetResultPrototypeSerialized(const std::string & text) {
         ResultPrototypeSerialized = text;
     }
+    const std::string & GetArgumentPrototypeSerialized(void) const {
+        return ArgumentPrototypeSerialized;
+    }
+    const std::string & GetResultPrototypeSerialized(void) const {
+        return ResultPrototypeSerialized;
+    }
 
 protected:
     mtsProxySerializer Serializer;

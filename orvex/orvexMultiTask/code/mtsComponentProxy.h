@@ -3,11 +3,14 @@
 
 #include <mtsComponent.h>
 #include <mtsComponentInterfaceProxy.h>
+#include <mtsInterfaceCommon.h>
 
 #include <cmnNamedMap.h>
 
+#include <cstdint>
 #include <string>
 
+class mtsDescriptionConnection;
 class mtsFunctionQualifiedRead;
 class mtsFunctionRead;
 class mtsFunctionVoid;
@@ -24,10 +27,13 @@ template <class _ownerType> class mtsProxyBaseCommon;
 // which the peer process calls them.
 //
 // Ownership: the proxy component owns the endpoints and the records in its maps, and each record
-// owns the proxies it lists. Removing an interface proxy stops its endpoint and leaves endpoint and
-// record in their maps, so a name stays taken for the life of the proxy component; the destructor
-// stops every endpoint, then deletes the endpoints, then the records with their proxies. The maps'
-// failure messages are class-level lines of mtsComponentProxy; a record's maps log free lines.
+// owns the proxies it lists. Removing an interface proxy stops its endpoint, removes the interface
+// and then deletes the endpoint (and, on the required side, the record), so the same names serve a
+// later connection; an endpoint whose interface could not be removed stays registered, stopped,
+// since the interface's proxies still point at it. A build that fails, or an endpoint that fails to
+// start, leaves nothing behind. The destructor stops every endpoint, then deletes the endpoints,
+// then the records with their proxies. The maps' failure messages are class-level lines of
+// mtsComponentProxy; a record's maps log free lines.
 //
 // Threads: no lock. The local manager runs one connect or disconnect at a time on a proxy
 // component, and proxies are wired before they are enabled; changing its interface proxies while
@@ -79,6 +85,44 @@ public:
     // Whether a network server is registered for that provided-interface proxy; logs nothing.
     bool FindInterfaceProvidedNetworkProxy(const std::string & interfaceProxyName) const;
 
+    // Interface proxies built from descriptions ----------------------------------------------------
+    // A copy of a remote client's required interface, of the same name: function proxies by kind,
+    // recorded under the interface's name, and event-handler proxies. False (one init-error line)
+    // when the name is taken, or after any failure, which removes and frees all the call built.
+    bool CreateInterfaceRequiredProxy(const mtsInterfaceCommon::InterfaceRequiredDescription & requiredInterfaceDescription);
+    // Stops the interface's network client and removes the interface; then the client and the
+    // record are deleted. False when there is no client (the interface stays) or the interface
+    // cannot be removed (the stopped client stays registered).
+    bool RemoveInterfaceRequiredProxy(const std::string & requiredInterfaceProxyName);
+    // A copy of a remote provided interface: command proxies (disabled until wired) and multicast
+    // event proxies. A prototype that cannot be rebuilt leaves its proxy answering
+    // RESULT_ARGUMENT_CREATION_FAILED and is no failure; any other failure removes and frees what
+    // the call built and answers false.
+    bool CreateInterfaceProvidedProxy(const mtsInterfaceCommon::InterfaceProvidedDescription & providedInterfaceDescription);
+    // The per-connection name of a provided-interface proxy: "<interface>ForConn<id>".
+    static std::string GetNameOfInterfaceForConnection(const std::string & interfaceName, uint32_t connectionID);
+
+    // Network endpoints of interface proxies ----------------------------------------------------------
+    // A server for the named provided-interface proxy, serving the given connection only (its id and
+    // its client's names tell the server which peer to accept), registered and started. True with
+    // the text by which the peer reaches it and the servant's identity name. A name that is taken is
+    // refused; an endpoint that fails to start is deleted again.
+    bool CreateInterfaceProxyServer(const std::string & serverInterfaceProxyName, const mtsDescriptionConnection & connection,
+                                    std::string & endpointAccessInformation, std::string & communicatorID);
+    // A client of the named required-interface proxy, registered and started towards that server
+    // under the connection id; refused and deleted as above.
+    bool CreateInterfaceProxyClient(const std::string & clientInterfaceProxyName, const std::string & serverEndpointInfo,
+                                    unsigned int connectionID);
+    // Whether the named server (isProxyServer) or client endpoint is active; false (logged) when
+    // there is none.
+    bool IsActiveProxy(const std::string & proxyName, bool isProxyServer) const;
+    // The named server's own answer; false (logged) when there is no such server.
+    bool AddConnectionInformation(const std::string & serverInterfaceProxyName, unsigned int connectionID);
+    // Stops the named server and removes its provided-interface proxy; then the server is deleted.
+    // False when there is no server, or the interface cannot be removed (the stopped server stays
+    // registered).
+    bool RemoveInterfaceProvidedProxy(const std::string & serverInterfaceProxyName);
+
     // The identifiers (addresses) of the events of the provided interface that the named required
     // interface of a component of this process is connected to, one per event handler of that
     // required interface, in its handlers' order. False (logged) when the component, the interface,
@@ -88,7 +132,19 @@ public:
                                        const std::string & requiredInterfaceName,
                                        mtsComponentInterfaceProxy::EventGeneratorProxyPointerSet & eventGeneratorProxyPointers) const;
 
+    // The identifiers (addresses) of the function proxies of the named required-interface proxy,
+    // by kind and in name order; the reserved names stay empty. False (logged) when the interface
+    // or its record is missing.
+    bool GetFunctionProxyPointers(const std::string & requiredInterfaceName,
+                                  mtsComponentInterfaceProxy::FunctionProxyPointerSet & functionProxyPointers);
+
 protected:
+    // Registers a new endpoint under the name and starts it. A taken name deletes the new endpoint;
+    // one that fails to start is stopped, taken out again and deleted, so that the name serves a
+    // later try. Each failure is one init-error line beginning with the operation's name.
+    bool RegisterAndStart(cmnNamedMap<NetworkProxyType> & endpoints, const std::string & name, NetworkProxyType * endpoint,
+                          const char * operation, const char * registrationRefused, const std::string & startFailure);
+
     // provided-interface proxy name -> its component-interface server
     cmnNamedMap<NetworkProxyType> InterfaceProvidedNetworkProxies;
     // required-interface proxy name -> its component-interface client

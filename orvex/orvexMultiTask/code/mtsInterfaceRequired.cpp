@@ -385,6 +385,26 @@ mtsCommandWriteBase * mtsInterfaceRequired::AddEventHandlerWrite(mtsCommandWrite
     return registered;
 }
 
+bool mtsInterfaceRequired::AddEventHandlerVoidExisting(const std::string & eventName, mtsCommandVoid * handler)
+{
+    if (!EventHandlersVoid.AddItem(eventName, handler, CMN_LOG_LEVEL_RUN_ERROR)) {
+        return false;
+    }
+    Keep(handler);
+    SetEventReceiverHandlerVoid(eventName, handler);
+    return true;
+}
+
+bool mtsInterfaceRequired::AddEventHandlerWriteExisting(const std::string & eventName, mtsCommandWriteBase * handler)
+{
+    if (!EventHandlersWrite.AddItem(eventName, handler, CMN_LOG_LEVEL_RUN_ERROR)) {
+        return false;
+    }
+    Keep(handler);
+    SetEventReceiverHandlerWrite(eventName, handler);
+    return true;
+}
+
 bool mtsInterfaceRequired::RemoveEventHandlerVoid(const std::string & eventName)
 {
     SetEventReceiverHandlerVoid(eventName, nullptr);

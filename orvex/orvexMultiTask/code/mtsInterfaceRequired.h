@@ -219,6 +219,11 @@ public:
         return AddEventHandlerWrite(new mtsCommandWriteGeneric<_class>(method, object, eventName, nullptr),
                                     queued, QueuedWriteGenericFactory, "write generic");
     }
+    // A ready handler, added as it is and never queued: the handlers of a required-interface proxy,
+    // which pass events on to another process. The interface owns it once added; false (run error
+    // from the map) when the name is taken, and the handler stays the caller's.
+    bool AddEventHandlerVoidExisting(const std::string & eventName, mtsCommandVoid * handler);
+    bool AddEventHandlerWriteExisting(const std::string & eventName, mtsCommandWriteBase * handler);
     // Unlists the handler and clears the receiver's of that name; the handler stays alive and, when
     // connected, an observer of the event. False (init warning) when there is none.
     bool RemoveEventHandlerVoid(const std::string & eventName);

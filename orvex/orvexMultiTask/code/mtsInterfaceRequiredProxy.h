@@ -4,38 +4,58 @@
 
 #include <mtsInterfaceRequired.h>
 
+#include <cstdint>
+#include <deque>
+#include <mutex>
+
 class mtsFunctionReturnProxyBase;
 
-// Behaves as any required interface, and also remembers the return-function proxy whose
-// void-return or write-return call the server component has queued and not yet run: the handler of
-// "BlockingCommandReturnExecuted" takes it from here to send the result back. The client's caller
-// waits for its result, so one client interface has at most one such call open.
+// Behaves as any required interface, and also keeps the void-return and write-return calls that
+// the server component has queued and not yet finished, oldest first, each with the result
+// address its caller sent. The server component runs its queued commands, and raises
+// "BlockingCommandReturnExecuted" after each, in mailbox order; the handler of that event takes
+// the oldest pending call from here to send its result back.
 //
-// Threads: SetLastFunction runs on the endpoint thread that delivered the call, before the queued
-// command can run; GetLastFunction and ResetLastFunction run on the server component's thread, in
-// the return-event handler. The mailbox's hand-over orders them, so no lock guards the pointer.
-// The pending function is not owned: it belongs to the proxy component's records.
+// Threads: the client endpoint's dispatch threads register and withdraw calls, the server
+// component's thread takes them; PendingLock guards the list. ReturnCallLock is held by a return
+// call from its registration until it is queued or withdrawn (mtsFunctionReturnProxyBase), so
+// that registrations follow mailbox order, and by the return-event handler while it takes a call
+// and reads its placeholder. Functions are not owned: they belong to the proxy component.
 class mtsInterfaceRequiredProxy: public mtsInterfaceRequired
 {
     CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
 
 public:
+    typedef int64_t ResultAddressType;
+
+    struct PendingCall {
+        mtsFunctionReturnProxyBase * Function;
+        ResultAddressType ResultAddress;
+    };
+
     mtsInterfaceRequiredProxy(const std::string & interfaceName, mtsComponent * component, mtsMailBox * mailBox,
                               mtsRequiredType required = MTS_REQUIRED);
     ~mtsInterfaceRequiredProxy() override;
 
-    // The caller always passes a function (asserted). A registration while another call is still
-    // pending can only follow a call that never completed; it is logged and replaces the stale one,
-    // since the new caller is the one waiting.
-    void SetLastFunction(mtsFunctionReturnProxyBase * function);
-    // the pending call's function, or null
-    mtsFunctionReturnProxyBase * GetLastFunction(void) const {
-        return LastFunction;
-    }
-    void ResetLastFunction(void) {
-        LastFunction = nullptr;
+    // Appends a pending call; the function is never null (asserted).
+    void SetLastFunction(mtsFunctionReturnProxyBase * function, ResultAddressType resultAddress = 0);
+    // the oldest pending call's function, or null
+    mtsFunctionReturnProxyBase * GetLastFunction(void) const;
+    // drops the oldest pending call, if any
+    void ResetLastFunction(void);
+    // Takes the oldest pending call; false when none is pending.
+    bool TakeLastFunction(PendingCall & call);
+    // Removes the newest pending call of that function and address (a call that was not queued).
+    void WithdrawFunction(mtsFunctionReturnProxyBase * function, ResultAddressType resultAddress);
+    // whether a call of that function is still pending
+    bool IsPending(const mtsFunctionReturnProxyBase * function) const;
+
+    std::mutex & ReturnCallLock(void) {
+        return ReturnCalls;
     }
 
 private:
-    mtsFunctionReturnProxyBase * LastFunction;
+    mutable std::mutex PendingLock;
+    std::deque<PendingCall> Pending;
+    std::mutex ReturnCalls;
 };

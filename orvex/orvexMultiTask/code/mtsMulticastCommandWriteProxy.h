@@ -23,6 +23,9 @@ public:
     void SetArgumentPrototypeSerialized(const std::string & text) {
         ArgumentPrototypeSerialized = text;
     }
+    const std::string & GetArgumentPrototypeSerialized(void) const {
+        return ArgumentPrototypeSerialized;
+    }
     mtsProxySerializer * GetSerializer(void) {
         return &Serializer;
     }

@@ -1,4 +1,5 @@
 #include "cmnLogCapture.h"
+#include "mtsComponentProxyTestHelpers.h"
 
 #include <mtsComponentProxy.h>
 #include <mtsFunctionVoid.h>
@@ -55,16 +56,6 @@ namespace {
         }
         std::string Name;
         Events & Record;
-    };
-
-    // The maps, as the connection steps fill them.
-    class componentProxyTestProxy: public mtsComponentProxy
-    {
-    public:
-        using mtsComponentProxy::mtsComponentProxy;
-        using mtsComponentProxy::InterfaceProvidedNetworkProxies;
-        using mtsComponentProxy::InterfaceRequiredNetworkProxies;
-        using mtsComponentProxy::FunctionProxyAndEventHandlerProxyMap;
     };
 
     typedef mtsComponentProxy::FunctionProxyAndEventHandlerProxyMapElement Record;

@@ -8,12 +8,6 @@
 #include <sstream>
 
 namespace {
-    template <class _valueType>
-    mtsGenericObjectProxy<_valueType> * Value(const _valueType & value)
-    {
-        return new mtsGenericObjectProxy<_valueType>(value);
-    }
-
     // Every kind, added out of name order, with prototypes numbered in the order a description
     // lists them; doubles and unsigned ints mixed, so that each class record stands once.
     class interfaceDescriptionTest: public testing::Test
@@ -28,13 +22,7 @@ namespace {
                 &commandTestComponent::SetValue, &Provider, "SetB", 2.0));
             Original.AddCommandWrite(new mtsCommandWrite<commandTestComponent, double>(
                 &commandTestComponent::SetValue, &Provider, "SetA", 1.0));
-            Original.AddCommandRead(interfaceTestCommands::GetValue(Provider), "Read", Value(3.0));
-            Original.AddCommandQualifiedRead(interfaceTestCommands::ScaleIfPositive(Provider), "Qualified", Value(4.0),
-                                             Value(5u));
-            Original.AddCommandVoidReturn(interfaceTestCommands::GetValue(Provider), "Get", Value(6.0));
-            Original.AddCommandWriteReturn(interfaceTestCommands::Scale(Provider), "Scale", Value(7.0), Value(8u));
-            Original.AddEventVoid("Moved");
-            Original.AddEventWrite("Progress", mtsUInt(9u));
+            interfaceTestCommands::AddReadsReturnsAndEvents(Original, Provider);
         }
 
         commandTestComponent Provider;
@@ -80,7 +68,7 @@ TEST_F(interfaceDescriptionTest, NamesInAscendingOrderByKind)
     // a copy lists its own commands, and reads and events from its original
     mtsInterfaceProvided * copy = Original.GetEndUserInterface("user");
     Original.AddCommandVoid(interfaceTestCommands::Reset(Provider), "After");
-    Original.AddCommandRead(interfaceTestCommands::GetValue(Provider), "AfterRead", Value(0.0));
+    Original.AddCommandRead(interfaceTestCommands::GetValue(Provider), "AfterRead", interfaceTestValue(0.0));
     EXPECT_EQ((std::vector<std::string>{"Home", "Stop", "Get", "SetA", "SetB", "Scale", "AfterRead", "Read", "Qualified"}),
               copy->GetNamesOfCommands());
     EXPECT_EQ((std::vector<std::string>{"After", "Home", "Stop"}), Original.GetNamesOfCommandsVoid());

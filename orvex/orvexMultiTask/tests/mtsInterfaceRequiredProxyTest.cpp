@@ -30,13 +30,34 @@ TEST(mtsInterfaceRequiredProxy, PendingReturnFunction)
     required.SetLastFunction(FunctionAt(second));
     EXPECT_EQ(FunctionAt(second), required.GetLastFunction());
     EXPECT_EQ("", log.Text());
+}
 
-    // a call that never completed is given up for the one whose caller now waits
-    required.SetLastFunction(FunctionAt(first));
-    EXPECT_EQ(FunctionAt(first), required.GetLastFunction());
-    EXPECT_NE(std::string::npos, log.Text().find("SetLastFunction: a return call was still pending on \"Robot\"; "
-                                                 "it is given up for the new one"))
-        << log.Text();
+// Calls queued one after the other are taken in arrival order, each with its own address; a call
+// that was not queued is withdrawn by function and address, the newest such first.
+TEST(mtsInterfaceRequiredProxy, PendingCallsInArrivalOrder)
+{
+    int first = 0, second = 0;
+    mtsInterfaceRequiredProxy required("Robot", nullptr, nullptr, MTS_OPTIONAL);
+    required.SetLastFunction(FunctionAt(first), 11);
+    required.SetLastFunction(FunctionAt(second), 22);
+    required.SetLastFunction(FunctionAt(first), 33);
+    required.SetLastFunction(FunctionAt(first), 11);
+    EXPECT_TRUE(required.IsPending(FunctionAt(second)));
+
+    required.WithdrawFunction(FunctionAt(first), 11);
+    required.WithdrawFunction(FunctionAt(second), 99); // no such call: nothing changes
+
+    const std::vector<std::pair<mtsFunctionReturnProxyBase *, int64_t>> expected = {
+        {FunctionAt(first), 11}, {FunctionAt(second), 22}, {FunctionAt(first), 33}};
+    for (const auto & call : expected) {
+        mtsInterfaceRequiredProxy::PendingCall taken{nullptr, 0};
+        ASSERT_TRUE(required.TakeLastFunction(taken));
+        EXPECT_EQ(call.first, taken.Function);
+        EXPECT_EQ(call.second, taken.ResultAddress);
+    }
+    mtsInterfaceRequiredProxy::PendingCall none{nullptr, 0};
+    EXPECT_FALSE(required.TakeLastFunction(none));
+    EXPECT_FALSE(required.IsPending(FunctionAt(first)));
 }
 
 TEST(mtsInterfaceRequiredProxyDeathTest, NullFunctionIsAViolatedAssumption)

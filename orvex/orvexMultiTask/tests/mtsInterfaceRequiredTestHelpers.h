@@ -36,8 +36,7 @@ public:
     }
     // the lines without the file and line number of error lines
     std::string Text(void) const {
-        static const std::regex fileAndLine("File: [^ ]+ Line: [0-9]+ -  ");
-        return std::regex_replace(Capture.Text(), fileAndLine, "");
+        return Capture.TextWithoutFileAndLine();
     }
     bool Has(const std::string & line) const {
         return Text().find(line) != std::string::npos;

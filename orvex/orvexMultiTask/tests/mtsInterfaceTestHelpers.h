@@ -35,8 +35,7 @@ public:
     }
     // the lines without the file and line number of error lines
     std::string Text(void) const {
-        static const std::regex fileAndLine("File: [^ ]+ Line: [0-9]+ -  ");
-        return std::regex_replace(Capture.Text(), fileAndLine, "");
+        return Capture.TextWithoutFileAndLine();
     }
     bool Has(const std::string & line) const {
         return Text().find(line) != std::string::npos;
@@ -52,6 +51,13 @@ private:
     }
     cmnLogCapture Capture;
 };
+
+// A prototype holding the value, as the typed adding forms make them.
+template <class _valueType>
+mtsGenericObjectProxy<_valueType> * interfaceTestValue(const _valueType & value)
+{
+    return new mtsGenericObjectProxy<_valueType>(value);
+}
 
 // Commands over a commandTestComponent, as a component's configuration makes them.
 struct interfaceTestCommands
@@ -71,5 +77,15 @@ struct interfaceTestCommands
     }
     static mtsCommandWriteBase * SetValue(commandTestComponent & provider, const std::string & name = "SetValue") {
         return new mtsCommandWrite<commandTestComponent, double>(&commandTestComponent::SetValue, &provider, name, 0.0);
+    }
+    // "Read", "Qualified", "Get" and "Scale", then the events "Moved" and "Progress", with
+    // prototypes 3 to 9 in the order a description lists them
+    static void AddReadsReturnsAndEvents(mtsInterfaceProvided & provided, commandTestComponent & provider) {
+        provided.AddCommandRead(GetValue(provider), "Read", interfaceTestValue(3.0));
+        provided.AddCommandQualifiedRead(ScaleIfPositive(provider), "Qualified", interfaceTestValue(4.0), interfaceTestValue(5u));
+        provided.AddCommandVoidReturn(GetValue(provider), "Get", interfaceTestValue(6.0));
+        provided.AddCommandWriteReturn(Scale(provider), "Scale", interfaceTestValue(7.0), interfaceTestValue(8u));
+        provided.AddEventVoid("Moved");
+        provided.AddEventWrite("Progress", mtsUInt(9u));
     }
 };

@@ -1,0 +1,50 @@
+#include "mtsCommandVoidProxyForReturnEvent.h"
+
+#include <mtsComponentInterfaceProxyClient.h>
+#include <mtsFunctionReturnProxyBase.h>
+#include <mtsGenericObject.h>
+#include <mtsInterfaceRequiredProxy.h>
+
+#include <cmnAssert.h>
+#include <cmnLogger.h>
+
+#include <string>
+
+mtsCommandVoidProxyForReturnEvent::mtsCommandVoidProxyForReturnEvent(const std::string & commandName,
+                                                                     mtsInterfaceRequired * required):
+    mtsCommandVoidProxy(commandName),
+    InterfaceRequiredProxy(dynamic_cast<mtsInterfaceRequiredProxy *>(required))
+{}
+
+mtsCommandVoidProxyForReturnEvent::~mtsCommandVoidProxyForReturnEvent() = default;
+
+void mtsCommandVoidProxyForReturnEvent::ToStream(std::ostream & outputStream) const
+{
+    ProxyToStream(outputStream, "mtsCommandVoidProxyForReturnEvent", *this);
+}
+
+mtsExecutionResult mtsCommandVoidProxyForReturnEvent::Execute(mtsBlockingType)
+{
+    if (IsDisabled()) {
+        return mtsExecutionResult::RESULT_DISABLED;
+    }
+    CMN_ASSERT(!NetworkProxyServer);
+    // taken and read under the return-call lock: no new call of the function fills its
+    // placeholders meanwhile
+    mtsInterfaceRequiredProxy::PendingCall call{nullptr, 0};
+    std::string text;
+    if (InterfaceRequiredProxy) {
+        std::lock_guard<std::mutex> lock(InterfaceRequiredProxy->ReturnCallLock());
+        if (InterfaceRequiredProxy->TakeLastFunction(call) && call.Function->GetResultPointer()) {
+            Serializer.Serialize(*call.Function->GetResultPointer(), text);
+        }
+    }
+    if (!call.Function) {
+        CMN_LOG_RUN_ERROR << "mtsCommandVoidProxyForReturnEvent: " << GetName()
+                          << ": no pending return call, nothing sent" << std::endl;
+        return mtsExecutionResult::RESULT_UNDEFINED;
+    }
+    return SendToClient([&](mtsComponentInterfaceProxyClient & client) {
+        return client.SendExecuteEventReturnSerialized(CommandID, call.ResultAddress, text);
+    });
+}

@@ -1,0 +1,138 @@
+/*
+  The endpoint, in the process of a server component, of one cross-process interface connection:
+  owned by the proxy component that stands for the remote client component, it connects to the
+  component-interface server of the client's process, registers there under the connection id,
+  runs the function proxies that the peer's command proxies call, and sends the events of the
+  server component (and the values of queued return calls) back.
+
+  Command ids from the peer are checked before any object is touched: an id must be one that this
+  client handed out through FetchFunctionProxyPointers, for the call's kind. Arguments from the
+  peer are created only of the class the bound command expects.
+
+  Threads: Ice's dispatch threads run the incoming calls (and the function proxies), the server
+  component's thread sends events, the keep-alive thread refreshes the link and the worker thread
+  runs the communicator. The serializer map is filled while the connection is wired, before any
+  event, and read afterwards; the id table has its own lock. StopProxy may run on any of these
+  threads, and on several at once; it returns once the keep-alive and worker threads have ended
+  (except the one calling it), so the client may be deleted right after.
+*/
+#pragma once
+
+#include <mtsComponentInterfaceProxy.h>
+#include <mtsComponentProxy.h>
+#include <mtsExecutionResult.h>
+#include <mtsProxyBaseClient.h>
+
+#include <cmnGenericObject.h>
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+
+class mtsGenericObject;
+class mtsProxySerializer;
+
+class mtsComponentInterfaceProxyClient:
+    public mtsProxyBaseClient<mtsComponentProxy>,
+    public cmnGenericObject
+{
+    CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
+
+    typedef mtsProxyBaseClient<mtsComponentProxy> BaseClientType;
+
+public:
+    typedef unsigned int ConnectionIDType;
+    typedef int64_t CommandIDType;
+
+    class ComponentInterfaceClientI;
+    typedef IceUtil::Handle<ComponentInterfaceClientI> ComponentInterfaceClientIPtr;
+
+    // serverEndpointInfo: the proxy text of the peer's component-interface server
+    mtsComponentInterfaceProxyClient(const std::string & serverEndpointInfo, ConnectionIDType connectionID);
+    ~mtsComponentInterfaceProxyClient() override;
+
+    // True once connected, registered with the peer and active; false (logged, everything started
+    // on the way stopped again) when the set-up fails, the peer refuses the registration or the
+    // worker does not start in time.
+    bool StartProxy(mtsComponentProxy * owner) override;
+    void StopProxy(void) override;
+
+    ConnectionIDType GetConnectionID(void) const {
+        return ConnectionID;
+    }
+
+    // The serializer of a write event handler, under the peer's event id; false (logged) for a null
+    // serializer or an id already recorded.
+    bool AddPerEventSerializer(const CommandIDType & eventID, mtsProxySerializer * serializer);
+
+    // Calls to the peer; false without a line when inactive, false after a line (and a stop) when
+    // the link fails.
+    bool SendFetchEventGeneratorProxyPointers(const std::string & clientComponentName,
+                                              const std::string & requiredInterfaceName,
+                                              mtsComponentInterfaceProxy::EventGeneratorProxyPointerSet & eventGeneratorProxyPointers);
+    bool SendExecuteEventVoid(const CommandIDType & eventID);
+    bool SendExecuteEventWriteSerialized(const CommandIDType & eventID, const mtsGenericObject & argument);
+    bool SendExecuteEventReturnSerialized(const CommandIDType & eventID, const CommandIDType & resultAddress,
+                                          const std::string & serializedResult);
+    void SendTestMessageFromClientToServer(const std::string & message);
+
+    // Handlers of the peer's calls.
+    void ReceiveTestMessageFromServerToClient(const std::string & message) const;
+    bool ReceiveFetchFunctionProxyPointers(const std::string & requiredInterfaceName,
+                                           mtsComponentInterfaceProxy::FunctionProxyPointerSet & functionProxyPointers);
+    void ReceiveExecuteCommandVoid(const CommandIDType & commandID, mtsBlockingType blocking,
+                                   mtsExecutionResult & executionResult);
+    void ReceiveExecuteCommandWriteSerialized(const CommandIDType & commandID, mtsBlockingType blocking,
+                                              mtsExecutionResult & executionResult, const std::string & argument);
+    void ReceiveExecuteCommandReadSerialized(const CommandIDType & commandID, mtsExecutionResult & executionResult,
+                                             std::string & argument);
+    void ReceiveExecuteCommandQualifiedReadSerialized(const CommandIDType & commandID,
+                                                      mtsExecutionResult & executionResult,
+                                                      const std::string & argumentIn, std::string & argumentOut);
+    void ReceiveExecuteCommandVoidReturnSerialized(const CommandIDType & commandID, const CommandIDType & resultAddress,
+                                                   mtsExecutionResult & executionResult, std::string & result);
+    void ReceiveExecuteCommandWriteReturnSerialized(const CommandIDType & commandID,
+                                                    const CommandIDType & resultAddress,
+                                                    mtsExecutionResult & executionResult,
+                                                    const std::string & argument, std::string & result);
+
+protected:
+    void CreateProxy(void) override;
+    // the reaction to a lost peer: warnings while the global manager counts as active, then a stop
+    void OnServerDisconnect(const Ice::Exception & exception) override;
+    void StopServant(void) override;
+
+    static void Runner(ThreadArguments * arguments);
+
+private:
+    // the kinds of function proxies, in the order of the wire's sequences
+    enum FunctionKind {
+        FUNCTION_VOID, FUNCTION_WRITE, FUNCTION_READ, FUNCTION_QUALIFIED_READ, FUNCTION_VOID_RETURN,
+        FUNCTION_WRITE_RETURN, FUNCTION_KIND_COUNT
+    };
+
+    void Error(const std::string & message);
+    // The steps of StartProxy after the Ice set-up; false after its line.
+    bool Connect(mtsComponentProxy * owner);
+    // Steps shared by every call to the peer: activity, then call(server); an Ice failure is
+    // logged with the operation's name and leads to OnServerDisconnect.
+    template <class _callType>
+    bool CallServer(const char * operation, _callType call);
+    // The function proxy the id names, when it was handed out for that kind; otherwise null after
+    // the handler's line, with the result 11.
+    template <class _functionType>
+    _functionType * AcceptedFunction(FunctionKind kind, const CommandIDType & commandID, const char * invalidText,
+                                     mtsExecutionResult & executionResult);
+
+    mtsComponentInterfaceProxy::ComponentInterfaceServerPrx ComponentInterfaceServerProxy;
+    ComponentInterfaceClientIPtr Servant;
+    ComponentInterfaceClientIPtr CallbackServant;
+    std::map<CommandIDType, mtsProxySerializer *> PerEventSerializerMap;
+    const ConnectionIDType ConnectionID;
+    osaThreadSignal * StartupSignal;
+
+    std::mutex HandedOutLock;
+    std::set<CommandIDType> HandedOutFunctions[FUNCTION_KIND_COUNT];
+};

@@ -1,0 +1,148 @@
+// The network endpoints of a proxy component's interface proxies: created, started, tested,
+// annotated and removed.
+#include <mtsComponentProxy.h>
+
+#include <mtsComponentInterfaceProxyClient.h>
+#include <mtsComponentInterfaceProxyServer.h>
+#include <mtsDescriptionConnection.h>
+#include <mtsManagerGlobal.h>
+
+#include <memory>
+#include <sstream>
+
+namespace {
+
+const char * const TraceCategory = "mtsComponentProxy";
+
+} // namespace
+
+bool mtsComponentProxy::RegisterAndStart(cmnNamedMap<NetworkProxyType> & endpoints, const std::string & name,
+                                         NetworkProxyType * endpoint, const char * operation,
+                                         const char * registrationRefused, const std::string & startFailure)
+{
+    std::unique_ptr<NetworkProxyType> created(endpoint);
+    if (!endpoints.AddItem(name, endpoint, CMN_LOG_LEVEL_RUN_ERROR)) {
+        CMN_LOG_CLASS_INIT_ERROR << operation << ": " << registrationRefused << name << std::endl;
+        return false;
+    }
+    created.release();
+    if (!endpoint->StartProxy(this)) {
+        CMN_LOG_CLASS_INIT_ERROR << operation << ": " << startFailure << std::endl;
+        endpoint->StopProxy();
+        endpoints.RemoveItem(name, CMN_LOG_LEVEL_RUN_ERROR);
+        delete endpoint;
+        return false;
+    }
+    return true;
+}
+
+bool mtsComponentProxy::CreateInterfaceProxyServer(const std::string & serverInterfaceProxyName,
+                                                   const mtsDescriptionConnection & connection,
+                                                   std::string & endpointAccessInformation, std::string & communicatorID)
+{
+    const std::string adapterName = "ComponentInterfaceServerAdapter_" + serverInterfaceProxyName;
+    communicatorID = mtsComponentInterfaceProxyServer::GetInterfaceCommunicatorID();
+    // the peer is the client endpoint owned by the client component's proxy in the server process
+    const std::string peerName = mtsManagerGlobal::GetComponentProxyName(connection.Client.ProcessName,
+                                                                         connection.Client.ComponentName)
+        + "On" + connection.Server.ProcessName;
+    mtsComponentInterfaceProxyServer * server =
+        new mtsComponentInterfaceProxyServer(adapterName, communicatorID, connection.ConnectionID, peerName);
+    if (!RegisterAndStart(InterfaceProvidedNetworkProxies, serverInterfaceProxyName, server, "CreateInterfaceProxyServer",
+                          "Cannot register provided interface proxy: ",
+                          "proxy failed to start: " + serverInterfaceProxyName)) {
+        return false;
+    }
+    server->LogTrace(TraceCategory, "provided interface proxy starts: " + serverInterfaceProxyName);
+    endpointAccessInformation = server->GetEndpointInfo();
+    return true;
+}
+
+bool mtsComponentProxy::CreateInterfaceProxyClient(const std::string & clientInterfaceProxyName,
+                                                   const std::string & serverEndpointInfo, unsigned int connectionID)
+{
+    mtsComponentInterfaceProxyClient * client = new mtsComponentInterfaceProxyClient(serverEndpointInfo, connectionID);
+    std::ostringstream startFailure;
+    startFailure << "proxy failed to start for required interface \"" << clientInterfaceProxyName << "\", \""
+                 << serverEndpointInfo << "\", ( " << connectionID << " )";
+    if (!RegisterAndStart(InterfaceRequiredNetworkProxies, clientInterfaceProxyName, client, "CreateInterfaceProxyClient",
+                          "cannot register required interface proxy: ", startFailure.str())) {
+        return false;
+    }
+    client->LogTrace(TraceCategory, "required interface proxy starts: " + clientInterfaceProxyName);
+    return true;
+}
+
+bool mtsComponentProxy::IsActiveProxy(const std::string & proxyName, bool isProxyServer) const
+{
+    const cmnNamedMap<NetworkProxyType> & endpoints = isProxyServer ? InterfaceProvidedNetworkProxies
+                                                                    : InterfaceRequiredNetworkProxies;
+    const NetworkProxyType * endpoint = endpoints.GetItem(proxyName, CMN_LOG_LEVEL_RUN_VERBOSE);
+    if (!endpoint) {
+        CMN_LOG_CLASS_INIT_ERROR << "IsActiveProxy: Cannot find " << (isProxyServer ? "provided" : "required")
+                                 << " interface proxy: " << proxyName << std::endl;
+        return false;
+    }
+    return endpoint->IsActiveProxy();
+}
+
+bool mtsComponentProxy::AddConnectionInformation(const std::string & serverInterfaceProxyName, unsigned int connectionID)
+{
+    mtsComponentInterfaceProxyServer * server = dynamic_cast<mtsComponentInterfaceProxyServer *>(
+        InterfaceProvidedNetworkProxies.GetItem(serverInterfaceProxyName, CMN_LOG_LEVEL_RUN_VERBOSE));
+    if (!server) {
+        CMN_LOG_CLASS_INIT_ERROR << "AddConnectionInformation: no server interface proxy found: "
+                                 << serverInterfaceProxyName << std::endl;
+        return false;
+    }
+    return server->AddConnectionInformation(connectionID);
+}
+
+// The interface goes before the endpoint: its command proxies point at the endpoint until then.
+bool mtsComponentProxy::RemoveInterfaceProvidedProxy(const std::string & serverInterfaceProxyName)
+{
+    NetworkProxyType * server = InterfaceProvidedNetworkProxies.GetItem(serverInterfaceProxyName, CMN_LOG_LEVEL_RUN_VERBOSE);
+    if (!server) {
+        CMN_LOG_CLASS_INIT_ERROR << "RemoveInterfaceProvidedProxy: cannot find proxy server: " << serverInterfaceProxyName
+                                 << std::endl;
+        return false;
+    }
+    server->StopProxy();
+    if (!RemoveInterfaceProvided(serverInterfaceProxyName, false)) {
+        CMN_LOG_CLASS_INIT_ERROR << "RemoveInterfaceProvidedProxy: failed to remove provided interface proxy: "
+                                 << serverInterfaceProxyName << std::endl;
+        return false;
+    }
+    InterfaceProvidedNetworkProxies.RemoveItem(serverInterfaceProxyName, CMN_LOG_LEVEL_RUN_ERROR);
+    delete server;
+    CMN_LOG_CLASS_INIT_VERBOSE << "RemoveInterfaceProvidedProxy: removed provided interface proxy: "
+                               << serverInterfaceProxyName << std::endl;
+    return true;
+}
+
+// The interface goes before the client and the record: its handlers send through the client, and
+// it refers to the record's functions, until then.
+bool mtsComponentProxy::RemoveInterfaceRequiredProxy(const std::string & requiredInterfaceProxyName)
+{
+    NetworkProxyType * client = InterfaceRequiredNetworkProxies.GetItem(requiredInterfaceProxyName, CMN_LOG_LEVEL_RUN_VERBOSE);
+    if (!client) {
+        CMN_LOG_CLASS_INIT_ERROR << "RemoveInterfaceRequiredProxy: cannot find proxy client " << requiredInterfaceProxyName
+                                 << " in proxy component " << GetName() << std::endl;
+        return false;
+    }
+    client->StopProxy();
+    if (!RemoveInterfaceRequired(requiredInterfaceProxyName)) {
+        CMN_LOG_CLASS_INIT_ERROR << "RemoveInterfaceRequiredProxy: failed to remove required interface proxy: "
+                                 << requiredInterfaceProxyName << std::endl;
+        return false;
+    }
+    InterfaceRequiredNetworkProxies.RemoveItem(requiredInterfaceProxyName, CMN_LOG_LEVEL_RUN_ERROR);
+    delete client;
+    FunctionProxyAndEventHandlerProxyMapElement * record =
+        FunctionProxyAndEventHandlerProxyMap.GetItem(requiredInterfaceProxyName, CMN_LOG_LEVEL_RUN_VERBOSE);
+    FunctionProxyAndEventHandlerProxyMap.RemoveItem(requiredInterfaceProxyName, CMN_LOG_LEVEL_RUN_VERBOSE);
+    delete record;
+    CMN_LOG_CLASS_INIT_VERBOSE << "RemoveInterfaceRequiredProxy: removed required interface proxy: "
+                               << requiredInterfaceProxyName << std::endl;
+    return true;
+}

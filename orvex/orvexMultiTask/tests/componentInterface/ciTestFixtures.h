@@ -1,0 +1,316 @@
+// The two processes of one cross-process connection, in one test process: the server component (a
+// periodic task), the proxy that stands for the remote client with its required-interface proxy
+// and function proxies, and a test peer that plays the client process's server endpoint.
+#pragma once
+
+#include "../mtsProxyBaseTestEndpoints.h"
+#include "../mtsWireTestServants.h"
+#include "../../../orvexOSAbstraction/tests/osaTestWait.h"
+
+#include <mtsCommandVoidProxy.h>
+#include <mtsCommandVoidProxyForReturnEvent.h>
+#include <mtsCommandWriteProxy.h>
+#include <mtsComponentInterfaceProxyClient.h>
+#include <mtsComponentProxy.h>
+#include <mtsFunctionQualifiedReadProxy.h>
+#include <mtsFunctionReadProxy.h>
+#include <mtsFunctionVoid.h>
+#include <mtsFunctionVoidReturnProxy.h>
+#include <mtsFunctionWriteProxy.h>
+#include <mtsFunctionWriteReturnProxy.h>
+#include <mtsGenericObjectProxy.h>
+#include <mtsInterfaceProvided.h>
+#include <mtsInterfaceRequiredProxy.h>
+#include <mtsProxySerializer.h>
+#include <mtsTaskPeriodic.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// The server component: its commands are queued and run on its own thread, once per period;
+// "Now" runs at once on the caller's thread.
+class ciTestRobot: public mtsTaskPeriodic
+{
+public:
+    explicit ciTestRobot(double periodInSeconds = 0.001):
+        mtsTaskPeriodic("Robot", periodInSeconds)
+    {
+        mtsInterfaceProvided * provided = AddInterfaceProvided("Arm");
+        provided->AddCommandVoid(&ciTestRobot::Reset, this, "Reset");
+        provided->AddCommandWrite(&ciTestRobot::Move, this, "Move", 0.0);
+        provided->AddCommandRead(&ciTestRobot::GetPosition, this, "Position", 0.0);
+        provided->AddCommandQualifiedRead(&ciTestRobot::Scale, this, "Scale", 0.0, 0.0);
+        provided->AddCommandVoidReturn(&ciTestRobot::Count, this, "Count", 0.0);
+        provided->AddCommandVoidReturn(&ciTestRobot::Count, this, "CountAgain", 0.0);
+        provided->AddCommandVoidReturn(&ciTestRobot::GetPosition, this, "Now", 0.0, MTS_COMMAND_NOT_QUEUED);
+        provided->AddCommandWriteReturn(&ciTestRobot::Add, this, "Add", 0.0, 0.0);
+        provided->AddEventWrite(Moved, "Moved", 0.0);
+    }
+    ~ciTestRobot() override {
+        Stop();
+    }
+    void Run(void) override {
+        ProcessQueuedCommands();
+        ProcessQueuedEventHandlers();
+    }
+    bool Stop(void) {
+        Kill();
+        return WaitToTerminate(5.0);
+    }
+
+    void Reset(void) {
+        ++Resets;
+    }
+    void Move(const double & position) {
+        Position = position;
+        Moved(position);
+    }
+    void GetPosition(double & position) const {
+        position = Position;
+    }
+    void Scale(const double & factor, double & result) const {
+        result = Position * factor;
+    }
+    void Count(double & count) {
+        count = ++Counter;
+    }
+    void Add(const double & term, double & sum) {
+        sum = Position + term;
+        Position = sum;
+    }
+
+    std::atomic<int> Resets{0};
+    std::atomic<double> Position{0.0};
+    int Counter = 0;
+    mtsFunctionWrite Moved;
+};
+
+// A proxy component whose records the tests fill.
+class ciTestProxy: public mtsComponentProxy
+{
+public:
+    explicit ciTestProxy(const std::string & name):
+        mtsComponentProxy(name)
+    {}
+    FunctionProxyAndEventHandlerProxyMapElement & AddRecord(const std::string & interfaceName) {
+        FunctionProxyAndEventHandlerProxyMapElement * element = new FunctionProxyAndEventHandlerProxyMapElement;
+        FunctionProxyAndEventHandlerProxyMap.AddItem(interfaceName, element, CMN_LOG_LEVEL_INIT_ERROR);
+        return *element;
+    }
+};
+
+// What the peer received, in order.
+struct ciTestEvent
+{
+    std::string Operation;
+    Ice::Long ID;
+    Ice::Long Address;
+    std::string Text;
+};
+
+// The client process's server endpoint as a test servant: admits the connecting client (or
+// refuses it), keeps its callback, answers the event-generator fetch with a set given by the test,
+// and records the events.
+class ciTestPeerServant: public mtsComponentInterfaceProxy::ComponentInterfaceServer
+{
+public:
+    void TestMessageFromClientToServer(const std::string &, const Ice::Current &) override {}
+    bool AddClient(const std::string & name, Ice::Int connectionID, const Ice::Identity & identity,
+                   const Ice::Current & current) override {
+        std::lock_guard<std::mutex> lock(Mutex);
+        ClientName = name;
+        ConnectionID = connectionID;
+        Context = current.ctx;
+        Callback = mtsComponentInterfaceProxy::ComponentInterfaceClientPrx::uncheckedCast(current.con->createProxy(identity));
+        return Admit;
+    }
+    void Refresh(const Ice::Current &) override {
+        ++Refreshes;
+    }
+    void Shutdown(const Ice::Current &) override {}
+    bool FetchEventGeneratorProxyPointers(const std::string &, const std::string &,
+                                          mtsComponentInterfaceProxy::EventGeneratorProxyPointerSet & set,
+                                          const Ice::Current &) override {
+        set = Events;
+        return true;
+    }
+    void ExecuteEventVoid(Ice::Long id, const Ice::Current &) override {
+        Record({"ExecuteEventVoid", id, 0, ""});
+    }
+    void ExecuteEventWriteSerialized(Ice::Long id, const std::string & text, const Ice::Current &) override {
+        Record({"ExecuteEventWriteSerialized", id, 0, text});
+    }
+    void ExecuteEventReturnSerialized(Ice::Long id, Ice::Long address, const std::string & text,
+                                      const Ice::Current &) override {
+        Record({"ExecuteEventReturnSerialized", id, address, text});
+    }
+
+    // Waits, at most the bound, until count events have arrived; answers them.
+    std::vector<ciTestEvent> WaitForEvents(size_t count, double boundInSeconds = 5.0) {
+        std::unique_lock<std::mutex> lock(Mutex);
+        Arrived.wait_for(lock, std::chrono::duration<double>(boundInSeconds), [&] { return Received.size() >= count; });
+        return Received;
+    }
+    std::vector<ciTestEvent> TakeEvents(void) {
+        std::lock_guard<std::mutex> lock(Mutex);
+        std::vector<ciTestEvent> taken;
+        taken.swap(Received);
+        return taken;
+    }
+    mtsComponentInterfaceProxy::ComponentInterfaceClientPrx GetCallback(void) {
+        std::lock_guard<std::mutex> lock(Mutex);
+        return Callback;
+    }
+
+    std::atomic<bool> Admit{true};
+    std::atomic<int> Refreshes{0};
+    mtsComponentInterfaceProxy::EventGeneratorProxyPointerSet Events;
+    std::string ClientName;
+    Ice::Int ConnectionID = 0;
+    Ice::Context Context;
+
+private:
+    void Record(const ciTestEvent & event) {
+        std::lock_guard<std::mutex> lock(Mutex);
+        Received.push_back(event);
+        Arrived.notify_all();
+    }
+    std::mutex Mutex;
+    std::condition_variable Arrived;
+    std::vector<ciTestEvent> Received;
+    mtsComponentInterfaceProxy::ComponentInterfaceClientPrx Callback;
+};
+typedef IceUtil::Handle<ciTestPeerServant> ciTestPeerServantPtr;
+
+// The peer process: its communicator, listening on 127.0.0.1 at a port the system chooses.
+class ciTestPeer
+{
+public:
+    ciTestPeer(void):
+        Communicator(mtsWireTestPeers::Initialize()),
+        Servant(new ciTestPeerServant)
+    {
+        Adapter = Communicator->createObjectAdapterWithEndpoints("Peer", "tcp -h 127.0.0.1 -p 0");
+        EndpointInfo = Communicator->proxyToString(Adapter->add(Servant, Ice::stringToIdentity("ComponentInterfaceServer")));
+        Adapter->activate();
+    }
+    ~ciTestPeer() {
+        Destroy();
+    }
+    // the peer process goes away
+    void Destroy(void) {
+        if (Communicator) {
+            Communicator->destroy();
+            Communicator = 0;
+        }
+    }
+
+    Ice::CommunicatorPtr Communicator;
+    Ice::ObjectAdapterPtr Adapter;
+    ciTestPeerServantPtr Servant;
+    std::string EndpointInfo;
+};
+
+// The server process's side of the connection: the task, the proxy of the client component with
+// its required-interface proxy "Required" connected to the task's "Arm", every kind of function
+// proxy, and the three event-handler proxies. The handlers are observers of the task's end-user
+// interface and outlive the task.
+class ciTestServerSide
+{
+public:
+    explicit ciTestServerSide(double periodInSeconds = 0.001):
+        Proxy("ClientProcess.ClientProxy"),
+        Required(dynamic_cast<mtsInterfaceRequiredProxy *>(Proxy.AddInterfaceRequired("Required"))),
+        Record(Proxy.AddRecord("Required")),
+        Reset(new mtsFunctionVoid(true)),
+        Move(new mtsFunctionWriteProxy),
+        Position(new mtsFunctionReadProxy),
+        Scale(new mtsFunctionQualifiedReadProxy),
+        Count(new mtsFunctionVoidReturnProxy(Required)),
+        CountAgain(new mtsFunctionVoidReturnProxy(Required)),
+        Now(new mtsFunctionVoidReturnProxy(Required)),
+        Add(new mtsFunctionWriteReturnProxy(Required)),
+        ReturnEvent("BlockingCommandReturnExecuted", Required),
+        BlockingEvent("BlockingCommandExecuted"),
+        MovedEvent("Moved"),
+        Task(new ciTestRobot(periodInSeconds))
+    {
+        Record.FunctionVoidProxyMap.AddItem("Reset", Reset, CMN_LOG_LEVEL_INIT_ERROR);
+        Record.FunctionWriteProxyMap.AddItem("Move", Move, CMN_LOG_LEVEL_INIT_ERROR);
+        Record.FunctionReadProxyMap.AddItem("Position", Position, CMN_LOG_LEVEL_INIT_ERROR);
+        Record.FunctionQualifiedReadProxyMap.AddItem("Scale", Scale, CMN_LOG_LEVEL_INIT_ERROR);
+        Record.FunctionVoidReturnProxyMap.AddItem("Count", Count, CMN_LOG_LEVEL_INIT_ERROR);
+        Record.FunctionVoidReturnProxyMap.AddItem("CountAgain", CountAgain, CMN_LOG_LEVEL_INIT_ERROR);
+        Record.FunctionVoidReturnProxyMap.AddItem("Now", Now, CMN_LOG_LEVEL_INIT_ERROR);
+        Record.FunctionWriteReturnProxyMap.AddItem("Add", Add, CMN_LOG_LEVEL_INIT_ERROR);
+        Required->AddFunction("Reset", *Reset);
+        Required->AddFunction("Move", *Move);
+        Required->AddFunction("Position", *Position);
+        Required->AddFunction("Scale", *Scale);
+        Required->AddFunction("Count", *Count);
+        Required->AddFunction("CountAgain", *CountAgain);
+        Required->AddFunction("Now", *Now);
+        Required->AddFunction("Add", *Add);
+        mtsInterfaceProvided * arm = Task->GetInterfaceProvided("Arm");
+        Connected = Required->ConnectTo(arm);
+        EndUser = arm->FindEndUserInterfaceByName("Required");
+        Connected = Connected && EndUser && EndUser->AddObserver("BlockingCommandReturnExecuted", &ReturnEvent)
+                    && EndUser->AddObserver("BlockingCommandExecuted", &BlockingEvent)
+                    && EndUser->AddObserver("Moved", &MovedEvent);
+        Task->Create();
+        Task->WaitForState(mtsComponentState::READY, 5.0);
+        Task->Start();
+    }
+    ~ciTestServerSide() {
+        Client.reset();
+        Task.reset();
+    }
+
+    // Starts the client towards the peer; the handler proxies are wired to it with event ids
+    // 101 (return), 102 (blocking) and 103 (Moved).
+    bool Start(const std::string & endpointInfo, unsigned int connectionID = 7) {
+        Client.reset(new mtsComponentInterfaceProxyClient(endpointInfo, connectionID));
+        if (!Client->StartProxy(&Proxy)) {
+            return false;
+        }
+        Wire(ReturnEvent, 101);
+        Wire(BlockingEvent, 102);
+        Wire(MovedEvent, 103);
+        return true;
+    }
+    template <class _proxyType>
+    void Wire(_proxyType & handler, Ice::Long id) {
+        handler.SetNetworkProxy(Client.get(), 0);
+        handler.SetCommandID(id);
+        handler.Enable();
+    }
+
+    static Ice::Long IdOf(const void * object) {
+        return static_cast<Ice::Long>(reinterpret_cast<intptr_t>(object));
+    }
+
+    ciTestProxy Proxy;
+    mtsInterfaceRequiredProxy * Required;
+    mtsComponentProxy::FunctionProxyAndEventHandlerProxyMapElement & Record;
+    mtsFunctionVoid * Reset;
+    mtsFunctionWriteProxy * Move;
+    mtsFunctionReadProxy * Position;
+    mtsFunctionQualifiedReadProxy * Scale;
+    mtsFunctionVoidReturnProxy * Count;
+    mtsFunctionVoidReturnProxy * CountAgain;
+    mtsFunctionVoidReturnProxy * Now;
+    mtsFunctionWriteReturnProxy * Add;
+    mtsCommandVoidProxyForReturnEvent ReturnEvent;
+    mtsCommandVoidProxy BlockingEvent;
+    mtsCommandWriteProxy MovedEvent;
+    std::unique_ptr<ciTestRobot> Task;
+    mtsInterfaceProvided * EndUser = nullptr;
+    bool Connected = false;
+    std::unique_ptr<mtsComponentInterfaceProxyClient> Client;
+};

@@ -118,7 +118,9 @@ void mtsComponentViewer::Construct(void)
 
 mtsComponentViewer::~mtsComponentViewer()
 {
-    // the reader and the graph viewer end before the pipe and the signal go
+    // The task's thread ends (and cleans up) first, so that no cycle runs into what goes here; then
+    // the reader and the graph viewer end before the pipe and the signal go.
+    EndThreadBeforeDestruction();
     Cleanup();
 }
 
@@ -146,6 +148,9 @@ void mtsComponentViewer::Run(void)
 void mtsComponentViewer::Cleanup(void)
 {
     ChangeState(mtsComponentState::FINISHED);
+    // a second call (the destructor's, or another thread's once the state reads finished) waits for
+    // the first and then finds nothing to end
+    std::lock_guard<std::mutex> lock(CleanupMutex);
     if (!UDrawPipeConnected) {
         return;
     }
@@ -459,10 +464,11 @@ void mtsComponentViewer::SplitResponse(const std::string & response, std::string
 
 void mtsComponentViewer::ParseArgs(const std::string & text, std::string & first, std::string & second)
 {
+    first.clear();
+    second.clear();
     std::string * results[2] = {&first, &second};
     size_t position = 0;
     for (std::string * result : results) {
-        result->clear();
         const size_t open = text.find('"', position);
         if (open == std::string::npos) {
             return;

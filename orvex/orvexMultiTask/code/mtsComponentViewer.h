@@ -114,5 +114,6 @@ protected:
     bool StartTried;
     bool StartFailureLogged;
     std::chrono::steady_clock::time_point LastStartTry;
+    std::mutex CleanupMutex;
 };
 

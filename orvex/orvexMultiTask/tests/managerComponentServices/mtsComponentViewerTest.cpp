@@ -450,3 +450,17 @@ TEST_F(mtsComponentViewerTest, MissingGraphViewerIsNotStartedOnEveryWakeUp)
     EXPECT_LE(tries, 2u);
     EXPECT_EQ(1u, Log.Count("ConnectToUDrawGraph: could not start uDrawGraph"));
 }
+
+// A reply longer than a line may be loses its first 256 characters; the rest arrives, after the
+// reader's wait, as a reply of its own.
+TEST_F(mtsComponentViewerTest, OverlongReplyIsCut)
+{
+    ScriptReply(Layout, std::string(256, 'x') + "menu_selection(\"redraw\")");
+    StartViewer();
+    ASSERT_TRUE(WaitForLine(Layout));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitForLine(Layout, 2, 10.0));
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+    EXPECT_EQ(Redraw(1), Redraw(2));
+    EXPECT_FALSE(Log.Has("Response: x"));
+}

@@ -3,7 +3,8 @@
 // records the requests it gets and answers queries from tables the test fills.
 #pragma once
 
-#include "cmnLogCapture.h"
+#include "../../../orvexOSAbstraction/tests/osaTestWait.h"
+#include "mtsInterfaceRequiredTestHelpers.h"
 
 #include <mtsComponentStateChange.h>
 #include <mtsComponentStatusControl.h>
@@ -20,16 +21,14 @@
 
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <map>
 #include <mutex>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 // Captures the log with every level of the services and the viewer passing.
-class servicesTestLog
+class servicesTestLog: public requiredTestLog
 {
 public:
     servicesTestLog()
@@ -37,42 +36,14 @@ public:
         for (const char * name : {"mtsManagerComponentServices", "mtsComponentViewer"}) {
             cmnClassRegister::SetLogMask(name, CMN_LOG_ALLOW_ALL);
         }
-        Capture.Clear();
     }
-    // the lines without the file and line number of error lines
-    std::string Text(void) const {
-        static const std::regex fileAndLine("File: [^ ]+ Line: [0-9]+ -  ");
-        return std::regex_replace(Capture.Text(), fileAndLine, "");
-    }
-    bool Has(const std::string & text) const {
-        return Text().find(text) != std::string::npos;
-    }
-    size_t Count(const std::string & text) const {
-        const std::string all = Text();
-        size_t count = 0;
-        for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) {
-            ++count;
-        }
-        return count;
-    }
-    void Clear(void) {
-        Capture.Clear();
-    }
-private:
-    cmnLogCapture Capture;
 };
 
-// Polls the condition every 5 ms for at most the time given.
-inline bool servicesTestWaitFor(const std::function<bool(void)> & condition, double seconds = 5.0)
+// Polls the condition for at most the time given.
+template <class _predicate>
+bool servicesTestWaitFor(_predicate condition, double seconds = 5.0)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return osaTestWaitFor(condition, seconds);
 }
 
 // The client's "InterfaceComponentProvided" with the commands the services use: write commands

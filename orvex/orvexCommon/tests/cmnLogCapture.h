@@ -3,8 +3,43 @@
 
 #include <cmnLogger.h>
 
-#include <sstream>
+#include <mutex>
+#include <ostream>
+#include <streambuf>
 #include <string>
+
+// The captured text: every write and every read takes one lock, so that threads may log while a
+// test reads. No put area: each character reaches overflow or xsputn.
+class cmnLogCaptureBuffer: public std::streambuf
+{
+public:
+    std::string Text(void) const {
+        std::lock_guard<std::mutex> lock(Mutex);
+        return Data;
+    }
+    void Clear(void) {
+        std::lock_guard<std::mutex> lock(Mutex);
+        Data.clear();
+    }
+
+protected:
+    int_type overflow(int_type character) override {
+        if (!traits_type::eq_int_type(character, traits_type::eof())) {
+            std::lock_guard<std::mutex> lock(Mutex);
+            Data += traits_type::to_char_type(character);
+        }
+        return traits_type::not_eof(character);
+    }
+    std::streamsize xsputn(const char * text, std::streamsize count) override {
+        std::lock_guard<std::mutex> lock(Mutex);
+        Data.append(text, static_cast<size_t>(count));
+        return count;
+    }
+
+private:
+    mutable std::mutex Mutex;
+    std::string Data;
+};
 
 class cmnLogCapture
 {
@@ -14,7 +49,8 @@ public:
                            cmnLogMask functionMask = CMN_LOG_ALLOW_ALL):
         ChannelMask(channelMask),
         PreviousOverall(cmnLogger::GetMask()),
-        PreviousFunction(cmnLogger::GetMaskFunction())
+        PreviousFunction(cmnLogger::GetMaskFunction()),
+        Stream(&Buffer)
     {
         SetMasks(overallMask, functionMask);
         cmnLogger::AddChannel(Stream, ChannelMask);
@@ -26,11 +62,11 @@ public:
     }
 
     std::string Text(void) const {
-        return Stream.str();
+        return Buffer.Text();
     }
 
     void Clear(void) {
-        Stream.str("");
+        Buffer.Clear();
     }
 
     // The mask setters log their own line; this keeps them out of the captured text.
@@ -42,8 +78,9 @@ public:
     }
 
 private:
-    std::stringstream Stream;
     cmnLogMask ChannelMask;
     cmnLogMask PreviousOverall;
     cmnLogMask PreviousFunction;
+    cmnLogCaptureBuffer Buffer;
+    std::ostream Stream;
 };

@@ -155,13 +155,15 @@ void mtsComponentViewer::Cleanup(void)
         return;
     }
     // Stop flag and signal end the reader's loop and its wait; ending the graph viewer ends a read
-    // in progress (its output closes); the join is bounded all the same.
+    // in progress (its output closes) while the pipe ends stay open under it; the join is bounded
+    // all the same. The pipe is closed once the reader is done with it.
     if (!StopReaderThread.exchange(true)) {
         CMN_LOG_CLASS_RUN_VERBOSE << "Waiting for reader thread to finish" << std::endl;
     }
     ReaderSignal.Raise();
-    UDrawPipe.Close(true);
+    UDrawPipe.KillChild();
     ReaderThread.Kill(ReaderStopTimeout);
+    UDrawPipe.Close(true);
     UDrawPipeConnected = false;
     CMN_LOG_CLASS_RUN_WARNING << "Exited" << std::endl;
 }

@@ -105,7 +105,9 @@ bool mtsManagerComponentServices::RequestWrite(mtsFunctionWrite & function, cons
     if (!CheckExecuted(function(payload), operation)) {
         return false;
     }
-    CMN_LOG_CLASS_RUN_VERBOSE << operation << ": " << requested << payload << std::endl;
+    if (requested) {
+        CMN_LOG_CLASS_RUN_VERBOSE << operation << ": " << requested << payload << std::endl;
+    }
     return true;
 }
 
@@ -178,8 +180,7 @@ bool mtsManagerComponentServices::ComponentConfigure(const std::string & process
     }
     mtsDescriptionComponent component(processName, componentName);
     component.ConstructorArgSerialized = configuration;
-    return RequestWrite(ServiceComponentManagement.Configure, component, "ComponentConfigure",
-                        "requested component configuration: ");
+    return RequestWrite(ServiceComponentManagement.Configure, component, "ComponentConfigure", nullptr);
 }
 
 bool mtsManagerComponentServices::Connect(const std::string & clientComponentName,

@@ -169,8 +169,8 @@ protected:
     // true when the result is OK; otherwise the run error "<operation>: failed to execute command
     // \"<command>\" (error <result>)", the command being the operation without "Component"
     bool CheckExecuted(const mtsExecutionResult & result, const char * operation) const;
-    // A queued write request: executes, checks, and logs "<operation>: <requested><payload>" (run
-    // verbose) on success.
+    // A queued write request: executes, checks, and on success logs "<operation>: <requested><payload>"
+    // (run verbose) when a text is given.
     bool RequestWrite(mtsFunctionWrite & function, const mtsGenericObject & payload, const char * operation,
                       const char * requested) const;
     bool StatusControl(mtsFunctionWrite & function, const char * operation, const char * requested, int32_t command,

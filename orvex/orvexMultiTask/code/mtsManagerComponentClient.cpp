@@ -4,6 +4,8 @@
 #include <mtsInterfaceRequired.h>
 #include <mtsManagerLocal.h>
 
+#include <osaThreadId.h>
+
 #include <memory>
 
 CMN_IMPLEMENT_SERVICES_DERIVED(mtsManagerComponentClient, mtsManagerComponentBase)
@@ -221,6 +223,12 @@ bool mtsManagerComponentClient::AddNewClientComponent(const std::string & client
     required->AddFunction(Commands::RemoveObserverList, set->RemoveObserverList, MTS_REQUIRED);
     required->AddFunction(Commands::ComponentCreate, set->ComponentCreate, MTS_REQUIRED);
     required->AddFunction(Commands::ComponentStart, set->ComponentStart, MTS_REQUIRED);
+    // A component that never serves its calls must not hold the client's thread for hours.
+    mtsFunctionBase * const blocking[] = {&set->GetEndUserInterface, &set->AddObserverList, &set->RemoveEndUserInterface,
+                                          &set->RemoveObserverList, &set->ComponentCreate};
+    for (mtsFunctionBase * function : blocking) {
+        function->SetBlockingTimeout(FunctionSetTimeout);
+    }
     required->AddEventHandlerWrite(&mtsManagerComponentClient::HandleChangeStateEvent, this, Events::ChangeState,
                                    MTS_EVENT_FOLLOWS_INTERFACE_POLICY);
     if (!InterfaceComponentFunctionMap.AddItem(clientComponentName, set, CMN_LOG_LEVEL_RUN_ERROR)) {
@@ -243,9 +251,10 @@ bool mtsManagerComponentClient::Connect(const std::string & clientComponentName,
     const std::string & processName = mtsManagerLocal::GetInstance()->GetProcessName();
     const mtsDescriptionConnection connection(processName, clientComponentName, clientInterfaceRequiredName,
                                               processName, serverComponentName, serverInterfaceProvidedName);
-    if (!IsActive()) {
-        InterfaceComponentCommands_ComponentConnect(connection);
-        return true;
+    // Where the handler can run at once (the client's thread is not serving requests, or this is
+    // that thread), its outcome is the answer.
+    if (!IsActive() || (GetThreadId() == osaGetCurrentThreadId())) {
+        return ComponentConnectOutcome(connection);
     }
     // The whole step under the mutex, so that concurrent callers neither build the copy twice nor
     // write into its mailbox at once.
@@ -260,8 +269,14 @@ bool mtsManagerComponentClient::Connect(const std::string & clientComponentName,
         }
     }
     CMN_LOG_CLASS_INIT_DEBUG << "Connect: Calling ComponentConnect for " << connection << std::endl;
-    GeneralInterface.ComponentConnect(connection);
+    const mtsExecutionResult queued = GeneralInterface.ComponentConnect(connection);
     GeneralInterface.Mutex.Unlock();
+    // handed on: the handler reports what becomes of it
+    if (!queued.IsOK()) {
+        CMN_LOG_CLASS_INIT_ERROR << "Connect: failed to queue ComponentConnect (" << queued << ") for " << connection
+                                 << std::endl;
+        return false;
+    }
     return true;
 }
 
@@ -323,197 +338,4 @@ void mtsManagerComponentClient::HandleChangeStateEvent(const mtsComponentStateCh
     CMN_LOG_CLASS_INIT_VERBOSE << "MCC ChangeState event, component = " << componentStateChange.ComponentName
                                << std::endl;
     InterfaceLCMEvents.ChangeState(componentStateChange);
-}
-
-// Command handlers whose work comes with the client's request handling --------------------------------
-
-void mtsManagerComponentClient::NotBuiltYet(const char * handlerName) const
-{
-    CMN_LOG_CLASS_RUN_ERROR << handlerName << ": not built yet" << std::endl;
-}
-
-void mtsManagerComponentClient::InterfaceComponentCommands_ComponentCreate(const mtsDescriptionComponent &, bool &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceComponentCommands_ComponentConfigure(const mtsDescriptionComponent &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceComponentCommands_ComponentConnect(const mtsDescriptionConnection &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceComponentCommands_ComponentDsconnect(const mtsDescriptionConnection &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceComponentCommands_ComponentStart(const mtsComponentStatusControl &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceComponentCommands_ComponentStop(const mtsComponentStatusControl &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceComponentCommands_ComponentResume(const mtsComponentStatusControl &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceComponentCommands_ComponentGetState(const mtsDescriptionComponent &,
-                                                                             mtsComponentState &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceComponentCommands_GetNamesOfProcesses(std::vector<std::string> &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceComponentCommands_GetNamesOfComponents(const std::string &,
-                                                                                std::vector<std::string> &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceComponentCommands_GetNamesOfInterfaces(const mtsDescriptionComponent &,
-                                                                                mtsDescriptionInterface &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceComponentCommands_GetListOfConnections(std::vector<mtsDescriptionConnection> &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceComponentCommands_GetListOfComponentClasses(
-    const std::string &, std::vector<mtsDescriptionComponentClass> &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceComponentCommands_GetInterfaceProvidedDescription(
-    const mtsDescriptionInterface &, mtsInterfaceCommon::InterfaceProvidedDescription &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceComponentCommands_GetInterfaceRequiredDescription(
-    const mtsDescriptionInterface &, mtsInterfaceCommon::InterfaceRequiredDescription &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceComponentCommands_LoadLibrary(const mtsDescriptionLoadLibrary &, bool &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceComponentCommands_EnableLogForwarding(const std::vector<std::string> &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceComponentCommands_DisableLogForwarding(const std::vector<std::string> &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceComponentCommands_GetLogForwardingStates(const std::vector<std::string> &,
-                                                                                  std::vector<char> &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceComponentCommands_GetAbsoluteTimeDiffs(const std::vector<std::string> &,
-                                                                                std::vector<double> &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceLCMCommands_ComponentCreate(const mtsDescriptionComponent &, bool &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceLCMCommands_ComponentConfigure(const mtsDescriptionComponent &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceLCMCommands_ComponentConnect(const mtsDescriptionConnection &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceLCMCommands_ComponentDisconnect(const mtsDescriptionConnection &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceLCMCommands_ComponentStart(const mtsComponentStatusControl &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceLCMCommands_ComponentStop(const mtsComponentStatusControl &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceLCMCommands_ComponentResume(const mtsComponentStatusControl &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceLCMCommands_ComponentGetState(const mtsDescriptionComponent &,
-                                                                       mtsComponentState &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceLCMCommands_GetInterfaceProvidedDescription(
-    const mtsDescriptionInterface &, mtsInterfaceCommon::InterfaceProvidedDescription &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceLCMCommands_GetInterfaceRequiredDescription(
-    const mtsDescriptionInterface &, mtsInterfaceCommon::InterfaceRequiredDescription &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceLCMCommands_LoadLibrary(const std::string &, bool &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceLCMCommands_GetListOfComponentClasses(std::vector<mtsDescriptionComponentClass> &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceLCMCommands_SetLogForwarding(const bool &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceLCMCommands_GetLogForwardingState(bool &)
-{
-    NotBuiltYet(__func__);
-}
-
-void mtsManagerComponentClient::InterfaceLCMCommands_GetAbsoluteTimeInSeconds(double &)
-{
-    NotBuiltYet(__func__);
 }

@@ -89,6 +89,25 @@ public:
     // true for every name in the standalone configuration, else for this process's name
     bool IsLocalProcess(const std::string & processName) const;
 
+    // Joining and separating two interfaces of components of this process (a required interface to
+    // a provided one, or an input to an output). A server component that is active, and is neither
+    // this client nor "MCS", is changed by its own thread through its function set; any other is
+    // changed here. Names given the wrong way round (the named client holds the provided
+    // interface) are swapped once. Each logs its failure and answers false.
+    bool ConnectLocally(const std::string & clientComponentName, const std::string & clientInterfaceName,
+                        const std::string & serverComponentName, const std::string & serverInterfaceName,
+                        const std::string & clientProcessName);
+    // The client component is suspended only around the detaching of its functions, and started
+    // again when it was active; a disconnection refused by the checks leaves it alone.
+    bool DisconnectLocally(const std::string & clientComponentName, const std::string & clientInterfaceName,
+                           const std::string & serverComponentName, const std::string & serverInterfaceName);
+    // drops the function set of a component whose internal interface was disconnected
+    bool DisconnectCleanup(const std::string & componentName);
+
+    // How long a call through a component's function set (and the main task's "ComponentCreate")
+    // waits for the component's thread; on expiry the operation fails with its own line.
+    static constexpr double FunctionSetTimeout = 60.0;
+
     // the function set of a user component, or null (logged at lod; 0 logs nothing)
     InterfaceComponentFunctionMapType::SetPointer GetInterfaceComponentFunctionSet(const std::string & componentName,
                                                                                     cmnLogLevel lod) const {
@@ -200,7 +219,47 @@ protected:
     void HandleMCSReadyEvent(void);
     void HandleChangeStateEvent(const mtsComponentStateChange & componentStateChange);
 
+    // "Connect" of "InterfaceComponentProvided" with its outcome: in this process, or handed on
+    // to the server (true once queued there).
+    bool ComponentConnectOutcome(const mtsDescriptionConnection & connectionDescription);
+    // a connection within this process, or across processes through the local manager
+    bool ConnectOutcome(const mtsDescriptionConnection & connectionDescription);
+
 private:
-    // the one line of a command handler whose work is not part of this build
-    void NotBuiltYet(const char * handlerName) const;
+    // The one line of a request that cannot be carried out: the execute form when a title is
+    // given, else the not-bound form.
+    void LogNotCarriedOut(const char * handlerName, const char * title) const;
+    // pattern "forward if bound"
+    template <class _function, class... _arguments>
+    void ForwardIfBound(_function & function, const char * handlerName, const char * title, _arguments &... arguments) {
+        if (function.IsValid()) {
+            function(arguments...);
+        } else {
+            LogNotCarriedOut(handlerName, title);
+        }
+    }
+    // pattern "local component or forward if bound": true when the local action is to be taken
+    template <class _function, class... _arguments>
+    bool LocalComponentOrForward(const std::string & processName, const std::string & componentName,
+                                 _function & function, const char * handlerName, const char * title,
+                                 _arguments &... arguments);
+    // status requests naming this client are refused with "<request> for <name> ignored."
+    bool IgnoredForThisClient(const char * request, const std::string & componentName) const;
+    // Delays of start and resume: finite and not negative, else refused with a run error.
+    bool IsValidDelay(const char * handlerName, const mtsComponentStatusControl & status) const;
+
+    // The two components of a local connection and the server's provided or output interface;
+    // Swapped when only the named client holds an interface of the name (the caller then starts
+    // again with the names exchanged). False, logged with the operation's name, when one is missing.
+    struct LocalEnds {
+        mtsComponent * Client = nullptr;
+        mtsComponent * Server = nullptr;
+        mtsInterfaceProvidedOrOutput * ServerInterface = nullptr;
+        bool Swapped = false;
+    };
+    bool FindLocalEnds(const char * operation, const std::string & clientComponentName,
+                       const std::string & clientInterfaceName, const std::string & serverComponentName,
+                       const std::string & serverInterfaceName, LocalEnds & ends) const;
+    // a server changed in the calling thread rather than through its function set
+    bool IsChangedDirectly(const mtsComponent & server) const;
 };

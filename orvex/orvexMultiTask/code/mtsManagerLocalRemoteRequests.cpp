@@ -155,17 +155,3 @@ void mtsManagerLocal::GetDescriptionOfEventHandler(std::string &, const std::str
 {
     MTS_MANAGER_LOCAL_NOT_BUILT("GetDescriptionOfEventHandler", );
 }
-
-bool mtsManagerLocal::GetInterfaceProvidedDescription(const std::string &, const std::string &,
-                                                      mtsInterfaceCommon::InterfaceProvidedDescription &,
-                                                      const std::string &)
-{
-    MTS_MANAGER_LOCAL_NOT_BUILT("GetInterfaceProvidedDescription", false);
-}
-
-bool mtsManagerLocal::GetInterfaceRequiredDescription(const std::string &, const std::string &,
-                                                      mtsInterfaceCommon::InterfaceRequiredDescription &,
-                                                      const std::string &)
-{
-    MTS_MANAGER_LOCAL_NOT_BUILT("GetInterfaceRequiredDescription", false);
-}

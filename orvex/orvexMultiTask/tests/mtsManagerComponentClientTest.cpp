@@ -1,4 +1,4 @@
-#include "cmnLogCapture.h"
+#include "mtsManagerComponentClientTestHelpers.h"
 
 #include <mtsCommandQueuedWriteBase.h>
 #include <mtsCommandQueuedVoid.h>
@@ -21,35 +21,6 @@ namespace {
     typedef mtsManagerComponentBase::CommandNames Commands;
     typedef mtsManagerComponentBase::EventNames Events;
     typedef std::vector<std::string> Names;
-
-    bool Contains(const std::string & text, const std::string & part) {
-        return text.find(part) != std::string::npos;
-    }
-
-    // The log with every level of the client's class passing.
-    class clientTestLog: public cmnLogCapture
-    {
-    public:
-        clientTestLog(void) {
-            cmnClassRegister::SetLogMask("mtsManagerComponentClient", CMN_LOG_ALLOW_ALL);
-            Clear();
-        }
-        ~clientTestLog() {
-            cmnClassRegister::SetLogMask("mtsManagerComponentClient", CMN_LOG_ALLOW_DEFAULT);
-        }
-    };
-
-    // The client with its protected members in reach of the tests.
-    class clientTestAccess: public mtsManagerComponentClient
-    {
-    public:
-        using mtsManagerComponentClient::mtsManagerComponentClient;
-        using mtsManagerComponentClient::InterfaceLCMFunction;
-        using mtsManagerComponentClient::GeneralInterface;
-        using mtsManagerComponentClient::HandleMCSReadyEvent;
-        using mtsManagerComponentClient::HandleChangeStateEvent;
-        using mtsManagerComponentClient::InterfaceComponentCommands_ComponentConfigure;
-    };
 
     // A client named after the process, with both sets of interfaces.
     class mtsManagerComponentClientTest: public ::testing::Test
@@ -311,10 +282,10 @@ TEST_F(mtsManagerComponentClientTest, AddingTheInterfacesASecondTime)
     EXPECT_EQ(provided, Provided("InterfaceComponentProvided"));
     EXPECT_EQ(selfOnly, provided->GetNamesOfEndUserInterfaces());
     EXPECT_EQ(writes, provided->GetNamesOfCommandsWrite().size());
-    EXPECT_FALSE(Contains(log.Text(), "AddInterfaceComponent"));
+    EXPECT_FALSE(clientTestContains(log.Text(), "AddInterfaceComponent"));
     // no test for the required interface: the component refuses its name
     EXPECT_FALSE(Client.AddInterfaceLCM());
-    EXPECT_TRUE(Contains(log.Text(), "AddInterfaceLCM: failed to add \"LCM\" required interface: InterfaceLCMRequired"));
+    EXPECT_TRUE(clientTestContains(log.Text(), "AddInterfaceLCM: failed to add \"LCM\" required interface: InterfaceLCMRequired"));
 }
 
 TEST_F(mtsManagerComponentClientTest, AddNewClientComponentKnownNameAndTakenInterfaceName)
@@ -323,26 +294,45 @@ TEST_F(mtsManagerComponentClientTest, AddNewClientComponentKnownNameAndTakenInte
     const size_t interfaces = Client.GetNumberOfInterfacesRequired();
     clientTestLog log;
     EXPECT_TRUE(Client.AddNewClientComponent("Arm"));
-    EXPECT_TRUE(Contains(log.Text(), "AddNewClientComponent: component is already known: \"Arm\""));
+    EXPECT_TRUE(clientTestContains(log.Text(), "AddNewClientComponent: component is already known: \"Arm\""));
     EXPECT_EQ(interfaces, Client.GetNumberOfInterfacesRequired());
 
     // a required interface of the name the component's would get
     ASSERT_NE(nullptr, Client.AddInterfaceRequired("InterfaceComponentRequiredForLeg"));
     log.Clear();
     EXPECT_FALSE(Client.AddNewClientComponent("Leg"));
-    EXPECT_TRUE(Contains(log.Text(), "AddNewClientComponent: failed to create \"Component\" required interface: "
+    EXPECT_TRUE(clientTestContains(log.Text(), "AddNewClientComponent: failed to create \"Component\" required interface: "
                                      "InterfaceComponentRequiredForLeg"));
     EXPECT_EQ(nullptr, Client.GetInterfaceComponentFunctionSet("Leg", 0));
     EXPECT_EQ(interfaces + 1, Client.GetNumberOfInterfacesRequired());
 }
 
-TEST_F(mtsManagerComponentClientTest, ConnectBeforeTheClientRunsCallsTheHandlerInTheCallersThread)
+TEST_F(mtsManagerComponentClientTest, ConnectBeforeTheClientRunsCallsTheHandlerInTheCallersThreadAndAnswersItsOutcome)
 {
     clientTestLog log;
-    EXPECT_TRUE(Client.Connect("A", "Required", "B", "Provided"));
+    // no such components: the connection fails, and so does the call
+    EXPECT_FALSE(Client.Connect("A", "Required", "B", "Provided"));
     // the handler ran before Connect returned, and nothing was queued
-    EXPECT_TRUE(Contains(log.Text(), "InterfaceComponentCommands_ComponentConnect: not built yet"));
+    EXPECT_TRUE(clientTestContains(log.Text(), "ConnectOutcome: not built yet"));
     EXPECT_EQ(0u, Client.ProcessQueuedCommands());
+}
+
+TEST_F(mtsManagerComponentClientTest, ConnectOnARunningClientIsTrueOnceQueuedAndFalseWhenTheQueueRefuses)
+{
+    // running, but with no thread serving the "Self" copy: the requests pile up
+    Client.SetStateForTest(mtsComponentState::ACTIVE);
+    clientTestLog log;
+    size_t queued = 0;
+    while (Client.Connect("A", "Required", "B", "Provided") && (queued < 100000)) {
+        ++queued;
+    }
+    Client.SetStateForTest(mtsComponentState::CONSTRUCTED);
+    EXPECT_LT(0u, queued);
+    EXPECT_GT(100000u, queued);
+    EXPECT_TRUE(clientTestContains(log.Text(), "Connect: failed to queue ComponentConnect ("));
+    // nothing ran in the caller's thread
+    EXPECT_FALSE(clientTestContains(log.Text(), "ConnectOutcome"));
+    EXPECT_FALSE(clientTestContains(log.Text(), "InterfaceLCMCommands_ComponentConnect"));
 }
 
 TEST_F(mtsManagerComponentClientTest, LogForwardingNeedsTheBindingTheReadyFlagAndADeliveredLine)
@@ -388,9 +378,9 @@ TEST_F(mtsManagerComponentClientTest, WriteCommandsCastTheirArgumentAndHonourThe
     clientTestLog log;
     EXPECT_EQ(mtsExecutionResult::RESULT_INVALID_INPUT_TYPE,
               configure->Execute(mtsDescriptionConnection(), MTS_NOT_BLOCKING_CALL).GetResult());
-    EXPECT_TRUE(Contains(log.Text(), "CastArg for mts, could not cast from const mtsDescriptionConnection to "
+    EXPECT_TRUE(clientTestContains(log.Text(), "CastArg for mts, could not cast from const mtsDescriptionConnection to "
                                      "mtsDescriptionComponent"));
-    EXPECT_FALSE(Contains(log.Text(), "not built yet"));
+    EXPECT_FALSE(clientTestContains(log.Text(), "not built yet"));
     std::ostringstream described;
     configure->ToStream(described);
     EXPECT_EQ("mtsCommandWrite: ComponentConfigure(const mtsDescriptionComponent&) using class/object \"mtsComponent: "
@@ -432,7 +422,7 @@ TEST_F(mtsManagerComponentClientTest, AbsoluteTimeFillsADoubleOrAReferenceToOne)
     clientTestLog log;
     mtsInt other;
     EXPECT_EQ(mtsExecutionResult::RESULT_INVALID_INPUT_TYPE, command->Execute(other).GetResult());
-    EXPECT_TRUE(Contains(log.Text(), "mtsCallableReadReturnVoid: CallMethod could not cast from "
+    EXPECT_TRUE(clientTestContains(log.Text(), "mtsCallableReadReturnVoid: CallMethod could not cast from "
                                      "mtsGenericObjectProxy<int> to mtsGenericObjectProxyRef<double>"));
 }
 
@@ -565,13 +555,13 @@ TEST_F(mtsManagerComponentClientTest, TheServersEventsAreRelayedToTheComponents)
         listener.Received.clear();
         clientTestLog log;
         testCase.Raise();
-        EXPECT_TRUE(Contains(log.Text(), testCase.Line));
+        EXPECT_TRUE(clientTestContains(log.Text(), testCase.Line));
         EXPECT_EQ(Names({testCase.Received}), listener.Received);
     }
     clientTestLog log;
     listener.Received.clear();
     EXPECT_EQ(mtsExecutionResult::RESULT_SUCCEEDED, server.MCSReady().GetResult());
-    EXPECT_FALSE(Contains(log.Text(), "MCC"));
+    EXPECT_FALSE(clientTestContains(log.Text(), "MCC"));
     EXPECT_TRUE(listener.Received.empty());
 }
 
@@ -592,7 +582,7 @@ TEST_F(mtsManagerComponentClientTest, AComponentsStateChangeGoesUpToTheServerInT
     EXPECT_TRUE(toServer.Received.empty());
     clientTestLog log;
     EXPECT_EQ(1u, Client.ProcessQueuedEventHandlers());
-    EXPECT_TRUE(Contains(log.Text(), "MCC ChangeState event, component = Arm\n"));
+    EXPECT_TRUE(clientTestContains(log.Text(), "MCC ChangeState event, component = Arm\n"));
     EXPECT_EQ(Names({"ChangeState Arm"}), toServer.Received);
     // never straight down to the components of the process
     EXPECT_TRUE(components.Received.empty());
@@ -612,7 +602,7 @@ TEST_F(mtsManagerComponentClientTest, OneRunServesTheQueuedCommandsBeforeTheQueu
     clientTestLog log;
     Client.Run();
     const std::string text = log.Text();
-    const size_t command = text.find("InterfaceComponentCommands_ComponentConnect: not built yet");
+    const size_t command = text.find("ConnectOutcome: not built yet");
     const size_t event = text.find("MCC ChangeState event, component = Arm");
     ASSERT_NE(std::string::npos, command);
     ASSERT_NE(std::string::npos, event);
@@ -675,13 +665,13 @@ TEST(mtsManagerComponentClientThread, ConnectOnARunningClientWithoutItsCopyTakes
     bool created = true;
     EXPECT_EQ(mtsExecutionResult::RESULT_SUCCEEDED,
               caller.ComponentCreate(mtsDescriptionComponent(), created).GetResult());
-    EXPECT_TRUE(created);   // the handler leaves the result as it was
+    EXPECT_FALSE(created);   // a class without a name is not created
     running.Stop();
     const std::string text = log.Text();
-    EXPECT_TRUE(Contains(text, "Connect: GeneralInterface not yet valid, initializing."));
-    const size_t request = text.find("InterfaceComponentCommands_ComponentConnect: not built yet");
+    EXPECT_TRUE(clientTestContains(text, "Connect: GeneralInterface not yet valid, initializing."));
+    const size_t request = text.find("ConnectOutcome: not built yet");
     ASSERT_NE(std::string::npos, request);
-    EXPECT_LT(request, text.find("InterfaceComponentCommands_ComponentCreate: not built yet"));
+    EXPECT_LT(request, text.find("_MCC: failed to create component: \"\" of type \"\""));
 }
 
 TEST(mtsManagerComponentClient, ASignalDrivenTaskOfFiftyRowsRegisteredWithoutCreationByName)

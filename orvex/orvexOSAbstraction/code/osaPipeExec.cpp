@@ -325,6 +325,16 @@ bool osaPipeExec::Close(bool endChild)
 }
 
 
+bool osaPipeExec::KillChild()
+{
+    if (!PipeOpen) {
+        return false;
+    }
+    const pid_t processId = ChildId();
+    return (processId > 0) && (kill(processId, SIGKILL) == 0);
+}
+
+
 int osaPipeExec::Read(char * buffer, int maxLength) const
 {
     if (!PipeOpen || !ReadFlag || (buffer == nullptr) || (maxLength < 0)) {

@@ -47,6 +47,12 @@ public:
       open. */
     bool Close(bool endChild = true);
 
+    /*! Kills the child and leaves the pipes open: a read in progress on another
+      thread ends at the end of the child's output, without the pipe ends being
+      closed under it.  Close still collects the child.  False when the object
+      is not open or the signal cannot be sent. */
+    bool KillChild();
+
     /*! Closes every pipe end still held. */
     void CloseAllPipes();
 

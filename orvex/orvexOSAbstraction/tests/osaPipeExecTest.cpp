@@ -276,6 +276,34 @@ TEST(osaPipeExec, WriteToEndedChildFailsWithoutSignal)
     EXPECT_TRUE(pipe.Close(true));
 }
 
+// A reader blocked on a child that never writes is released by killing the child, with the pipe
+// ends still open under it; Close then collects the child.
+TEST(osaPipeExec, KillChildEndsABlockedRead)
+{
+    osaPipeExec pipe("silent");
+    EXPECT_FALSE(pipe.KillChild());
+    ASSERT_TRUE(pipe.Open("/bin/sh", Shell("exec sleep 600"), "rw"));
+    std::atomic<bool> ended{false};
+    std::string line = "unread";
+    std::thread reader([&]() {
+        line = pipe.ReadString(256, '\n');
+        ended = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(ended.load());
+    EXPECT_TRUE(pipe.KillChild());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!ended.load() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(ended.load());
+    reader.join();
+    EXPECT_EQ("", line);
+    EXPECT_TRUE(pipe.IsOpen());
+    EXPECT_TRUE(pipe.Close(true));
+    EXPECT_FALSE(pipe.KillChild());
+}
+
 TEST(osaPipeExec, ReaderAndWriterThreads)
 {
     osaPipeExec pipe("threads");

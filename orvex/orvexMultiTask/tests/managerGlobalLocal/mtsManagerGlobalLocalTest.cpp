@@ -25,7 +25,8 @@ TEST(mtsManagerGlobalLocal, OperationsStillToBeBuiltAnswerFailure)
     EXPECT_NE(std::string::npos, capture.Text().find("CreateComponentProxy: not built yet"));
     mtsInterfaceCommon::InterfaceProvidedDescription description;
     EXPECT_FALSE(localManager->GetInterfaceProvidedDescription("C", "I", description, ""));
-    EXPECT_NE(std::string::npos, capture.Text().find("GetInterfaceProvidedDescription: not built yet"));
+    EXPECT_NE(std::string::npos,
+              capture.Text().find("GetInterfaceProvidedDescription: no component \"C\" found in process: \"LCM\""));
 }
 
 TEST(mtsManagerGlobalLocal, StandaloneRoad)

@@ -1,0 +1,349 @@
+// Joining and separating two interfaces of components of this process, and the connection
+// requests that do it with the global manager's record.
+#include <mtsManagerComponentClient.h>
+
+#include <mtsEndUserInterfaceArg.h>
+#include <mtsEventHandlerList.h>
+#include <mtsInterfaceProvided.h>
+#include <mtsInterfaceRequired.h>
+#include <mtsManagerComponentServer.h>
+#include <mtsManagerLocal.h>
+
+namespace {
+    // "client:interface - server:interface"
+    std::string ConnectionText(const std::string & clientComponentName, const std::string & clientInterfaceName,
+                               const std::string & serverComponentName, const std::string & serverInterfaceName) {
+        return clientComponentName + ":" + clientInterfaceName + " - " + serverComponentName + ":" + serverInterfaceName;
+    }
+
+    // what became of an input interface: component "c" input interface "i" <outcome> output interface "o"
+    std::string InputOutputText(const std::string & clientComponentName, const std::string & clientInterfaceName,
+                                const std::string & serverInterfaceName, const char * outcome) {
+        return "component \"" + clientComponentName + "\" input interface \"" + clientInterfaceName + "\" " + outcome
+            + " output interface \"" + serverInterfaceName + "\"";
+    }
+
+    // the client's input interface of that name (no required interface counts)
+    mtsInterfaceRequiredOrInput * GetInterfaceInput(const mtsComponent & component, const std::string & interfaceName) {
+        mtsInterfaceRequiredOrInput * found = component.GetInterfaceRequiredOrInput(interfaceName);
+        return dynamic_cast<mtsInterfaceRequired *>(found) ? nullptr : found;
+    }
+
+    // A call through a function set that did not run to its end (time-out, refusal).
+    bool Completed(const mtsExecutionResult & executionResult) {
+        return executionResult.GetResult() == mtsExecutionResult::RESULT_SUCCEEDED;
+    }
+}
+
+bool mtsManagerComponentClient::FindLocalEnds(const char * operation, const std::string & clientComponentName,
+                                              const std::string & clientInterfaceName,
+                                              const std::string & serverComponentName,
+                                              const std::string & serverInterfaceName, LocalEnds & ends) const
+{
+    const mtsManagerLocal * localManager = mtsManagerLocal::GetInstance();
+    ends.Client = localManager->GetComponent(clientComponentName);
+    if (!ends.Client) {
+        CMN_LOG_CLASS_INIT_ERROR << operation << ": failed to get client component: \"" << clientComponentName << "\""
+                                 << std::endl;
+        return false;
+    }
+    ends.Server = localManager->GetComponent(serverComponentName);
+    if (!ends.Server) {
+        CMN_LOG_CLASS_INIT_ERROR << operation << ": failed to get server component: \"" << serverComponentName << "\""
+                                 << std::endl;
+        return false;
+    }
+    ends.ServerInterface = ends.Server->GetInterfaceProvidedOrOutput(serverInterfaceName);
+    ends.Swapped = false;
+    if (ends.ServerInterface) {
+        return true;
+    }
+    CMN_LOG_CLASS_INIT_DEBUG << operation << ": looking for provided/output interface in first component as well"
+                             << std::endl;
+    if (!ends.Client->GetInterfaceProvidedOrOutput(clientInterfaceName)) {
+        CMN_LOG_CLASS_INIT_ERROR << operation << ": failed to get provided/output interface \"" << serverInterfaceName
+                                 << "\" in component \"" << serverComponentName << "\"" << std::endl;
+        return false;
+    }
+    CMN_LOG_CLASS_INIT_DEBUG << operation << ": Swapping client/server" << std::endl;
+    ends.Swapped = true;
+    return true;
+}
+
+bool mtsManagerComponentClient::IsChangedDirectly(const mtsComponent & server) const
+{
+    // The manager components have no function sets, and a component that is not running cannot
+    // serve one: both are changed by the calling thread.
+    return (server.GetName() == GetName()) || IsManagerComponentServer(server.GetName()) || !server.IsActive();
+}
+
+bool mtsManagerComponentClient::ConnectLocally(const std::string & clientComponentName,
+                                               const std::string & clientInterfaceName,
+                                               const std::string & serverComponentName,
+                                               const std::string & serverInterfaceName,
+                                               const std::string & clientProcessName)
+{
+    LocalEnds ends;
+    if (!FindLocalEnds("ConnectLocally", clientComponentName, clientInterfaceName, serverComponentName,
+                       serverInterfaceName, ends)) {
+        return false;
+    }
+    if (ends.Swapped) {
+        return ConnectLocally(serverComponentName, serverInterfaceName, clientComponentName, clientInterfaceName,
+                              clientProcessName);
+    }
+    const std::string connection = ConnectionText(clientComponentName, clientInterfaceName, serverComponentName,
+                                                  serverInterfaceName);
+    mtsInterfaceProvided * provided = dynamic_cast<mtsInterfaceProvided *>(ends.ServerInterface);
+    if (!provided) {
+        // an output interface, served by an input interface
+        mtsInterfaceRequiredOrInput * input = GetInterfaceInput(*ends.Client, clientInterfaceName);
+        if (!input) {
+            CMN_LOG_CLASS_INIT_ERROR << "ConnectLocally: failed to connect interfaces: " << connection
+                                     << ", client does not have input interface." << std::endl;
+            return false;
+        }
+        const bool connected = input->ConnectTo(ends.ServerInterface);
+        const std::string text = "ConnectLocally: " + InputOutputText(clientComponentName, clientInterfaceName,
+                                                                      serverInterfaceName, connected ? "successfully connected to"
+                                                                                                     : "failed to connect to");
+        if (connected) {
+            CMN_LOG_CLASS_INIT_VERBOSE << text << std::endl;
+        } else {
+            CMN_LOG_CLASS_INIT_ERROR << text << std::endl;
+        }
+        return connected;
+    }
+    mtsInterfaceRequired * required = ends.Client->GetInterfaceRequired(clientInterfaceName);
+    if (!required) {
+        CMN_LOG_CLASS_INIT_ERROR << "ConnectLocally: failed to connect interfaces: " << connection
+                                 << ", client does not have required interface." << std::endl;
+        return false;
+    }
+
+    bool result = true;
+    if (IsChangedDirectly(*ends.Server)) {
+        result = required->ConnectTo(provided);
+    } else {
+        const InterfaceComponentFunctionMapType::SetPointer set =
+            InterfaceComponentFunctionMap.GetItem(serverComponentName, CMN_LOG_LEVEL_RUN_DEBUG);
+        if (!set) {
+            CMN_LOG_CLASS_INIT_ERROR << "ConnectLocally: failed to connect interfaces: " << connection
+                                     << ", failed to get function set for " << serverComponentName << std::endl;
+            return false;
+        }
+        if (!set->GetEndUserInterface.IsValid()) {
+            CMN_LOG_CLASS_RUN_ERROR << "ConnectLocally: GetEndUserInterface invalid for " << serverComponentName << std::endl;
+            return false;
+        }
+        if (!set->AddObserverList.IsValid()) {
+            CMN_LOG_CLASS_RUN_ERROR << "ConnectLocally: AddObserverList invalid for " << serverComponentName << std::endl;
+            return false;
+        }
+        // the server's thread makes the copy, then adds the observers
+        mtsEndUserInterfaceArg endUser;
+        endUser.OriginalInterface = provided;
+        endUser.UserName = clientInterfaceName;
+        const mtsExecutionResult copied = set->GetEndUserInterface(endUser, endUser);
+        if (!Completed(copied)) {
+            CMN_LOG_CLASS_RUN_ERROR << "ConnectLocally: GetEndUserInterface did not complete for " << serverComponentName
+                                    << " (" << copied << ")" << std::endl;
+            return false;
+        }
+        if (!endUser.EndUserInterface) {
+            CMN_LOG_CLASS_RUN_ERROR << "ConnectLocally: failed to get end-user interface for " << serverComponentName
+                                    << std::endl;
+            return false;
+        }
+        result = required->BindCommands(endUser.EndUserInterface);
+        mtsEventHandlerList eventList(endUser.EndUserInterface);
+        required->GetEventList(eventList);
+        const mtsExecutionResult observed = set->AddObserverList(eventList, eventList);
+        if (!Completed(observed)) {
+            CMN_LOG_CLASS_RUN_ERROR << "ConnectLocally: AddObserverList did not complete for " << serverComponentName
+                                    << " (" << observed << ")" << std::endl;
+            result = false;
+        } else if (!required->CheckEventList(eventList)) {
+            result = false;
+        }
+    }
+    if (!result) {
+        CMN_LOG_CLASS_INIT_ERROR << "ConnectLocally: failed to connect required/provided: " << connection << std::endl;
+        return false;
+    }
+    CMN_LOG_CLASS_INIT_VERBOSE << "ConnectLocally: successfully connected required/provided: " << connection << std::endl;
+
+    // a client process joining the server: the server makes its function set for that process
+    mtsManagerComponentServer * managerComponentServer = dynamic_cast<mtsManagerComponentServer *>(ends.Server);
+    if (managerComponentServer && IsNameOfInterfaceGCMProvided(serverInterfaceName)
+        && !managerComponentServer->AddNewClientProcess(clientProcessName)) {
+        CMN_LOG_CLASS_INIT_ERROR << "ConnectLocally: failed to create new set of InterfaceGCM function objects: "
+                                 << clientProcessName << std::endl;
+        return false;
+    }
+    return true;
+}
+
+bool mtsManagerComponentClient::DisconnectLocally(const std::string & clientComponentName,
+                                                  const std::string & clientInterfaceName,
+                                                  const std::string & serverComponentName,
+                                                  const std::string & serverInterfaceName)
+{
+    LocalEnds ends;
+    if (!FindLocalEnds("DisconnectLocally", clientComponentName, clientInterfaceName, serverComponentName,
+                       serverInterfaceName, ends)) {
+        return false;
+    }
+    if (ends.Swapped) {
+        return DisconnectLocally(serverComponentName, serverInterfaceName, clientComponentName, clientInterfaceName);
+    }
+    const std::string connection = ConnectionText(clientComponentName, clientInterfaceName, serverComponentName,
+                                                  serverInterfaceName);
+    mtsInterfaceProvided * provided = dynamic_cast<mtsInterfaceProvided *>(ends.ServerInterface);
+    if (!provided) {
+        mtsInterfaceRequiredOrInput * input = GetInterfaceInput(*ends.Client, clientInterfaceName);
+        if (!input) {
+            CMN_LOG_CLASS_INIT_ERROR << "DisconnectLocally: failed to disconnect interfaces: " << connection
+                                     << ", client does not have input interface." << std::endl;
+            return false;
+        }
+        const bool disconnected = input->Disconnect();
+        const std::string text = "DisconnectLocally: " + InputOutputText(clientComponentName, clientInterfaceName,
+                                                                         serverInterfaceName, disconnected ? "successfully disconnected from"
+                                                                                                           : "failed to disconnect from");
+        if (disconnected) {
+            CMN_LOG_CLASS_INIT_VERBOSE << text << std::endl;
+        } else {
+            CMN_LOG_CLASS_INIT_ERROR << text << std::endl;
+        }
+        if (!disconnected) {
+            return false;
+        }
+    } else {
+        // checks: nothing changes, and the client keeps running, when one fails
+        const std::string failed = "DisconnectLocally: failed to disconnect interfaces: " + connection;
+        mtsInterfaceRequired * required = ends.Client->GetInterfaceRequired(clientInterfaceName);
+        if (!required) {
+            CMN_LOG_CLASS_RUN_ERROR << failed << ", client does not have required interface." << std::endl;
+            return false;
+        }
+        if (provided->GetOriginalInterface()) {
+            CMN_LOG_CLASS_RUN_ERROR << failed << ", did not get original interface." << std::endl;
+            return false;
+        }
+        mtsInterfaceProvided * endUserInterface = provided->FindEndUserInterfaceByName(clientInterfaceName);
+        if (!endUserInterface) {
+            CMN_LOG_CLASS_RUN_ERROR << failed << ", could not find end-user interface." << std::endl;
+            return false;
+        }
+        // A running client is suspended while its functions are detached, so that its thread calls
+        // none of them half-way, and runs again afterwards; any other keeps its state.
+        mtsComponent & client = *ends.Client;
+        const auto detach = [&client, required](void) {
+            const bool wasActive = client.IsActive();
+            if (wasActive) {
+                client.Suspend();
+            }
+            required->DetachCommands();
+            if (wasActive) {
+                client.Start();
+            }
+        };
+        bool result = true;
+        mtsEventHandlerList eventList(provided);
+        required->GetEventList(eventList);
+        if (IsChangedDirectly(*ends.Server)) {
+            provided->RemoveObserverList(eventList, eventList);
+            result = required->CheckEventList(eventList);
+            detach();
+            if (provided->RemoveEndUserInterface(endUserInterface, clientInterfaceName)) {
+                result = false;
+            }
+        } else {
+            const InterfaceComponentFunctionMapType::SetPointer set =
+                InterfaceComponentFunctionMap.GetItem(serverComponentName, CMN_LOG_LEVEL_RUN_DEBUG);
+            if (!set) {
+                CMN_LOG_CLASS_RUN_ERROR << "DisconnectLocally: failed to get function set for " << serverComponentName
+                                        << std::endl;
+                return false;
+            }
+            if (!set->RemoveEndUserInterface.IsValid()) {
+                CMN_LOG_CLASS_RUN_ERROR << "DisconnectLocally: RemoveEndUserInterface invalid for " << serverComponentName
+                                        << std::endl;
+                return false;
+            }
+            if (!set->RemoveObserverList.IsValid()) {
+                CMN_LOG_CLASS_RUN_ERROR << "DisconnectLocally: RemoveObserverList invalid for " << serverComponentName
+                                        << std::endl;
+                return false;
+            }
+            const mtsExecutionResult unobserved = set->RemoveObserverList(eventList, eventList);
+            if (!Completed(unobserved)) {
+                CMN_LOG_CLASS_RUN_ERROR << "DisconnectLocally: RemoveObserverList did not complete for "
+                                        << serverComponentName << " (" << unobserved << ")" << std::endl;
+                result = false;
+            } else {
+                result = required->CheckEventList(eventList);
+            }
+            detach();
+            mtsEndUserInterfaceArg endUser;
+            endUser.OriginalInterface = provided;
+            endUser.UserName = clientInterfaceName;
+            endUser.EndUserInterface = endUserInterface;
+            const mtsExecutionResult removed = set->RemoveEndUserInterface(endUser, endUser);
+            if (!Completed(removed)) {
+                CMN_LOG_CLASS_RUN_ERROR << "DisconnectLocally: RemoveEndUserInterface did not complete for "
+                                        << serverComponentName << " (" << removed << ")" << std::endl;
+                result = false;
+            } else if (endUser.EndUserInterface) {
+                CMN_LOG_CLASS_RUN_WARNING << "DisconnectLocally: failed to remove end-user interface for "
+                                          << serverComponentName << std::endl;
+                result = false;
+            }
+        }
+        if (!result) {
+            CMN_LOG_CLASS_INIT_ERROR << "DisconnectLocally: failed to disconnect required/provided: " << connection
+                                     << std::endl;
+            return false;
+        }
+        CMN_LOG_CLASS_INIT_VERBOSE << "DisconnectLocally: successfully disconnected required/provided: " << connection
+                                   << std::endl;
+    }
+
+    // A component's internal interface: this client's side for that component goes too.
+    if (IsNameOfInterfaceInternalProvided(serverInterfaceName)) {
+        const std::string requiredName = GetNameOfInterfaceComponentRequiredFor(serverComponentName);
+        if (!RemoveInterfaceRequired(requiredName)) {
+            CMN_LOG_CLASS_INIT_ERROR << "DisconnectLocally: failed to disconnect interfaces: " << connection
+                                     << ", failed to remove InterfaceComponent's required interface: \"" << requiredName
+                                     << "\"" << std::endl;
+            return false;
+        }
+        if (!DisconnectCleanup(serverComponentName)) {
+            CMN_LOG_CLASS_INIT_ERROR << "DisconnectLocally: failed to disconnect interfaces: " << connection
+                                     << ", failed to clean up InterfaceComponent's required interface" << std::endl;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool mtsManagerComponentClient::DisconnectCleanup(const std::string & componentName)
+{
+    if (!InterfaceComponentFunctionMap.GetItem(componentName, CMN_LOG_LEVEL_RUN_DEBUG)) {
+        CMN_LOG_CLASS_RUN_ERROR << "DisconnectCleanup: failed to get function set for component \"" << componentName
+                                << "\"" << std::endl;
+        return false;
+    }
+    // the map shares the set with any handler still holding it; the last holder releases it
+    InterfaceComponentFunctionMap.RemoveItem(componentName, CMN_LOG_LEVEL_RUN_ERROR);
+    return true;
+}
+
+// Connection requests ----------------------------------------------------------------------------------
+
+bool mtsManagerComponentClient::ConnectOutcome(const mtsDescriptionConnection & connectionDescription)
+{
+    CMN_LOG_CLASS_RUN_ERROR << "ConnectOutcome: not built yet" << std::endl;
+    return false;
+}

@@ -1,0 +1,239 @@
+#include "managerComponentClient/mtsManagerComponentClientTestFixture.h"
+
+#include <mtsInterfaceProvidedOrOutput.h>
+#include <mtsInterfaceRequiredOrInput.h>
+
+namespace {
+    // An input interface that notes what is asked of it.
+    class clientTestInput: public mtsInterfaceRequiredOrInput
+    {
+        CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
+
+    public:
+        clientTestInput(const std::string & name, mtsComponent * component):
+            mtsInterfaceRequiredOrInput(name, component, MTS_REQUIRED)
+        {}
+        mtsInterfaceProvidedOrOutput * GetConnectedInterface(void) const override {
+            return Connected;
+        }
+        bool CouldConnectTo(mtsInterfaceProvidedOrOutput *) override {
+            return true;
+        }
+        bool ConnectTo(mtsInterfaceProvidedOrOutput * output) override {
+            Connected = output;
+            return true;
+        }
+        bool Disconnect(void) override {
+            const bool wasConnected = (Connected != nullptr);
+            Connected = nullptr;
+            return wasConnected;
+        }
+        mtsInterfaceProvidedOrOutput * Connected = nullptr;
+    };
+
+    // A component with an output interface "Out" and an input interface "In", which the
+    // component's own factories do not make (the component keeps them).
+    class clientTestStreams: public mtsComponent
+    {
+    public:
+        explicit clientTestStreams(const std::string & name):
+            mtsComponent(name),
+            Output(new mtsInterfaceProvidedOrOutput("Out", this)),
+            Input(new clientTestInput("In", this))
+        {
+            InterfacesProvidedOrOutput.AddItem("Out", Output.get(), CMN_LOG_LEVEL_INIT_ERROR);
+            InterfacesRequiredOrInput.AddItem("In", Input.get(), CMN_LOG_LEVEL_INIT_ERROR);
+        }
+        std::unique_ptr<mtsInterfaceProvidedOrOutput> Output;
+        std::unique_ptr<clientTestInput> Input;
+    };
+
+    const std::string Process = "LCM";
+    typedef std::vector<std::string> Names;
+}
+
+CMN_IMPLEMENT_SERVICES(clientTestInput)
+
+TEST_F(mtsManagerComponentClientHandlerTest, LocalConnectionFailsBeforeChangingAnythingWhenANameIsMissing)
+{
+    Admit<clientTestServer>("FailServer");
+    Admit<clientTestUser>("FailUser");
+    Admit<clientTestStreams>("FailStreams");
+    const struct {
+        const char * Client;
+        const char * ClientInterface;
+        const char * Server;
+        const char * ServerInterface;
+        std::string Connect;
+        std::string Disconnect;
+    } cases[] = {
+        {"NoUser", "Required", "FailServer", "Provided", "ConnectLocally: failed to get client component: \"NoUser\"",
+         "DisconnectLocally: failed to get client component: \"NoUser\""},
+        {"FailUser", "Required", "NoServer", "Provided", "ConnectLocally: failed to get server component: \"NoServer\"",
+         "DisconnectLocally: failed to get server component: \"NoServer\""},
+        {"FailUser", "Required", "FailServer", "Missing",
+         "ConnectLocally: failed to get provided/output interface \"Missing\" in component \"FailServer\"",
+         "DisconnectLocally: failed to get provided/output interface \"Missing\" in component \"FailServer\""},
+        // kinds are never mixed: an input does not take a provided interface, nor a required one an output
+        {"FailStreams", "In", "FailServer", "Provided",
+         "ConnectLocally: failed to connect interfaces: FailStreams:In - FailServer:Provided, client does not have required interface.",
+         "DisconnectLocally: failed to disconnect interfaces: FailStreams:In - FailServer:Provided, client does not have required interface."},
+        {"FailUser", "Required", "FailStreams", "Out",
+         "ConnectLocally: failed to connect interfaces: FailUser:Required - FailStreams:Out, client does not have input interface.",
+         "DisconnectLocally: failed to disconnect interfaces: FailUser:Required - FailStreams:Out, client does not have input interface."},
+    };
+    for (const auto & testCase : cases) {
+        SCOPED_TRACE(testCase.Connect);
+        clientTestLog log;
+        EXPECT_FALSE(Client.ConnectLocally(testCase.Client, testCase.ClientInterface, testCase.Server,
+                                           testCase.ServerInterface, Process));
+        EXPECT_TRUE(log.Has(testCase.Connect)) << log.Text();
+        EXPECT_FALSE(Client.DisconnectLocally(testCase.Client, testCase.ClientInterface, testCase.Server,
+                                              testCase.ServerInterface));
+        EXPECT_TRUE(log.Has(testCase.Disconnect)) << log.Text();
+    }
+    EXPECT_EQ(nullptr, LocalManager->GetComponent("FailUser")->GetConnectedInterface("Required"));
+}
+
+TEST_F(mtsManagerComponentClientHandlerTest, InputAndOutputInterfacesAreJoinedBySwappedNamesToo)
+{
+    clientTestStreams & reader = Admit<clientTestStreams>("Reader");
+    clientTestStreams & writer = Admit<clientTestStreams>("Writer");
+    clientTestLog log;
+    // the output named first: swapped once
+    EXPECT_TRUE(Client.ConnectLocally("Writer", "Out", "Reader", "In", Process));
+    EXPECT_TRUE(log.Has("ConnectLocally: looking for provided/output interface in first component as well"));
+    EXPECT_TRUE(log.Has("ConnectLocally: Swapping client/server"));
+    EXPECT_TRUE(log.Has("ConnectLocally: component \"Reader\" input interface \"In\" successfully connected to "
+                        "output interface \"Out\""));
+    EXPECT_EQ(writer.Output.get(), reader.Input->Connected);
+    EXPECT_TRUE(Client.DisconnectLocally("Reader", "In", "Writer", "Out"));
+    EXPECT_TRUE(log.Has("DisconnectLocally: component \"Reader\" input interface \"In\" successfully disconnected from "
+                        "output interface \"Out\""));
+    EXPECT_FALSE(Client.DisconnectLocally("Reader", "In", "Writer", "Out"));
+    EXPECT_TRUE(log.Has("DisconnectLocally: component \"Reader\" input interface \"In\" failed to disconnect from "
+                        "output interface \"Out\""));
+}
+
+TEST_F(mtsManagerComponentClientHandlerTest, ARequiredInterfaceIsJoinedInTheCallersThreadOrTheServersAsTheServerRuns)
+{
+    clientTestServer & idle = Admit<clientTestServer>("IdleServer");
+    clientTestServerTask & running = Admit<clientTestServerTask>("RunningServer");
+    clientTestServerTask & runningWithoutSet = Admit<clientTestServerTask>("RunningServerWithoutSet");
+    GiveFunctionSet(running);
+    ASSERT_TRUE(running.StartRunning());
+    ASSERT_TRUE(runningWithoutSet.StartRunning());
+    const struct {
+        mtsComponent * Server;
+        bool Connects;
+        const char * Line;
+    } cases[] = {
+        {&idle, true, "ConnectLocally: successfully connected required/provided: UserOfIdleServer:Required - IdleServer:Provided"},
+        {&running, true, "ConnectLocally: successfully connected required/provided: UserOfRunningServer:Required - RunningServer:Provided"},
+        {&runningWithoutSet, false,
+         "ConnectLocally: failed to connect interfaces: UserOfRunningServerWithoutSet:Required - RunningServerWithoutSet:Provided, "
+         "failed to get function set for RunningServerWithoutSet"},
+    };
+    for (const auto & testCase : cases) {
+        const std::string & serverName = testCase.Server->GetName();
+        SCOPED_TRACE(serverName);
+        clientTestUser & user = Admit<clientTestUser>("UserOf" + serverName);
+        user.Start();
+        clientTestLog log;
+        // given the wrong way round: the user is found holding no provided interface of the name
+        EXPECT_EQ(testCase.Connects, Client.ConnectLocally(serverName, "Provided", user.GetName(), "Required", Process));
+        EXPECT_TRUE(log.Has("ConnectLocally: Swapping client/server"));
+        EXPECT_TRUE(log.Has(testCase.Line)) << log.Text();
+        mtsInterfaceProvided * provided = testCase.Server->GetInterfaceProvided("Provided");
+        if (!testCase.Connects) {
+            EXPECT_TRUE(provided->GetNamesOfEndUserInterfaces().empty());
+            EXPECT_FALSE(user.Reset.IsValid());
+            continue;
+        }
+        EXPECT_EQ(Names({"Required"}), provided->GetNamesOfEndUserInterfaces());
+        ASSERT_TRUE(user.Reset.IsValid());
+        provided->GetEventWrite("Moved")->Execute(mtsInt(5), MTS_NOT_BLOCKING_CALL);
+        EXPECT_EQ(std::vector<int>({5}), user.Moves);
+
+        // separated the same way; the user keeps running
+        log.Clear();
+        EXPECT_TRUE(Client.DisconnectLocally(user.GetName(), "Required", serverName, "Provided"));
+        EXPECT_TRUE(log.Has("DisconnectLocally: successfully disconnected required/provided: " + user.GetName()
+                            + ":Required - " + serverName + ":Provided"));
+        EXPECT_TRUE(user.IsActive());
+        EXPECT_FALSE(user.Reset.IsValid());
+        EXPECT_TRUE(provided->GetNamesOfEndUserInterfaces().empty());
+        provided->GetEventWrite("Moved")->Execute(mtsInt(6), MTS_NOT_BLOCKING_CALL);
+        EXPECT_EQ(std::vector<int>({5}), user.Moves);
+    }
+    running.Stop();
+    runningWithoutSet.Stop();
+}
+
+TEST_F(mtsManagerComponentClientHandlerTest, DisconnectingAPairNeverConnectedLeavesTheClientRunning)
+{
+    Admit<clientTestServer>("LoneServer");
+    clientTestUser & user = Admit<clientTestUser>("LoneUser");
+    clientTestUser & idleUser = Admit<clientTestUser>("IdleLoneUser");
+    user.Start();
+    for (clientTestUser * client : {&user, &idleUser}) {
+        SCOPED_TRACE(client->GetName());
+        const mtsComponentState::Enum before = client->GetState().GetState();
+        clientTestLog log;
+        EXPECT_FALSE(Client.DisconnectLocally(client->GetName(), "Required", "LoneServer", "Provided"));
+        EXPECT_TRUE(log.Has("DisconnectLocally: failed to disconnect interfaces: " + client->GetName()
+                            + ":Required - LoneServer:Provided, could not find end-user interface."));
+        EXPECT_EQ(before, client->GetState().GetState());
+    }
+    // a stopped client stays stopped after a disconnection
+    ASSERT_TRUE(Client.ConnectLocally("IdleLoneUser", "Required", "LoneServer", "Provided", Process));
+    EXPECT_TRUE(Client.DisconnectLocally("IdleLoneUser", "Required", "LoneServer", "Provided"));
+    EXPECT_EQ(mtsComponentState::CONSTRUCTED, idleUser.GetState().GetState());
+}
+
+TEST_F(mtsManagerComponentClientHandlerTest, CleanupOfAFunctionSetSucceedsOnce)
+{
+    ASSERT_TRUE(Client.AddNewClientComponent("CleanedUp"));
+    clientTestLog log;
+    EXPECT_TRUE(Client.DisconnectCleanup("CleanedUp"));
+    EXPECT_EQ(nullptr, Client.GetInterfaceComponentFunctionSet("CleanedUp", 0));
+    EXPECT_FALSE(Client.DisconnectCleanup("CleanedUp"));
+    EXPECT_TRUE(log.Has("DisconnectCleanup: failed to get function set for component \"CleanedUp\""));
+}
+
+TEST_F(mtsManagerComponentClientHandlerTest, CallsThroughAFunctionSetWaitAMinuteAtMostThenFail)
+{
+    clientTestServerTask & server = Admit<clientTestServerTask>("StalledServer");
+    clientTestUser & user = Admit<clientTestUser>("UserOfStalledServer");
+    GiveFunctionSet(server);
+    const mtsManagerComponentClient::InterfaceComponentFunctionMapType::SetPointer set = Client.GetInterfaceComponentFunctionSet("StalledServer", 0);
+    ASSERT_NE(nullptr, set);
+    mtsFunctionBase * const blocking[] = {&set->GetEndUserInterface, &set->AddObserverList, &set->RemoveEndUserInterface,
+                                          &set->RemoveObserverList, &set->ComponentCreate};
+    for (mtsFunctionBase * function : blocking) {
+        EXPECT_EQ(60.0, function->GetBlockingTimeout());
+        function->SetBlockingTimeout(0.2);
+    }
+    // the server's thread held in one cycle until released (at most 5 s)
+    std::atomic<bool> stall{false}, stalled{false};
+    server.OnRun = [&stall, &stalled] {
+        if (stall.load()) {
+            stalled = true;
+            taskTestWaitFor([&stall] { return !stall.load(); });
+            stalled = false;
+        }
+    };
+    ASSERT_TRUE(server.StartRunning());
+    stall = true;
+    server.PostCommandQueuedMethod();
+    ASSERT_TRUE(taskTestWaitFor([&stalled] { return stalled.load(); }));
+    clientTestLog log;
+    EXPECT_FALSE(Client.ConnectLocally(user.GetName(), "Required", "StalledServer", "Provided", Process));
+    EXPECT_TRUE(log.Has("ConnectLocally: GetEndUserInterface did not complete for StalledServer")) << log.Text();
+    stall = false;
+    ASSERT_TRUE(taskTestWaitFor([&stalled] { return !stalled.load(); }));
+    // the withdrawn call made no copy
+    EXPECT_TRUE(server.Provided->GetNamesOfEndUserInterfaces().empty());
+    EXPECT_FALSE(user.Reset.IsValid());
+    server.Stop();
+}

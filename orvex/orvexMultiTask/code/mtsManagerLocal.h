@@ -105,14 +105,6 @@ public:
     int GetConfiguration(void) const {
         return Configuration;
     }
-    // Whether the link to the global manager is up (always, for a global manager in this process);
-    // cleared by whoever loses that link.
-    bool IsGCMActive(void) const {
-        return GCMConnected;
-    }
-    void SetGCMConnected(bool connected) {
-        GCMConnected = connected;
-    }
     const osaThreadId & GetMainThreadId(void) const {
         return MainThreadId;
     }
@@ -346,7 +338,6 @@ private:
     std::string ProcessIP;
     std::vector<std::string> ProcessIPList;
     int Configuration = 0;
-    std::atomic<bool> GCMConnected{true};
     osaThreadId MainThreadId;
     mtsManagerGlobalInterface * ManagerGlobal = nullptr;
     mtsManagerComponentClient * ManagerComponentClient = nullptr;

@@ -643,8 +643,10 @@ mtsComponent * mtsManagerLocal::CreateComponentDynamically(const std::string & c
     return component;
 }
 
-bool mtsManagerLocal::Disconnect(const std::string & clientComponentName, const std::string & clientInterfaceRequiredName,
-                                 const std::string & serverComponentName, const std::string & serverInterfaceProvidedName)
+bool mtsManagerLocal::DisconnectUnrecorded(const std::string & clientComponentName,
+                                           const std::string & clientInterfaceRequiredName,
+                                           const std::string & serverComponentName,
+                                           const std::string & serverInterfaceProvidedName)
 {
     const std::string connection = clientComponentName + ":" + clientInterfaceRequiredName + " - "
         + serverComponentName + ":" + serverInterfaceProvidedName;
@@ -654,7 +656,6 @@ bool mtsManagerLocal::Disconnect(const std::string & clientComponentName, const 
     mtsInterfaceProvided * original = server ? server->GetInterfaceProvided(serverInterfaceProvidedName) : nullptr;
     mtsInterfaceProvided * copy = required ? dynamic_cast<mtsInterfaceProvided *>(required->GetConnectedInterface()) : nullptr;
     if (!copy || copy->GetOriginalInterface() != original) {
-        CMN_LOG_CLASS_RUN_ERROR << "Disconnect: no such connection: " << connection << std::endl;
         return false;
     }
     mtsEventHandlerList eventList(copy);

@@ -174,10 +174,15 @@ public:
     mtsComponent * CreateComponentDynamically(const std::string & className, const std::string & componentName,
                                               const std::string & constructorArgSerialized);
 
-    // Undoes a connection between two components of this process: the user's copy stops observing
-    // the events, the functions are unbound and the copy is removed. False (logged) when a component
-    // or interface is missing or the two are not connected.
+    // Disconnections are handed to the global manager, which tears the connection down later in
+    // both processes; while the link is down they are reported done. Four names: both ends in this
+    // process; a connection the global manager never recorded (two interfaces bound directly) is
+    // undone here at once, since no teardown will come for it. Six names: equal process names are
+    // taken as this process.
     bool Disconnect(const std::string & clientComponentName, const std::string & clientInterfaceRequiredName,
+                    const std::string & serverComponentName, const std::string & serverInterfaceProvidedName);
+    bool Disconnect(const std::string & clientProcessName, const std::string & clientComponentName,
+                    const std::string & clientInterfaceRequiredName, const std::string & serverProcessName,
                     const std::string & serverComponentName, const std::string & serverInterfaceProvidedName);
     // Asks the global manager to undo the connection of that id; true without asking while the link
     // is down.
@@ -331,6 +336,10 @@ private:
     // the available-components text of ConnectSetup's failure line
     std::string AvailableComponents(void) const;
     static void Pause(double seconds);
+    // Unbinds a required interface from its copy of the provided one: the copy stops sending it
+    // events, the functions are detached and the copy is removed. False when they are not bound.
+    bool DisconnectUnrecorded(const std::string & clientComponentName, const std::string & clientInterfaceRequiredName,
+                              const std::string & serverComponentName, const std::string & serverInterfaceProvidedName);
 
     osaTimeServer TimeServer;
     std::string ProcessName;

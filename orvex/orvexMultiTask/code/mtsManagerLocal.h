@@ -12,6 +12,7 @@
 #include <cmnNamedMap.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -331,8 +332,10 @@ private:
     bool CreateManagerComponents(void);
     bool AddManagerComponent(const std::string & processName, const bool isServer);
     bool ConnectManagerComponentClientToServer(void);
-    // stores a new instance, records the calling thread and makes the manager components
-    static mtsManagerLocal * Publish(mtsManagerLocal * instance, const char * failureLine);
+    // The instance, or on the first call the one build makes: the calling thread is recorded as the
+    // main thread and the manager components are made (failureLine logged when they cannot be).
+    static mtsManagerLocal * InstanceOrFirst(const std::function<mtsManagerLocal *(void)> & build,
+                                             const char * failureLine);
     // the available-components text of ConnectSetup's failure line
     std::string AvailableComponents(void) const;
     static void Pause(double seconds);

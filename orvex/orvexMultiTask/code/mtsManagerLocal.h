@@ -2,6 +2,7 @@
 #pragma once
 
 #include <mtsComponentState.h>
+#include <mtsDescriptionConnection.h>
 #include <mtsManagerLocalInterface.h>
 
 #include <osaThread.h>
@@ -48,8 +49,8 @@ class mtsManagerLocal: public mtsManagerLocalInterface
     CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
 
 public:
-    // the id of no connection
-    static constexpr unsigned int InvalidConnectionID = 2147483647u;
+    // the id of no connection, as the global manager answers it
+    static constexpr unsigned int InvalidConnectionID = mtsDescriptionConnection::InvalidConnectionID;
 
     // The instance, made on the first call of any form by exactly one thread (the others wait for
     // it); later calls return it unchanged. Without arguments: standalone.
@@ -59,7 +60,8 @@ public:
     // and the address, and no instance is left.
     static mtsManagerLocal * GetInstance(const std::string & globalComponentManagerIP,
                                          const std::string & thisProcessName, const std::string & thisProcessIP);
-    // Networked with the host's global manager in this process; the instance owns it from then on.
+    // Networked with the host's global manager in this process; the instance owns it from then on
+    // (a global manager given once the instance exists stays the caller's).
     static mtsManagerLocal * GetInstance(mtsManagerGlobal & globalComponentManager);
 
     // Releases what the instance owns, once: stops the manager components (up to 30 s each),

@@ -154,11 +154,8 @@ bool mtsManagerComponentServer::AddNewClientProcess(const std::string & processN
     // a creation request holds the server's thread: bounded, so that a silent client cannot stall it
     set->ComponentCreate.SetBlockingTimeout(ComponentCreateTimeout);
 
-    if (!InterfaceGCMFunctionMap.AddItem(processName, set, CMN_LOG_LEVEL_RUN_ERROR)) {
-        CMN_LOG_CLASS_INIT_ERROR << "AddNewClientProcess: failed to add \"GCM\" required interface: \"" << processName
-                                 << "\", " << interfaceName << std::endl;
-        return false;
-    }
+    // Published only once bound: a handler on another thread that finds the set may call its
+    // functions at once, and the connection binds them.
     if (!ConnectClient(processName, interfaceName)) {
         const std::string localProcessName = mtsManagerLocal::GetInstance()->GetProcessName();
         CMN_LOG_CLASS_INIT_ERROR << "AddNewClientProcess: failed to connect: "
@@ -167,8 +164,14 @@ bool mtsManagerComponentServer::AddNewClientProcess(const std::string & processN
                                                                       GetNameOfManagerComponentClientFor(processName),
                                                                       GetNameOfInterfaceLCMProvided())
                                  << std::endl;
-        // Registered but unconnected would answer every later call at once: take both away, so that
+        // Registered but unconnected would answer every later call at once: nothing stays, so that
         // the next call tries again.
+        ForgetProcess(processName, 0);
+        return false;
+    }
+    if (!InterfaceGCMFunctionMap.AddItem(processName, set, CMN_LOG_LEVEL_RUN_ERROR)) {
+        CMN_LOG_CLASS_INIT_ERROR << "AddNewClientProcess: failed to add \"GCM\" required interface: \"" << processName
+                                 << "\", " << interfaceName << std::endl;
         ForgetProcess(processName, 0);
         return false;
     }
@@ -197,11 +200,13 @@ void mtsManagerComponentServer::SetClientConnector(const ClientConnector & conne
     ConnectClient = connector;
 }
 
-bool mtsManagerComponentServer::ConnectThroughLocalManager(const std::string &, const std::string &)
+bool mtsManagerComponentServer::ConnectThroughLocalManager(const std::string & processName,
+                                                           const std::string & interfaceName)
 {
-    // the local manager's connect by six names is not part of this build yet
-    CMN_LOG_INIT_ERROR << "AddNewClientProcess: connect through the local manager: not built yet" << std::endl;
-    return false;
+    mtsManagerLocal * localManager = mtsManagerLocal::GetInstance();
+    return localManager->Connect(localManager->GetProcessName(), GetNameOfManagerComponentServer(), interfaceName,
+                                 processName, GetNameOfManagerComponentClientFor(processName),
+                                 GetNameOfInterfaceLCMProvided(), 10);
 }
 
 void mtsManagerComponentServer::GetNamesOfProcesses(std::vector<std::string> & processList) const

@@ -19,6 +19,7 @@
 #include <osaSleep.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -63,12 +64,13 @@ mtsManagerLocal::mtsManagerLocal(mtsManagerGlobal & globalComponentManager):
     CMN_LOG_CLASS_INIT_VERBOSE << "Local component manager: NETWORK mode with GCM" << std::endl;
     // registers "GCM" itself: an earlier AddProcess of that name would have made it the standalone road
     if (!globalComponentManager.AddProcessObject(this, false)) {
-        CleanupSystemLogger();
         cmnThrow(std::runtime_error("Failed to register process object to Global Component Manager"));
     }
     ManagerGlobal = &globalComponentManager;
     Configuration = 2;
     GCMConnected = true;
+    // once the process name that every forwarded line carries is final
+    SetupSystemLogger();
 }
 
 mtsManagerLocal::mtsManagerLocal(const std::string & globalComponentManagerIP, const std::string & thisProcessName,
@@ -82,13 +84,13 @@ mtsManagerLocal::mtsManagerLocal(const std::string & globalComponentManagerIP, c
 {
     Initialize();
     if (!ConnectToGlobalComponentManager()) {
-        // no thread of the discarded instance may outlive it
-        CleanupSystemLogger();
+        // no thread is started before the link stands, so none outlives the discarded instance
         cmnThrow(std::runtime_error("Failed to connect to Global Component Manager: " + GlobalComponentManagerIP));
     }
     GCMConnected = true;
     GetIPAddressList(ProcessIPList);
     Configuration = 1;
+    SetupSystemLogger();
 }
 
 mtsManagerLocal::~mtsManagerLocal()
@@ -108,16 +110,15 @@ void mtsManagerLocal::SetupStandaloneGlobalManager(void)
     ProcessName = mtsManagerGlobal::ProcessNameOfLCMDefault;
     std::unique_ptr<mtsManagerGlobal> globalComponentManager(new mtsManagerGlobal);
     if (!globalComponentManager->AddProcess(ProcessName)) {
-        CleanupSystemLogger();
         cmnThrow(std::runtime_error("Failed to register process name to Global Component Manager"));
     }
     if (!globalComponentManager->AddProcessObject(this, false)) {
-        CleanupSystemLogger();
         cmnThrow(std::runtime_error("Failed to register process object to Global Component Manager"));
     }
     ManagerGlobal = globalComponentManager.release();
     Configuration = 0;
     GCMConnected = true;
+    SetupSystemLogger();
 }
 
 bool mtsManagerLocal::ConnectToGlobalComponentManager(void)
@@ -160,8 +161,21 @@ bool mtsManagerLocal::ConnectToGlobalComponentManager(void)
     return false;
 }
 
-mtsManagerLocal * mtsManagerLocal::Publish(mtsManagerLocal * instance, const char * failureLine)
+mtsManagerLocal * mtsManagerLocal::InstanceOrFirst(const std::function<mtsManagerLocal *(void)> & build,
+                                                   const char * failureLine)
 {
+    if (mtsManagerLocal * instance = Instance.load(std::memory_order_acquire)) {
+        return instance;
+    }
+    std::lock_guard<std::recursive_mutex> lock(InstanceMutex());
+    if (mtsManagerLocal * instance = Instance.load(std::memory_order_acquire)) {
+        return instance;
+    }
+    if (InstanceInSetUp) {
+        return InstanceInSetUp;
+    }
+    // a throw leaves no instance
+    mtsManagerLocal * instance = build();
     InstanceInSetUp = instance;
     instance->MainThreadId = osaGetCurrentThreadId();
     if (!instance->CreateManagerComponents()) {
@@ -174,17 +188,8 @@ mtsManagerLocal * mtsManagerLocal::Publish(mtsManagerLocal * instance, const cha
 
 mtsManagerLocal * mtsManagerLocal::GetInstance(void)
 {
-    if (mtsManagerLocal * instance = Instance.load(std::memory_order_acquire)) {
-        return instance;
-    }
-    std::lock_guard<std::recursive_mutex> lock(InstanceMutex());
-    if (mtsManagerLocal * instance = Instance.load(std::memory_order_acquire)) {
-        return instance;
-    }
-    if (InstanceInSetUp) {
-        return InstanceInSetUp;
-    }
-    return Publish(new mtsManagerLocal, "class mtsManagerLocal: GetInstance: Failed to add internal manager components");
+    return InstanceOrFirst([] { return new mtsManagerLocal; },
+                           "class mtsManagerLocal: GetInstance: Failed to add internal manager components");
 }
 
 mtsManagerLocal * mtsManagerLocal::GetInstance(const std::string & globalComponentManagerIP,
@@ -192,45 +197,27 @@ mtsManagerLocal * mtsManagerLocal::GetInstance(const std::string & globalCompone
                                                const std::string & thisProcessIP)
 {
     const bool standalone = globalComponentManagerIP.empty() && thisProcessName.empty() && thisProcessIP.empty();
-    mtsManagerLocal * instance = Instance.load(std::memory_order_acquire);
-    if (!instance) {
-        std::lock_guard<std::recursive_mutex> lock(InstanceMutex());
-        instance = Instance.load(std::memory_order_acquire);
-        if (!instance && InstanceInSetUp) {
-            return InstanceInSetUp;
+    if (mtsManagerLocal * instance = Instance.load(std::memory_order_acquire)) {
+        if (!standalone && (instance->Configuration != 1)) {
+            // the move of a running instance into the network comes with the network layer
+            CMN_LOG_INIT_ERROR << "GetInstance: reconfiguration to network mode: not built yet" << std::endl;
         }
-        if (!instance) {
-            if (standalone) {
-                instance = new mtsManagerLocal;
-                CMN_LOG_INIT_WARNING << "WARNING: Inter-process communication support is disabled" << std::endl;
-            } else {
-                // a throw leaves no instance
-                instance = new mtsManagerLocal(globalComponentManagerIP, thisProcessName, thisProcessIP);
-            }
-            return Publish(instance, "GetInstance: Failed to add internal manager components");
+        return instance;
+    }
+    return InstanceOrFirst([&]() {
+        if (!standalone) {
+            return new mtsManagerLocal(globalComponentManagerIP, thisProcessName, thisProcessIP);
         }
-    }
-    if (!standalone && (instance->Configuration != 1)) {
-        // the move of a running instance into the network comes with the network layer
-        CMN_LOG_INIT_ERROR << "GetInstance: reconfiguration to network mode: not built yet" << std::endl;
-    }
-    return instance;
+        mtsManagerLocal * instance = new mtsManagerLocal;
+        CMN_LOG_INIT_WARNING << "WARNING: Inter-process communication support is disabled" << std::endl;
+        return instance;
+    }, "GetInstance: Failed to add internal manager components");
 }
 
 mtsManagerLocal * mtsManagerLocal::GetInstance(mtsManagerGlobal & globalComponentManager)
 {
-    if (mtsManagerLocal * instance = Instance.load(std::memory_order_acquire)) {
-        return instance;
-    }
-    std::lock_guard<std::recursive_mutex> lock(InstanceMutex());
-    if (mtsManagerLocal * instance = Instance.load(std::memory_order_acquire)) {
-        return instance;
-    }
-    if (InstanceInSetUp) {
-        return InstanceInSetUp;
-    }
-    return Publish(new mtsManagerLocal(globalComponentManager),
-                   "class mtsManagerLocal: GetInstance: Failed to add internal manager components");
+    return InstanceOrFirst([&globalComponentManager] { return new mtsManagerLocal(globalComponentManager); },
+                           "class mtsManagerLocal: GetInstance: Failed to add internal manager components");
 }
 
 void mtsManagerLocal::SetPauseFunction(PauseFunctionType pause)
@@ -643,8 +630,10 @@ mtsComponent * mtsManagerLocal::CreateComponentDynamically(const std::string & c
     return component;
 }
 
-bool mtsManagerLocal::Disconnect(const std::string & clientComponentName, const std::string & clientInterfaceRequiredName,
-                                 const std::string & serverComponentName, const std::string & serverInterfaceProvidedName)
+bool mtsManagerLocal::DisconnectUnrecorded(const std::string & clientComponentName,
+                                           const std::string & clientInterfaceRequiredName,
+                                           const std::string & serverComponentName,
+                                           const std::string & serverInterfaceProvidedName)
 {
     const std::string connection = clientComponentName + ":" + clientInterfaceRequiredName + " - "
         + serverComponentName + ":" + serverInterfaceProvidedName;
@@ -654,7 +643,6 @@ bool mtsManagerLocal::Disconnect(const std::string & clientComponentName, const 
     mtsInterfaceProvided * original = server ? server->GetInterfaceProvided(serverInterfaceProvidedName) : nullptr;
     mtsInterfaceProvided * copy = required ? dynamic_cast<mtsInterfaceProvided *>(required->GetConnectedInterface()) : nullptr;
     if (!copy || copy->GetOriginalInterface() != original) {
-        CMN_LOG_CLASS_RUN_ERROR << "Disconnect: no such connection: " << connection << std::endl;
         return false;
     }
     mtsEventHandlerList eventList(copy);

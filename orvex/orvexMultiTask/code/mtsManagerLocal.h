@@ -2,6 +2,7 @@
 #pragma once
 
 #include <mtsComponentState.h>
+#include <mtsDescriptionConnection.h>
 #include <mtsManagerLocalInterface.h>
 
 #include <osaThread.h>
@@ -12,6 +13,7 @@
 #include <cmnNamedMap.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -47,8 +49,8 @@ class mtsManagerLocal: public mtsManagerLocalInterface
     CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
 
 public:
-    // the id of no connection
-    static constexpr unsigned int InvalidConnectionID = 2147483647u;
+    // the id of no connection, as the global manager answers it
+    static constexpr unsigned int InvalidConnectionID = mtsDescriptionConnection::InvalidConnectionID;
 
     // The instance, made on the first call of any form by exactly one thread (the others wait for
     // it); later calls return it unchanged. Without arguments: standalone.
@@ -58,7 +60,8 @@ public:
     // and the address, and no instance is left.
     static mtsManagerLocal * GetInstance(const std::string & globalComponentManagerIP,
                                          const std::string & thisProcessName, const std::string & thisProcessIP);
-    // Networked with the host's global manager in this process; the instance owns it from then on.
+    // Networked with the host's global manager in this process; the instance owns it from then on
+    // (a global manager given once the instance exists stays the caller's).
     static mtsManagerLocal * GetInstance(mtsManagerGlobal & globalComponentManager);
 
     // Releases what the instance owns, once: stops the manager components (up to 30 s each),
@@ -174,10 +177,15 @@ public:
     mtsComponent * CreateComponentDynamically(const std::string & className, const std::string & componentName,
                                               const std::string & constructorArgSerialized);
 
-    // Undoes a connection between two components of this process: the user's copy stops observing
-    // the events, the functions are unbound and the copy is removed. False (logged) when a component
-    // or interface is missing or the two are not connected.
+    // Disconnections are handed to the global manager, which tears the connection down later in
+    // both processes; while the link is down they are reported done. Four names: both ends in this
+    // process; a connection the global manager never recorded (two interfaces bound directly) is
+    // undone here at once, since no teardown will come for it. Six names: equal process names are
+    // taken as this process.
     bool Disconnect(const std::string & clientComponentName, const std::string & clientInterfaceRequiredName,
+                    const std::string & serverComponentName, const std::string & serverInterfaceProvidedName);
+    bool Disconnect(const std::string & clientProcessName, const std::string & clientComponentName,
+                    const std::string & clientInterfaceRequiredName, const std::string & serverProcessName,
                     const std::string & serverComponentName, const std::string & serverInterfaceProvidedName);
     // Asks the global manager to undo the connection of that id; true without asking while the link
     // is down.
@@ -326,11 +334,17 @@ private:
     bool CreateManagerComponents(void);
     bool AddManagerComponent(const std::string & processName, const bool isServer);
     bool ConnectManagerComponentClientToServer(void);
-    // stores a new instance, records the calling thread and makes the manager components
-    static mtsManagerLocal * Publish(mtsManagerLocal * instance, const char * failureLine);
+    // The instance, or on the first call the one build makes: the calling thread is recorded as the
+    // main thread and the manager components are made (failureLine logged when they cannot be).
+    static mtsManagerLocal * InstanceOrFirst(const std::function<mtsManagerLocal *(void)> & build,
+                                             const char * failureLine);
     // the available-components text of ConnectSetup's failure line
     std::string AvailableComponents(void) const;
     static void Pause(double seconds);
+    // Unbinds a required interface from its copy of the provided one: the copy stops sending it
+    // events, the functions are detached and the copy is removed. False when they are not bound.
+    bool DisconnectUnrecorded(const std::string & clientComponentName, const std::string & clientInterfaceRequiredName,
+                              const std::string & serverComponentName, const std::string & serverInterfaceProvidedName);
 
     osaTimeServer TimeServer;
     std::string ProcessName;

@@ -197,3 +197,43 @@ bool mtsManagerLocal::Disconnect(unsigned int connectionID)
     }
     return true;
 }
+
+bool mtsManagerLocal::Disconnect(const std::string & clientComponentName, const std::string & clientInterfaceRequiredName,
+                                 const std::string & serverComponentName, const std::string & serverInterfaceProvidedName)
+{
+    const std::string keys = Keys(ProcessName, clientComponentName, clientInterfaceRequiredName, ProcessName,
+                                  serverComponentName, serverInterfaceProvidedName);
+    if (!IsGCMActive()) {
+        CMN_LOG_CLASS_RUN_VERBOSE << "Disconnect: GCM disconnected -- disconnection request ignored: \"" << keys
+                                  << std::endl;
+        return true;
+    }
+    const bool accepted = ManagerGlobal->Disconnect(ProcessName, clientComponentName, clientInterfaceRequiredName,
+                                                    ProcessName, serverComponentName, serverInterfaceProvidedName);
+    if (!accepted && IsGCMActive()
+        && !DisconnectUnrecorded(clientComponentName, clientInterfaceRequiredName, serverComponentName,
+                                 serverInterfaceProvidedName)) {
+        CMN_LOG_CLASS_RUN_ERROR << "Disconnect: disconnection request failed: \"" << keys << std::endl;
+        return false;
+    }
+    return true;
+}
+
+bool mtsManagerLocal::Disconnect(const std::string & clientProcessName, const std::string & clientComponentName,
+                                 const std::string & clientInterfaceRequiredName, const std::string & serverProcessName,
+                                 const std::string & serverComponentName, const std::string & serverInterfaceProvidedName)
+{
+    if (clientProcessName == serverProcessName) {
+        return Disconnect(clientComponentName, clientInterfaceRequiredName, serverComponentName,
+                          serverInterfaceProvidedName);
+    }
+    const bool accepted = ManagerGlobal && ManagerGlobal->Disconnect(clientProcessName, clientComponentName,
+                                                                     clientInterfaceRequiredName, serverProcessName,
+                                                                     serverComponentName, serverInterfaceProvidedName);
+    if (accepted) {
+        CMN_LOG_CLASS_INIT_VERBOSE << "Disconnect: successfully disconnected." << std::endl;
+    } else {
+        CMN_LOG_CLASS_INIT_ERROR << "Disconnect: disconnection failed." << std::endl;
+    }
+    return accepted;
+}

@@ -22,6 +22,8 @@ bool mtsManagerLocal::CreateManagerComponents(void)
         CMN_LOG_CLASS_INIT_ERROR << "CreateManagerComponents: failed to add internal MCC" << std::endl;
         return false;
     }
+    // lines wait in the queue until the client is ready
+    SetLogForwardingClient(ManagerComponentClient);
     if (!ConnectManagerComponentClientToServer()) {
         CMN_LOG_CLASS_INIT_ERROR << "CreateManagerComponents: failed to connect MCC to server" << std::endl;
         return false;
@@ -34,18 +36,22 @@ bool mtsManagerLocal::CreateManagerComponents(void)
 
 bool mtsManagerLocal::AddManagerComponent(const std::string & processName, const bool isServer)
 {
-    if (!isServer) {
-        std::unique_ptr<mtsManagerComponentClient> client(
-            new mtsManagerComponentClient(mtsManagerComponentBase::GetNameOfManagerComponentClientFor(processName)));
-        CMN_LOG_CLASS_INIT_VERBOSE << "AddManagerComponent: MCC is created: " << client->GetName() << std::endl;
-        if (!AddComponent(client.get())) {
-            CMN_LOG_CLASS_INIT_ERROR << "AddManagerComponent: Failed to add MCC" << std::endl;
+    // Adds a manager component just made and hands it to its field; one that is refused is discarded.
+    const auto admit = [this](auto created, auto *& field, const char * kind) {
+        CMN_LOG_CLASS_INIT_VERBOSE << "AddManagerComponent: " << kind << " is created: " << created->GetName()
+                                   << std::endl;
+        if (!AddComponent(created.get())) {
+            CMN_LOG_CLASS_INIT_ERROR << "AddManagerComponent: Failed to add " << kind << std::endl;
             return false;
         }
-        ManagerComponentClient = client.release();
-        CMN_LOG_CLASS_INIT_VERBOSE << "AddManagerComponent: MCC is added: " << ManagerComponentClient->GetName()
-                                   << std::endl;
+        field = created.release();
+        CMN_LOG_CLASS_INIT_VERBOSE << "AddManagerComponent: " << kind << " is added: " << field->GetName() << std::endl;
         return true;
+    };
+    if (!isServer) {
+        return admit(std::unique_ptr<mtsManagerComponentClient>(new mtsManagerComponentClient(
+                         mtsManagerComponentBase::GetNameOfManagerComponentClientFor(processName))),
+                     ManagerComponentClient, "MCC");
     }
     mtsManagerGlobal * globalComponentManager = dynamic_cast<mtsManagerGlobal *>(ManagerGlobal);
     if (!globalComponentManager) {
@@ -53,17 +59,9 @@ bool mtsManagerLocal::AddManagerComponent(const std::string & processName, const
                                  << std::endl;
         return false;
     }
-    // hands itself to the global manager
-    std::unique_ptr<mtsManagerComponentServer> server(new mtsManagerComponentServer(globalComponentManager));
-    CMN_LOG_CLASS_INIT_VERBOSE << "AddManagerComponent: MCS is created: " << server->GetName() << std::endl;
-    if (!AddComponent(server.get())) {
-        CMN_LOG_CLASS_INIT_ERROR << "AddManagerComponent: Failed to add MCS" << std::endl;
-        return false;
-    }
-    ManagerComponentServer = server.release();
-    CMN_LOG_CLASS_INIT_VERBOSE << "AddManagerComponent: MCS is added: " << ManagerComponentServer->GetName()
-                               << std::endl;
-    return true;
+    // hands itself to the global manager, and takes itself back when it is discarded
+    return admit(std::unique_ptr<mtsManagerComponentServer>(new mtsManagerComponentServer(globalComponentManager)),
+                 ManagerComponentServer, "MCS");
 }
 
 bool mtsManagerLocal::ConnectManagerComponentClientToServer(void)

@@ -317,7 +317,14 @@ TEST_F(mtsManagerComponentServerTest, AFailedConnectionLeavesTheProcessUnknownAn
     EXPECT_NE(nullptr, Server.GetInterfaceGCMFunctionSet("P", 0));
 }
 
-TEST(mtsManagerComponentServerSetup, OneServerPerRegistryAndTheDefaultConnectionIsNotBuilt)
+namespace {
+    std::atomic<int> RetryPauses(0);
+    void CountRetryPause(double seconds) {
+        RetryPauses += (seconds == 1.0) ? 1 : 0;
+    }
+}
+
+TEST(mtsManagerComponentServerSetup, OneServerPerRegistryAndTheDefaultConnectionGoesThroughTheLocalManager)
 {
     mtsManagerGlobal registry;
     {
@@ -325,9 +332,20 @@ TEST(mtsManagerComponentServerSetup, OneServerPerRegistryAndTheDefaultConnection
         EXPECT_EQ(&first, registry.GetManagerComponentServer());
         EXPECT_THROW(mtsManagerComponentServer second(&registry), std::runtime_error);
         EXPECT_EQ(&first, registry.GetManagerComponentServer());
+        // The local manager's own global manager knows no process "Q": its ten attempts at a
+        // connection id fail, and nothing of "Q" is kept.
+        mtsManagerLocal::GetInstance();
+        mtsManagerLocal::SetPauseFunction(&CountRetryPause);
         cmnLogCapture log;
         EXPECT_FALSE(first.AddNewClientProcess("Q"));
-        EXPECT_TRUE(Contains(log.Text(), "not built yet"));
+        mtsManagerLocal::SetPauseFunction(nullptr);
+        EXPECT_EQ(10, RetryPauses.load());
+        EXPECT_TRUE(Contains(log.Text(), "Connect: failed to get new connection id: LCM:MCS:InterfaceGCMRequiredForQ - "
+                                         "Q:Q_MCC:InterfaceLCMProvided"));
+        EXPECT_TRUE(Contains(log.Text(), "AddNewClientProcess: failed to connect: LCM:MCS:InterfaceGCMRequiredForQ - "
+                                         "Q:Q_MCC:InterfaceLCMProvided"));
+        EXPECT_EQ(nullptr, first.GetInterfaceGCMFunctionSet("Q", 0));
+        EXPECT_EQ(nullptr, first.GetInterfaceRequired("InterfaceGCMRequiredForQ"));
     }
     EXPECT_EQ(nullptr, registry.GetManagerComponentServer());
 }

@@ -3,18 +3,24 @@
 #include "mtsManagerLocalTestHelpers.h"
 
 #include <mtsComponent.h>
+#include <mtsInterfaceProvided.h>
 #include <mtsInterfaceRequired.h>
+#include <mtsLogMessage.h>
 #include <mtsManagerComponentClient.h>
 #include <mtsManagerComponentServer.h>
 #include <mtsManagerGlobal.h>
 #include <mtsManagerLocal.h>
 #include <mtsTaskContinuous.h>
 
+#include <cmnLogger.h>
+#include <osaSleep.h>
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <thread>
 
 namespace {
@@ -342,4 +348,65 @@ TEST(mtsManagerLocalStandalone, MainTaskStackRevertsToTheLatestTaskStillRegister
     EXPECT_TRUE(log.Has("PopCurrentMainTask: could not find B"));
     EXPECT_TRUE(log.Has("C is exiting, so main task reverts to A"));
     EXPECT_EQ(nullptr, manager->PopCurrentMainTask());
+}
+
+namespace {
+    // Receives the server's re-emitted log lines.
+    class managerLocalTestLogListener: public mtsComponent
+    {
+    public:
+        managerLocalTestLogListener(void):
+            mtsComponent("LogListener")
+        {
+            Logs = AddInterfaceRequired("Logs", MTS_OPTIONAL);
+            Logs->AddEventHandlerWrite(&managerLocalTestLogListener::OnPrintLog, this, "PrintLog",
+                                       MTS_EVENT_HANDLER_NOT_QUEUED);
+        }
+        void OnPrintLog(const mtsLogMessage & message) {
+            std::lock_guard<std::mutex> lock(Mutex);
+            Received += std::string(message.Message, message.Length);
+        }
+        bool ReceivedWithin(const std::string & text, double seconds) {
+            for (double waited = 0.0; waited < seconds; waited += 0.01) {
+                {
+                    std::lock_guard<std::mutex> lock(Mutex);
+                    if (Received.find(text) != std::string::npos) {
+                        return true;
+                    }
+                }
+                osaSleep(0.01);
+            }
+            return false;
+        }
+        mtsInterfaceRequired * Logs;
+        std::mutex Mutex;
+        std::string Received;
+    };
+}
+
+TEST(mtsManagerLocalStandalone, ALineLoggedInTheProcessReachesTheServersPrintLog)
+{
+    mtsManagerLocal * manager = mtsManagerLocal::GetInstance();
+    mtsManagerComponentClient * client = manager->GetManagerComponentClient();
+    mtsManagerComponentServer * server = manager->GetManagerComponentServer();
+    // the client's link to the server, bound here as the client's connect handler binds it
+    ASSERT_TRUE(client->GetInterfaceRequired("InterfaceLCMRequired")
+                    ->ConnectTo(server->GetInterfaceProvided("InterfaceGCMProvided")));
+    managerLocalTestLogListener listener;
+    ASSERT_TRUE(listener.Logs->ConnectTo(server->GetInterfaceProvided("InterfaceSystemLoggerProvided")));
+    ASSERT_TRUE(mtsManagerLocal::IsLogAllowed());
+    mtsManagerLocal::SetLogForwarding(true);
+    CMN_LOG_INIT_ERROR << "forwarded end to end" << std::endl;
+    EXPECT_TRUE(listener.ReceivedWithin("forwarded end to end", 10.0));
+    {
+        std::lock_guard<std::mutex> lock(listener.Mutex);
+        EXPECT_TRUE(std::regex_search(listener.Received, std::regex("\\|[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:"
+                                                                    "[0-9]{2} LCM\\| [^|]*forwarded end to end")))
+            << listener.Received;
+    }
+    mtsManagerLocal::SetLogForwarding(false);
+    // Cleanup stops the log thread before the client goes
+    listener.Logs->Disconnect();
+    manager->Cleanup();
+    EXPECT_FALSE(mtsManagerLocal::IsLogAllowed());
 }

@@ -8,6 +8,8 @@
 #include <mtsManagerGlobal.h>
 #include <mtsManagerLocal.h>
 
+#include <osaSleep.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,5 +88,40 @@ TEST(mtsManagerLocalWithGlobal, WithoutAClientUserComponentsAreRefusedAfterRegis
     EXPECT_TRUE(manager->GetManagerGlobal()->FindComponent("GCM", "User"));
     EXPECT_FALSE(manager->ConnectToManagerComponentClient("User"));
     EXPECT_TRUE(log.Has("ConnectToManagerComponentClient: MCC is not created"));
+    manager->Cleanup();
+}
+
+TEST(mtsManagerLocalWithGlobal, TheTeardownAcceptsTheServersProcessInterfaceAlreadyGone)
+{
+    managerLocalTestPauses pauses;
+    mtsManagerGlobal * globalManager = new mtsManagerGlobal;
+    mtsManagerLocal * manager = mtsManagerLocal::GetInstance(*globalManager);
+    mtsManagerComponentServer * server = manager->GetManagerComponentServer();
+    ASSERT_NE(nullptr, server);
+    // the server's link back to this process's client, recorded and confirmed as a connection
+    server->SetClientConnector([](const std::string &, const std::string &) { return true; });
+    ASSERT_TRUE(server->AddNewClientProcess("GCM"));
+    const std::string required = "InterfaceGCMRequiredForGCM";
+    const int id = manager->ConnectSetup("MCS", required, "GCM_MCC", "InterfaceLCMProvided");
+    ASSERT_LE(0, id);
+    ASSERT_TRUE(manager->ConnectNotify(id, "MCS", required, "GCM_MCC", "InterfaceLCMProvided"));
+
+    // The teardown has the server forget the process, which removes that interface, and then
+    // removes the same interface itself: one already gone is no failure.
+    managerLocalTestLog log;
+    ASSERT_TRUE(manager->Disconnect(static_cast<unsigned int>(id)));
+    bool gone = false;
+    for (double waited = 0.0; !gone && (waited < 10.0); waited += 0.01) {
+        gone = !globalManager->FindInterfaceRequiredOrInput("GCM", "MCS", required);
+        osaSleep(0.01);
+    }
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(nullptr, server->GetInterfaceRequired(required));
+    EXPECT_EQ(nullptr, server->GetInterfaceGCMFunctionSet("GCM", 0));
+    EXPECT_FALSE(log.Has("failed to remove required interface")) << log.Text();
+    EXPECT_FALSE(log.Has("failed to clean up InterfaceGCM's required interface")) << log.Text();
+    EXPECT_FALSE(log.Has("RemoveInterfaceRequired: no required interface found")) << log.Text();
+    // and the process can be linked again
+    EXPECT_TRUE(server->AddNewClientProcess("GCM"));
     manager->Cleanup();
 }

@@ -78,3 +78,8 @@ void mtsCommandProxyBase::StopClient(void) const
 {
     NetworkProxyClient->StopProxy();
 }
+
+bool mtsCommandProxyBase::IsLinkLost(void) const
+{
+    return NetworkProxyServer && NetworkProxyServer->HasLostPeer();
+}

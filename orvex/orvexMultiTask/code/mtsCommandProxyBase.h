@@ -43,6 +43,10 @@ public:
         return PrototypesAvailable;
     }
 
+    // Whether the server endpoint lost its peer (or stopped): a caller woken while waiting for the
+    // peer's finished or return event then knows that its call did not finish.
+    bool IsLinkLost(void) const;
+
     CommandIDType GetCommandID(void) const {
         return CommandID;
     }

@@ -33,13 +33,13 @@
 #include <string>
 #include <vector>
 
-// The server component: its commands are queued and run on its own thread, once per period;
-// "Now" runs at once on the caller's thread.
+// The server component: its commands are queued and run on its own thread every millisecond,
+// unless the test holds them; "Now" runs at once on the caller's thread.
 class ciTestRobot: public mtsTaskPeriodic
 {
 public:
-    explicit ciTestRobot(double periodInSeconds = 0.001):
-        mtsTaskPeriodic("Robot", periodInSeconds)
+    ciTestRobot(void):
+        mtsTaskPeriodic("Robot", 0.001)
     {
         mtsInterfaceProvided * provided = AddInterfaceProvided("Arm");
         provided->AddCommandVoid(&ciTestRobot::Reset, this, "Reset");
@@ -56,6 +56,9 @@ public:
         Stop();
     }
     void Run(void) override {
+        if (Hold) {
+            return;
+        }
         ProcessQueuedCommands();
         ProcessQueuedEventHandlers();
     }
@@ -85,6 +88,7 @@ public:
         Position = sum;
     }
 
+    std::atomic<bool> Hold{false};
     std::atomic<int> Resets{0};
     std::atomic<double> Position{0.0};
     int Counter = 0;
@@ -224,7 +228,7 @@ public:
 class ciTestServerSide
 {
 public:
-    explicit ciTestServerSide(double periodInSeconds = 0.001):
+    ciTestServerSide(void):
         Proxy("ClientProcess.ClientProxy"),
         Required(dynamic_cast<mtsInterfaceRequiredProxy *>(Proxy.AddInterfaceRequired("Required"))),
         Record(Proxy.AddRecord("Required")),
@@ -239,7 +243,7 @@ public:
         ReturnEvent("BlockingCommandReturnExecuted", Required),
         BlockingEvent("BlockingCommandExecuted"),
         MovedEvent("Moved"),
-        Task(new ciTestRobot(periodInSeconds))
+        Task(new ciTestRobot)
     {
         Record.FunctionVoidProxyMap.AddItem("Reset", Reset, CMN_LOG_LEVEL_INIT_ERROR);
         Record.FunctionWriteProxyMap.AddItem("Move", Move, CMN_LOG_LEVEL_INIT_ERROR);
@@ -267,22 +271,31 @@ public:
         Task->WaitForState(mtsComponentState::READY, 5.0);
         Task->Start();
     }
+    // no call reaches the task once the client stopped, and no event of the task finds the
+    // client gone
     ~ciTestServerSide() {
-        Client.reset();
+        if (Client) {
+            Client->StopProxy();
+        }
         Task.reset();
+        Client.reset();
     }
 
-    // Starts the client towards the peer; the handler proxies are wired to it with event ids
-    // 101 (return), 102 (blocking) and 103 (Moved).
-    bool Start(const std::string & endpointInfo, unsigned int connectionID = 7) {
+    // Starts the client towards the peer and wires the handler proxies to it with the peer's
+    // event ids (by default 101 for the return event, 102 for the blocking one, 103 for Moved).
+    bool Start(const std::string & endpointInfo, unsigned int connectionID = 7, Ice::Long returnID = 101,
+               Ice::Long blockingID = 102, Ice::Long movedID = 103) {
         Client.reset(new mtsComponentInterfaceProxyClient(endpointInfo, connectionID));
         if (!Client->StartProxy(&Proxy)) {
             return false;
         }
-        Wire(ReturnEvent, 101);
-        Wire(BlockingEvent, 102);
-        Wire(MovedEvent, 103);
+        WireEvents(returnID, blockingID, movedID);
         return true;
+    }
+    void WireEvents(Ice::Long returnID, Ice::Long blockingID, Ice::Long movedID) {
+        Wire(ReturnEvent, returnID);
+        Wire(BlockingEvent, blockingID);
+        Wire(MovedEvent, movedID);
     }
     template <class _proxyType>
     void Wire(_proxyType & handler, Ice::Long id) {

@@ -7,12 +7,16 @@
 #include "../mtsWireTestServants.h"
 #include "../../../orvexOSAbstraction/tests/osaTestWait.h"
 
+#include <mtsCommandReadProxy.h>
 #include <mtsCommandVoidProxy.h>
 #include <mtsCommandVoidProxyForReturnEvent.h>
+#include <mtsCommandVoidReturnProxy.h>
 #include <mtsCommandWriteProxy.h>
+#include <mtsComponentInterfaceProxyServer.h>
 #include <mtsComponentInterfaceProxyClient.h>
 #include <mtsComponentProxy.h>
 #include <mtsFunctionQualifiedReadProxy.h>
+#include <mtsFunctionRead.h>
 #include <mtsFunctionReadProxy.h>
 #include <mtsFunctionVoid.h>
 #include <mtsFunctionVoidReturnProxy.h>
@@ -21,6 +25,8 @@
 #include <mtsGenericObjectProxy.h>
 #include <mtsInterfaceProvided.h>
 #include <mtsInterfaceRequiredProxy.h>
+#include <mtsMulticastCommandVoidProxy.h>
+#include <mtsMulticastCommandWriteProxy.h>
 #include <mtsProxySerializer.h>
 #include <mtsTaskPeriodic.h>
 
@@ -327,3 +333,96 @@ public:
     bool Connected = false;
     std::unique_ptr<mtsComponentInterfaceProxyClient> Client;
 };
+
+// ---------------------------------------------------------------------------------------------
+// The client process.
+
+// The client component: calls the server's "Arm" and records its "Moved" events.
+class ciTestUser: public mtsComponent
+{
+public:
+    ciTestUser(void):
+        mtsComponent("User")
+    {
+        Required = AddInterfaceRequiredWithSystemEventHandlers("Required");
+        Required->AddFunction("Reset", Reset);
+        Required->AddFunction("Count", Count);
+        Required->AddFunction("Move", Move);
+        Required->AddFunction("Position", Position);
+        Required->AddEventHandlerWrite(&ciTestUser::OnMoved, this, "Moved", MTS_EVENT_HANDLER_NOT_QUEUED);
+        // a caller nobody wakes gives up within the tests' bound
+        for (mtsFunctionBase * function : std::initializer_list<mtsFunctionBase *>{&Reset, &Count, &Move}) {
+            function->SetBlockingTimeout(5.0);
+        }
+    }
+    void OnMoved(const double & position) {
+        std::lock_guard<std::mutex> lock(Mutex);
+        Moved.push_back(position);
+    }
+    std::vector<double> GetMoved(void) {
+        std::lock_guard<std::mutex> lock(Mutex);
+        return Moved;
+    }
+
+    mtsInterfaceRequired * Required;
+    mtsFunctionVoid Reset;
+    mtsFunctionVoidReturn Count;
+    mtsFunctionWrite Move;
+    mtsFunctionRead Position;
+
+private:
+    std::mutex Mutex;
+    std::vector<double> Moved;
+};
+
+// The client process's proxy of the server component: "Arm" made of command and event proxies.
+class ciTestServerProxy: public ciTestProxy
+{
+public:
+    ciTestServerProxy(void):
+        ciTestProxy("ServerProcess.RobotProxy"),
+        Arm(AddInterfaceProvided("Arm", MTS_COMMANDS_SHOULD_NOT_BE_QUEUED, true)),
+        Reset(new mtsCommandVoidProxy("Reset")),
+        Count(new mtsCommandVoidReturnProxy("Count")),
+        Move(new mtsCommandWriteProxy("Move")),
+        Position(new mtsCommandReadProxy("Position"))
+    {
+        Count->SetResultPrototype(new mtsDouble);
+        Move->SetArgumentPrototype(new mtsDouble);
+        Position->SetArgumentPrototype(new mtsDouble);
+        Arm->AddCommandVoid(Reset);
+        Arm->AddCommandVoidReturn(Count);
+        Arm->AddCommandWrite(Move);
+        Arm->AddCommandRead(Position);
+        mtsMulticastCommandWriteProxy * moved = new mtsMulticastCommandWriteProxy("Moved");
+        moved->SetArgumentPrototype(new mtsDouble);
+        Arm->AddEvent("Moved", moved);
+        for (const char * name : {"BlockingCommandExecuted", "BlockingCommandReturnExecuted"}) {
+            Arm->AddEvent(name, new mtsMulticastCommandVoidProxy(name));
+        }
+    }
+    // the ids the peer handed out, by name, become the command proxies' ids
+    void Wire(mtsComponentInterfaceProxyServer & server, const mtsComponentInterfaceProxy::FunctionProxyPointerSet & set) {
+        auto wire = [&](mtsCommandProxyBase & proxy, mtsCommandBase & command,
+                        const mtsComponentInterfaceProxy::FunctionProxySeq & sequence) {
+            for (const auto & element : sequence) {
+                if (element.Name == command.GetName()) {
+                    proxy.SetNetworkProxy(&server, 7);
+                    proxy.SetCommandID(element.FunctionProxyId);
+                    command.Enable();
+                }
+            }
+        };
+        wire(*Reset, *Reset, set.FunctionVoidProxies);
+        wire(*Count, *Count, set.FunctionVoidReturnProxies);
+        wire(*Move, *Move, set.FunctionWriteProxies);
+        wire(*Position, *Position, set.FunctionReadProxies);
+    }
+
+    mtsInterfaceProvided * Arm;
+    mtsCommandVoidProxy * Reset;
+    mtsCommandVoidReturnProxy * Count;
+    mtsCommandWriteProxy * Move;
+    mtsCommandReadProxy * Position;
+};
+

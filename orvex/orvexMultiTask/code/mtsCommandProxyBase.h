@@ -69,12 +69,12 @@ protected:
     // endpoint's verdict.
     template <class _sendType>
     mtsExecutionResult SendToServer(_sendType send) const {
-        if (!ServerIsActive()) {
+        if (!NetworkProxyServer || !EndpointIsActive()) {
             return mtsExecutionResult::RESULT_NETWORK_ERROR;
         }
         mtsExecutionResult result(mtsExecutionResult::RESULT_UNDEFINED);
         if (!send(*NetworkProxyServer, result)) {
-            StopServer();
+            StopEndpoint();
             return mtsExecutionResult::RESULT_NETWORK_ERROR;
         }
         return result;
@@ -85,11 +85,11 @@ protected:
     // event carries no result back).
     template <class _sendType>
     mtsExecutionResult SendToClient(_sendType send) const {
-        if (!ClientIsActive()) {
+        if (!NetworkProxyClient || !EndpointIsActive()) {
             return mtsExecutionResult::RESULT_NETWORK_ERROR;
         }
         if (!send(*NetworkProxyClient)) {
-            StopClient();
+            StopEndpoint();
             return mtsExecutionResult::RESULT_NETWORK_ERROR;
         }
         return mtsExecutionResult::RESULT_UNDEFINED;
@@ -108,10 +108,10 @@ protected:
     bool PrototypesAvailable;
 
 private:
-    bool ServerIsActive(void) const;
-    void StopServer(void) const;
-    bool ClientIsActive(void) const;
-    void StopClient(void) const;
+    // the endpoint that is set, whichever kind
+    bool EndpointIsActive(void) const;
+    void StopEndpoint(void) const;
+    NetworkProxyType * Endpoint(void) const;
 };
 
 #endif // _mtsCommandProxyBase_h

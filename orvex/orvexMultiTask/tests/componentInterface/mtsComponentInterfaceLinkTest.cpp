@@ -48,8 +48,8 @@ protected:
         ASSERT_TRUE(Server->SendFetchFunctionProxyPointers(7, "Required", functions));
         RobotProxy.Wire(*Server, functions);
     }
+    // the client goes with the server side, after the task whose events it carries
     void TearDown(void) override {
-        Side.Client.reset();
         Server.reset();
         mtsManagerLocal::GetInstance()->RemoveComponent(&User);
     }
@@ -113,7 +113,7 @@ TEST_F(ComponentInterfaceLinkTest, LostPeerWakesTheWaitingCaller)
     std::future<mtsExecutionResult> call = std::async(std::launch::async, [&] { return User.Count(count); });
     ASSERT_TRUE(osaTestWaitFor([&] { return Side.Required->GetLastFunction() != nullptr; }, 5.0));
     const double lost = osaTestMonotonicSeconds();
-    Side.Client.reset();
+    Side.Client->StopProxy();
     ASSERT_EQ(call.wait_for(std::chrono::seconds(3)), std::future_status::ready);
     EXPECT_LT(osaTestMonotonicSeconds() - lost, 3.0);
     EXPECT_EQ(call.get(), mtsExecutionResult::RESULT_NETWORK_ERROR);

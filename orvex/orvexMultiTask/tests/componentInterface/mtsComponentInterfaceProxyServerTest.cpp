@@ -251,6 +251,12 @@ TEST_F(ComponentInterfaceServerTest, CallsCarryTheirKindAndAnswers)
     EXPECT_EQ(result.GetResult(), mtsExecutionResult::RESULT_QUEUED);
     EXPECT_EQ(count.Value, 6.0);
     EXPECT_EQ(servant.Calls().back().Address, ciTestServerSide::IdOf(&count));
+    // the value comes with the return event, which ends the wait
+    mtsProxySerializer serializer;
+    std::string text;
+    serializer.Serialize(mtsDouble(7.0), text);
+    peer->Server->ExecuteEventReturnSerialized(EventID("BlockingCommandReturnExecuted"), ciTestServerSide::IdOf(&count), text);
+    EXPECT_EQ(count.Value, 7.0);
 }
 
 // Events from the peer: ids the server handed out only, payloads of the event's class only, and

@@ -30,6 +30,8 @@
 #include <mtsProxySerializer.h>
 #include <mtsTaskPeriodic.h>
 
+#include <cmnClassRegisterMacros.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -39,6 +41,22 @@
 #include <string>
 #include <vector>
 
+// A payload of another class that counts its constructions, to show what a refused text does not build.
+class ciTestCounted: public mtsGenericObject
+{
+    CMN_DECLARE_SERVICES(CMN_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
+
+public:
+    ciTestCounted(void) {
+        ++Constructed;
+    }
+    ciTestCounted(const ciTestCounted & other):
+        mtsGenericObject(other)
+    {
+        ++Constructed;
+    }
+    static std::atomic<int> Constructed;
+};
 // The server component: its commands are queued and run on its own thread every millisecond,
 // unless the test holds them; "Now" runs at once on the caller's thread.
 class ciTestRobot: public mtsTaskPeriodic

@@ -12,22 +12,6 @@
 #include <map>
 #include <thread>
 
-// A payload of another class that counts its constructions, to show what a refused text does not build.
-class ciTestCounted: public mtsGenericObject
-{
-    CMN_DECLARE_SERVICES(CMN_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
-
-public:
-    ciTestCounted(void) {
-        ++Constructed;
-    }
-    ciTestCounted(const ciTestCounted & other):
-        mtsGenericObject(other)
-    {
-        ++Constructed;
-    }
-    static std::atomic<int> Constructed;
-};
 std::atomic<int> ciTestCounted::Constructed(0);
 CMN_IMPLEMENT_SERVICES(ciTestCounted)
 

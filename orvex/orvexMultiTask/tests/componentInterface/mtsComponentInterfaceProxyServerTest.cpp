@@ -14,24 +14,6 @@ namespace {
 
 using mtsProxyBaseTest::TestShareFolder;
 
-// A payload of another class that counts its constructions.
-class ciServerTestCounted: public mtsGenericObject
-{
-    CMN_DECLARE_SERVICES(CMN_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
-
-public:
-    ciServerTestCounted(void) {
-        ++Constructed;
-    }
-    ciServerTestCounted(const ciServerTestCounted & other):
-        mtsGenericObject(other)
-    {
-        ++Constructed;
-    }
-    static std::atomic<int> Constructed;
-};
-std::atomic<int> ciServerTestCounted::Constructed(0);
-
 struct ciTestCall
 {
     std::string Operation;
@@ -184,8 +166,6 @@ protected:
 
 } // namespace
 
-CMN_IMPLEMENT_SERVICES(ciServerTestCounted)
-
 // Only the connection's own peer registers, once, and only with its connection key.
 TEST_F(ComponentInterfaceServerTest, OnlyTheConnectionsPeerRegisters)
 {
@@ -274,15 +254,15 @@ TEST_F(ComponentInterfaceServerTest, EventsFromThePeerAreChecked)
     ASSERT_NE(moved, 0);
     mtsProxySerializer serializer, other;
     std::string text;
-    other.Serialize(ciServerTestCounted(), text);
-    const int constructed = ciServerTestCounted::Constructed;
+    other.Serialize(ciTestCounted(), text);
+    const int constructed = ciTestCounted::Constructed;
     {
         cmnLogCapture log;
         peer->Server->ExecuteEventWriteSerialized(moved, text);
         EXPECT_NE(log.Text().find("ReceiveExecuteEventWriteSerialized: Deserialization failed"), std::string::npos)
             << log.Text();
     }
-    EXPECT_EQ(ciServerTestCounted::Constructed, constructed);
+    EXPECT_EQ(ciTestCounted::Constructed, constructed);
     EXPECT_TRUE(User.GetMoved().empty());
 
     serializer.Serialize(mtsDouble(2.0), text);

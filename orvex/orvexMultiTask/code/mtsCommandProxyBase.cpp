@@ -52,15 +52,6 @@ void mtsCommandProxyBase::RegisterWithServer(const CommandIDType & commandID, mt
     }
 }
 
-bool mtsCommandProxyBase::ServerIsActive(void) const
-{
-    return NetworkProxyServer && NetworkProxyServer->IsActiveProxy();
-}
-
-void mtsCommandProxyBase::StopServer(void) const
-{
-    NetworkProxyServer->StopProxy();
-}
 
 void mtsCommandProxyBase::RegisterWithClient(const CommandIDType & commandID, mtsProxySerializer * serializer)
 {
@@ -69,12 +60,26 @@ void mtsCommandProxyBase::RegisterWithClient(const CommandIDType & commandID, mt
     }
 }
 
-bool mtsCommandProxyBase::ClientIsActive(void) const
+mtsCommandProxyBase::NetworkProxyType * mtsCommandProxyBase::Endpoint(void) const
 {
-    return NetworkProxyClient && NetworkProxyClient->IsActiveProxy();
+    if (NetworkProxyServer) {
+        return NetworkProxyServer;
+    }
+    return NetworkProxyClient;
 }
 
-void mtsCommandProxyBase::StopClient(void) const
+bool mtsCommandProxyBase::EndpointIsActive(void) const
 {
-    NetworkProxyClient->StopProxy();
+    const NetworkProxyType * endpoint = Endpoint();
+    return endpoint && endpoint->IsActiveProxy();
+}
+
+void mtsCommandProxyBase::StopEndpoint(void) const
+{
+    Endpoint()->StopProxy();
+}
+
+bool mtsCommandProxyBase::IsLinkLost(void) const
+{
+    return NetworkProxyServer && NetworkProxyServer->HasLostPeer();
 }

@@ -43,6 +43,10 @@ public:
         return PrototypesAvailable;
     }
 
+    // Whether the server endpoint lost its peer (or stopped): a caller woken while waiting for the
+    // peer's finished or return event then knows that its call did not finish.
+    bool IsLinkLost(void) const;
+
     CommandIDType GetCommandID(void) const {
         return CommandID;
     }
@@ -65,12 +69,12 @@ protected:
     // endpoint's verdict.
     template <class _sendType>
     mtsExecutionResult SendToServer(_sendType send) const {
-        if (!ServerIsActive()) {
+        if (!NetworkProxyServer || !EndpointIsActive()) {
             return mtsExecutionResult::RESULT_NETWORK_ERROR;
         }
         mtsExecutionResult result(mtsExecutionResult::RESULT_UNDEFINED);
         if (!send(*NetworkProxyServer, result)) {
-            StopServer();
+            StopEndpoint();
             return mtsExecutionResult::RESULT_NETWORK_ERROR;
         }
         return result;
@@ -81,11 +85,11 @@ protected:
     // event carries no result back).
     template <class _sendType>
     mtsExecutionResult SendToClient(_sendType send) const {
-        if (!ClientIsActive()) {
+        if (!NetworkProxyClient || !EndpointIsActive()) {
             return mtsExecutionResult::RESULT_NETWORK_ERROR;
         }
         if (!send(*NetworkProxyClient)) {
-            StopClient();
+            StopEndpoint();
             return mtsExecutionResult::RESULT_NETWORK_ERROR;
         }
         return mtsExecutionResult::RESULT_UNDEFINED;
@@ -104,10 +108,10 @@ protected:
     bool PrototypesAvailable;
 
 private:
-    bool ServerIsActive(void) const;
-    void StopServer(void) const;
-    bool ClientIsActive(void) const;
-    void StopClient(void) const;
+    // the endpoint that is set, whichever kind
+    bool EndpointIsActive(void) const;
+    void StopEndpoint(void) const;
+    NetworkProxyType * Endpoint(void) const;
 };
 
 #endif // _mtsCommandProxyBase_h

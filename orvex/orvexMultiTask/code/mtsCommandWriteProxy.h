@@ -9,7 +9,8 @@
 #include <string>
 
 // Built disabled. Owns its argument prototype (released with the proxy) and the serializer that
-// the server endpoint uses for this command's arguments.
+// its endpoint uses: for a command's arguments through the server endpoint, for an event handler's
+// payloads through the client endpoint.
 class mtsCommandWriteProxy: public mtsCommandWriteBase, public mtsCommandProxyBase
 {
 public:

@@ -341,7 +341,7 @@ bool mtsComponentInterfaceProxyClient::AddPerEventSerializer(const CommandIDType
                                                              mtsProxySerializer * serializer)
 {
     if (!serializer || !PerEventSerializerMap.insert(std::make_pair(eventID, serializer)).second) {
-        CMN_LOG_RUN_ERROR << Prefix << "failed to add per-event serializer" << std::endl;
+        Error("failed to add per-event serializer");
         return false;
     }
     return true;

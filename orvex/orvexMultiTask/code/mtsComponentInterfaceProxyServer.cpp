@@ -203,7 +203,11 @@ mtsComponentInterfaceProxyServer::mtsComponentInterfaceProxyServer(const std::st
     StartupSignal(new osaThreadSignal),
     ServedConnectionID(connectionID),
     PeerName(peerName),
-    StopReported(false)
+    StopReported(false),
+    WaitingBlockingCalls(0),
+    BlockingEventID(0),
+    ReturnEventID(0),
+    PeerLost(false)
 {}
 
 mtsComponentInterfaceProxyServer::~mtsComponentInterfaceProxyServer()
@@ -261,6 +265,7 @@ void mtsComponentInterfaceProxyServer::StopProxy(void)
     if (state < PROXY_ACTIVE) {
         return;
     }
+    WakeWaitingCallers();
     try {
         BaseServerType::StopProxy();
         StopServant();
@@ -389,10 +394,11 @@ bool mtsComponentInterfaceProxyServer::SendExecuteCommandVoid(ClientIDType clien
 {
     return CallPeer("SendExecuteCommandVoid", clientID, &executionResult, "",
                     [&](const ComponentInterfaceClientProxyType & peer) {
-                        Ice::Byte result = 0;
-                        peer->ExecuteCommandVoid(commandID, blocking == MTS_BLOCKING_CALL, result);
-                        executionResult = static_cast<mtsExecutionResult::Enum>(result);
-                        return true;
+                        return CallBlocking(blocking, executionResult, [&] {
+                            Ice::Byte result = 0;
+                            peer->ExecuteCommandVoid(commandID, blocking == MTS_BLOCKING_CALL, result);
+                            executionResult = static_cast<mtsExecutionResult::Enum>(result);
+                        });
                     });
 }
 
@@ -409,10 +415,11 @@ bool mtsComponentInterfaceProxyServer::SendExecuteCommandWriteSerialized(ClientI
                         if (!SerializeArgument(operation, commandID, argument, text)) {
                             return false;
                         }
-                        Ice::Byte result = 0;
-                        peer->ExecuteCommandWriteSerialized(commandID, text, blocking == MTS_BLOCKING_CALL, result);
-                        executionResult = static_cast<mtsExecutionResult::Enum>(result);
-                        return true;
+                        return CallBlocking(blocking, executionResult, [&] {
+                            Ice::Byte result = 0;
+                            peer->ExecuteCommandWriteSerialized(commandID, text, blocking == MTS_BLOCKING_CALL, result);
+                            executionResult = static_cast<mtsExecutionResult::Enum>(result);
+                        });
                     });
 }
 
@@ -504,6 +511,34 @@ bool mtsComponentInterfaceProxyServer::SendExecuteCommandWriteReturnSerialized(C
 }
 
 template <class _callType>
+bool mtsComponentInterfaceProxyServer::CallBlocking(mtsBlockingType blocking, mtsExecutionResult & executionResult,
+                                                    _callType call)
+{
+    if (blocking != MTS_BLOCKING_CALL) {
+        call();
+        return true;
+    }
+    {
+        std::lock_guard<std::mutex> lock(NumbersLock);
+        ++WaitingBlockingCalls;
+    }
+    bool waits = false;
+    try {
+        call();
+        waits = executionResult.GetResult() == mtsExecutionResult::RESULT_QUEUED;
+    } catch (...) {
+        std::lock_guard<std::mutex> lock(NumbersLock);
+        --WaitingBlockingCalls;
+        throw;
+    }
+    if (!waits) {
+        std::lock_guard<std::mutex> lock(NumbersLock);
+        --WaitingBlockingCalls;
+    }
+    return true;
+}
+
+template <class _callType>
 bool mtsComponentInterfaceProxyServer::CallWithResult(mtsProxySerializer * serializer,
                                                       mtsExecutionResult & executionResult,
                                                       mtsGenericObject & result, _callType call)
@@ -586,6 +621,11 @@ bool mtsComponentInterfaceProxyServer::ReceiveFetchEventGeneratorProxyPointers(
     std::lock_guard<std::mutex> lock(NumbersLock);
     for (const auto & element : eventGeneratorProxyPointers.EventGeneratorVoidProxies) {
         HandedOutEvents[EVENT_VOID].insert(element.EventGeneratorProxyId);
+        if (element.Name == "BlockingCommandExecuted") {
+            BlockingEventID = element.EventGeneratorProxyId;
+        } else if (element.Name == "BlockingCommandReturnExecuted") {
+            ReturnEventID = element.EventGeneratorProxyId;
+        }
     }
     for (const auto & element : eventGeneratorProxyPointers.EventGeneratorWriteProxies) {
         HandedOutEvents[EVENT_WRITE].insert(element.EventGeneratorProxyId);
@@ -608,6 +648,12 @@ void mtsComponentInterfaceProxyServer::ReceiveExecuteEventVoid(CommandIDType eve
     if (!event) {
         Error("ReceiveExecuteEventVoid: invalid proxy id of event void: " + Text(eventID));
         return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(NumbersLock);
+        if (eventID == BlockingEventID) {
+            --WaitingBlockingCalls;
+        }
     }
     event->Execute(MTS_NOT_BLOCKING_CALL);
 }
@@ -670,6 +716,37 @@ void mtsComponentInterfaceProxyServer::OnClientDisconnect(const ClientIDType & c
     }
     LogWarning(std::string(Prefix) + "COMP.INT.SERVER detected COMP.INT.CLIENT DISCONNECTION: " + Quoted(clientID));
     DisconnectClient(clientID);
+    WakeWaitingCallers();
+}
+
+void mtsComponentInterfaceProxyServer::WakeWaitingCallers(void)
+{
+    PeerLost = true;
+    std::set<CommandIDType> results;
+    long blockingCalls;
+    CommandIDType blockingEvent, returnEvent;
+    {
+        std::lock_guard<std::mutex> lock(NumbersLock);
+        results.swap(WaitingResults);
+        blockingCalls = WaitingBlockingCalls;
+        WaitingBlockingCalls = 0;
+        blockingEvent = BlockingEventID;
+        returnEvent = ReturnEventID;
+    }
+    // the objects stay alive while their callers wait
+    for (CommandIDType address : results) {
+        reinterpret_cast<mtsGenericObject *>(static_cast<intptr_t>(address))->SetValid(false);
+    }
+    RaiseSystemEvent(returnEvent, results.size());
+    RaiseSystemEvent(blockingEvent, blockingCalls > 0 ? static_cast<size_t>(blockingCalls) : 0);
+}
+
+void mtsComponentInterfaceProxyServer::RaiseSystemEvent(CommandIDType eventID, size_t times)
+{
+    mtsCommandVoid * event = times > 0 ? dynamic_cast<mtsCommandVoid *>(AcceptedEvent(EVENT_VOID, eventID)) : nullptr;
+    for (size_t time = 0; event && time < times; ++time) {
+        event->Execute(MTS_NOT_BLOCKING_CALL);
+    }
 }
 
 bool mtsComponentInterfaceProxyServer::DisconnectClient(ClientIDType clientID)

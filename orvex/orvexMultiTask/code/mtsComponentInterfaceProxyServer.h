@@ -15,6 +15,11 @@
   object of a void-return or write-return call of this server that was queued by the peer and
   still waits for its return event.
 
+  Callers that wait for the peer's finished or return event (a blocking void or write call, a
+  void-return or write-return call that was queued) are woken when the server stops or loses its
+  peer: each waiting result object is marked invalid, the system event each caller waits for is
+  raised on its multicast proxy, and HasLostPeer tells the woken caller that its call failed.
+
   Threads: the command proxies' callers send (each waits for the peer's answer), Ice's dispatch
   threads receive, the monitor thread pings the peer. The serializer map is filled while the
   connection is wired, before any call, and read afterwards; the id tables have their own lock.
@@ -98,6 +103,11 @@ public:
                                                  const mtsGenericObject & argument, mtsGenericObject & result);
     void SendTestMessageFromServerToClient(const std::string & message);
 
+    // True once the peer was lost or the server stopped; a call woken afterwards did not finish.
+    bool HasLostPeer(void) const {
+        return PeerLost;
+    }
+
     // Handlers of the incoming requests; connectionKey is the caller's context entry.
     bool ReceiveAddClient(const std::string & connectionKey, const std::string & connectingProxyName,
                           ConnectionIDType connectionID, const ComponentInterfaceClientProxyType & clientProxy);
@@ -149,6 +159,13 @@ private:
     bool TakeWaitingResult(CommandIDType resultAddress);
     // the steps of OnClientDisconnect after the activity test
     bool DisconnectClient(ClientIDType clientID);
+    // Marks the peer lost and wakes every caller that waits for an event from it.
+    void WakeWaitingCallers(void);
+    // The blocking void or write call: counted as waiting from before it is sent until its
+    // finished event arrives, or until it answers anything but RESULT_QUEUED.
+    template <class _callType>
+    bool CallBlocking(mtsBlockingType blocking, mtsExecutionResult & executionResult, _callType call);
+    void RaiseSystemEvent(CommandIDType eventID, size_t times);
 
     ComponentInterfaceServerIPtr ServantHandle;
     std::map<CommandIDType, mtsProxySerializer *> PerCommandSerializerMap;
@@ -165,6 +182,13 @@ private:
     std::mutex EventReadLock;
     std::set<CommandIDType> HandedOutEvents[2];
     std::set<CommandIDType> WaitingResults;
+    // blocking calls sent and not finished (may dip below zero while a finished event overtakes
+    // its call's answer)
+    long WaitingBlockingCalls;
+    // the event ids of the system events that end blocking and return calls, once handed out
+    CommandIDType BlockingEventID;
+    CommandIDType ReturnEventID;
+    std::atomic<bool> PeerLost;
 };
 
 #endif // _mtsComponentInterfaceProxyServer_h

@@ -2,6 +2,7 @@
 
 #include <mtsBlockingCallState.h>
 #include <mtsCommandBase.h>
+#include <mtsCommandProxyBase.h>
 
 #include <osaThreadSignal.h>
 
@@ -43,8 +44,13 @@ mtsExecutionResult mtsFunctionBase::WaitForQueuedCall(mtsCommandBase * command, 
             NoThreadSignal();
             return result;
         }
-        return ThreadSignal->Wait(BlockingTimeout) ? mtsExecutionResult::RESULT_SUCCEEDED
-                                                   : mtsExecutionResult::RESULT_UNDEFINED;
+        if (!ThreadSignal->Wait(BlockingTimeout)) {
+            return mtsExecutionResult::RESULT_UNDEFINED;
+        }
+        // a network command whose link went down was woken without finishing
+        const mtsCommandProxyBase * proxy = dynamic_cast<const mtsCommandProxyBase *>(command);
+        return (proxy && proxy->IsLinkLost()) ? mtsExecutionResult::RESULT_NETWORK_ERROR
+                                              : mtsExecutionResult::RESULT_SUCCEEDED;
     }
     if (!ThreadSignal) {
         NoThreadSignal();

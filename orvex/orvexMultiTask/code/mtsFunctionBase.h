@@ -20,6 +20,8 @@ class osaThreadSignal;
 //     RESULT_QUEUED, after a line on the standard error stream; a void-return or write-return call,
 //     which cannot return before its result is written, is withdrawn the same way as on a time-out.
 // The functions of network proxies (IsProxy) never wait: they hand RESULT_QUEUED back.
+// A call to a command of another process waits for the peer's event; when the link goes down
+// meanwhile the endpoint wakes it and it answers RESULT_NETWORK_ERROR.
 //
 // A function is used from one thread at a time (its component's); all blocking functions of one
 // required interface share the signal, so that interface has one blocking call outstanding at most.

@@ -9,6 +9,7 @@
 #include <mtsCommandVoidReturnProxy.h>
 #include <mtsCommandWriteProxy.h>
 #include <mtsCommandWriteReturnProxy.h>
+#include <mtsComponentInterfaceProxyClient.h>
 #include <mtsComponentInterfaceProxyServer.h>
 #include <mtsGenericObjectProxy.h>
 #include <mtsMulticastCommandVoidProxy.h>
@@ -123,9 +124,16 @@ TEST(mtsCommandProxy, ChecksBeforeSending)
     }
 }
 
-TEST(mtsCommandProxy, OnlyAComponentInterfaceServerIsAccepted)
+TEST(mtsCommandProxy, OnlyAComponentInterfaceEndpointIsAccepted)
 {
     mtsCommandVoidProxy proxy("Move");
+    // an event handler's endpoint, never started: its events answer a network error
+    mtsComponentInterfaceProxyClient client("ComponentInterfaceServer:tcp -h 127.0.0.1 -p 1", 3);
+    EXPECT_TRUE(proxy.SetNetworkProxy(&client, 3));
+    proxy.Enable();
+    EXPECT_EQ(R::RESULT_NETWORK_ERROR, proxy.Execute(MTS_NOT_BLOCKING_CALL).GetResult());
+    proxy.Disable();
+
     OtherEndpoint other;
     EXPECT_FALSE(proxy.SetNetworkProxy(nullptr, 3));
     EXPECT_FALSE(proxy.SetNetworkProxy(&other, 3));

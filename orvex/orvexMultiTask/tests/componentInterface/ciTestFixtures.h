@@ -7,12 +7,16 @@
 #include "../mtsWireTestServants.h"
 #include "../../../orvexOSAbstraction/tests/osaTestWait.h"
 
+#include <mtsCommandReadProxy.h>
 #include <mtsCommandVoidProxy.h>
 #include <mtsCommandVoidProxyForReturnEvent.h>
+#include <mtsCommandVoidReturnProxy.h>
 #include <mtsCommandWriteProxy.h>
+#include <mtsComponentInterfaceProxyServer.h>
 #include <mtsComponentInterfaceProxyClient.h>
 #include <mtsComponentProxy.h>
 #include <mtsFunctionQualifiedReadProxy.h>
+#include <mtsFunctionRead.h>
 #include <mtsFunctionReadProxy.h>
 #include <mtsFunctionVoid.h>
 #include <mtsFunctionVoidReturnProxy.h>
@@ -21,8 +25,12 @@
 #include <mtsGenericObjectProxy.h>
 #include <mtsInterfaceProvided.h>
 #include <mtsInterfaceRequiredProxy.h>
+#include <mtsMulticastCommandVoidProxy.h>
+#include <mtsMulticastCommandWriteProxy.h>
 #include <mtsProxySerializer.h>
 #include <mtsTaskPeriodic.h>
+
+#include <cmnClassRegisterMacros.h>
 
 #include <gtest/gtest.h>
 
@@ -33,13 +41,29 @@
 #include <string>
 #include <vector>
 
-// The server component: its commands are queued and run on its own thread, once per period;
-// "Now" runs at once on the caller's thread.
+// A payload of another class that counts its constructions, to show what a refused text does not build.
+class ciTestCounted: public mtsGenericObject
+{
+    CMN_DECLARE_SERVICES(CMN_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
+
+public:
+    ciTestCounted(void) {
+        ++Constructed;
+    }
+    ciTestCounted(const ciTestCounted & other):
+        mtsGenericObject(other)
+    {
+        ++Constructed;
+    }
+    static std::atomic<int> Constructed;
+};
+// The server component: its commands are queued and run on its own thread every millisecond,
+// unless the test holds them; "Now" runs at once on the caller's thread.
 class ciTestRobot: public mtsTaskPeriodic
 {
 public:
-    explicit ciTestRobot(double periodInSeconds = 0.001):
-        mtsTaskPeriodic("Robot", periodInSeconds)
+    ciTestRobot(void):
+        mtsTaskPeriodic("Robot", 0.001)
     {
         mtsInterfaceProvided * provided = AddInterfaceProvided("Arm");
         provided->AddCommandVoid(&ciTestRobot::Reset, this, "Reset");
@@ -56,6 +80,9 @@ public:
         Stop();
     }
     void Run(void) override {
+        if (Hold) {
+            return;
+        }
         ProcessQueuedCommands();
         ProcessQueuedEventHandlers();
     }
@@ -85,6 +112,7 @@ public:
         Position = sum;
     }
 
+    std::atomic<bool> Hold{false};
     std::atomic<int> Resets{0};
     std::atomic<double> Position{0.0};
     int Counter = 0;
@@ -224,7 +252,7 @@ public:
 class ciTestServerSide
 {
 public:
-    explicit ciTestServerSide(double periodInSeconds = 0.001):
+    ciTestServerSide(void):
         Proxy("ClientProcess.ClientProxy"),
         Required(dynamic_cast<mtsInterfaceRequiredProxy *>(Proxy.AddInterfaceRequired("Required"))),
         Record(Proxy.AddRecord("Required")),
@@ -239,7 +267,7 @@ public:
         ReturnEvent("BlockingCommandReturnExecuted", Required),
         BlockingEvent("BlockingCommandExecuted"),
         MovedEvent("Moved"),
-        Task(new ciTestRobot(periodInSeconds))
+        Task(new ciTestRobot)
     {
         Record.FunctionVoidProxyMap.AddItem("Reset", Reset, CMN_LOG_LEVEL_INIT_ERROR);
         Record.FunctionWriteProxyMap.AddItem("Move", Move, CMN_LOG_LEVEL_INIT_ERROR);
@@ -267,22 +295,31 @@ public:
         Task->WaitForState(mtsComponentState::READY, 5.0);
         Task->Start();
     }
+    // no call reaches the task once the client stopped, and no event of the task finds the
+    // client gone
     ~ciTestServerSide() {
-        Client.reset();
+        if (Client) {
+            Client->StopProxy();
+        }
         Task.reset();
+        Client.reset();
     }
 
-    // Starts the client towards the peer; the handler proxies are wired to it with event ids
-    // 101 (return), 102 (blocking) and 103 (Moved).
-    bool Start(const std::string & endpointInfo, unsigned int connectionID = 7) {
+    // Starts the client towards the peer and wires the handler proxies to it with the peer's
+    // event ids (by default 101 for the return event, 102 for the blocking one, 103 for Moved).
+    bool Start(const std::string & endpointInfo, unsigned int connectionID = 7, Ice::Long returnID = 101,
+               Ice::Long blockingID = 102, Ice::Long movedID = 103) {
         Client.reset(new mtsComponentInterfaceProxyClient(endpointInfo, connectionID));
         if (!Client->StartProxy(&Proxy)) {
             return false;
         }
-        Wire(ReturnEvent, 101);
-        Wire(BlockingEvent, 102);
-        Wire(MovedEvent, 103);
+        WireEvents(returnID, blockingID, movedID);
         return true;
+    }
+    void WireEvents(Ice::Long returnID, Ice::Long blockingID, Ice::Long movedID) {
+        Wire(ReturnEvent, returnID);
+        Wire(BlockingEvent, blockingID);
+        Wire(MovedEvent, movedID);
     }
     template <class _proxyType>
     void Wire(_proxyType & handler, Ice::Long id) {
@@ -314,3 +351,96 @@ public:
     bool Connected = false;
     std::unique_ptr<mtsComponentInterfaceProxyClient> Client;
 };
+
+// ---------------------------------------------------------------------------------------------
+// The client process.
+
+// The client component: calls the server's "Arm" and records its "Moved" events.
+class ciTestUser: public mtsComponent
+{
+public:
+    ciTestUser(void):
+        mtsComponent("User")
+    {
+        Required = AddInterfaceRequiredWithSystemEventHandlers("Required");
+        Required->AddFunction("Reset", Reset);
+        Required->AddFunction("Count", Count);
+        Required->AddFunction("Move", Move);
+        Required->AddFunction("Position", Position);
+        Required->AddEventHandlerWrite(&ciTestUser::OnMoved, this, "Moved", MTS_EVENT_HANDLER_NOT_QUEUED);
+        // a caller nobody wakes gives up within the tests' bound
+        for (mtsFunctionBase * function : std::initializer_list<mtsFunctionBase *>{&Reset, &Count, &Move}) {
+            function->SetBlockingTimeout(5.0);
+        }
+    }
+    void OnMoved(const double & position) {
+        std::lock_guard<std::mutex> lock(Mutex);
+        Moved.push_back(position);
+    }
+    std::vector<double> GetMoved(void) {
+        std::lock_guard<std::mutex> lock(Mutex);
+        return Moved;
+    }
+
+    mtsInterfaceRequired * Required;
+    mtsFunctionVoid Reset;
+    mtsFunctionVoidReturn Count;
+    mtsFunctionWrite Move;
+    mtsFunctionRead Position;
+
+private:
+    std::mutex Mutex;
+    std::vector<double> Moved;
+};
+
+// The client process's proxy of the server component: "Arm" made of command and event proxies.
+class ciTestServerProxy: public ciTestProxy
+{
+public:
+    ciTestServerProxy(void):
+        ciTestProxy("ServerProcess.RobotProxy"),
+        Arm(AddInterfaceProvided("Arm", MTS_COMMANDS_SHOULD_NOT_BE_QUEUED, true)),
+        Reset(new mtsCommandVoidProxy("Reset")),
+        Count(new mtsCommandVoidReturnProxy("Count")),
+        Move(new mtsCommandWriteProxy("Move")),
+        Position(new mtsCommandReadProxy("Position"))
+    {
+        Count->SetResultPrototype(new mtsDouble);
+        Move->SetArgumentPrototype(new mtsDouble);
+        Position->SetArgumentPrototype(new mtsDouble);
+        Arm->AddCommandVoid(Reset);
+        Arm->AddCommandVoidReturn(Count);
+        Arm->AddCommandWrite(Move);
+        Arm->AddCommandRead(Position);
+        mtsMulticastCommandWriteProxy * moved = new mtsMulticastCommandWriteProxy("Moved");
+        moved->SetArgumentPrototype(new mtsDouble);
+        Arm->AddEvent("Moved", moved);
+        for (const char * name : {"BlockingCommandExecuted", "BlockingCommandReturnExecuted"}) {
+            Arm->AddEvent(name, new mtsMulticastCommandVoidProxy(name));
+        }
+    }
+    // the ids the peer handed out, by name, become the command proxies' ids
+    void Wire(mtsComponentInterfaceProxyServer & server, const mtsComponentInterfaceProxy::FunctionProxyPointerSet & set) {
+        auto wire = [&](mtsCommandProxyBase & proxy, mtsCommandBase & command,
+                        const mtsComponentInterfaceProxy::FunctionProxySeq & sequence) {
+            for (const auto & element : sequence) {
+                if (element.Name == command.GetName()) {
+                    proxy.SetNetworkProxy(&server, 7);
+                    proxy.SetCommandID(element.FunctionProxyId);
+                    command.Enable();
+                }
+            }
+        };
+        wire(*Reset, *Reset, set.FunctionVoidProxies);
+        wire(*Count, *Count, set.FunctionVoidReturnProxies);
+        wire(*Move, *Move, set.FunctionWriteProxies);
+        wire(*Position, *Position, set.FunctionReadProxies);
+    }
+
+    mtsInterfaceProvided * Arm;
+    mtsCommandVoidProxy * Reset;
+    mtsCommandVoidReturnProxy * Count;
+    mtsCommandWriteProxy * Move;
+    mtsCommandReadProxy * Position;
+};
+

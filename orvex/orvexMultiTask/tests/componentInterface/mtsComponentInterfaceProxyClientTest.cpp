@@ -12,22 +12,6 @@
 #include <map>
 #include <thread>
 
-// A payload of another class that counts its constructions, to show what a refused text does not build.
-class ciTestCounted: public mtsGenericObject
-{
-    CMN_DECLARE_SERVICES(CMN_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
-
-public:
-    ciTestCounted(void) {
-        ++Constructed;
-    }
-    ciTestCounted(const ciTestCounted & other):
-        mtsGenericObject(other)
-    {
-        ++Constructed;
-    }
-    static std::atomic<int> Constructed;
-};
 std::atomic<int> ciTestCounted::Constructed(0);
 CMN_IMPLEMENT_SERVICES(ciTestCounted)
 
@@ -54,10 +38,6 @@ double ValueOf(mtsProxySerializer & serializer, const std::string & text)
 class ComponentInterfaceClientTest: public ::testing::Test
 {
 protected:
-    explicit ComponentInterfaceClientTest(double periodInSeconds = 0.001):
-        Side(periodInSeconds)
-    {}
-
     void SetUp(void) override {
         ASSERT_TRUE(Side.Connected);
         ASSERT_TRUE(Side.Start(Peer.EndpointInfo));
@@ -97,15 +77,6 @@ protected:
     CallbackType Callback;
     // the peer's ends of the serializer pairs
     mtsProxySerializer MoveOut, AddOut, PositionIn, ScaleOut, ScaleIn, ReturnIn, MovedIn;
-};
-
-// A task slow enough that queued calls wait together.
-class ComponentInterfaceClientSlowTest: public ComponentInterfaceClientTest
-{
-protected:
-    ComponentInterfaceClientSlowTest(void):
-        ComponentInterfaceClientTest(0.2)
-    {}
 };
 
 } // namespace
@@ -347,12 +318,15 @@ TEST_F(ComponentInterfaceClientTest, ReturnCallsAnswerAtOnceOrWithTheReturnEvent
 
 // Queued return calls wait together: each value goes back, in order, to its own address; a second
 // call of a function whose first is still pending is refused without touching its placeholders.
-TEST_F(ComponentInterfaceClientSlowTest, QueuedReturnCallsKeepTheirOrderAndAddresses)
+TEST_F(ComponentInterfaceClientTest, QueuedReturnCallsKeepTheirOrderAndAddresses)
 {
+    Side.Task->Hold = true;
     std::string text;
     EXPECT_EQ(VoidReturn(Id(Side.Count), 11, text), mtsExecutionResult::RESULT_QUEUED);
     EXPECT_EQ(VoidReturn(Id(Side.CountAgain), 22, text), mtsExecutionResult::RESULT_QUEUED);
     EXPECT_EQ(VoidReturn(Id(Side.Count), 33, text), mtsExecutionResult::RESULT_ARGUMENT_QUEUE_FULL);
+    EXPECT_TRUE(Peer.Servant->WaitForEvents(1, 0.1).empty());
+    Side.Task->Hold = false;
     const std::vector<ciTestEvent> events = Peer.Servant->WaitForEvents(2);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].Address, 11);

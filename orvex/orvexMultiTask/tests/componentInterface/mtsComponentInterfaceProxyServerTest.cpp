@@ -1,0 +1,299 @@
+// The component-interface server of a client component's process, against a plain wire peer that
+// plays the server process's client endpoint over 127.0.0.1: who may register, the calls it sends,
+// the events it accepts, and the loss of its peer.
+#include "ciTestFixtures.h"
+
+#include <mtsManagerLocal.h>
+
+#include <cmnClassRegisterMacros.h>
+#include <cmnLogCapture.h>
+
+#include <IceUtil/UUID.h>
+
+namespace {
+
+using mtsProxyBaseTest::TestShareFolder;
+
+struct ciTestCall
+{
+    std::string Operation;
+    Ice::Long ID;
+    bool Blocking;
+    Ice::Long Address;
+};
+
+// The server process's client endpoint as a test servant: records the calls and answers each with
+// the code and the text the test set.
+class ciTestPeerClientServant: public mtsComponentInterfaceProxy::ComponentInterfaceClient
+{
+public:
+    void TestMessageFromServerToClient(const std::string &, const Ice::Current &) override {}
+    bool FetchFunctionProxyPointers(const std::string &, mtsComponentInterfaceProxy::FunctionProxyPointerSet &,
+                                    const Ice::Current &) override {
+        return true;
+    }
+    void ExecuteCommandVoid(Ice::Long id, bool blocking, Ice::Byte & code, const Ice::Current &) override {
+        code = Record({"ExecuteCommandVoid", id, blocking, 0});
+    }
+    void ExecuteCommandWriteSerialized(Ice::Long id, const std::string &, bool blocking, Ice::Byte & code,
+                                       const Ice::Current &) override {
+        code = Record({"ExecuteCommandWriteSerialized", id, blocking, 0});
+    }
+    void ExecuteCommandReadSerialized(Ice::Long id, std::string & out, Ice::Byte & code, const Ice::Current &) override {
+        out = Out;
+        code = Record({"ExecuteCommandReadSerialized", id, false, 0});
+    }
+    void ExecuteCommandQualifiedReadSerialized(Ice::Long id, const std::string &, std::string & out, Ice::Byte & code,
+                                               const Ice::Current &) override {
+        out = Out;
+        code = Record({"ExecuteCommandQualifiedReadSerialized", id, false, 0});
+    }
+    void ExecuteCommandVoidReturnSerialized(Ice::Long id, Ice::Long address, std::string & out, Ice::Byte & code,
+                                            const Ice::Current &) override {
+        out = Out;
+        code = Record({"ExecuteCommandVoidReturnSerialized", id, false, address});
+    }
+    void ExecuteCommandWriteReturnSerialized(Ice::Long id, const std::string &, Ice::Long address, std::string & out,
+                                             Ice::Byte & code, const Ice::Current &) override {
+        out = Out;
+        code = Record({"ExecuteCommandWriteReturnSerialized", id, false, address});
+    }
+    std::vector<ciTestCall> Calls(void) {
+        std::lock_guard<std::mutex> lock(Mutex);
+        return Received;
+    }
+
+    std::atomic<Ice::Byte> Answer{mtsExecutionResult::RESULT_SUCCEEDED};
+    std::string Out;
+
+private:
+    Ice::Byte Record(const ciTestCall & call) {
+        std::lock_guard<std::mutex> lock(Mutex);
+        Received.push_back(call);
+        return Answer;
+    }
+    std::mutex Mutex;
+    std::vector<ciTestCall> Received;
+};
+typedef IceUtil::Handle<ciTestPeerClientServant> ciTestPeerClientServantPtr;
+
+// One remote process: its communicator, a link to the server with its callback on that link, and
+// (unless told otherwise) its connection key in every request.
+class ciTestWirePeer
+{
+public:
+    ciTestWirePeer(const std::string & endpointInfo, bool withKey = true):
+        Communicator(mtsWireTestPeers::Initialize()),
+        Servant(new ciTestPeerClientServant)
+    {
+        Identity = Ice::stringToIdentity(IceUtil::generateUUID());
+        Server = mtsComponentInterfaceProxy::ComponentInterfaceServerPrx::uncheckedCast(Communicator->stringToProxy(endpointInfo));
+        Adapter = Communicator->createObjectAdapter("");
+        Adapter->add(Servant, Identity);
+        Adapter->activate();
+        Server->ice_getConnection()->setAdapter(Adapter);
+        if (withKey) {
+            Communicator->getImplicitContext()->put("InterfaceConnectionID", Ice::identityToString(Identity));
+        }
+    }
+    ~ciTestWirePeer() {
+        Destroy();
+    }
+    bool Register(const std::string & name, Ice::Int connectionID) {
+        return Server->AddClient(name, connectionID, Identity);
+    }
+    void Destroy(void) {
+        if (Communicator) {
+            Communicator->destroy();
+            Communicator = 0;
+        }
+    }
+
+    Ice::CommunicatorPtr Communicator;
+    ciTestPeerClientServantPtr Servant;
+    Ice::Identity Identity;
+    mtsComponentInterfaceProxy::ComponentInterfaceServerPrx Server;
+    Ice::ObjectAdapterPtr Adapter;
+};
+
+class ComponentInterfaceServerTest: public ::testing::Test
+{
+protected:
+    void SetUp(void) override {
+        ASSERT_TRUE(mtsManagerLocal::GetInstance()->AddComponent(&User));
+        PeerName = "ClientProcess.ClientProxyOn" + mtsManagerLocal::GetInstance()->GetProcessName();
+        Server.reset(new mtsComponentInterfaceProxyServer("ComponentInterfaceServerAdapter", "ComponentInterfaceServer",
+                                                          7, PeerName));
+        ASSERT_TRUE(Server->StartProxy(&RobotProxy));
+        ASSERT_TRUE(Server->AddConnectionInformation(7));
+        ASSERT_TRUE(User.Required->ConnectTo(RobotProxy.Arm));
+        mtsComponentInterfaceProxy::FunctionProxyPointerSet functions;
+        functions.FunctionVoidProxies.push_back({"Reset", 11});
+        functions.FunctionVoidReturnProxies.push_back({"Count", 12});
+        functions.FunctionWriteProxies.push_back({"Move", 13});
+        functions.FunctionReadProxies.push_back({"Position", 14});
+        RobotProxy.Wire(*Server, functions);
+    }
+    void TearDown(void) override {
+        Server.reset();
+        mtsManagerLocal::GetInstance()->RemoveComponent(&User);
+    }
+    // a registered peer that has fetched the event ids
+    std::unique_ptr<ciTestWirePeer> Join(void) {
+        std::unique_ptr<ciTestWirePeer> peer(new ciTestWirePeer(Server->GetEndpointInfo()));
+        EXPECT_TRUE(peer->Register(PeerName, 7));
+        EXPECT_TRUE(peer->Server->FetchEventGeneratorProxyPointers("User", "Required", Events));
+        return peer;
+    }
+    Ice::Long EventID(const std::string & name) const {
+        for (const auto * sequence : {&Events.EventGeneratorVoidProxies, &Events.EventGeneratorWriteProxies}) {
+            for (const auto & element : *sequence) {
+                if (element.Name == name) {
+                    return element.EventGeneratorProxyId;
+                }
+            }
+        }
+        return 0;
+    }
+
+    TestShareFolder Share;
+    ciTestUser User;
+    ciTestServerProxy RobotProxy;
+    std::string PeerName;
+    std::unique_ptr<mtsComponentInterfaceProxyServer> Server;
+    mtsComponentInterfaceProxy::EventGeneratorProxyPointerSet Events;
+};
+
+} // namespace
+
+// Only the connection's own peer registers, once, and only with its connection key.
+TEST_F(ComponentInterfaceServerTest, OnlyTheConnectionsPeerRegisters)
+{
+    struct Case {
+        const char * What;
+        std::string Name;
+        Ice::Int ConnectionID;
+        bool WithKey;
+        bool Accepted;
+    };
+    const std::vector<Case> cases = {
+        {"another connection id", PeerName, 8, true, false},
+        {"another name", "ClientProcess.OtherProxyOnElsewhere", 7, true, false},
+        {"no connection key", PeerName, 7, false, false},
+        {"the peer", PeerName, 7, true, true},
+        {"a second peer", PeerName, 7, true, false},
+    };
+    std::vector<std::unique_ptr<ciTestWirePeer>> peers;
+    for (const Case & c : cases) {
+        cmnLogCapture log;
+        peers.emplace_back(new ciTestWirePeer(Server->GetEndpointInfo(), c.WithKey));
+        EXPECT_EQ(peers.back()->Register(c.Name, c.ConnectionID), c.Accepted) << c.What;
+        const bool refusedLine = log.Text().find("ReceiveAddClient: failed to add proxy client: " + c.Name)
+                                 != std::string::npos;
+        EXPECT_EQ(refusedLine, !c.Accepted && c.WithKey) << c.What << log.Text();
+    }
+    // the event ids go to requests with a key only
+    mtsComponentInterfaceProxy::EventGeneratorProxyPointerSet set;
+    EXPECT_FALSE(peers[2]->Server->FetchEventGeneratorProxyPointers("User", "Required", set));
+    EXPECT_TRUE(peers[3]->Server->FetchEventGeneratorProxyPointers("User", "Required", set));
+}
+
+// The wire carries the blocking kind; a read that failed leaves the caller's argument untouched;
+// a queued return call leaves its result untouched until the return event.
+TEST_F(ComponentInterfaceServerTest, CallsCarryTheirKindAndAnswers)
+{
+    auto peer = Join();
+    ciTestPeerClientServant & servant = *peer->Servant;
+    EXPECT_EQ(User.Reset(), mtsExecutionResult::RESULT_SUCCEEDED);
+    EXPECT_EQ(User.Reset.ExecuteBlocking(), mtsExecutionResult::RESULT_SUCCEEDED);
+    EXPECT_EQ(User.Move(mtsDouble(1.0)), mtsExecutionResult::RESULT_SUCCEEDED);
+    std::vector<ciTestCall> calls = servant.Calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].ID, 11);
+    EXPECT_FALSE(calls[0].Blocking);
+    EXPECT_TRUE(calls[1].Blocking);
+    EXPECT_EQ(calls[2].ID, 13);
+
+    servant.Answer = mtsExecutionResult::RESULT_DISABLED;
+    mtsDouble position(4.0);
+    {
+        cmnLogCapture log;
+        EXPECT_EQ(User.Position(position), mtsExecutionResult::RESULT_DISABLED);
+        EXPECT_NE(log.Text().find("SendExecuteCommandReadSerialized: command execution failed, "), std::string::npos)
+            << log.Text();
+    }
+    EXPECT_EQ(position.Value, 4.0);
+
+    servant.Answer = mtsExecutionResult::RESULT_QUEUED;
+    mtsDouble count(6.0);
+    mtsExecutionResult result;
+    EXPECT_TRUE(Server->SendExecuteCommandVoidReturnSerialized(7, 12, result, count));
+    EXPECT_EQ(result.GetResult(), mtsExecutionResult::RESULT_QUEUED);
+    EXPECT_EQ(count.Value, 6.0);
+    EXPECT_EQ(servant.Calls().back().Address, ciTestServerSide::IdOf(&count));
+    // the value comes with the return event, which ends the wait
+    mtsProxySerializer serializer;
+    std::string text;
+    serializer.Serialize(mtsDouble(7.0), text);
+    peer->Server->ExecuteEventReturnSerialized(EventID("BlockingCommandReturnExecuted"), ciTestServerSide::IdOf(&count), text);
+    EXPECT_EQ(count.Value, 7.0);
+}
+
+// Events from the peer: ids the server handed out only, payloads of the event's class only, and
+// return values only for a caller that waits.
+TEST_F(ComponentInterfaceServerTest, EventsFromThePeerAreChecked)
+{
+    auto peer = Join();
+    {
+        cmnLogCapture log;
+        peer->Server->ExecuteEventVoid(0);
+        EXPECT_NE(log.Text().find("ReceiveExecuteEventVoid: invalid proxy id of event void: 0"), std::string::npos)
+            << log.Text();
+    }
+    const Ice::Long moved = EventID("Moved");
+    ASSERT_NE(moved, 0);
+    mtsProxySerializer serializer, other;
+    std::string text;
+    other.Serialize(ciTestCounted(), text);
+    const int constructed = ciTestCounted::Constructed;
+    {
+        cmnLogCapture log;
+        peer->Server->ExecuteEventWriteSerialized(moved, text);
+        EXPECT_NE(log.Text().find("ReceiveExecuteEventWriteSerialized: Deserialization failed"), std::string::npos)
+            << log.Text();
+    }
+    EXPECT_EQ(ciTestCounted::Constructed, constructed);
+    EXPECT_TRUE(User.GetMoved().empty());
+
+    serializer.Serialize(mtsDouble(2.0), text);
+    peer->Server->ExecuteEventWriteSerialized(moved, text);
+    EXPECT_EQ(User.GetMoved(), std::vector<double>{2.0});
+
+    // a value for no waiting caller writes nothing
+    mtsDouble untouched(3.0);
+    serializer.Serialize(mtsDouble(9.0), text);
+    peer->Server->ExecuteEventReturnSerialized(EventID("BlockingCommandReturnExecuted"),
+                                               ciTestServerSide::IdOf(&untouched), text);
+    EXPECT_EQ(untouched.Value, 3.0);
+}
+
+// A peer that went away: the call that meets it answers a network error, the peer is dropped,
+// the local manager is asked to disconnect, and the command proxy stops the server (reported
+// once, however often it is stopped); later calls answer at once.
+TEST_F(ComponentInterfaceServerTest, LostPeerIsDroppedAndTheServerStops)
+{
+    auto peer = Join();
+    peer->Destroy();
+    cmnLogCapture log;
+    EXPECT_EQ(User.Reset(), mtsExecutionResult::RESULT_NETWORK_ERROR);
+    EXPECT_FALSE(Server->GetNetworkProxyClient(7));
+    EXPECT_TRUE(Server->HasLostPeer());
+    EXPECT_FALSE(Server->IsActiveProxy());
+    EXPECT_EQ(User.Reset(), mtsExecutionResult::RESULT_NETWORK_ERROR);
+    Server->StopProxy();
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("COMP.INT.SERVER detected COMP.INT.CLIENT DISCONNECTION: \"7\""), std::string::npos) << text;
+    const size_t first = text.find("Stopped component interface proxy server");
+    EXPECT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find("Stopped component interface proxy server", first + 1), std::string::npos) << text;
+}

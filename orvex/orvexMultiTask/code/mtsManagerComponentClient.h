@@ -256,6 +256,8 @@ private:
         mtsComponent * Server = nullptr;
         mtsInterfaceProvidedOrOutput * ServerInterface = nullptr;
         bool Swapped = false;
+        // "client:interface - server:interface"
+        std::string Connection;
     };
     bool FindLocalEnds(const char * operation, const std::string & clientComponentName,
                        const std::string & clientInterfaceName, const std::string & serverComponentName,

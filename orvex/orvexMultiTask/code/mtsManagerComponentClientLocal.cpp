@@ -10,12 +10,6 @@
 #include <mtsManagerLocal.h>
 
 namespace {
-    // "client:interface - server:interface"
-    std::string ConnectionText(const std::string & clientComponentName, const std::string & clientInterfaceName,
-                               const std::string & serverComponentName, const std::string & serverInterfaceName) {
-        return clientComponentName + ":" + clientInterfaceName + " - " + serverComponentName + ":" + serverInterfaceName;
-    }
-
     // what became of an input interface: component "c" input interface "i" <outcome> output interface "o"
     std::string InputOutputText(const std::string & clientComponentName, const std::string & clientInterfaceName,
                                 const std::string & serverInterfaceName, const char * outcome) {
@@ -55,6 +49,8 @@ bool mtsManagerComponentClient::FindLocalEnds(const char * operation, const std:
     }
     ends.ServerInterface = ends.Server->GetInterfaceProvidedOrOutput(serverInterfaceName);
     ends.Swapped = false;
+    ends.Connection = clientComponentName + ":" + clientInterfaceName + " - " + serverComponentName + ":"
+        + serverInterfaceName;
     if (ends.ServerInterface) {
         return true;
     }
@@ -92,8 +88,7 @@ bool mtsManagerComponentClient::ConnectLocally(const std::string & clientCompone
         return ConnectLocally(serverComponentName, serverInterfaceName, clientComponentName, clientInterfaceName,
                               clientProcessName);
     }
-    const std::string connection = ConnectionText(clientComponentName, clientInterfaceName, serverComponentName,
-                                                  serverInterfaceName);
+    const std::string & connection = ends.Connection;
     mtsInterfaceProvided * provided = dynamic_cast<mtsInterfaceProvided *>(ends.ServerInterface);
     if (!provided) {
         // an output interface, served by an input interface
@@ -197,8 +192,7 @@ bool mtsManagerComponentClient::DisconnectLocally(const std::string & clientComp
     if (ends.Swapped) {
         return DisconnectLocally(serverComponentName, serverInterfaceName, clientComponentName, clientInterfaceName);
     }
-    const std::string connection = ConnectionText(clientComponentName, clientInterfaceName, serverComponentName,
-                                                  serverInterfaceName);
+    const std::string & connection = ends.Connection;
     mtsInterfaceProvided * provided = dynamic_cast<mtsInterfaceProvided *>(ends.ServerInterface);
     if (!provided) {
         mtsInterfaceRequiredOrInput * input = GetInterfaceInput(*ends.Client, clientInterfaceName);

@@ -338,6 +338,43 @@ bool mtsManagerComponentClient::DisconnectCleanup(const std::string & componentN
 
 bool mtsManagerComponentClient::ConnectOutcome(const mtsDescriptionConnection & connectionDescription)
 {
-    CMN_LOG_CLASS_RUN_ERROR << "ConnectOutcome: not built yet" << std::endl;
-    return false;
+    mtsManagerLocal * localManager = mtsManagerLocal::GetInstance();
+    const mtsDescriptionConnection::Endpoint & client = connectionDescription.Client;
+    const mtsDescriptionConnection::Endpoint & server = connectionDescription.Server;
+    if (client.ProcessName != server.ProcessName) {
+        if (!localManager->Connect(client.ProcessName, client.ComponentName, client.InterfaceName, server.ProcessName,
+                                   server.ComponentName, server.InterfaceName, 10)) {
+            CMN_LOG_CLASS_RUN_ERROR << "InterfaceLCMCommands_ComponentConnect: failed to execute \"Component Connect\": "
+                                    << connectionDescription << std::endl;
+            return false;
+        }
+        CMN_LOG_CLASS_RUN_VERBOSE << "InterfaceLCMCommands_ComponentConnect: successfully connected: "
+                                  << connectionDescription << std::endl;
+        return true;
+    }
+    // Both ends here: the global manager records the pair, this client binds it, and the global
+    // manager confirms it.
+    const int connectionID = localManager->ConnectSetup(client.ComponentName, client.InterfaceName, server.ComponentName,
+                                                        server.InterfaceName);
+    if ((connectionID < 0) || (static_cast<unsigned int>(connectionID) == mtsManagerLocal::InvalidConnectionID)) {
+        CMN_LOG_CLASS_RUN_ERROR << "InterfaceLCMCommands_ComponentConnect: failed to execute \"Connect Setup\": "
+                                << connectionDescription << std::endl;
+        return false;
+    }
+    if (!ConnectLocally(client.ComponentName, client.InterfaceName, server.ComponentName, server.InterfaceName,
+                        client.ProcessName)) {
+        // nothing stands: the recorded id is taken back rather than confirmed
+        CMN_LOG_CLASS_RUN_ERROR << "InterfaceLCMCommands_ComponentConnect: failed to execute \"Connect Locally\": "
+                                << connectionDescription << std::endl;
+        localManager->Disconnect(static_cast<unsigned int>(connectionID));
+        return false;
+    }
+    // an unconfirmed pair is undone, with its own line
+    if (!localManager->ConnectNotify(connectionID, client.ComponentName, client.InterfaceName, server.ComponentName,
+                                     server.InterfaceName)) {
+        return false;
+    }
+    CMN_LOG_CLASS_RUN_VERBOSE << "InterfaceLCMCommands_ComponentConnect: successfully connected: " << connectionDescription
+                              << std::endl;
+    return true;
 }

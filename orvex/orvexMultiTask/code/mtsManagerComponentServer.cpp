@@ -197,11 +197,13 @@ void mtsManagerComponentServer::SetClientConnector(const ClientConnector & conne
     ConnectClient = connector;
 }
 
-bool mtsManagerComponentServer::ConnectThroughLocalManager(const std::string &, const std::string &)
+bool mtsManagerComponentServer::ConnectThroughLocalManager(const std::string & processName, const std::string & interfaceName)
 {
-    // the local manager's connect by six names is not part of this build yet
-    CMN_LOG_INIT_ERROR << "AddNewClientProcess: connect through the local manager: not built yet" << std::endl;
-    return false;
+    // the server's interface for that process, joined to the process's client
+    mtsManagerLocal * localManager = mtsManagerLocal::GetInstance();
+    return localManager->Connect(localManager->GetProcessName(), GetNameOfManagerComponentServer(), interfaceName,
+                                 processName, GetNameOfManagerComponentClientFor(processName),
+                                 GetNameOfInterfaceLCMProvided(), 10);
 }
 
 void mtsManagerComponentServer::GetNamesOfProcesses(std::vector<std::string> & processList) const

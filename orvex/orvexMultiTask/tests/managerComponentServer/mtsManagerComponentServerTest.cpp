@@ -317,7 +317,7 @@ TEST_F(mtsManagerComponentServerTest, AFailedConnectionLeavesTheProcessUnknownAn
     EXPECT_NE(nullptr, Server.GetInterfaceGCMFunctionSet("P", 0));
 }
 
-TEST(mtsManagerComponentServerSetup, OneServerPerRegistryAndTheDefaultConnectionIsNotBuilt)
+TEST(mtsManagerComponentServerSetup, OneServerPerRegistryAndTheDefaultConnectionGoesThroughTheLocalManager)
 {
     mtsManagerGlobal registry;
     {
@@ -326,8 +326,11 @@ TEST(mtsManagerComponentServerSetup, OneServerPerRegistryAndTheDefaultConnection
         EXPECT_THROW(mtsManagerComponentServer second(&registry), std::runtime_error);
         EXPECT_EQ(&first, registry.GetManagerComponentServer());
         cmnLogCapture log;
-        EXPECT_FALSE(first.AddNewClientProcess("Q"));
-        EXPECT_TRUE(Contains(log.Text(), "not built yet"));
+        // the local manager's own server already holds this link: its global manager refuses it again
+        EXPECT_FALSE(first.AddNewClientProcess("LCM"));
+        EXPECT_TRUE(Contains(log.Text(), "InterfaceLCMCommands_ComponentConnect: failed to execute \"Connect Setup\""));
+        EXPECT_TRUE(Contains(log.Text(), "AddNewClientProcess: failed to connect: LCM:MCS:InterfaceGCMRequiredForLCM - "
+                                         "LCM:LCM_MCC:InterfaceLCMProvided"));
     }
     EXPECT_EQ(nullptr, registry.GetManagerComponentServer());
 }

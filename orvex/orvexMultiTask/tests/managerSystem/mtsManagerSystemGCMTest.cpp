@@ -19,13 +19,8 @@ namespace {
             Client = dynamic_cast<mtsManagerComponentClient *>(LocalManager->GetComponent("GCM_MCC"));
             ASSERT_NE(nullptr, Client);
         }
-        // Components admitted before are joined to the client in the admitting thread; once the
-        // client runs, the requests are queued to it.
         void StartAll(void) {
-            LocalManager->CreateAll();
-            ASSERT_TRUE(LocalManager->WaitForStateAll(mtsComponentState::READY, 10.0));
-            LocalManager->StartAll();
-            ASSERT_TRUE(LocalManager->WaitForStateAll(mtsComponentState::ACTIVE, 10.0));
+            ASSERT_TRUE(managerSystemStartAll(*LocalManager));
         }
         void TearDown(void) override {
             LocalManager->Cleanup();

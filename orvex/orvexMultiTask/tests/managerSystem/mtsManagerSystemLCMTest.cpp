@@ -6,7 +6,6 @@
 #include <mtsManagerGlobal.h>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
     typedef std::vector<std::string> Names;
@@ -23,24 +22,16 @@ namespace {
             ASSERT_NE(nullptr, Client);
             ASSERT_NE(nullptr, Server);
         }
-        // Components admitted before are joined to the client in the admitting thread; once the
-        // client runs, the requests are queued to it.
         void StartAll(void) {
-            LocalManager->CreateAll();
-            ASSERT_TRUE(LocalManager->WaitForStateAll(mtsComponentState::READY, 10.0));
-            LocalManager->StartAll();
-            ASSERT_TRUE(LocalManager->WaitForStateAll(mtsComponentState::ACTIVE, 10.0));
+            ASSERT_TRUE(managerSystemStartAll(*LocalManager));
         }
         void TearDown(void) override {
             LocalManager->Cleanup();
-            for (auto & component : Admitted) {
-                component.release();   // gone with the local manager's clean-up or still held by it
-            }
         }
+        // in the local manager until the process ends (each test is a process of its own)
         template <class _component>
         _component & Admit(const std::string & name) {
             _component * component = new _component(name);
-            Admitted.emplace_back(component);
             EXPECT_TRUE(LocalManager->AddComponent(component)) << name;
             return *component;
         }
@@ -60,7 +51,6 @@ namespace {
         mtsManagerLocal * LocalManager = nullptr;
         mtsManagerComponentClient * Client = nullptr;
         mtsManagerComponentServer * Server = nullptr;
-        std::vector<std::unique_ptr<mtsComponent> > Admitted;
     };
 }
 
@@ -110,7 +100,8 @@ TEST_F(mtsManagerSystemLCM, AComponentCreatesStartsStopsAndResumesAnother)
     mtsComponent * component = LocalManager->GetComponent("Loaded");
     ASSERT_NE(nullptr, component);
     EXPECT_EQ("managerSystemLoadedComponent", component->Services()->GetName());
-    Admitted.emplace_back(component);
+    // joined to the client by its own thread while it created the component: done on return
+    EXPECT_NE(nullptr, Client->GetConnectedInterface("InterfaceComponentRequiredForLoaded"));
 
     const auto state = [&user, &description]() {
         mtsComponentState state;

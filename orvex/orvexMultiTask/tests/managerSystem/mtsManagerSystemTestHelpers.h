@@ -85,6 +85,19 @@ private:
     std::vector<std::string> Events;
 };
 
+// Creates and starts every component of the process, manager components included. Components
+// admitted before are joined to the client in the admitting thread; once the client runs, such
+// requests are queued to it.
+inline bool managerSystemStartAll(mtsManagerLocal & localManager)
+{
+    localManager.CreateAll();
+    if (!localManager.WaitForStateAll(mtsComponentState::READY, 10.0)) {
+        return false;
+    }
+    localManager.StartAll();
+    return localManager.WaitForStateAll(mtsComponentState::ACTIVE, 10.0);
+}
+
 // A server with a provided interface "Provided" holding the void command "Reset".
 class managerSystemServer: public mtsComponent
 {

@@ -74,8 +74,9 @@ public:
     // "InterfaceComponentRequiredFor<component>" and the component's function set; true at once for
     // a component already known. Connects nothing.
     bool AddNewClientComponent(const std::string & clientComponentName);
-    // Connects two components of this process: at once in the caller's thread while the client is
-    // not active, else queued through the "Self" copy. False only when that copy cannot be had.
+    // Connects two components of this process. Where the request can be carried out at once (the
+    // client is not active, or this is its thread) the answer is its outcome; otherwise it is queued
+    // through the "Self" copy and true says it was handed on (false: no copy, or the queue refused).
     bool Connect(const std::string & clientComponentName, const std::string & clientInterfaceRequiredName,
                  const std::string & serverComponentName, const std::string & serverInterfaceProvidedName);
 
@@ -256,6 +257,8 @@ private:
         mtsComponent * Server = nullptr;
         mtsInterfaceProvidedOrOutput * ServerInterface = nullptr;
         bool Swapped = false;
+        // "client:interface - server:interface"
+        std::string Connection;
     };
     bool FindLocalEnds(const char * operation, const std::string & clientComponentName,
                        const std::string & clientInterfaceName, const std::string & serverComponentName,

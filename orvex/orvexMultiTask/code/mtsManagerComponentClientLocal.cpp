@@ -10,12 +10,6 @@
 #include <mtsManagerLocal.h>
 
 namespace {
-    // "client:interface - server:interface"
-    std::string ConnectionText(const std::string & clientComponentName, const std::string & clientInterfaceName,
-                               const std::string & serverComponentName, const std::string & serverInterfaceName) {
-        return clientComponentName + ":" + clientInterfaceName + " - " + serverComponentName + ":" + serverInterfaceName;
-    }
-
     // what became of an input interface: component "c" input interface "i" <outcome> output interface "o"
     std::string InputOutputText(const std::string & clientComponentName, const std::string & clientInterfaceName,
                                 const std::string & serverInterfaceName, const char * outcome) {
@@ -55,6 +49,8 @@ bool mtsManagerComponentClient::FindLocalEnds(const char * operation, const std:
     }
     ends.ServerInterface = ends.Server->GetInterfaceProvidedOrOutput(serverInterfaceName);
     ends.Swapped = false;
+    ends.Connection = clientComponentName + ":" + clientInterfaceName + " - " + serverComponentName + ":"
+        + serverInterfaceName;
     if (ends.ServerInterface) {
         return true;
     }
@@ -92,8 +88,7 @@ bool mtsManagerComponentClient::ConnectLocally(const std::string & clientCompone
         return ConnectLocally(serverComponentName, serverInterfaceName, clientComponentName, clientInterfaceName,
                               clientProcessName);
     }
-    const std::string connection = ConnectionText(clientComponentName, clientInterfaceName, serverComponentName,
-                                                  serverInterfaceName);
+    const std::string & connection = ends.Connection;
     mtsInterfaceProvided * provided = dynamic_cast<mtsInterfaceProvided *>(ends.ServerInterface);
     if (!provided) {
         // an output interface, served by an input interface
@@ -197,8 +192,7 @@ bool mtsManagerComponentClient::DisconnectLocally(const std::string & clientComp
     if (ends.Swapped) {
         return DisconnectLocally(serverComponentName, serverInterfaceName, clientComponentName, clientInterfaceName);
     }
-    const std::string connection = ConnectionText(clientComponentName, clientInterfaceName, serverComponentName,
-                                                  serverInterfaceName);
+    const std::string & connection = ends.Connection;
     mtsInterfaceProvided * provided = dynamic_cast<mtsInterfaceProvided *>(ends.ServerInterface);
     if (!provided) {
         mtsInterfaceRequiredOrInput * input = GetInterfaceInput(*ends.Client, clientInterfaceName);
@@ -344,6 +338,43 @@ bool mtsManagerComponentClient::DisconnectCleanup(const std::string & componentN
 
 bool mtsManagerComponentClient::ConnectOutcome(const mtsDescriptionConnection & connectionDescription)
 {
-    CMN_LOG_CLASS_RUN_ERROR << "ConnectOutcome: not built yet" << std::endl;
-    return false;
+    mtsManagerLocal * localManager = mtsManagerLocal::GetInstance();
+    const mtsDescriptionConnection::Endpoint & client = connectionDescription.Client;
+    const mtsDescriptionConnection::Endpoint & server = connectionDescription.Server;
+    if (client.ProcessName != server.ProcessName) {
+        if (!localManager->Connect(client.ProcessName, client.ComponentName, client.InterfaceName, server.ProcessName,
+                                   server.ComponentName, server.InterfaceName, 10)) {
+            CMN_LOG_CLASS_RUN_ERROR << "InterfaceLCMCommands_ComponentConnect: failed to execute \"Component Connect\": "
+                                    << connectionDescription << std::endl;
+            return false;
+        }
+        CMN_LOG_CLASS_RUN_VERBOSE << "InterfaceLCMCommands_ComponentConnect: successfully connected: "
+                                  << connectionDescription << std::endl;
+        return true;
+    }
+    // Both ends here: the global manager records the pair, this client binds it, and the global
+    // manager confirms it.
+    const int connectionID = localManager->ConnectSetup(client.ComponentName, client.InterfaceName, server.ComponentName,
+                                                        server.InterfaceName);
+    if ((connectionID < 0) || (static_cast<unsigned int>(connectionID) == mtsManagerLocal::InvalidConnectionID)) {
+        CMN_LOG_CLASS_RUN_ERROR << "InterfaceLCMCommands_ComponentConnect: failed to execute \"Connect Setup\": "
+                                << connectionDescription << std::endl;
+        return false;
+    }
+    if (!ConnectLocally(client.ComponentName, client.InterfaceName, server.ComponentName, server.InterfaceName,
+                        client.ProcessName)) {
+        // nothing stands: the recorded id is taken back rather than confirmed
+        CMN_LOG_CLASS_RUN_ERROR << "InterfaceLCMCommands_ComponentConnect: failed to execute \"Connect Locally\": "
+                                << connectionDescription << std::endl;
+        localManager->Disconnect(static_cast<unsigned int>(connectionID));
+        return false;
+    }
+    // an unconfirmed pair is undone, with its own line
+    if (!localManager->ConnectNotify(connectionID, client.ComponentName, client.InterfaceName, server.ComponentName,
+                                     server.InterfaceName)) {
+        return false;
+    }
+    CMN_LOG_CLASS_RUN_VERBOSE << "InterfaceLCMCommands_ComponentConnect: successfully connected: " << connectionDescription
+                              << std::endl;
+    return true;
 }

@@ -313,7 +313,7 @@ TEST_F(mtsManagerComponentClientTest, ConnectBeforeTheClientRunsCallsTheHandlerI
     // no such components: the connection fails, and so does the call
     EXPECT_FALSE(Client.Connect("A", "Required", "B", "Provided"));
     // the handler ran before Connect returned, and nothing was queued
-    EXPECT_TRUE(clientTestContains(log.Text(), "ConnectOutcome: not built yet"));
+    EXPECT_TRUE(clientTestContains(log.Text(), "InterfaceLCMCommands_ComponentConnect: failed to execute \"Connect Setup\""));
     EXPECT_EQ(0u, Client.ProcessQueuedCommands());
 }
 
@@ -602,7 +602,7 @@ TEST_F(mtsManagerComponentClientTest, OneRunServesTheQueuedCommandsBeforeTheQueu
     clientTestLog log;
     Client.Run();
     const std::string text = log.Text();
-    const size_t command = text.find("ConnectOutcome: not built yet");
+    const size_t command = text.find("InterfaceLCMCommands_ComponentConnect: failed to execute \"Connect Setup\"");
     const size_t event = text.find("MCC ChangeState event, component = Arm");
     ASSERT_NE(std::string::npos, command);
     ASSERT_NE(std::string::npos, event);
@@ -669,7 +669,7 @@ TEST(mtsManagerComponentClientThread, ConnectOnARunningClientWithoutItsCopyTakes
     running.Stop();
     const std::string text = log.Text();
     EXPECT_TRUE(clientTestContains(text, "Connect: GeneralInterface not yet valid, initializing."));
-    const size_t request = text.find("ConnectOutcome: not built yet");
+    const size_t request = text.find("InterfaceLCMCommands_ComponentConnect: failed to execute \"Connect Setup\"");
     ASSERT_NE(std::string::npos, request);
     EXPECT_LT(request, text.find("_MCC: failed to create component: \"\" of type \"\""));
 }

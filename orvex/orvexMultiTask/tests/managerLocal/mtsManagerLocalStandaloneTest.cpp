@@ -38,7 +38,8 @@ namespace {
         return mtsManagerLocal::GetInstance()->FindComponent(componentName);
     }
 
-    const std::string ConnectRequestLine = "InterfaceComponentCommands_ComponentConnect: not built yet";
+    // a connection inside the process, made through the client and confirmed
+    const std::string ConnectRequestLine = "Connect: successfully established local connection: ";
 
     // a continuous task that is never started
     class managerLocalTestTask: public mtsTaskContinuous
@@ -78,8 +79,9 @@ TEST(mtsManagerLocalStandalone, FirstInstanceHoldsItsGlobalManagerAndBothManager
     EXPECT_LT(0u, pauses.Count(0.1));
     EXPECT_EQ(pauses.Total(), pauses.Count(0.1));
 
-    // the client's link to the server is requested inside the process; then it may forward logs
-    EXPECT_EQ(1u, log.Count(ConnectRequestLine));
+    // the client's link to the server, and the server's back to the client, are made inside the
+    // process; then it may forward logs
+    EXPECT_EQ(2u, log.Count(ConnectRequestLine));
     EXPECT_TRUE(log.Has("CreateManagerComponents: Successfully created manager components"));
     EXPECT_TRUE(manager->GetManagerComponentClient()->MCCReadyForLogForwarding.load());
     // the manager components are not users of the client
@@ -177,17 +179,18 @@ TEST(mtsManagerLocalStandalone, AddComponentAdmitsAUserComponentThroughTheClient
     mtsComponent managed("Managed");
     managed.EnableDynamicComponentManagement();
     ASSERT_TRUE(manager->AddComponent(&plain));
-    // registered with its internal interface, one pause for it, and one request to the client
+    // registered with its internal interface, one pause for it and one for the client's interface
+    // for it (registered by the connection), and one connection to the client
     EXPECT_TRUE(Registered("Plain") && InMap("Plain"));
     EXPECT_TRUE(GlobalManager()->FindInterfaceProvidedOrOutput("LCM", "Plain", "InterfaceInternalProvided"));
-    EXPECT_EQ(plain.GetNamesOfInterfacesProvided().size(), pauses.Count(0.1));
+    EXPECT_EQ(plain.GetNamesOfInterfacesProvided().size() + 1, pauses.Count(0.1));
     EXPECT_NE(nullptr, manager->GetManagerComponentClient()->GetInterfaceRequired("InterfaceComponentRequiredForPlain"));
     EXPECT_EQ(1u, log.Count(ConnectRequestLine));
     EXPECT_TRUE(log.Has("AddComponent: successfully added component to GCM: Plain"));
     EXPECT_TRUE(log.Has("AddComponent: connected user components \"Plain\" to manager component client \"LCM_MCC\""));
     EXPECT_TRUE(log.Has("AddComponent: successfully added component to LCM: Plain"));
 
-    // with "InterfaceInternalRequired": both internal connections are requested
+    // with "InterfaceInternalRequired": both internal connections are made
     log.Clear();
     ASSERT_TRUE(manager->AddComponent(&managed));
     EXPECT_EQ(2u, log.Count(ConnectRequestLine));

@@ -46,6 +46,14 @@ public:
     int GetConfiguration(void) const {
         return Configuration;
     }
+    // the link to the global manager is up; the manager proxy client clears it when it loses the
+    // global manager (written by its threads, read by others)
+    bool IsGCMActive(void) const {
+        return GCMConnected.load();
+    }
+    void SetGCMConnected(bool connected) {
+        GCMConnected.store(connected);
+    }
     const osaThreadId & GetMainThreadId(void) const {
         return MainThreadId;
     }
@@ -217,6 +225,7 @@ private:
     osaTimeServer TimeServer;
     std::string ProcessName;
     int Configuration = 0;
+    std::atomic<bool> GCMConnected{true};
     osaThreadId MainThreadId;
     static std::atomic<bool> KillAllCalled;
     static std::atomic<bool> LogForwardingEnabled;

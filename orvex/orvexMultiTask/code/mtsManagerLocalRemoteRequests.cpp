@@ -108,54 +108,6 @@ bool mtsManagerLocal::ConnectClientSideInterface(const mtsDescriptionConnection 
     MTS_MANAGER_LOCAL_NOT_BUILT("ConnectClientSideInterface", false);
 }
 
-void mtsManagerLocal::GetNamesOfCommands(std::vector<std::string> &, const std::string &, const std::string &,
-                                         const std::string &)
-{
-    MTS_MANAGER_LOCAL_NOT_BUILT("GetNamesOfCommands", );
-}
-
-void mtsManagerLocal::GetNamesOfEventGenerators(std::vector<std::string> &, const std::string &, const std::string &,
-                                                const std::string &)
-{
-    MTS_MANAGER_LOCAL_NOT_BUILT("GetNamesOfEventGenerators", );
-}
-
-void mtsManagerLocal::GetNamesOfFunctions(std::vector<std::string> &, const std::string &, const std::string &,
-                                          const std::string &)
-{
-    MTS_MANAGER_LOCAL_NOT_BUILT("GetNamesOfFunctions", );
-}
-
-void mtsManagerLocal::GetNamesOfEventHandlers(std::vector<std::string> &, const std::string &, const std::string &,
-                                              const std::string &)
-{
-    MTS_MANAGER_LOCAL_NOT_BUILT("GetNamesOfEventHandlers", );
-}
-
-void mtsManagerLocal::GetDescriptionOfCommand(std::string &, const std::string &, const std::string &,
-                                              const std::string &, const std::string &)
-{
-    MTS_MANAGER_LOCAL_NOT_BUILT("GetDescriptionOfCommand", );
-}
-
-void mtsManagerLocal::GetDescriptionOfEventGenerator(std::string &, const std::string &, const std::string &,
-                                                     const std::string &, const std::string &)
-{
-    MTS_MANAGER_LOCAL_NOT_BUILT("GetDescriptionOfEventGenerator", );
-}
-
-void mtsManagerLocal::GetDescriptionOfFunction(std::string &, const std::string &, const std::string &,
-                                               const std::string &, const std::string &)
-{
-    MTS_MANAGER_LOCAL_NOT_BUILT("GetDescriptionOfFunction", );
-}
-
-void mtsManagerLocal::GetDescriptionOfEventHandler(std::string &, const std::string &, const std::string &,
-                                                   const std::string &, const std::string &)
-{
-    MTS_MANAGER_LOCAL_NOT_BUILT("GetDescriptionOfEventHandler", );
-}
-
 bool mtsManagerLocal::GetInterfaceProvidedDescription(const std::string &, const std::string &,
                                                       mtsInterfaceCommon::InterfaceProvidedDescription &,
                                                       const std::string &)

@@ -4,6 +4,11 @@
 // back. Every case is a process of its own (the local manager is one per process).
 #include <mtsManagerProxyClient.h>
 
+#include <mtsComponent.h>
+#include <mtsFunctionVoid.h>
+#include <mtsGenericObjectProxy.h>
+#include <mtsInterfaceProvided.h>
+#include <mtsInterfaceRequired.h>
 #include <mtsManagerLocal.h>
 
 #include "mtsProxyBaseTestEndpoints.h"
@@ -517,11 +522,6 @@ TEST_F(ManagerProxyClientTest, IncomingCallsReachTheLocalManager)
     EXPECT_NE(capture.Text().find("CreateComponentProxy: not built yet"), std::string::npos) << capture.Text();
     EXPECT_NE(capture.Text().find("ConnectServerSideInterface: not built yet"), std::string::npos) << capture.Text();
 
-    // an unknown component has no names
-    mtsManagerProxy::StringSeq names{"left over"};
-    callback->GetNamesOfCommands("NoSuchComponent", "Provided", names);
-    EXPECT_TRUE(names.empty());
-
     // a failed description answers false with the empty default
     mtsManagerProxy::InterfaceProvidedDescription provided;
     capture.Clear();
@@ -546,6 +546,155 @@ TEST(ManagerProxyClientStatic, EndpointTextAndConnectionKey)
     ASSERT_NE(services, nullptr);
     EXPECT_EQ(services->GetName(), "mtsManagerProxyClient");
     EXPECT_EQ(services->GetLibraryName(), "orvexMultiTask");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Element queries on a component of this process, asked by the global manager over the link.
+
+class QueriedComponent: public mtsComponent
+{
+public:
+    QueriedComponent(void): mtsComponent("Queried") {
+        mtsInterfaceProvided * provided = AddInterfaceProvided("Provided");
+        provided->AddCommandVoid(&QueriedComponent::Reset, this, "Reset");
+        provided->AddCommandWrite(&QueriedComponent::SetGoal, this, "SetGoal", mtsDouble());
+        provided->AddCommandRead(&QueriedComponent::GetPosition, this, "GetPosition", mtsDouble());
+        provided->AddCommandQualifiedRead(&QueriedComponent::Scale, this, "Scale", mtsDouble(), mtsInt());
+        provided->AddEventVoid("Moved");
+        provided->AddEventWrite("Progress", mtsInt());
+        mtsInterfaceRequired * required = AddInterfaceRequired("Required");
+        required->AddFunction("Go", Go);
+        required->AddEventHandlerVoid(&QueriedComponent::Reset, this, "Moved");
+        required->AddEventHandlerWrite(&QueriedComponent::SetGoal, this, "Progress");
+    }
+    void Reset(void) {}
+    void SetGoal(const mtsDouble &) {}
+    void GetPosition(mtsDouble &) const {}
+    void Scale(const mtsDouble &, mtsInt &) const {}
+    mtsFunctionVoid Go;
+};
+
+class ManagerProxyClientQueryTest: public ManagerProxyClientTest
+{
+protected:
+    void SetUp(void) override {
+        ManagerProxyClientTest::SetUp();
+        ASSERT_TRUE(Manager->AddComponent(&Component));
+        Start();
+        Callback = Host.Servant->Callback();
+        ASSERT_TRUE(Callback);
+    }
+    void TearDown(void) override {
+        Client->StopProxy();
+        Manager->RemoveComponent(&Component);
+    }
+    QueriedComponent Component;
+    mtsManagerProxy::ManagerClientPrx Callback;
+};
+
+TEST_F(ManagerProxyClientQueryTest, DescriptionTexts)
+{
+    enum Kind { COMMAND, EVENT_GENERATOR, FUNCTION, EVENT_HANDLER };
+    struct Case {
+        Kind Query;
+        std::string Component, Interface, Name, Expected;
+    };
+    const std::string unchanged = "unchanged";
+    const std::vector<Case> cases = {
+        {COMMAND, "Queried", "Provided", "V) Reset", "Argument type: (none)"},
+        {COMMAND, "Queried", "Provided", "W) SetGoal", "Argument type: mtsDouble"},
+        {COMMAND, "Queried", "Provided", "R) GetPosition", "Argument type: mtsDouble"},
+        {COMMAND, "Queried", "Provided", "Q) Scale", "Argument1 type: mtsDouble\nArgument2 type: mtsInt"},
+        {COMMAND, "Queried", "Provided", "V) X", "No void command found for X"},
+        {COMMAND, "Queried", "Provided", "W) Reset", "No write command found for Reset"},
+        {COMMAND, "Queried", "Provided", "R) X", "No read command found for X"},
+        {COMMAND, "Queried", "Provided", "Q) X", "No qualified read command found for X"},
+        // a name too short for a name proper finds nothing
+        {COMMAND, "Queried", "Provided", "V)", "No void command found for "},
+        {COMMAND, "Queried", "Provided", "v) x", "Failed to get command description"},
+        {EVENT_GENERATOR, "Queried", "Provided", "V) Moved", "Argument type: (none)"},
+        {EVENT_GENERATOR, "Queried", "Provided", "W) Progress", "Argument type: mtsInt"},
+        {EVENT_GENERATOR, "Queried", "Provided", "V) X", "No void event generator found"},
+        {EVENT_GENERATOR, "Queried", "Provided", "W) X", "No write event generator found"},
+        {EVENT_GENERATOR, "Queried", "Provided", "R) Moved", "Failed to get event generator description"},
+        {FUNCTION, "Queried", "Required", "V) Go", "Resource argument type: "},
+        {FUNCTION, "Queried", "Required", "anything", "Resource argument type: "},
+        {EVENT_HANDLER, "Queried", "Required", "V) Moved", "Argument type: (none)"},
+        {EVENT_HANDLER, "Queried", "Required", "W) Progress", "Argument type: mtsDouble"},
+        {EVENT_HANDLER, "Queried", "Required", "V) X", "No void event handler found"},
+        {EVENT_HANDLER, "Queried", "Required", "W) X", "No write event handler found"},
+        {EVENT_HANDLER, "Queried", "Required", "Q) Moved", "Failed to get event handler description"},
+        // a missing component or interface leaves the text as it was (empty over the wire)
+        {COMMAND, "NoSuch", "Provided", "V) Reset", ""},
+        {COMMAND, "Queried", "NoSuch", "V) Reset", ""},
+        {EVENT_GENERATOR, "Queried", "Required", "V) Moved", ""},
+        {FUNCTION, "Queried", "Provided", "V) Go", ""},
+        {EVENT_HANDLER, "NoSuch", "Required", "V) Moved", ""},
+    };
+    for (const Case & test : cases) {
+        SCOPED_TRACE(test.Component + ":" + test.Interface + ":" + test.Name);
+        std::string text = unchanged;
+        switch (test.Query) {
+        case COMMAND: Callback->GetDescriptionOfCommand(test.Component, test.Interface, test.Name, text); break;
+        case EVENT_GENERATOR: Callback->GetDescriptionOfEventGenerator(test.Component, test.Interface, test.Name, text); break;
+        case FUNCTION: Callback->GetDescriptionOfFunction(test.Component, test.Interface, test.Name, text); break;
+        case EVENT_HANDLER: Callback->GetDescriptionOfEventHandler(test.Component, test.Interface, test.Name, text); break;
+        }
+        EXPECT_EQ(text, test.Expected);
+        // in the process, a text that cannot be had is left as the caller had it
+        std::string local = unchanged;
+        switch (test.Query) {
+        case COMMAND: Manager->GetDescriptionOfCommand(local, test.Component, test.Interface, test.Name, ""); break;
+        case EVENT_GENERATOR: Manager->GetDescriptionOfEventGenerator(local, test.Component, test.Interface, test.Name, ""); break;
+        case FUNCTION: Manager->GetDescriptionOfFunction(local, test.Component, test.Interface, test.Name, ""); break;
+        case EVENT_HANDLER: Manager->GetDescriptionOfEventHandler(local, test.Component, test.Interface, test.Name, ""); break;
+        }
+        EXPECT_EQ(local, test.Expected.empty() ? unchanged : test.Expected);
+    }
+}
+
+TEST_F(ManagerProxyClientQueryTest, OnlyAnUnservedCommandKindIsLogged)
+{
+    cmnLogCapture capture;
+    std::string text;
+    Manager->GetDescriptionOfCommand(text, "Queried", "Provided", "v) x", "");
+    EXPECT_EQ(text, "Failed to get command description");
+    EXPECT_NE(capture.Text().find("GetDescriptionOfCommand: type of command not handled for command \"v) x\""),
+              std::string::npos) << capture.Text();
+    capture.Clear();
+    Manager->GetDescriptionOfEventGenerator(text, "Queried", "Provided", "R) Moved", "");
+    Manager->GetDescriptionOfEventHandler(text, "Queried", "Required", "Q) Moved", "");
+    Manager->GetDescriptionOfCommand(text, "NoSuch", "Provided", "V) Reset", "");
+    EXPECT_EQ(capture.Text().find("Error"), std::string::npos) << capture.Text();
+}
+
+TEST_F(ManagerProxyClientQueryTest, NameQueriesOfAnInterfaceThatCannotBeDescribedLeaveTheListAsItWas)
+{
+    const std::string process = Manager->GetProcessName();
+    cmnLogCapture capture;
+    std::vector<std::string> names{"kept"};
+    Manager->GetNamesOfCommands(names, "NoSuch", "Provided", "");
+    Manager->GetNamesOfEventGenerators(names, "NoSuch", "Provided", "");
+    Manager->GetNamesOfFunctions(names, "NoSuch", "Required", "");
+    Manager->GetNamesOfEventHandlers(names, "NoSuch", "Required", "");
+    EXPECT_EQ(names, std::vector<std::string>{"kept"});
+    const std::string text = capture.Text();
+    EXPECT_NE(text.find("GetNamesOfCommands: failed to get provided interface information: " + process + ":NoSuch:Provided"),
+              std::string::npos) << text;
+    EXPECT_NE(text.find("GetNamesOfEventGenerators: failed to get provided interface information: " + process
+                        + ":NoSuch:Provided"), std::string::npos) << text;
+    EXPECT_EQ(text.find("GetNamesOfFunctions"), std::string::npos) << text;
+    EXPECT_EQ(text.find("GetNamesOfEventHandlers"), std::string::npos) << text;
+
+    // over the wire the caller's list starts empty, and stays so
+    for (auto query : {&mtsManagerProxy::ManagerClientPrx::element_type::GetNamesOfCommands,
+                       &mtsManagerProxy::ManagerClientPrx::element_type::GetNamesOfEventGenerators,
+                       &mtsManagerProxy::ManagerClientPrx::element_type::GetNamesOfFunctions,
+                       &mtsManagerProxy::ManagerClientPrx::element_type::GetNamesOfEventHandlers}) {
+        mtsManagerProxy::StringSeq wireNames{"left over"};
+        (Callback.get()->*query)("NoSuch", "Provided", wireNames, Ice::noExplicitContext);
+        EXPECT_TRUE(wireNames.empty());
+    }
 }
 
 } // namespace

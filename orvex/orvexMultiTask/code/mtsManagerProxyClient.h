@@ -268,6 +268,8 @@ public:
     void OnServerDisconnect(const Ice::Exception & exception) override;
 
     static void Runner(ThreadArguments * arguments);
+    // The worker's body: activates a ready endpoint, starts the keep-alive thread and serves until
+    // the stop; does nothing to an endpoint that is not ready (a start given up, a stop).
     void StartClient(void);
 
     // seconds StartProxy waits for the worker thread

@@ -498,6 +498,23 @@ TEST_F(ManagerProxyClientTest, DeleteRightAfterStop)
     EXPECT_EQ(ThreadCount(), ThreadsBefore - HostThreads);
 }
 
+// The worker's body, run once the client has stopped (a worker later than the start's bound):
+// the client stays stopped and sends nothing.
+TEST_F(ManagerProxyClientTest, ALateWorkerLeavesAStoppedClientStopped)
+{
+    Start();
+    Client->StopProxy();
+    ASSERT_FALSE(Client->IsActiveProxy());
+    const size_t requests = Host.Servant->Requests().size();
+    ::testing::internal::CaptureStdout();
+    Client->StartClient();
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find(
+                  "mtsManagerProxyClient: worker thread came after the start was given up"), std::string::npos);
+    EXPECT_EQ(Client->GetProxyState(), mtsManagerProxyClient::PROXY_FINISHED);
+    EXPECT_FALSE(Client->AddProcess("P"));
+    EXPECT_EQ(Host.Servant->Requests().size(), requests);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The global manager's calls, made through the callback proxy the stand-in kept.
 

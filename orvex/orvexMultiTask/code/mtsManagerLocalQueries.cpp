@@ -36,6 +36,33 @@ namespace {
         mtsComponent * component = manager.GetComponent(componentName);
         return component ? component->GetInterfaceRequired(interfaceName) : nullptr;
     }
+
+    // The text on a void or write event (or event handler): "(none)" or the argument's class name.
+    template <class _voidFinderType, class _writeFinderType>
+    void DescribeEvent(std::string & description, const std::string & prefixedName, _voidFinderType findVoid,
+                       _writeFinderType findWrite, const char * noVoid, const char * noWrite, const char * failure)
+    {
+        const std::string name = mtsInterfaceElementNames::NameProper(prefixedName);
+        description = "Argument type: ";
+        switch (prefixedName.empty() ? '\0' : prefixedName[0]) {
+        case 'V':
+            if (findVoid(name)) {
+                description += "(none)";
+            } else {
+                description = noVoid;
+            }
+            break;
+        case 'W':
+            if (const mtsCommandWriteBase * event = findWrite(name)) {
+                description += ClassNameOf(event->GetArgumentPrototype());
+            } else {
+                description = noWrite;
+            }
+            break;
+        default:
+            description = failure;
+        }
+    }
 }
 
 void mtsManagerLocal::GetNamesOfCommands(std::vector<std::string> & names, const std::string & componentName,
@@ -134,28 +161,12 @@ void mtsManagerLocal::GetDescriptionOfEventGenerator(std::string & description, 
 {
     const mtsInterfaceProvided * provided = FindInterface<mtsInterfaceProvided>(*this, componentName,
                                                                                 interfaceProvidedName);
-    if (!provided) {
-        return;
-    }
-    const std::string name = mtsInterfaceElementNames::NameProper(eventGeneratorName);
-    description = "Argument type: ";
-    switch (eventGeneratorName.empty() ? '\0' : eventGeneratorName[0]) {
-    case 'V':
-        if (provided->FindOwnEventVoid(name)) {
-            description += "(none)";
-        } else {
-            description = "No void event generator found";
-        }
-        break;
-    case 'W':
-        if (const mtsMulticastCommandWriteBase * event = provided->FindOwnEventWrite(name)) {
-            description += ClassNameOf(event->GetArgumentPrototype());
-        } else {
-            description = "No write event generator found";
-        }
-        break;
-    default:
-        description = "Failed to get event generator description";
+    if (provided) {
+        DescribeEvent(description, eventGeneratorName,
+                      [provided](const std::string & name) { return provided->FindOwnEventVoid(name); },
+                      [provided](const std::string & name) { return provided->FindOwnEventWrite(name); },
+                      "No void event generator found", "No write event generator found",
+                      "Failed to get event generator description");
     }
 }
 
@@ -175,27 +186,11 @@ void mtsManagerLocal::GetDescriptionOfEventHandler(std::string & description, co
 {
     const mtsInterfaceRequired * required = FindInterface<mtsInterfaceRequired>(*this, componentName,
                                                                                 interfaceRequiredName);
-    if (!required) {
-        return;
-    }
-    const std::string name = mtsInterfaceElementNames::NameProper(eventHandlerName);
-    description = "Argument type: ";
-    switch (eventHandlerName.empty() ? '\0' : eventHandlerName[0]) {
-    case 'V':
-        if (required->GetEventHandlerVoid(name)) {
-            description += "(none)";
-        } else {
-            description = "No void event handler found";
-        }
-        break;
-    case 'W':
-        if (const mtsCommandWriteBase * handler = required->GetEventHandlerWrite(name)) {
-            description += ClassNameOf(handler->GetArgumentPrototype());
-        } else {
-            description = "No write event handler found";
-        }
-        break;
-    default:
-        description = "Failed to get event handler description";
+    if (required) {
+        DescribeEvent(description, eventHandlerName,
+                      [required](const std::string & name) { return required->GetEventHandlerVoid(name); },
+                      [required](const std::string & name) { return required->GetEventHandlerWrite(name); },
+                      "No void event handler found", "No write event handler found",
+                      "Failed to get event handler description");
     }
 }

@@ -184,6 +184,14 @@ void mtsManagerComponentServer::ForgetProcess(const std::string & processName, c
     RemoveInterfaceRequired(GetNameOfInterfaceGCMRequiredFor(processName), true);
 }
 
+void mtsManagerComponentServer::DetachFromGlobalManager(void)
+{
+    if (GCM) {
+        GCM->ReleaseManagerComponentServer(this);
+        GCM = nullptr;
+    }
+}
+
 void mtsManagerComponentServer::SetClientConnector(const ClientConnector & connector)
 {
     ConnectClient = connector;

@@ -89,6 +89,9 @@ public:
     bool AddNewClientProcess(const std::string & processName);
     // the step that connects back; the default goes through the local manager
     void SetClientConnector(const ClientConnector & connector);
+    // Clears the global manager's pointer to this server and this server's to it, so that neither
+    // destructor touches the other; for the owner that deletes the two in either order.
+    void DetachFromGlobalManager(void);
 
     void GetNamesOfProcesses(std::vector<std::string> & processList) const;
 

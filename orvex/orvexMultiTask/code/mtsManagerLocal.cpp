@@ -5,43 +5,277 @@
 #include <mtsGenericObjectProxy.h>
 #include <mtsInterfaceProvided.h>
 #include <mtsInterfaceRequired.h>
-#include <mtsManagerComponentBase.h>
+#include <mtsManagerComponentClient.h>
+#include <mtsManagerComponentServer.h>
+#include <mtsManagerGlobal.h>
+#include <mtsManagerProxyServer.h>
+#include <mtsProxyBaseSupport.h>
+#include <mtsTask.h>
 #include <mtsTaskContinuous.h>
 
 #include <cmnClassRegister.h>
 #include <cmnDeSerializer.h>
+#include <cmnThrow.h>
+#include <osaSleep.h>
 
 #include <cstdio>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 
 CMN_IMPLEMENT_SERVICES(mtsManagerLocal)
 
 std::atomic<bool> mtsManagerLocal::KillAllCalled(false);
+constexpr unsigned int mtsManagerLocal::InvalidConnectionID;
 
 namespace {
     typedef std::lock_guard<std::recursive_mutex> Lock;
+
+    // The instance is published once whole; the lock makes the first creation one thread's, and is
+    // re-entered by that thread while the manager components it makes ask for the instance.
+    std::atomic<mtsManagerLocal *> Instance(nullptr);
+    std::recursive_mutex & InstanceMutex(void) {
+        static std::recursive_mutex * const mutex = new std::recursive_mutex;
+        return *mutex;
+    }
+    // the instance being set up, seen only by the thread that holds the lock
+    mtsManagerLocal * InstanceInSetUp = nullptr;
+
+    std::atomic<mtsManagerLocal::PauseFunctionType> PauseFunction(nullptr);
 }
 
 mtsManagerLocal::mtsManagerLocal(void):
-    ProcessName("LCM"),
     MainThreadId(osaGetCurrentThreadId()),
     ComponentMap("ComponentMap"),
     CurrentMainTask(nullptr)
 {
-    TimeServer.SetTimeOrigin();
-    ComponentMap.SetOwner(*this);
+    CMN_LOG_CLASS_INIT_VERBOSE << "Local component manager: STANDALONE mode" << std::endl;
+    SetupStandaloneGlobalManager();
+}
+
+mtsManagerLocal::mtsManagerLocal(mtsManagerGlobal & globalComponentManager):
+    MainThreadId(osaGetCurrentThreadId()),
+    ComponentMap("ComponentMap"),
+    CurrentMainTask(nullptr)
+{
+    Initialize();
+    ProcessName = mtsManagerGlobal::ProcessNameOfLCMWithGCM;
+    CMN_LOG_CLASS_INIT_VERBOSE << "Local component manager: NETWORK mode with GCM" << std::endl;
+    // registers "GCM" itself: an earlier AddProcess of that name would have made it the standalone road
+    if (!globalComponentManager.AddProcessObject(this, false)) {
+        CleanupSystemLogger();
+        cmnThrow(std::runtime_error("Failed to register process object to Global Component Manager"));
+    }
+    ManagerGlobal = &globalComponentManager;
+    Configuration = 2;
+    GCMConnected = true;
+}
+
+mtsManagerLocal::mtsManagerLocal(const std::string & globalComponentManagerIP, const std::string & thisProcessName,
+                                 const std::string & thisProcessIP):
+    ProcessName(thisProcessName),
+    GlobalComponentManagerIP(globalComponentManagerIP),
+    ProcessIP(thisProcessIP),
+    MainThreadId(osaGetCurrentThreadId()),
+    ComponentMap("ComponentMap"),
+    CurrentMainTask(nullptr)
+{
+    Initialize();
+    if (!ConnectToGlobalComponentManager()) {
+        // no thread of the discarded instance may outlive it
+        CleanupSystemLogger();
+        cmnThrow(std::runtime_error("Failed to connect to Global Component Manager: " + GlobalComponentManagerIP));
+    }
+    GCMConnected = true;
+    GetIPAddressList(ProcessIPList);
+    Configuration = 1;
 }
 
 mtsManagerLocal::~mtsManagerLocal()
 {
+    Cleanup();
+}
+
+void mtsManagerLocal::Initialize(void)
+{
+    ComponentMap.SetOwner(*this);
+    TimeServer.SetTimeOrigin();
+}
+
+void mtsManagerLocal::SetupStandaloneGlobalManager(void)
+{
+    Initialize();
+    ProcessName = mtsManagerGlobal::ProcessNameOfLCMDefault;
+    std::unique_ptr<mtsManagerGlobal> globalComponentManager(new mtsManagerGlobal);
+    if (!globalComponentManager->AddProcess(ProcessName)) {
+        CleanupSystemLogger();
+        cmnThrow(std::runtime_error("Failed to register process name to Global Component Manager"));
+    }
+    if (!globalComponentManager->AddProcessObject(this, false)) {
+        CleanupSystemLogger();
+        cmnThrow(std::runtime_error("Failed to register process object to Global Component Manager"));
+    }
+    ManagerGlobal = globalComponentManager.release();
+    Configuration = 0;
+    GCMConnected = true;
+}
+
+bool mtsManagerLocal::ConnectToGlobalComponentManager(void)
+{
+    if (ProcessIP.empty()) {
+        std::vector<std::string> addresses;
+        GetIPAddressList(addresses);
+        if (addresses.empty()) {
+            CMN_LOG_CLASS_INIT_ERROR << "Failed to get local host ip address.  Check network interface status."
+                                     << std::endl;
+            return false;
+        }
+        ProcessIP = addresses.front();
+        CMN_LOG_CLASS_INIT_VERBOSE << "Ip of this process was not specified. First ip detected (" << ProcessIP
+                                   << ") will be used instead" << std::endl;
+    }
+    if (ProcessName.empty()) {
+        ProcessName = ProcessIP;
+        CMN_LOG_CLASS_INIT_VERBOSE << "Name of this process was not specified. Ip address (" << ProcessName
+                                   << ") will be used instead" << std::endl;
+    }
+    std::string port;
+    try {
+        port = mtsManagerProxyServer::GetGCMPortNumberAsString();
+    } catch (const std::exception & exception) {
+        // an unreadable properties file is a failure to connect, not an exception of the network layer
+        CMN_LOG_CLASS_INIT_ERROR << "ConnectToGlobalComponentManager: failed to read \"GCM.Port\" of \"config.GCM\": "
+                                 << mtsProxyBaseSupport::ExceptionText(exception) << std::endl;
+        CMN_LOG_CLASS_INIT_ERROR << "Failed to connect to Global Component Manager: " << GlobalComponentManagerIP
+                                 << std::endl;
+        return false;
+    }
+    const std::string endpoint = mtsManagerProxyServer::GetManagerCommunicatorID() + ":default -h "
+        + GlobalComponentManagerIP + " -p " + port;
+    // the manager proxy client that reaches the global manager there comes with the network layer
+    CMN_LOG_CLASS_INIT_ERROR << "ConnectToGlobalComponentManager: manager proxy client for \"" << endpoint
+                             << "\": not built yet" << std::endl;
+    CMN_LOG_CLASS_INIT_ERROR << "Failed to connect to Global Component Manager: " << GlobalComponentManagerIP
+                             << std::endl;
+    return false;
+}
+
+mtsManagerLocal * mtsManagerLocal::Publish(mtsManagerLocal * instance, const char * failureLine)
+{
+    InstanceInSetUp = instance;
+    instance->MainThreadId = osaGetCurrentThreadId();
+    if (!instance->CreateManagerComponents()) {
+        CMN_LOG_INIT_ERROR << failureLine << std::endl;
+    }
+    InstanceInSetUp = nullptr;
+    Instance.store(instance, std::memory_order_release);
+    return instance;
 }
 
 mtsManagerLocal * mtsManagerLocal::GetInstance(void)
 {
-    // Never destroyed: objects of any library may still read the clock while the process ends.
-    static mtsManagerLocal * const instance = new mtsManagerLocal;
+    if (mtsManagerLocal * instance = Instance.load(std::memory_order_acquire)) {
+        return instance;
+    }
+    std::lock_guard<std::recursive_mutex> lock(InstanceMutex());
+    if (mtsManagerLocal * instance = Instance.load(std::memory_order_acquire)) {
+        return instance;
+    }
+    if (InstanceInSetUp) {
+        return InstanceInSetUp;
+    }
+    return Publish(new mtsManagerLocal, "class mtsManagerLocal: GetInstance: Failed to add internal manager components");
+}
+
+mtsManagerLocal * mtsManagerLocal::GetInstance(const std::string & globalComponentManagerIP,
+                                               const std::string & thisProcessName,
+                                               const std::string & thisProcessIP)
+{
+    const bool standalone = globalComponentManagerIP.empty() && thisProcessName.empty() && thisProcessIP.empty();
+    mtsManagerLocal * instance = Instance.load(std::memory_order_acquire);
+    if (!instance) {
+        std::lock_guard<std::recursive_mutex> lock(InstanceMutex());
+        instance = Instance.load(std::memory_order_acquire);
+        if (!instance && InstanceInSetUp) {
+            return InstanceInSetUp;
+        }
+        if (!instance) {
+            if (standalone) {
+                instance = new mtsManagerLocal;
+                CMN_LOG_INIT_WARNING << "WARNING: Inter-process communication support is disabled" << std::endl;
+            } else {
+                // a throw leaves no instance
+                instance = new mtsManagerLocal(globalComponentManagerIP, thisProcessName, thisProcessIP);
+            }
+            return Publish(instance, "GetInstance: Failed to add internal manager components");
+        }
+    }
+    if (!standalone && (instance->Configuration != 1)) {
+        // the move of a running instance into the network comes with the network layer
+        CMN_LOG_INIT_ERROR << "GetInstance: reconfiguration to network mode: not built yet" << std::endl;
+    }
     return instance;
+}
+
+mtsManagerLocal * mtsManagerLocal::GetInstance(mtsManagerGlobal & globalComponentManager)
+{
+    if (mtsManagerLocal * instance = Instance.load(std::memory_order_acquire)) {
+        return instance;
+    }
+    std::lock_guard<std::recursive_mutex> lock(InstanceMutex());
+    if (mtsManagerLocal * instance = Instance.load(std::memory_order_acquire)) {
+        return instance;
+    }
+    if (InstanceInSetUp) {
+        return InstanceInSetUp;
+    }
+    return Publish(new mtsManagerLocal(globalComponentManager),
+                   "class mtsManagerLocal: GetInstance: Failed to add internal manager components");
+}
+
+void mtsManagerLocal::SetPauseFunction(PauseFunctionType pause)
+{
+    PauseFunction = pause;
+}
+
+void mtsManagerLocal::Pause(double seconds)
+{
+    const PauseFunctionType pause = PauseFunction.load();
+    (pause ? pause : &osaSleep)(seconds);
+}
+
+void mtsManagerLocal::Cleanup(void)
+{
+    if (CleanupCalled.exchange(true)) {
+        return;
+    }
+    // The log thread sends through the client: it ends, and lets go of the client, first.
+    CleanupSystemLogger();
+    SetLogForwardingClient(nullptr);
+    // The manager components' threads may call the global manager: they end before it goes.
+    mtsManagerComponentBase * const managerComponents[] = {ManagerComponentClient, ManagerComponentServer};
+    for (mtsManagerComponentBase * component : managerComponents) {
+        if (component) {
+            component->Kill();
+            component->WaitForState(mtsComponentState::FINISHED, 30.0);
+        }
+    }
+    // Neither the server's nor the global manager's destructor touches the other.
+    if (ManagerComponentServer) {
+        ManagerComponentServer->DetachFromGlobalManager();
+    }
+    GCMConnected = false;
+    delete ManagerGlobal;
+    ManagerGlobal = nullptr;
+    // Nothing may find them in the map once they are gone.
+    for (mtsManagerComponentBase * component : managerComponents) {
+        if (component) {
+            RemoveComponent(component->GetName(), false);
+            delete component;
+        }
+    }
+    ManagerComponentClient = nullptr;
+    ManagerComponentServer = nullptr;
 }
 
 std::string mtsManagerLocal::GetProcessName(const std::string &) const
@@ -67,6 +301,22 @@ void mtsManagerLocal::GetNamesOfComponents(std::vector<std::string> & names) con
     ComponentMap.GetNames(names);
 }
 
+mtsTask * mtsManagerLocal::GetComponentAsTask(const std::string & componentName) const
+{
+    return dynamic_cast<mtsTask *>(GetComponent(componentName));
+}
+
+bool mtsManagerLocal::FindComponent(const std::string & componentName) const
+{
+    return GetComponent(componentName) != nullptr;
+}
+
+namespace {
+    bool EndsWith(const std::string & text, const std::string & suffix) {
+        return (text.size() >= suffix.size()) && (text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0);
+    }
+}
+
 bool mtsManagerLocal::AddComponent(mtsComponent * component)
 {
     if (!component) {
@@ -81,25 +331,119 @@ bool mtsManagerLocal::AddComponent(mtsComponent * component)
         CMN_LOG_CLASS_INIT_DEBUG << "AddComponent: assigning name \"" << name << "\"" << std::endl;
         component->SetName(name);
     }
+    // The registry would take a name ending in "-END" as the end marker of another component, and
+    // the manager components' names as those of the manager components.
+    const bool isManagerComponent = (dynamic_cast<mtsManagerComponentBase *>(component) != nullptr);
+    if (EndsWith(name, "-END")
+        || (!isManagerComponent && (mtsManagerComponentBase::IsManagerComponentServer(name)
+                                    || mtsManagerComponentBase::IsManagerComponentClient(name)))) {
+        CMN_LOG_CLASS_INIT_ERROR << "AddComponent: invalid component name: \"" << name << "\"" << std::endl;
+        return false;
+    }
+    if (!ManagerGlobal || !ManagerGlobal->AddComponent(ProcessName, name)) {
+        CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to add component: " << name << std::endl;
+        return false;
+    }
+    // From here until the map holds the component, a failure takes the registration back, so that
+    // the name is not blocked for ever.
+    const auto withdraw = [this, &name]() {
+        ManagerGlobal->RemoveComponent(ProcessName, name, true);
+        return false;
+    };
+    mtsManagerComponentClient * client = dynamic_cast<mtsManagerComponentClient *>(component);
+    mtsManagerComponentServer * server = dynamic_cast<mtsManagerComponentServer *>(component);
     if (component->GetInterfaceRequired(mtsManagerComponentBase::GetNameOfInterfaceInternalRequired())) {
         if (!component->AddInterfaceInternal(true)) {
             CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to add \"Internal\" provided and required interfaces: "
                                      << name << std::endl;
-            return false;
+            return withdraw();
+        }
+    } else if (client) {
+        if (!client->AddInterfaceComponent()) {
+            CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to add \"Component\" interfaces: " << name << std::endl;
+            return withdraw();
+        }
+        if (!client->AddInterfaceLCM()) {
+            CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to add \"LCM\" interfaces: " << name << std::endl;
+            return withdraw();
+        }
+    } else if (server) {
+        if (!server->AddInterfaceGCM()) {
+            CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to add \"GCM\" interfaces: " << name << std::endl;
+            return withdraw();
         }
     } else if (!component->AddInterfaceInternal(false)) {
         CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to add \"Internal\" provided interfaces: " << name << std::endl;
-        return false;
+        return withdraw();
     }
+    if (!RegisterInterfaces(component)) {
+        CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to register interfaces" << std::endl;
+        return withdraw();
+    }
+    CMN_LOG_CLASS_INIT_VERBOSE << "AddComponent: successfully added component to GCM: " << name << std::endl;
+    ManagerGlobal->AddComponent(ProcessName, name + "-END");
+    bool added;
     {
         Lock lock(ComponentMapMutex);
-        if (!ComponentMap.AddItem(name, component, CMN_LOG_LEVEL_RUN_ERROR)) {
-            CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to add component to local component manager: " << name
+        added = ComponentMap.AddItem(name, component, CMN_LOG_LEVEL_RUN_ERROR);
+    }
+    if (!added) {
+        CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to add component to local component manager: " << name
+                                 << std::endl;
+        return withdraw();
+    }
+    if (!isManagerComponent) {
+        if (!ManagerComponentClient) {
+            CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to get MCC" << std::endl;
+            return false;
+        }
+        if (!ManagerComponentClient->AddNewClientComponent(name)) {
+            CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to add InterfaceComponent's required interface to MCC: \""
+                                     << name << "\"" << std::endl;
+            return false;
+        }
+        if (!ConnectToManagerComponentClient(name)) {
+            CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to connect component \"" << name << "\" to MCC"
                                      << std::endl;
             return false;
         }
+        CMN_LOG_CLASS_INIT_VERBOSE << "AddComponent: connected user components \"" << name
+                                   << "\" to manager component client \"" << ManagerComponentClient->GetName() << "\""
+                                   << std::endl;
     }
     CMN_LOG_CLASS_INIT_VERBOSE << "AddComponent: successfully added component to LCM: " << name << std::endl;
+    return true;
+}
+
+bool mtsManagerLocal::ConnectToManagerComponentClient(const std::string & componentName)
+{
+    if (!ManagerComponentClient) {
+        CMN_LOG_CLASS_INIT_ERROR << "ConnectToManagerComponentClient: MCC is not created" << std::endl;
+        return false;
+    }
+    mtsComponent * component = GetComponent(componentName);
+    if (!component) {
+        CMN_LOG_CLASS_INIT_ERROR << "ConnectToManagerComponentClient: no component found with name of \""
+                                 << componentName << "\"" << std::endl;
+        return false;
+    }
+    const std::string & clientName = ManagerComponentClient->GetName();
+    const std::string componentRequired = mtsManagerComponentBase::GetNameOfInterfaceComponentRequiredFor(componentName);
+    const std::string & internalProvided = mtsManagerComponentBase::GetNameOfInterfaceInternalProvided();
+    if (!Connect(clientName, componentRequired, componentName, internalProvided)) {
+        CMN_LOG_CLASS_INIT_ERROR << "ConnectToManagerComponentClient: failed to connect: " << clientName << ":"
+                                 << componentRequired << " - " << componentName << ":" << internalProvided << std::endl;
+        return false;
+    }
+    const std::string & internalRequired = mtsManagerComponentBase::GetNameOfInterfaceInternalRequired();
+    if (component->GetInterfaceRequired(internalRequired)) {
+        const std::string & componentProvided = mtsManagerComponentBase::GetNameOfInterfaceComponentProvided();
+        if (!Connect(componentName, internalRequired, clientName, componentProvided)) {
+            CMN_LOG_CLASS_INIT_ERROR << "ConnectToManagerComponentClient: failed to connect: " << componentName << ":"
+                                     << internalRequired << " - " << clientName << ":" << componentProvided << std::endl;
+            return false;
+        }
+    }
     return true;
 }
 
@@ -109,11 +453,30 @@ bool mtsManagerLocal::RemoveComponent(mtsComponent * component)
         CMN_LOG_CLASS_INIT_ERROR << "RemoveComponent: null component pointer passed to this method" << std::endl;
         return false;
     }
-    return RemoveComponent(component->GetName());
+    return RemoveComponent(component->GetName(), true);
+}
+
+bool mtsManagerLocal::RemoveComponent(mtsComponent * component, bool notifyGlobalManager)
+{
+    if (!component) {
+        CMN_LOG_CLASS_INIT_ERROR << "RemoveComponent: invalid argument" << std::endl;
+        return false;
+    }
+    return RemoveComponent(component->GetName(), notifyGlobalManager);
 }
 
 bool mtsManagerLocal::RemoveComponent(const std::string & componentName)
 {
+    return RemoveComponent(componentName, true);
+}
+
+bool mtsManagerLocal::RemoveComponent(const std::string & componentName, bool notifyGlobalManager)
+{
+    if (notifyGlobalManager && (!ManagerGlobal || !ManagerGlobal->RemoveComponent(ProcessName, componentName, true))) {
+        CMN_LOG_CLASS_INIT_ERROR << "RemoveComponent: failed to remove \"" << componentName
+                                 << "\"from component Global Component Manager" << std::endl;
+        return false;
+    }
     Lock lock(ComponentMapMutex);
     if (!ComponentMap.FindItem(componentName)) {
         CMN_LOG_CLASS_INIT_ERROR << "RemoveComponent: failed to get component to be removed: " << componentName
@@ -125,6 +488,62 @@ bool mtsManagerLocal::RemoveComponent(const std::string & componentName)
         return false;
     }
     CMN_LOG_CLASS_INIT_VERBOSE << "RemoveComponent: removed component: " << componentName << std::endl;
+    return true;
+}
+
+bool mtsManagerLocal::RegisterInterfaces(const std::string & componentName)
+{
+    mtsComponent * component = GetComponent(componentName);
+    if (!component) {
+        CMN_LOG_CLASS_INIT_ERROR << "RegisterInterfaces: invalid component name: \"" << componentName << "\""
+                                 << std::endl;
+        return false;
+    }
+    return RegisterInterfaces(component);
+}
+
+bool mtsManagerLocal::RegisterInterfaces(mtsComponent * component)
+{
+    if (!component || !ManagerGlobal) {
+        return false;
+    }
+    const auto hasProvided = [](const mtsComponent & owner, const std::string & name) {
+        return owner.GetInterfaceProvidedOrOutput(name) != nullptr;
+    };
+    const auto hasRequired = [](const mtsComponent & owner, const std::string & name) {
+        return owner.GetInterfaceRequiredOrInput(name) != nullptr;
+    };
+    struct Side {
+        std::vector<std::string> Names;
+        bool (*Has)(const mtsComponent &, const std::string &);
+        bool (mtsManagerGlobalInterface::*Find)(const std::string &, const std::string &, const std::string &) const;
+        bool (mtsManagerGlobalInterface::*Add)(const std::string &, const std::string &, const std::string &);
+        const char * Kind;
+    };
+    const Side sides[] = {
+        {component->GetNamesOfInterfacesProvided(), hasProvided, &mtsManagerGlobalInterface::FindInterfaceProvidedOrOutput,
+         &mtsManagerGlobalInterface::AddInterfaceProvidedOrOutput, "provided/output"},
+        {component->GetNamesOfInterfacesRequired(), hasRequired, &mtsManagerGlobalInterface::FindInterfaceRequiredOrInput,
+         &mtsManagerGlobalInterface::AddInterfaceRequiredOrInput, "required/input"}};
+    const std::string & componentName = component->GetName();
+    for (const Side & side : sides) {
+        for (const std::string & interfaceName : side.Names) {
+            if (!side.Has(*component, interfaceName)) {
+                CMN_LOG_CLASS_INIT_ERROR << "RegisterInterfaces: NULL " << side.Kind << " interface detected: "
+                                         << interfaceName << std::endl;
+                return false;
+            }
+            if ((ManagerGlobal->*side.Find)(ProcessName, componentName, interfaceName)) {
+                continue;
+            }
+            if (!(ManagerGlobal->*side.Add)(ProcessName, componentName, interfaceName)) {
+                CMN_LOG_CLASS_INIT_ERROR << "RegisterInterfaces: failed to add " << side.Kind << " interface: "
+                                         << componentName << ":" << interfaceName << std::endl;
+                return false;
+            }
+            Pause(0.1);
+        }
+    }
     return true;
 }
 
@@ -305,11 +724,4 @@ mtsTaskContinuous * mtsManagerLocal::PopCurrentMainTask(void)
     }
     CurrentMainTask = found;
     return found;
-}
-
-bool mtsManagerLocal::Disconnect(unsigned int connectionID)
-{
-    CMN_LOG_CLASS_RUN_WARNING << "Disconnect: GCM disconnected -- Disconnection request ignored (connection id [ "
-                              << connectionID << " ])" << std::endl;
-    return true;
 }

@@ -20,22 +20,81 @@ class mtsComponent;
 class mtsLODMultiplexerStreambuf;
 class mtsLogMessage;
 class mtsManagerComponentClient;
+class mtsManagerComponentServer;
+class mtsManagerGlobal;
+class mtsManagerGlobalInterface;
+class mtsTask;
 class mtsTaskContinuous;
 
 // Owns the process-wide time server: every component, state table and interval statistics of the
 // process reads the one clock it answers, whose origin is the manager's creation. The instance is
 // created by the first GetInstance of any thread, which becomes the main thread, and lives until
-// the end of the process.
+// the end of the process; Cleanup releases what it owns.
+//
+// Three configurations, fixed at creation: 0 standalone ("LCM", the global manager built and owned
+// here), 1 networked (a remote global manager reached through the manager proxy client), 2 networked
+// with the global manager built by the host program in this process ("GCM", owned here from then
+// on). Every component and interface is registered with the global manager, which gives every
+// connection, also one inside the process, its id. The manager components ("MCS" where the global
+// manager lives, "<process>_MCC" everywhere) are owned here and made by GetInstance.
 //
 // Holds the components of the process by name (not owned). The registry may be used from several
-// threads (the main thread, a task creating a component on request); one recursive lock covers it.
-// This process is on its own here ("LCM"): components are registered locally only.
+// threads (the main thread, a task creating a component on request, the global manager's threads);
+// one recursive lock covers the map, and no lock of this class is held while the global manager or
+// a manager component is called.
 class mtsManagerLocal: public mtsManagerLocalInterface
 {
     CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
 
 public:
+    // the id of no connection
+    static constexpr unsigned int InvalidConnectionID = 2147483647u;
+
+    // The instance, made on the first call of any form by exactly one thread (the others wait for
+    // it); later calls return it unchanged. Without arguments: standalone.
     static mtsManagerLocal * GetInstance(void);
+    // Networked through the global manager at that address (three empty strings: standalone, with a
+    // warning). A link that cannot be made throws "Failed to connect to Global Component Manager: "
+    // and the address, and no instance is left.
+    static mtsManagerLocal * GetInstance(const std::string & globalComponentManagerIP,
+                                         const std::string & thisProcessName, const std::string & thisProcessIP);
+    // Networked with the host's global manager in this process; the instance owns it from then on.
+    static mtsManagerLocal * GetInstance(mtsManagerGlobal & globalComponentManager);
+
+    // Releases what the instance owns, once: stops the manager components (up to 30 s each),
+    // detaches the server from the global manager, deletes the link, then the manager components.
+    // The instance and its component map remain.
+    void Cleanup(void);
+
+    // the link to the global manager is up (cleared by the network layer when it is lost)
+    bool IsGCMActive(void) const {
+        return GCMConnected.load();
+    }
+    void SetGCMConnected(bool connected) {
+        GCMConnected.store(connected);
+    }
+    // the link to the global manager; null after Cleanup
+    mtsManagerGlobalInterface * GetManagerGlobal(void) const {
+        return ManagerGlobal;
+    }
+    // null before creation and after Cleanup
+    mtsManagerComponentClient * GetManagerComponentClient(void) const {
+        return ManagerComponentClient;
+    }
+    mtsManagerComponentServer * GetManagerComponentServer(void) const {
+        return ManagerComponentServer;
+    }
+    const std::string & GetGlobalComponentManagerIP(void) const {
+        return GlobalComponentManagerIP;
+    }
+    const std::string & GetProcessIP(void) const {
+        return ProcessIP;
+    }
+
+    // The pause of the registration (0.1 s per interface added) and of the connection retries (1 s):
+    // osaSleep unless replaced (null restores it). Tests count the pauses through it.
+    typedef void (*PauseFunctionType)(double seconds);
+    static void SetPauseFunction(PauseFunctionType pause);
 
     const osaTimeServer & GetTimeServer(void) const {
         return TimeServer;
@@ -45,14 +104,6 @@ public:
     // the manager proxy, 2 networked with the global manager in this process
     int GetConfiguration(void) const {
         return Configuration;
-    }
-    // the link to the global manager is up; the manager proxy client clears it when it loses the
-    // global manager (written by its threads, read by others)
-    bool IsGCMActive(void) const {
-        return GCMConnected.load();
-    }
-    void SetGCMConnected(bool connected) {
-        GCMConnected.store(connected);
     }
     const osaThreadId & GetMainThreadId(void) const {
         return MainThreadId;
@@ -64,16 +115,55 @@ public:
 
     // The component of that name, or null (not logged).
     mtsComponent * GetComponent(const std::string & componentName) const;
+    // the component if it is a task, else null
+    mtsTask * GetComponentAsTask(const std::string & componentName) const;
+    bool FindComponent(const std::string & componentName) const;
     std::vector<std::string> GetNamesOfComponents(void) const;
     void GetNamesOfComponents(std::vector<std::string> & names) const;
 
-    // Admits a component: names it after its class and address when it has none, gives it its
-    // internal interfaces and enters it under its name; false (logged) when it is null or the name
-    // is taken. The component stays the caller's.
+    // Admits a component: names it after its class and address when it has none, registers it and
+    // its interfaces with the global manager, gives it its internal interfaces, enters it under its
+    // name and (a user component) connects it both ways with the manager component client. False
+    // (logged) at the first failure. A name ending in "-END" (the registry's end marker), and "MCS"
+    // or a name ending in "_MCC" on a component that is not a manager component, are refused before
+    // anything is registered; a failure after the global manager took the component and before the
+    // map did takes that registration back. The component stays the caller's.
     bool AddComponent(mtsComponent * component);
-    // Forgets a component; it is neither stopped nor deleted.
+    // Forgets a component (and, unless told otherwise, has the global manager forget it); it is
+    // neither stopped nor deleted, and its connections stay.
     bool RemoveComponent(mtsComponent * component);
+    bool RemoveComponent(mtsComponent * component, bool notifyGlobalManager);
     bool RemoveComponent(const std::string & componentName);
+    bool RemoveComponent(const std::string & componentName, bool notifyGlobalManager);
+    // Requests the two internal connections of a user component with the manager component client.
+    bool ConnectToManagerComponentClient(const std::string & componentName);
+
+    // Enters every interface of the component with the global manager, pausing after each one it
+    // adds; those already known are passed over. Stops at the first failure, leaving the earlier
+    // ones registered.
+    bool RegisterInterfaces(mtsComponent * component);
+    bool RegisterInterfaces(const std::string & componentName);
+
+    // Connections (mtsManagerLocalConnect.cpp). Six names: one end must be in this process; the
+    // global manager is asked for an id up to retryCount times, a second apart; equal process names
+    // make it a connection inside this process. Four names: a request handed to the manager
+    // component client, which calls ConnectSetup, binds the two interfaces and calls ConnectNotify.
+    bool Connect(const std::string & clientProcessName, const std::string & clientComponentName,
+                 const std::string & clientInterfaceRequiredName, const std::string & serverProcessName,
+                 const std::string & serverComponentName, const std::string & serverInterfaceProvidedName,
+                 const unsigned int retryCount);
+    bool Connect(const std::string & clientComponentName, const std::string & clientInterfaceRequiredName,
+                 const std::string & serverComponentName, const std::string & serverInterfaceProvidedName);
+    // the new connection id, -1 on every failure
+    int ConnectSetup(const std::string & clientComponentName, const std::string & clientInterfaceRequiredName,
+                     const std::string & serverComponentName, const std::string & serverInterfaceProvidedName);
+    // confirms to the global manager; a refusal takes the connection back
+    bool ConnectNotify(int connectionId, const std::string & clientComponentName,
+                       const std::string & clientInterfaceRequiredName, const std::string & serverComponentName,
+                       const std::string & serverInterfaceProvidedName);
+    // this host's IPv4 addresses
+    static std::vector<std::string> GetIPAddressList(void);
+    static void GetIPAddressList(std::vector<std::string> & ipAddresses);
 
     // A new component of a registered class (owned by the caller), or null after the reasons are
     // logged: from the serialized constructor argument when one is given, else from the name when
@@ -89,8 +179,8 @@ public:
     // or interface is missing or the two are not connected.
     bool Disconnect(const std::string & clientComponentName, const std::string & clientInterfaceRequiredName,
                     const std::string & serverComponentName, const std::string & serverInterfaceProvidedName);
-    // Asks the global manager to undo the connection of that id. This process has no link to a
-    // global manager, so the request is reported as ignored and answers true.
+    // Asks the global manager to undo the connection of that id; true without asking while the link
+    // is down.
     bool Disconnect(unsigned int connectionID);
 
     // The continuous task that runs its loop on the main thread, or null. A task pushes itself
@@ -219,14 +309,41 @@ public:
     mtsManagerLocal & operator=(const mtsManagerLocal &) = delete;
 
 private:
+    // configuration 0
     mtsManagerLocal(void);
+    // configuration 2
+    explicit mtsManagerLocal(mtsManagerGlobal & globalComponentManager);
+    // configuration 1
+    mtsManagerLocal(const std::string & globalComponentManagerIP, const std::string & thisProcessName,
+                    const std::string & thisProcessIP);
     ~mtsManagerLocal() override;
+
+    // the set-up shared by the constructors
+    void Initialize(void);
+    void SetupStandaloneGlobalManager(void);
+    bool ConnectToGlobalComponentManager(void);
+    // the manager components: made, added and connected (mtsManagerLocalManagerComponents.cpp)
+    bool CreateManagerComponents(void);
+    bool AddManagerComponent(const std::string & processName, const bool isServer);
+    bool ConnectManagerComponentClientToServer(void);
+    // stores a new instance, records the calling thread and makes the manager components
+    static mtsManagerLocal * Publish(mtsManagerLocal * instance, const char * failureLine);
+    // the available-components text of ConnectSetup's failure line
+    std::string AvailableComponents(void) const;
+    static void Pause(double seconds);
 
     osaTimeServer TimeServer;
     std::string ProcessName;
+    std::string GlobalComponentManagerIP;
+    std::string ProcessIP;
+    std::vector<std::string> ProcessIPList;
     int Configuration = 0;
-    std::atomic<bool> GCMConnected{true};
     osaThreadId MainThreadId;
+    mtsManagerGlobalInterface * ManagerGlobal = nullptr;
+    mtsManagerComponentClient * ManagerComponentClient = nullptr;
+    mtsManagerComponentServer * ManagerComponentServer = nullptr;
+    std::atomic<bool> GCMConnected{false};
+    std::atomic<bool> CleanupCalled{false};
     static std::atomic<bool> KillAllCalled;
     static std::atomic<bool> LogForwardingEnabled;
 

@@ -61,6 +61,10 @@ namespace {
         }
         return true;
     }
+
+    void NoPause(double)
+    {
+    }
 }
 
 int main(int argc, char * argv[])
@@ -68,6 +72,9 @@ int main(int argc, char * argv[])
     if (argc != 2) {
         return 3;
     }
+    // The local manager paces the registration of its manager components' interfaces; the test
+    // runs this program a hundred times and needs none of it.
+    mtsManagerLocal::SetPauseFunction(&NoPause);
     if (std::strcmp(argv[1], "return") == 0) {
         std::thread(Work, "A", true, false).detach();
         return WaitForRounds() ? 0 : 2;

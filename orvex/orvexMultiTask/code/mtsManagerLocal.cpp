@@ -8,6 +8,7 @@
 #include <mtsManagerComponentClient.h>
 #include <mtsManagerComponentServer.h>
 #include <mtsManagerGlobal.h>
+#include <mtsManagerProxyClient.h>
 #include <mtsManagerProxyServer.h>
 #include <mtsProxyBaseSupport.h>
 #include <mtsTask.h>
@@ -87,7 +88,7 @@ mtsManagerLocal::mtsManagerLocal(const std::string & globalComponentManagerIP, c
         cmnThrow(std::runtime_error("Failed to connect to Global Component Manager: " + GlobalComponentManagerIP));
     }
     GCMConnected = true;
-    GetIPAddressList(ProcessIPList);
+    LogIPAddresses();
     Configuration = 1;
 }
 
@@ -150,14 +151,33 @@ bool mtsManagerLocal::ConnectToGlobalComponentManager(void)
                                  << std::endl;
         return false;
     }
-    const std::string endpoint = mtsManagerProxyServer::GetManagerCommunicatorID() + ":default -h "
-        + GlobalComponentManagerIP + " -p " + port;
-    // the manager proxy client that reaches the global manager there comes with the network layer
-    CMN_LOG_CLASS_INIT_ERROR << "ConnectToGlobalComponentManager: manager proxy client for \"" << endpoint
-                             << "\": not built yet" << std::endl;
-    CMN_LOG_CLASS_INIT_ERROR << "Failed to connect to Global Component Manager: " << GlobalComponentManagerIP
-                             << std::endl;
-    return false;
+    // An exception on the way (an Ice error after the initialization) is a failed connection too.
+    mtsManagerProxyClient * client = new mtsManagerProxyClient(
+        mtsManagerProxyClient::MakeEndpointInfo(GlobalComponentManagerIP, port));
+    bool started = false;
+    try {
+        started = client->StartProxy(this);
+    } catch (const std::exception & exception) {
+        CMN_LOG_CLASS_INIT_ERROR << "ConnectToGlobalComponentManager: "
+                                 << mtsProxyBaseSupport::ExceptionText(exception) << std::endl;
+    }
+    if (!started) {
+        CMN_LOG_CLASS_INIT_ERROR << "Failed to connect to Global Component Manager: " << GlobalComponentManagerIP
+                                 << std::endl;
+        delete client;
+        return false;
+    }
+    if (!client->AddProcess(ProcessName)) {
+        CMN_LOG_CLASS_INIT_ERROR << "Failed to register process name to Global Component Manager" << std::endl;
+        delete client;
+        return false;
+    }
+    ManagerGlobal = client;
+    CMN_LOG_CLASS_INIT_VERBOSE << "Local component manager     : NETWORK mode" << std::endl
+                               << "Global component manager IP : " << GlobalComponentManagerIP << std::endl
+                               << "This process name           : " << ProcessName << std::endl
+                               << "This process IP             : " << ProcessIP << std::endl;
+    return true;
 }
 
 mtsManagerLocal * mtsManagerLocal::Publish(mtsManagerLocal * instance, const char * failureLine)

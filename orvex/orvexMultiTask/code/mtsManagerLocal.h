@@ -164,6 +164,13 @@ public:
     // this host's IPv4 addresses
     static std::vector<std::string> GetIPAddressList(void);
     static void GetIPAddressList(std::vector<std::string> & ipAddresses);
+    // Logs this host's IPv4 addresses, "IP detected: (<i>) <address>" each, and puts them in front
+    // of the process's list of addresses (in their order); a warning, and the list as it was,
+    // without any.
+    void LogIPAddresses(void);
+    const std::vector<std::string> & GetProcessIPList(void) const {
+        return ProcessIPList;
+    }
 
     // A new component of a registered class (owned by the caller), or null after the reasons are
     // logged: from the serialized constructor argument when one is given, else from the name when

@@ -41,6 +41,8 @@ namespace {
     }
     // the instance being set up, seen only by the thread that holds the lock
     mtsManagerLocal * InstanceInSetUp = nullptr;
+    // set while a reconfiguration sets up the new instance: the published one is not the answer then
+    std::atomic<bool> ReconfigurationUnderWay(false);
 
     std::atomic<mtsManagerLocal::PauseFunctionType> PauseFunction(nullptr);
 }
@@ -194,15 +196,16 @@ mtsManagerLocal * mtsManagerLocal::Publish(mtsManagerLocal * instance, const cha
 
 mtsManagerLocal * mtsManagerLocal::GetInstance(void)
 {
-    if (mtsManagerLocal * instance = Instance.load(std::memory_order_acquire)) {
+    mtsManagerLocal * instance = Instance.load(std::memory_order_acquire);
+    if (instance && !ReconfigurationUnderWay) {
         return instance;
     }
     std::lock_guard<std::recursive_mutex> lock(InstanceMutex());
-    if (mtsManagerLocal * instance = Instance.load(std::memory_order_acquire)) {
-        return instance;
-    }
     if (InstanceInSetUp) {
         return InstanceInSetUp;
+    }
+    if (mtsManagerLocal * instance = Instance.load(std::memory_order_acquire)) {
+        return instance;
     }
     return Publish(new mtsManagerLocal, "class mtsManagerLocal: GetInstance: Failed to add internal manager components");
 }
@@ -230,10 +233,51 @@ mtsManagerLocal * mtsManagerLocal::GetInstance(const std::string & globalCompone
             return Publish(instance, "GetInstance: Failed to add internal manager components");
         }
     }
-    if (!standalone && (instance->Configuration != 1)) {
-        // the move of a running instance into the network comes with the network layer
-        CMN_LOG_INIT_ERROR << "GetInstance: reconfiguration to network mode: not built yet" << std::endl;
+    return standalone ? instance : Reconfigure(instance, globalComponentManagerIP, thisProcessName, thisProcessIP);
+}
+
+mtsManagerLocal * mtsManagerLocal::Reconfigure(mtsManagerLocal * old, const std::string & globalComponentManagerIP,
+                                               const std::string & thisProcessName,
+                                               const std::string & thisProcessIP)
+{
+    if (old->Configuration == 1) {
+        CMN_LOG_INIT_WARNING << "Class mtsManagerLocal: Reconfiguration: Inter-process communication has already been "
+                                "set: skip reconfiguration" << std::endl;
+        return old;
     }
+    CMN_LOG_INIT_VERBOSE << "Class mtsManagerLocal: Enable network support for local component manager (\""
+                         << old->ProcessName << "\")" << std::endl
+                         << ": with global component manager IP : " << globalComponentManagerIP << std::endl
+                         << ": with this process name           : " << thisProcessName << std::endl
+                         << ": with this process IP             : "
+                         << (thisProcessIP.empty() ? std::string("\"\"") : thisProcessIP) << std::endl;
+    std::lock_guard<std::recursive_mutex> lock(InstanceMutex());
+    mtsManagerGlobalInterface * const oldGlobal = old->ManagerGlobal;
+    mtsManagerLocal * instance = nullptr;
+    try {
+        instance = new mtsManagerLocal(globalComponentManagerIP, thisProcessName, thisProcessIP);
+    } catch (const std::exception & exception) {
+        CMN_LOG_INIT_ERROR << "Class mtsManagerLocal: Reconfiguration: failed to enable network support: "
+                           << exception.what() << std::endl;
+        return old;
+    }
+    // While its manager components are made, the new instance is the one this thread's requests reach.
+    InstanceInSetUp = instance;
+    ReconfigurationUnderWay = true;
+    const bool created = instance->CreateManagerComponents();
+    ReconfigurationUnderWay = false;
+    InstanceInSetUp = nullptr;
+    if (!created) {
+        CMN_LOG_INIT_ERROR << "class mtsManagerLocal: GetInstance: failed to create MCC/MCS" << std::endl;
+        delete instance;
+        return old;
+    }
+    if (!oldGlobal || !instance->TakeOver(*old, *oldGlobal)) {
+        delete instance;
+        return old;
+    }
+    delete old;
+    Instance.store(instance, std::memory_order_release);
     return instance;
 }
 

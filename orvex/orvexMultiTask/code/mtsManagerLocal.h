@@ -335,6 +335,13 @@ private:
     bool ConnectManagerComponentClientToServer(void);
     // stores a new instance, records the calling thread and makes the manager components
     static mtsManagerLocal * Publish(mtsManagerLocal * instance, const char * failureLine);
+    // Replaces a standalone instance, or one beside the host's global manager, by a networked one
+    // that takes over its components and connections; the old one goes on when that fails.
+    static mtsManagerLocal * Reconfigure(mtsManagerLocal * old, const std::string & globalComponentManagerIP,
+                                         const std::string & thisProcessName, const std::string & thisProcessIP);
+    // Admits the old instance's user components and registers its user connections with this
+    // instance's global manager (mtsManagerLocalNetwork.cpp); false when a component could not move.
+    bool TakeOver(const mtsManagerLocal & old, mtsManagerGlobalInterface & oldGlobal);
     // the available-components text of ConnectSetup's failure line
     std::string AvailableComponents(void) const;
     static void Pause(double seconds);

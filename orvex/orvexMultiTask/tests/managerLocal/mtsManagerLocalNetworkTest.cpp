@@ -3,6 +3,7 @@
 // server in this process, reached over 127.0.0.1 at a port chosen at run time.
 #include "mtsManagerLocalTestHelpers.h"
 
+#include <mtsComponent.h>
 #include <mtsManagerGlobal.h>
 #include <mtsManagerLocal.h>
 #include <mtsManagerProxyClient.h>
@@ -184,4 +185,58 @@ TEST_F(mtsManagerLocalNetworkHost, LostHostIsReportedOnce)
     EXPECT_FALSE(manager->GetManagerGlobal()->FindProcess("P"));
     EXPECT_FALSE(log.Has("mtsManagerProxyClient")) << log.Text();
     manager->Cleanup();
+}
+
+// ---------------------------------------------------------------------------------------------
+// A standalone instance asked for network support.
+
+TEST_F(mtsManagerLocalNetworkHost, ANetworkedInstanceIsNotReconfigured)
+{
+    mtsManagerLocal * manager = mtsManagerLocal::GetInstance("127.0.0.1", "P", "127.0.0.1");
+    managerLocalTestLog log;
+    EXPECT_EQ(mtsManagerLocal::GetInstance("127.0.0.1", "Q", "127.0.0.1"), manager);
+    EXPECT_TRUE(log.Has("Class mtsManagerLocal: Reconfiguration: Inter-process communication has already been set: "
+                        "skip reconfiguration")) << log.Text();
+    EXPECT_EQ(manager->GetProcessName(), "P");
+    manager->Cleanup();
+}
+
+TEST(mtsManagerLocalNetwork, WithoutHostTheStandaloneInstanceGoesOn)
+{
+    mtsProxyBaseTest::TestShareFolder share;
+    share.Write("config.GCM", "GCM.Port=" + std::to_string(mtsProxyBaseTest::ClosedPort()) + "\n");
+    mtsManagerLocal * manager = mtsManagerLocal::GetInstance();
+    ASSERT_EQ(manager->GetConfiguration(), 0);
+    managerLocalTestLog log;
+    EXPECT_EQ(mtsManagerLocal::GetInstance("127.0.0.1", "P", ""), manager);
+    EXPECT_TRUE(log.Has("Class mtsManagerLocal: Enable network support for local component manager (\"LCM\")\n"
+                        ": with global component manager IP : 127.0.0.1\n"
+                        ": with this process name           : P\n"
+                        ": with this process IP             : \"\"\n")) << log.Text();
+    EXPECT_TRUE(log.Has("Class mtsManagerLocal: Reconfiguration: failed to enable network support: "
+                        "Failed to connect to Global Component Manager: 127.0.0.1")) << log.Text();
+    // the old instance is still the process's, and still works
+    EXPECT_EQ(mtsManagerLocal::GetInstance(), manager);
+    EXPECT_EQ(manager->GetConfiguration(), 0);
+    mtsComponent component("Kept");
+    EXPECT_TRUE(manager->AddComponent(&component));
+    EXPECT_EQ(manager->GetComponent("Kept"), &component);
+    EXPECT_TRUE(manager->RemoveComponent(&component));
+}
+
+// The new instance's manager component client cannot reach a manager component server here (the
+// host is a bare registry): the new instance is dropped before any component moves.
+TEST_F(mtsManagerLocalNetworkHost, ANewInstanceWithoutManagerComponentsIsDropped)
+{
+    mtsManagerLocal * manager = mtsManagerLocal::GetInstance();
+    mtsComponent component("Kept");
+    ASSERT_TRUE(manager->AddComponent(&component));
+    managerLocalTestLog log;
+    EXPECT_EQ(mtsManagerLocal::GetInstance("127.0.0.1", "P", "127.0.0.1"), manager);
+    EXPECT_TRUE(log.Has("class mtsManagerLocal: GetInstance: failed to create MCC/MCS")) << log.Text();
+    EXPECT_FALSE(log.Has("Reconfiguration: successfully transferred component")) << log.Text();
+    EXPECT_EQ(mtsManagerLocal::GetInstance(), manager);
+    EXPECT_EQ(manager->GetConfiguration(), 0);
+    EXPECT_EQ(manager->GetComponent("Kept"), &component);
+    EXPECT_TRUE(manager->RemoveComponent(&component));
 }

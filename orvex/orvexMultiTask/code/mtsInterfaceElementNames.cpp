@@ -8,20 +8,23 @@ const char * const mtsInterfaceElementNames::PrefixVoidReturn = "v) ";
 const char * const mtsInterfaceElementNames::PrefixWriteReturn = "w) ";
 
 namespace {
+    const std::string & NameOf(const std::string & name)
+    {
+        return name;
+    }
+
+    template <class _elementType>
+    const std::string & NameOf(const _elementType & element)
+    {
+        return element.Name;
+    }
+
     template <class _elementType>
     void AppendElements(const std::vector<_elementType> & elements, const char * prefix,
                         std::vector<std::string> & names)
     {
         for (const _elementType & element : elements) {
-            names.push_back(prefix + element.Name);
-        }
-    }
-
-    void AppendElements(const std::vector<std::string> & elements, const char * prefix,
-                        std::vector<std::string> & names)
-    {
-        for (const std::string & element : elements) {
-            names.push_back(prefix + element);
+            names.push_back(prefix + NameOf(element));
         }
     }
 }

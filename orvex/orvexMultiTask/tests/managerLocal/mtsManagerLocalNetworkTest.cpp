@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <cstdlib>
 #include <stdexcept>
 
@@ -64,17 +62,7 @@ TEST(mtsManagerLocalNetwork, AnUnreadablePropertiesFileIsAFailureToConnect)
 }
 
 namespace {
-    size_t ThreadCount(void)
-    {
-        size_t count = 0;
-        if (DIR * folder = opendir("/proc/self/task")) {
-            while (dirent * entry = readdir(folder)) {
-                count += (entry->d_name[0] != '.') ? 1 : 0;
-            }
-            closedir(folder);
-        }
-        return count;
-    }
+    using mtsProxyBaseTest::ThreadCount;
 
     // The host: a registry serving the network on a port of its own, written into "config.GCM".
     class mtsManagerLocalNetworkHost: public ::testing::Test

@@ -18,8 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <atomic>
 #include <fstream>
 #include <functional>
@@ -32,20 +30,7 @@ namespace {
 
 using mtsProxyBaseTest::TestShareFolder;
 
-// The number of this process's threads.
-size_t ThreadCount(void)
-{
-    size_t count = 0;
-    DIR * folder = opendir("/proc/self/task");
-    if (!folder) {
-        return count;
-    }
-    while (dirent * entry = readdir(folder)) {
-        count += (entry->d_name[0] != '.') ? 1 : 0;
-    }
-    closedir(folder);
-    return count;
-}
+using mtsProxyBaseTest::ThreadCount;
 
 const char * const WorkerCreated = "create thread named: MPC";
 

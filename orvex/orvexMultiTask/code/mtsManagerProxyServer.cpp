@@ -169,8 +169,19 @@ void mtsManagerProxyServer::Runner(ThreadArguments * arguments)
 
 void mtsManagerProxyServer::StartServer(void)
 {
-    // active before the check thread starts: it runs only while the endpoint is active
-    ChangeProxyState(PROXY_ACTIVE);
+    // Active only from ready, in one hold of the lock: a worker that comes after StartProxy gave
+    // up waiting for it, or after a stop, leaves the endpoint stopped. Active before the check
+    // thread starts, which runs only while the endpoint is active.
+    StateLock.Lock();
+    const bool ready = (ProxyState == PROXY_READY);
+    if (ready) {
+        ProxyState = PROXY_ACTIVE;
+    }
+    StateLock.Unlock();
+    if (!ready) {
+        LogError(Prefix + "worker thread came after the start was given up");
+        return;
+    }
     ServantHandle->Start();
     StartupSignal.Raise();
     WaitForShutdown();

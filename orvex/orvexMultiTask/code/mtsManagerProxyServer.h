@@ -154,6 +154,8 @@ public:
     void ConnectCheckTimeout(void);
 
     static void Runner(ThreadArguments * arguments);
+    // The worker's body: activates a ready endpoint and serves until the stop; does nothing to an
+    // endpoint that is not ready (a start given up, a stop).
     void StartServer(void);
 
     // Full path of the first readable properties file of that name, empty when none is found.

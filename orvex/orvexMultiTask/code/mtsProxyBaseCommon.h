@@ -230,6 +230,7 @@ protected:
     ProxyWorker Worker;
     ThreadArguments ThreadArgumentsInfo;
     std::string IcePropertyFileName;
+    Ice::PropertyDict PropertyOverrides;
     Ice::InitializationData IceInitData;
     Ice::CommunicatorPtr IceCommunicator;
     Ice::LoggerPtr IceLogger;
@@ -272,6 +273,9 @@ public:
         ChangeProxyState(PROXY_INITIALIZING);
         IceInitData.properties = Ice::createProperties();
         IceInitData.properties->load(IcePropertyFileName);
+        for (const auto & setting : PropertyOverrides) {
+            IceInitData.properties->setProperty(setting.first, setting.second);
+        }
         if (IceInitData.properties->getProperty("Logger") == "Windows") {
             IceInitData.logger = new WindowLogger;
         } else {
@@ -295,6 +299,12 @@ public:
 
     virtual bool StartProxy(T * owner) = 0;
     virtual void StopProxy(void) = 0;
+
+    // A property that wins over the properties file's from the next start on (a host program's
+    // command line); set before StartProxy.
+    void OverrideProperty(const std::string & key, const std::string & value) {
+        PropertyOverrides[key] = value;
+    }
 
     virtual void SetProxyOwner(T * owner, const std::string & suffix = "") {
         ProxyOwner = owner;

@@ -7,8 +7,8 @@
 
 #include <osaGetTime.h>
 
+#include "mtsManagerProxyTestPeer.h"
 #include "mtsProxyBaseTestEndpoints.h"
-#include "mtsWireTestServants.h"
 
 #include <cmnLogCapture.h>
 
@@ -17,119 +17,7 @@
 namespace {
 
 using mtsProxyBaseTest::TestShareFolder;
-
-// The callback of a peer: records the names of the calls it receives, answers true, and can
-// run a call of its own while it serves one.
-class RecordingClient: public mtsManagerProxy::ManagerClient
-{
-public:
-    std::vector<std::string> Calls(void) {
-        std::lock_guard<std::mutex> lock(Mutex);
-        return Received;
-    }
-    void TestMessageFromServerToClient(const std::string & message, const Ice::Current &) override { Record("Test " + message); }
-    bool CreateComponentProxy(const std::string & name, const Ice::Current &) override { return Record("CreateComponentProxy " + name); }
-    bool RemoveComponentProxy(const std::string & name, const Ice::Current &) override { return Record("RemoveComponentProxy " + name); }
-    bool CreateInterfaceProvidedProxy(const std::string &, const mtsManagerProxy::InterfaceProvidedDescription &,
-                                      const Ice::Current &) override { return Record("CreateInterfaceProvidedProxy"); }
-    bool CreateInterfaceRequiredProxy(const std::string &, const mtsManagerProxy::InterfaceRequiredDescription &,
-                                      const Ice::Current &) override { return Record("CreateInterfaceRequiredProxy"); }
-    bool RemoveInterfaceProvidedProxy(const std::string &, const std::string &, const Ice::Current &) override { return Record("RemoveInterfaceProvidedProxy"); }
-    bool RemoveInterfaceRequiredProxy(const std::string &, const std::string &, const Ice::Current &) override { return Record("RemoveInterfaceRequiredProxy"); }
-    bool ConnectServerSideInterface(Ice::Int, const mtsManagerProxy::ConnectionStringSet &, const Ice::Current &) override { return Record("ConnectServerSideInterface"); }
-    bool ConnectClientSideInterface(Ice::Int, const mtsManagerProxy::ConnectionStringSet &, const Ice::Current &) override { return Record("ConnectClientSideInterface"); }
-    bool GetInterfaceProvidedDescription(const std::string &, const std::string & name,
-                                         mtsManagerProxy::InterfaceProvidedDescription & description,
-                                         const Ice::Current &) override {
-        description = mtsWireTest::Sample<mtsManagerProxy::InterfaceProvidedDescription>(1);
-        description.InterfaceName = name;
-        return Record("GetInterfaceProvidedDescription");
-    }
-    bool GetInterfaceRequiredDescription(const std::string &, const std::string & name,
-                                         mtsManagerProxy::InterfaceRequiredDescription & description,
-                                         const Ice::Current &) override {
-        description = mtsWireTest::Sample<mtsManagerProxy::InterfaceRequiredDescription>(1);
-        description.InterfaceName = name;
-        return Record("GetInterfaceRequiredDescription");
-    }
-    std::string GetProcessName(const Ice::Current &) override { Record("GetProcessName"); return ProcessName; }
-    void GetNamesOfCommands(const std::string &, const std::string &, mtsManagerProxy::StringSeq & names, const Ice::Current &) override {
-        names = {"c1", "c2"};
-        Record("GetNamesOfCommands");
-    }
-    void GetNamesOfEventGenerators(const std::string &, const std::string &, mtsManagerProxy::StringSeq &, const Ice::Current &) override {}
-    void GetNamesOfFunctions(const std::string &, const std::string &, mtsManagerProxy::StringSeq &, const Ice::Current &) override {}
-    void GetNamesOfEventHandlers(const std::string &, const std::string &, mtsManagerProxy::StringSeq &, const Ice::Current &) override {}
-    void GetDescriptionOfCommand(const std::string &, const std::string &, const std::string & name, std::string & text,
-                                 const Ice::Current &) override { text = "command " + name; }
-    void GetDescriptionOfEventGenerator(const std::string &, const std::string &, const std::string &, std::string &, const Ice::Current &) override {}
-    void GetDescriptionOfFunction(const std::string &, const std::string &, const std::string &, std::string &, const Ice::Current &) override {}
-    void GetDescriptionOfEventHandler(const std::string &, const std::string &, const std::string &, std::string &, const Ice::Current &) override {}
-
-    std::string ProcessName;
-    // run once, on the first call served, while the server waits for the answer
-    std::function<void(void)> Nested;
-
-private:
-    bool Record(const std::string & call) {
-        std::function<void(void)> nested;
-        {
-            std::lock_guard<std::mutex> lock(Mutex);
-            Received.push_back(call);
-            nested.swap(Nested);
-        }
-        if (nested) {
-            nested();
-        }
-        return true;
-    }
-    std::mutex Mutex;
-    std::vector<std::string> Received;
-};
-typedef IceUtil::Handle<RecordingClient> RecordingClientPtr;
-
-// One remote process: its own communicator, a link to the server, its callback on that link and
-// its connection key in every request.
-class Peer
-{
-public:
-    Peer(unsigned short port, const std::string & processName):
-        Communicator(mtsWireTestPeers::Initialize()),
-        Client(new RecordingClient),
-        ProcessName(processName)
-    {
-        Client->ProcessName = processName;
-        Identity = Ice::stringToIdentity(IceUtil::generateUUID());
-        Server = mtsManagerProxy::ManagerServerPrx::uncheckedCast(Communicator->stringToProxy(
-            "ManagerServerCommunicator:default -h 127.0.0.1 -p " + std::to_string(port)));
-        Adapter = Communicator->createObjectAdapter("");
-        Adapter->add(Client, Identity);
-        Adapter->activate();
-        Server->ice_getConnection()->setAdapter(Adapter);
-        Communicator->getImplicitContext()->put("ManagerConnectionID", Ice::identityToString(Identity));
-    }
-    ~Peer() { Destroy(); }
-
-    bool Register(void) { return Server->AddClient(ProcessName, Identity); }
-    // registered, with its process
-    void Join(void) {
-        ASSERT_TRUE(Register());
-        ASSERT_TRUE(Server->AddProcess(ProcessName));
-    }
-    void Destroy(void) {
-        if (Communicator) {
-            Communicator->destroy();
-            Communicator = 0;
-        }
-    }
-
-    Ice::CommunicatorPtr Communicator;
-    RecordingClientPtr Client;
-    std::string ProcessName;
-    Ice::Identity Identity;
-    mtsManagerProxy::ManagerServerPrx Server;
-    Ice::ObjectAdapterPtr Adapter;
-};
+using mtsManagerProxyTest::Peer;
 
 // The registry started on a port chosen now, with the real server behind its factory.
 class ManagerProxyServerTest: public ::testing::Test
@@ -305,6 +193,59 @@ TEST_F(ManagerProxyServerConnectTest, PeersCallBackWhileServingTheRegistry)
     EXPECT_EQ(nestedAnswer, 1);
 }
 
+// A connection across two processes builds its proxies in a fixed order, and each peer registers
+// what it created over its own link while the server waits for its answer. A proxy that an earlier
+// connection left in place is neither fetched nor made again.
+TEST_F(ManagerProxyServerConnectTest, ProxiesAreBuiltInOrderAndRegisteredBackOnTheSameLink)
+{
+    ASSERT_TRUE(A->Server->AddInterfaceRequired("A", "client", "required2"));
+    ASSERT_TRUE(B->Server->AddInterfaceProvided("B", "server", "provided2"));
+    const auto journal = std::make_shared<managerGlobalTestRecorder>();
+    for (Peer * peer : {A.get(), B.get()}) {
+        peer->Client->SharedJournal = journal;
+        peer->Client->RegisterBack = true;
+    }
+    struct Case {
+        const char * Required;
+        const char * Provided;
+        std::vector<std::string> Calls; // "#" stands for the new connection's id
+    };
+    const std::vector<Case> cases = {
+        {"required", "provided",
+         {"B: CreateComponentProxy A.clientProxy", "A: CreateComponentProxy B.serverProxy",
+          "A: GetInterfaceRequiredDescription client required", "B: CreateInterfaceRequiredProxy A.clientProxy required",
+          "B: GetInterfaceProvidedDescription server provided", "A: CreateInterfaceProvidedProxy B.serverProxy providedForConn#"}},
+        // both component proxies exist now
+        {"required2", "provided",
+         {"A: GetInterfaceRequiredDescription client required2", "B: CreateInterfaceRequiredProxy A.clientProxy required2",
+          "B: GetInterfaceProvidedDescription server provided", "A: CreateInterfaceProvidedProxy B.serverProxy providedForConn#"}},
+        // and so does the required-interface proxy; the provided one is the connection's own
+        {"required", "provided2",
+         {"B: GetInterfaceProvidedDescription server provided2", "A: CreateInterfaceProvidedProxy B.serverProxy provided2ForConn#"}},
+    };
+    for (const Case & c : cases) {
+        SCOPED_TRACE(std::string(c.Required) + " to " + c.Provided);
+        journal->ClearCalls();
+        mtsManagerProxy::ConnectionStringSet strings;
+        strings.RequestProcessName = "A";
+        mtsManagerProxyServer::BuildConnectionStringSet("A", "client", c.Required, "B", "server", c.Provided, strings);
+        const Ice::Int id = A->Server->Connect(strings);
+        ASSERT_NE(id, static_cast<Ice::Int>(mtsDescriptionConnection::InvalidConnectionID));
+        std::vector<std::string> expected = c.Calls;
+        for (std::string & call : expected) {
+            const size_t mark = call.find('#');
+            if (mark != std::string::npos) {
+                call.replace(mark, 1, std::to_string(id));
+            }
+        }
+        EXPECT_EQ(journal->GetCalls(), expected);
+        // registered by the peers during the call
+        EXPECT_TRUE(Registry.FindInterfaceRequiredOrInput("B", "A.clientProxy", c.Required));
+        EXPECT_TRUE(Registry.FindInterfaceProvidedOrOutput("A", "B.serverProxy",
+                                                           std::string(c.Provided) + "ForConn" + std::to_string(id)));
+    }
+}
+
 double ClockAhead(void)
 {
     return osaGetTime() + 15.0;
@@ -438,6 +379,27 @@ TEST(ManagerProxyServerStatic, NotActiveManagementIsQuietAndQueriesLog)
     EXPECT_TRUE(server.DisconnectClient("P"));
     server.StopProxy();
     server.StopProxy();
+}
+
+// The worker's body, run once the endpoint has stopped (a worker later than the start's bound):
+// the endpoint stays stopped.
+TEST(ManagerProxyServerStart, ALateWorkerLeavesAStoppedEndpointStopped)
+{
+    TestShareFolder share;
+    share.Write("config.GCM", "GCM.Port=" + std::to_string(mtsProxyBaseTest::ClosedPort()) + "\n");
+    mtsManagerGlobal registry;
+    mtsManagerProxyServer server("ManagerServerAdapter", "ManagerServerCommunicator");
+    ASSERT_TRUE(server.StartProxy(&registry));
+    server.StopProxy();
+    ASSERT_FALSE(server.IsActiveProxy());
+    testing::internal::CaptureStdout();
+    server.StartServer();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                  "mtsManagerProxyServer: worker thread came after the start was given up"),
+              std::string::npos);
+    EXPECT_FALSE(server.IsActiveProxy());
+    EXPECT_EQ(server.GetProxyState(), mtsManagerProxyServer::PROXY_FINISHED);
+    EXPECT_EQ(server.SendGetProcessName("P"), "");
 }
 
 TEST(ManagerProxyServerStatic, DescriptionsSurviveARoundTrip)

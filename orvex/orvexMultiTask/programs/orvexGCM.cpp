@@ -1,0 +1,148 @@
+// The global component manager's host program. It keeps the registry of every process, component,
+// interface and connection of a distributed system and serves it on the network, at "GCM.Host"
+// and "GCM.Port" of the properties file config.GCM (host 127.0.0.1 when the file names none);
+// --host and --port override them. Once it listens it prints one line,
+// "orvexGCM: listening on <host>:<port>", and it runs until SIGINT or SIGTERM, then stops the
+// server, cleans up and exits with 0. Bad arguments exit with 2, a failed start with 1.
+#include <mtsManagerGlobal.h>
+#include <mtsManagerLocal.h>
+#include <mtsManagerProxyServer.h>
+
+#include <csignal>
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <pthread.h>
+#include <string>
+
+namespace {
+
+const char * const Usage =
+    "usage: orvexGCM [--host <address>] [--port <port>]\n"
+    "  --host  address to listen on (default: GCM.Host of config.GCM, else 127.0.0.1)\n"
+    "  --port  port to listen on, 1 to 65535 (default: GCM.Port of config.GCM)\n";
+
+struct Options {
+    std::string Host;
+    std::string Port;
+    bool Help = false;
+};
+
+// "--name value" or "--name=value"; false, with the reason, for anything else
+bool ParseArguments(int argc, char * argv[], Options & options, std::string & error)
+{
+    for (int index = 1; index < argc; ++index) {
+        std::string argument = argv[index];
+        if ((argument == "--help") || (argument == "-h")) {
+            options.Help = true;
+            continue;
+        }
+        std::string value;
+        bool hasValue = false;
+        const size_t equal = argument.find('=');
+        if (equal != std::string::npos) {
+            value = argument.substr(equal + 1);
+            argument.erase(equal);
+            hasValue = true;
+        }
+        std::string * target = (argument == "--host") ? &options.Host : (argument == "--port") ? &options.Port : nullptr;
+        if (!target) {
+            error = "unknown argument \"" + std::string(argv[index]) + "\"";
+            return false;
+        }
+        if (!hasValue) {
+            if (index + 1 >= argc) {
+                error = argument + " needs a value";
+                return false;
+            }
+            value = argv[++index];
+        }
+        *target = value;
+    }
+    unsigned short port;
+    if (!options.Port.empty() && !mtsProxyBaseSupport::ParsePort(options.Port, port)) {
+        error = "--port \"" + options.Port + "\" is not a port from 1 to 65535";
+        return false;
+    }
+    return true;
+}
+
+// what the command line sets over config.GCM, for the server the registry makes
+Options CommandLine;
+
+mtsManagerProxyServerBase * MakeServer(const std::string & adapterName, const std::string & communicatorID)
+{
+    mtsManagerProxyServer * server = new mtsManagerProxyServer(adapterName, communicatorID);
+    if (!CommandLine.Host.empty()) {
+        server->OverrideProperty(mtsProxyBaseSupport::HostKey, CommandLine.Host);
+    }
+    if (!CommandLine.Port.empty()) {
+        server->OverrideProperty(mtsProxyBaseSupport::PortKey, CommandLine.Port);
+    }
+    return server;
+}
+
+// "<host>:<port>" the running server listens on, as its communicator was set up
+std::string ListeningAddress(const mtsManagerGlobal & globalManager)
+{
+    mtsManagerProxyServer * server = dynamic_cast<mtsManagerProxyServer *>(
+        globalManager.GetProcessObject(mtsManagerGlobal::ProcessNameOfManagerProxyServer));
+    const Ice::CommunicatorPtr communicator = server ? server->GetCommunicator() : Ice::CommunicatorPtr();
+    if (!communicator) {
+        return "";
+    }
+    const Ice::PropertiesPtr properties = communicator->getProperties();
+    return properties->getPropertyWithDefault(mtsProxyBaseSupport::HostKey, mtsProxyBaseSupport::DefaultHost) + ":"
+        + properties->getProperty(mtsProxyBaseSupport::PortKey);
+}
+
+} // namespace
+
+int main(int argc, char * argv[])
+{
+    // The stop signals are taken by the main thread alone, with sigwait: blocked before any
+    // thread starts, so that every thread inherits the mask and none is interrupted by them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    std::string error;
+    if (!ParseArguments(argc, argv, CommandLine, error)) {
+        std::cerr << "orvexGCM: " << error << "\n" << Usage;
+        return 2;
+    }
+    if (CommandLine.Help) {
+        std::cout << Usage;
+        return 0;
+    }
+
+    mtsManagerProxyServerBase::SetFactory(&MakeServer);
+    mtsManagerGlobal * globalManager = new mtsManagerGlobal;
+    mtsManagerLocal * localManager = nullptr;
+    try {
+        // from here on the local manager owns the global manager
+        localManager = mtsManagerLocal::GetInstance(*globalManager);
+    } catch (const std::exception & exception) {
+        std::cerr << "orvexGCM: failed to create the local component manager: " << exception.what() << std::endl;
+        delete globalManager;
+        return 1;
+    }
+    if (!globalManager->StartServer()) {
+        std::cerr << "orvexGCM: the global component manager failed to start its server (see orvexLog.txt)"
+                  << std::endl;
+        localManager->Cleanup();
+        return 1;
+    }
+    std::cout << "orvexGCM: listening on " << ListeningAddress(*globalManager) << std::endl;
+
+    int signalNumber = 0;
+    sigwait(&stopSignals, &signalNumber);
+    const bool stopped = globalManager->StopServer();
+    if (!stopped) {
+        std::cerr << "orvexGCM: failed to stop the server" << std::endl;
+    }
+    localManager->Cleanup();
+    return stopped ? 0 : 1;
+}

@@ -1,0 +1,117 @@
+// The global component manager's host program, run as a child process on 127.0.0.1 at ports
+// chosen here; peers are plain wire clients of this process. Every wait on the child is bounded.
+#include "mtsManagerProxyTestPeer.h"
+#include "mtsProxyBaseTestEndpoints.h"
+#include "mtsTestChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+using mtsProxyBaseTest::ClosedPort;
+
+// seconds the host may take to listen, and to end once asked to
+const double StartBound = 10.0;
+const double StopBound = 5.0;
+
+// A run of the host in a folder of its own (where its log file goes), with config.GCM taken from
+// a share folder of the test's own.
+class HostProgramTest: public ::testing::Test
+{
+protected:
+    void Configure(const std::string & extraLines) {
+        Share.Write("config.GCM", extraLines);
+    }
+    bool Start(const std::vector<std::string> & arguments) {
+        return Host.Start(ORVEX_GCM_PROGRAM, arguments, RunFolder.Path);
+    }
+    mtsProxyBaseTest::TestShareFolder Share;
+    mtsProxyBaseTest::TemporaryFolder RunFolder;
+    mtsTestChildProcess Host;
+};
+
+TEST_F(HostProgramTest, ServesPeersUntilAStopSignal)
+{
+    struct Case {
+        const char * Name;
+        std::string Settings;                // lines added to config.GCM
+        std::vector<std::string> Arguments;  // "#" stands for the chosen port
+        int StopSignal;
+    };
+    const std::vector<Case> cases = {
+        {"port from the settings", "GCM.Port=#\n", {}, SIGTERM},
+        {"--port over the settings", "GCM.Port=" + std::to_string(ClosedPort()) + "\n", {"--port", "#"}, SIGINT},
+        // an address of no interface here: listening on it would fail
+        {"--host over the settings", "GCM.Host=192.0.2.1\n", {"--host=127.0.0.1", "--port=#"}, SIGTERM},
+    };
+    for (const Case & c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string port = std::to_string(ClosedPort());
+        const auto withPort = [&port](std::string text) {
+            const size_t mark = text.find('#');
+            return (mark == std::string::npos) ? text : text.replace(mark, 1, port);
+        };
+        Configure(withPort(c.Settings));
+        std::vector<std::string> arguments;
+        for (const std::string & argument : c.Arguments) {
+            arguments.push_back(withPort(argument));
+        }
+        mtsTestChildProcess host;
+        ASSERT_TRUE(host.Start(ORVEX_GCM_PROGRAM, arguments, RunFolder.Path));
+        std::string ready;
+        ASSERT_TRUE(host.WaitForLine("orvexGCM:", StartBound, &ready)) << host.ErrorText();
+        EXPECT_EQ(ready, "orvexGCM: listening on 127.0.0.1:" + port);
+
+        {
+            mtsManagerProxyTest::Peer peer(static_cast<unsigned short>(std::stoi(port)), "P");
+            EXPECT_TRUE(peer.Register());
+            EXPECT_TRUE(peer.Server->AddProcess("P"));
+            EXPECT_TRUE(peer.Server->FindProcess("P"));
+            // the host's own local manager
+            EXPECT_TRUE(peer.Server->FindProcess("GCM"));
+        }
+
+        ASSERT_TRUE(host.Signal(c.StopSignal));
+        EXPECT_EQ(host.WaitForExit(StopBound), "exit 0") << host.ErrorText();
+        EXPECT_EQ(host.ErrorText(), "");
+    }
+}
+
+TEST_F(HostProgramTest, RefusesBadArgumentsBeforeListening)
+{
+    Configure("GCM.Port=" + std::to_string(ClosedPort()) + "\n");
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--port", "0"}, "orvexGCM: --port \"0\" is not a port from 1 to 65535"},
+        {{"--port=65536"}, "orvexGCM: --port \"65536\" is not a port from 1 to 65535"},
+        {{"--port", "12a"}, "orvexGCM: --port \"12a\" is not a port from 1 to 65535"},
+        {{"--host"}, "orvexGCM: --host needs a value"},
+        {{"--listen", "x"}, "orvexGCM: unknown argument \"--listen\""},
+    };
+    for (const auto & c : cases) {
+        SCOPED_TRACE(c.second);
+        mtsTestChildProcess host;
+        ASSERT_TRUE(host.Start(ORVEX_GCM_PROGRAM, c.first, RunFolder.Path));
+        EXPECT_EQ(host.WaitForExit(StopBound), "exit 2");
+        std::string line;
+        EXPECT_FALSE(host.ReadLine(line, 0.1)) << line;
+        const std::string errors = host.ErrorText();
+        EXPECT_EQ(errors.substr(0, errors.find('\n')), c.second);
+        EXPECT_NE(errors.find("usage: orvexGCM"), std::string::npos);
+    }
+}
+
+TEST_F(HostProgramTest, ATakenPortFailsTheStart)
+{
+    mtsProxyBaseTest::LocalPort taken(true);
+    Configure("");
+    ASSERT_TRUE(Start({"--port", std::to_string(taken.Port)}));
+    EXPECT_EQ(Host.WaitForExit(StartBound), "exit 1");
+    std::string line;
+    EXPECT_FALSE(Host.ReadLine(line, 0.1)) << line;
+    EXPECT_NE(Host.ErrorText().find("orvexGCM: the global component manager failed to start its server"),
+              std::string::npos) << Host.ErrorText();
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+// A program run by a test as a child process: its standard output is read line by line through a
+// pipe, its standard error goes to a file, and every wait on it is bounded. A child still running
+// when the object goes is killed and collected.
+#pragma once
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+class mtsTestChildProcess
+{
+public:
+    mtsTestChildProcess(void) = default;
+    mtsTestChildProcess(const mtsTestChildProcess &) = delete;
+    mtsTestChildProcess & operator=(const mtsTestChildProcess &) = delete;
+
+    ~mtsTestChildProcess() {
+        if (Running()) {
+            kill(Child, SIGKILL);
+            waitpid(Child, &Status, 0);
+        }
+        if (Output >= 0) {
+            close(Output);
+        }
+    }
+
+    // Starts the program with the arguments in the folder, with this process's environment; its
+    // standard error goes to <folder>/stderr.txt. False when it could not be started.
+    bool Start(const std::string & program, const std::vector<std::string> & arguments, const std::string & folder) {
+        ErrorFile = folder + "/stderr.txt";
+        // everything the child needs is made before the fork: after it, only calls that are safe
+        // in the child of a threaded process
+        std::vector<std::string> words = {program};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char *> argv;
+        for (std::string & word : words) {
+            argv.push_back(&word[0]);
+        }
+        argv.push_back(nullptr);
+        int pipeEnds[2];
+        if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+            return false;
+        }
+        Child = fork();
+        if (Child == 0) {
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            const int error = open(ErrorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if ((chdir(folder.c_str()) == 0) && (error >= 0) && (dup2(pipeEnds[1], STDOUT_FILENO) >= 0)
+                && (dup2(error, STDERR_FILENO) >= 0)) {
+                execv(program.c_str(), argv.data());
+            }
+            _exit(127);
+        }
+        close(pipeEnds[1]);
+        if (Child < 0) {
+            close(pipeEnds[0]);
+            return false;
+        }
+        Output = pipeEnds[0];
+        return true;
+    }
+
+    // The next line of standard output, without its end; false at the end of the output or when
+    // no whole line came within the bound.
+    bool ReadLine(std::string & line, double boundInSeconds) {
+        const auto deadline = Clock::now() + std::chrono::duration<double>(boundInSeconds);
+        size_t end;
+        while ((end = Pending.find('\n')) == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if ((Output < 0) || (left <= 0)) {
+                return false;
+            }
+            pollfd descriptor = {Output, POLLIN, 0};
+            const int ready = poll(&descriptor, 1, static_cast<int>(left));
+            if (ready < 0 && errno != EINTR) {
+                return false;
+            }
+            if (ready <= 0) {
+                continue;
+            }
+            char buffer[256];
+            const ssize_t count = read(Output, buffer, sizeof(buffer));
+            if (count <= 0) {
+                close(Output);
+                Output = -1;
+                return false;
+            }
+            Pending.append(buffer, static_cast<size_t>(count));
+        }
+        line = Pending.substr(0, end);
+        Pending.erase(0, end + 1);
+        return true;
+    }
+
+    // Reads lines until one holds the text (answered in line); false at the end of the output or
+    // after the bound. Every line read is kept in Lines.
+    bool WaitForLine(const std::string & text, double boundInSeconds, std::string * found = nullptr) {
+        const auto deadline = Clock::now() + std::chrono::duration<double>(boundInSeconds);
+        std::string line;
+        while (ReadLine(line, std::chrono::duration<double>(deadline - Clock::now()).count())) {
+            Lines.push_back(line);
+            if (line.find(text) != std::string::npos) {
+                if (found) {
+                    *found = line;
+                }
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool Signal(int signalNumber) {
+        return Running() && (kill(Child, signalNumber) == 0);
+    }
+
+    // Waits at most the bound for the child to end; how it ended: "exit <code>", "signal <number>",
+    // "running" when it has not ended yet, "not started" or "lost" when there is none to wait for.
+    std::string WaitForExit(double boundInSeconds) {
+        const auto deadline = Clock::now() + std::chrono::duration<double>(boundInSeconds);
+        while (Running()) {
+            const pid_t ended = waitpid(Child, &Status, WNOHANG);
+            if (ended == Child) {
+                Ended = true;
+                break;
+            }
+            if ((ended < 0) && (errno != EINTR)) {
+                return "lost";
+            }
+            if (Clock::now() > deadline) {
+                return "running";
+            }
+            usleep(2000);
+        }
+        if (Child <= 0) {
+            return "not started";
+        }
+        return WIFSIGNALED(Status) ? "signal " + std::to_string(WTERMSIG(Status))
+                                   : "exit " + std::to_string(WEXITSTATUS(Status));
+    }
+
+    // what the child wrote to its standard error so far
+    std::string ErrorText(void) const {
+        std::ifstream file(ErrorFile);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    std::vector<std::string> Lines;
+
+private:
+    typedef std::chrono::steady_clock Clock;
+
+    bool Running(void) const {
+        return (Child > 0) && !Ended;
+    }
+
+    pid_t Child = -1;
+    int Output = -1;
+    int Status = 0;
+    bool Ended = false;
+    std::string Pending;
+    std::string ErrorFile;
+};

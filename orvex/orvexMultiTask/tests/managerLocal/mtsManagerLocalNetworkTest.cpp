@@ -9,11 +9,14 @@
 #include <mtsManagerProxyClient.h>
 #include <mtsManagerProxyServer.h>
 
+#include "mtsManagerProxyTestPeer.h"
 #include "mtsProxyBaseTestEndpoints.h"
+#include "mtsTestChildProcess.h"
 #include "mtsWireTestServants.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -227,4 +230,33 @@ TEST_F(mtsManagerLocalNetworkHost, ANewInstanceWithoutManagerComponentsIsDropped
     EXPECT_EQ(manager->GetConfiguration(), 0);
     EXPECT_EQ(manager->GetComponent("Kept"), &component);
     EXPECT_TRUE(manager->RemoveComponent(&component));
+}
+
+// The host program as a child process: the process registers there, and its death is noticed once.
+TEST(mtsManagerLocalNetwork, LinkedToTheHostProgramUntilItDies)
+{
+    mtsProxyBaseTest::TestShareFolder share;
+    mtsProxyBaseTest::TemporaryFolder runFolder;
+    managerLocalTestPauses pauses;
+    const unsigned short port = mtsProxyBaseTest::ClosedPort();
+    share.Write("config.GCM", "GCM.Port=" + std::to_string(port) + "\n");
+    mtsTestChildProcess host;
+    ASSERT_TRUE(host.Start(ORVEX_GCM_PROGRAM, {}, runFolder.Path));
+    ASSERT_TRUE(host.WaitForLine("orvexGCM:", 10.0)) << host.ErrorText();
+
+    mtsManagerLocal * manager = mtsManagerLocal::GetInstance("127.0.0.1", "P", "127.0.0.1");
+    ASSERT_EQ(manager->GetConfiguration(), 1);
+    {
+        mtsManagerProxyTest::Peer peer(port, "Q");
+        ASSERT_TRUE(peer.Register());
+        EXPECT_TRUE(peer.Server->FindProcess("P"));
+    }
+
+    managerLocalTestLog log;
+    cmnClassRegister::SetLogMask("mtsManagerProxyClient", CMN_LOG_ALLOW_ALL);
+    ASSERT_TRUE(host.Signal(SIGKILL));
+    EXPECT_TRUE(osaTestWaitFor([manager] { return !manager->IsGCMActive(); }, 2.0));
+    EXPECT_TRUE(log.Has("mtsManagerProxyClient: refresh failed (")) << log.Text();
+    EXPECT_EQ(log.Count("Process \"P\" detected GLOBAL COMPONENT MANAGER DISCONNECTION"), 1u) << log.Text();
+    manager->Cleanup();
 }

@@ -269,6 +269,27 @@ public:
     std::vector<std::string> GetNamesOfEventsVoid(void) const;
     std::vector<std::string> GetNamesOfEventsWrite(void) const;
 
+    // The interface's own commands and events by name, or null without a line: what describes this
+    // interface, where the getters above are for binding through an end-user copy.
+    mtsCommandVoid * FindOwnCommandVoid(const std::string & name) const {
+        return CommandsVoid.GetItem(name, CMN_LOG_LEVEL_NONE);
+    }
+    mtsCommandWriteBase * FindOwnCommandWrite(const std::string & name) const {
+        return CommandsWrite.GetItem(name, CMN_LOG_LEVEL_NONE);
+    }
+    mtsCommandRead * FindOwnCommandRead(const std::string & name) const {
+        return CommandsRead.GetItem(name, CMN_LOG_LEVEL_NONE);
+    }
+    mtsCommandQualifiedRead * FindOwnCommandQualifiedRead(const std::string & name) const {
+        return CommandsQualifiedRead.GetItem(name, CMN_LOG_LEVEL_NONE);
+    }
+    mtsMulticastCommandVoid * FindOwnEventVoid(const std::string & name) const {
+        return EventVoidGenerators.GetItem(name, CMN_LOG_LEVEL_NONE);
+    }
+    mtsMulticastCommandWriteBase * FindOwnEventWrite(const std::string & name) const {
+        return EventWriteGenerators.GetItem(name, CMN_LOG_LEVEL_NONE);
+    }
+
     // Appends the commands and events with their prototypes, all written by one serializer (a class
     // record only in the first prototype of each class, in the order of the description's fields);
     // neither clears the vectors nor sets the name. False when an element had to be left out.

@@ -8,6 +8,7 @@
 #include <mtsManagerComponentClient.h>
 #include <mtsManagerComponentServer.h>
 #include <mtsManagerGlobal.h>
+#include <mtsManagerProxyClient.h>
 #include <mtsManagerProxyServer.h>
 #include <mtsProxyBaseSupport.h>
 #include <mtsTask.h>
@@ -41,6 +42,8 @@ namespace {
     }
     // the instance being set up, seen only by the thread that holds the lock
     mtsManagerLocal * InstanceInSetUp = nullptr;
+    // set while a reconfiguration sets up the new instance: the published one is not the answer then
+    std::atomic<bool> ReconfigurationUnderWay(false);
 
     std::atomic<mtsManagerLocal::PauseFunctionType> PauseFunction(nullptr);
 }
@@ -88,7 +91,7 @@ mtsManagerLocal::mtsManagerLocal(const std::string & globalComponentManagerIP, c
         cmnThrow(std::runtime_error("Failed to connect to Global Component Manager: " + GlobalComponentManagerIP));
     }
     GCMConnected = true;
-    GetIPAddressList(ProcessIPList);
+    LogIPAddresses();
     Configuration = 1;
     SetupSystemLogger();
 }
@@ -151,31 +154,53 @@ bool mtsManagerLocal::ConnectToGlobalComponentManager(void)
                                  << std::endl;
         return false;
     }
-    const std::string endpoint = mtsManagerProxyServer::GetManagerCommunicatorID() + ":default -h "
-        + GlobalComponentManagerIP + " -p " + port;
-    // the manager proxy client that reaches the global manager there comes with the network layer
-    CMN_LOG_CLASS_INIT_ERROR << "ConnectToGlobalComponentManager: manager proxy client for \"" << endpoint
-                             << "\": not built yet" << std::endl;
-    CMN_LOG_CLASS_INIT_ERROR << "Failed to connect to Global Component Manager: " << GlobalComponentManagerIP
-                             << std::endl;
-    return false;
+    // An exception on the way (an Ice error after the initialization) is a failed connection too.
+    mtsManagerProxyClient * client = new mtsManagerProxyClient(
+        mtsManagerProxyClient::MakeEndpointInfo(GlobalComponentManagerIP, port));
+    bool started = false;
+    try {
+        started = client->StartProxy(this);
+    } catch (const std::exception & exception) {
+        CMN_LOG_CLASS_INIT_ERROR << "ConnectToGlobalComponentManager: "
+                                 << mtsProxyBaseSupport::ExceptionText(exception) << std::endl;
+    }
+    if (!started) {
+        CMN_LOG_CLASS_INIT_ERROR << "Failed to connect to Global Component Manager: " << GlobalComponentManagerIP
+                                 << std::endl;
+        delete client;
+        return false;
+    }
+    if (!client->AddProcess(ProcessName)) {
+        CMN_LOG_CLASS_INIT_ERROR << "Failed to register process name to Global Component Manager" << std::endl;
+        delete client;
+        return false;
+    }
+    ManagerGlobal = client;
+    CMN_LOG_CLASS_INIT_VERBOSE << "Local component manager     : NETWORK mode" << std::endl
+                               << "Global component manager IP : " << GlobalComponentManagerIP << std::endl
+                               << "This process name           : " << ProcessName << std::endl
+                               << "This process IP             : " << ProcessIP << std::endl;
+    return true;
 }
 
 mtsManagerLocal * mtsManagerLocal::InstanceOrFirst(const std::function<mtsManagerLocal *(void)> & build,
                                                    const char * failureLine)
 {
-    if (mtsManagerLocal * instance = Instance.load(std::memory_order_acquire)) {
+    // while a reconfiguration makes its manager components, the new instance (in set-up) is the one
+    // the reconfiguring thread reaches; other threads wait for the lock
+    mtsManagerLocal * instance = Instance.load(std::memory_order_acquire);
+    if (instance && !ReconfigurationUnderWay) {
         return instance;
     }
     std::lock_guard<std::recursive_mutex> lock(InstanceMutex());
-    if (mtsManagerLocal * instance = Instance.load(std::memory_order_acquire)) {
-        return instance;
-    }
     if (InstanceInSetUp) {
         return InstanceInSetUp;
     }
+    if ((instance = Instance.load(std::memory_order_acquire))) {
+        return instance;
+    }
     // a throw leaves no instance
-    mtsManagerLocal * instance = build();
+    instance = build();
     InstanceInSetUp = instance;
     instance->MainThreadId = osaGetCurrentThreadId();
     if (!instance->CreateManagerComponents()) {
@@ -198,11 +223,7 @@ mtsManagerLocal * mtsManagerLocal::GetInstance(const std::string & globalCompone
 {
     const bool standalone = globalComponentManagerIP.empty() && thisProcessName.empty() && thisProcessIP.empty();
     if (mtsManagerLocal * instance = Instance.load(std::memory_order_acquire)) {
-        if (!standalone && (instance->Configuration != 1)) {
-            // the move of a running instance into the network comes with the network layer
-            CMN_LOG_INIT_ERROR << "GetInstance: reconfiguration to network mode: not built yet" << std::endl;
-        }
-        return instance;
+        return standalone ? instance : Reconfigure(instance, globalComponentManagerIP, thisProcessName, thisProcessIP);
     }
     return InstanceOrFirst([&]() {
         if (!standalone) {
@@ -212,6 +233,51 @@ mtsManagerLocal * mtsManagerLocal::GetInstance(const std::string & globalCompone
         CMN_LOG_INIT_WARNING << "WARNING: Inter-process communication support is disabled" << std::endl;
         return instance;
     }, "GetInstance: Failed to add internal manager components");
+}
+
+mtsManagerLocal * mtsManagerLocal::Reconfigure(mtsManagerLocal * old, const std::string & globalComponentManagerIP,
+                                               const std::string & thisProcessName,
+                                               const std::string & thisProcessIP)
+{
+    if (old->Configuration == 1) {
+        CMN_LOG_INIT_WARNING << "Class mtsManagerLocal: Reconfiguration: Inter-process communication has already been "
+                                "set: skip reconfiguration" << std::endl;
+        return old;
+    }
+    CMN_LOG_INIT_VERBOSE << "Class mtsManagerLocal: Enable network support for local component manager (\""
+                         << old->ProcessName << "\")" << std::endl
+                         << ": with global component manager IP : " << globalComponentManagerIP << std::endl
+                         << ": with this process name           : " << thisProcessName << std::endl
+                         << ": with this process IP             : "
+                         << (thisProcessIP.empty() ? std::string("\"\"") : thisProcessIP) << std::endl;
+    std::lock_guard<std::recursive_mutex> lock(InstanceMutex());
+    mtsManagerGlobalInterface * const oldGlobal = old->ManagerGlobal;
+    mtsManagerLocal * instance = nullptr;
+    try {
+        instance = new mtsManagerLocal(globalComponentManagerIP, thisProcessName, thisProcessIP);
+    } catch (const std::exception & exception) {
+        CMN_LOG_INIT_ERROR << "Class mtsManagerLocal: Reconfiguration: failed to enable network support: "
+                           << exception.what() << std::endl;
+        return old;
+    }
+    // While its manager components are made, the new instance is the one this thread's requests reach.
+    InstanceInSetUp = instance;
+    ReconfigurationUnderWay = true;
+    const bool created = instance->CreateManagerComponents();
+    ReconfigurationUnderWay = false;
+    InstanceInSetUp = nullptr;
+    if (!created) {
+        CMN_LOG_INIT_ERROR << "class mtsManagerLocal: GetInstance: failed to create MCC/MCS" << std::endl;
+        delete instance;
+        return old;
+    }
+    if (!oldGlobal || !instance->TakeOver(*old, *oldGlobal)) {
+        delete instance;
+        return old;
+    }
+    delete old;
+    Instance.store(instance, std::memory_order_release);
+    return instance;
 }
 
 mtsManagerLocal * mtsManagerLocal::GetInstance(mtsManagerGlobal & globalComponentManager)

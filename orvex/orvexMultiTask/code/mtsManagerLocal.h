@@ -167,6 +167,13 @@ public:
     // this host's IPv4 addresses
     static std::vector<std::string> GetIPAddressList(void);
     static void GetIPAddressList(std::vector<std::string> & ipAddresses);
+    // Logs this host's IPv4 addresses, "IP detected: (<i>) <address>" each, and puts them in front
+    // of the process's list of addresses (in their order); a warning, and the list as it was,
+    // without any.
+    void LogIPAddresses(void);
+    const std::vector<std::string> & GetProcessIPList(void) const {
+        return ProcessIPList;
+    }
 
     // A new component of a registered class (owned by the caller), or null after the reasons are
     // logged: from the serialized constructor argument when one is given, else from the name when
@@ -338,6 +345,13 @@ private:
     // main thread and the manager components are made (failureLine logged when they cannot be).
     static mtsManagerLocal * InstanceOrFirst(const std::function<mtsManagerLocal *(void)> & build,
                                              const char * failureLine);
+    // Replaces a standalone instance, or one beside the host's global manager, by a networked one
+    // that takes over its components and connections; the old one goes on when that fails.
+    static mtsManagerLocal * Reconfigure(mtsManagerLocal * old, const std::string & globalComponentManagerIP,
+                                         const std::string & thisProcessName, const std::string & thisProcessIP);
+    // Admits the old instance's user components and registers its user connections with this
+    // instance's global manager (mtsManagerLocalNetwork.cpp); false when a component could not move.
+    bool TakeOver(const mtsManagerLocal & old, mtsManagerGlobalInterface & oldGlobal);
     // the available-components text of ConnectSetup's failure line
     std::string AvailableComponents(void) const;
     static void Pause(double seconds);

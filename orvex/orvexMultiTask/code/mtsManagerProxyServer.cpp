@@ -169,17 +169,8 @@ void mtsManagerProxyServer::Runner(ThreadArguments * arguments)
 
 void mtsManagerProxyServer::StartServer(void)
 {
-    // Active only from ready, in one hold of the lock: a worker that comes after StartProxy gave
-    // up waiting for it, or after a stop, leaves the endpoint stopped. Active before the check
-    // thread starts, which runs only while the endpoint is active.
-    StateLock.Lock();
-    const bool ready = (ProxyState == PROXY_READY);
-    if (ready) {
-        ProxyState = PROXY_ACTIVE;
-    }
-    StateLock.Unlock();
-    if (!ready) {
-        LogError(Prefix + "worker thread came after the start was given up");
+    // active before the check thread starts, which runs only while the endpoint is active
+    if (!ActivateFromReady("mtsManagerProxyServer")) {
         return;
     }
     ServantHandle->Start();

@@ -410,6 +410,22 @@ protected:
         return false;
     }
 
+    // The worker's first step: ready becomes active in one hold of the lock. A worker that comes
+    // after StartProxy gave up waiting for it, or after a stop, leaves the endpoint as it is and
+    // reports it; false then.
+    bool ActivateFromReady(const std::string & className) {
+        StateLock.Lock();
+        const bool ready = (ProxyState == PROXY_READY);
+        if (ready) {
+            ProxyState = PROXY_ACTIVE;
+        }
+        StateLock.Unlock();
+        if (!ready) {
+            LogError(className + ": worker thread came after the start was given up");
+        }
+        return ready;
+    }
+
     // Starts the servant's keep-alive thread (on the worker thread, once the endpoint is active),
     // so that StopProxy waits for it.
     bool StartSenderThread(const KeepAliveThreadPtr & thread) {

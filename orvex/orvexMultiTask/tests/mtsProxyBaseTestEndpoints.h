@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -78,6 +79,19 @@ public:
     int Socket;
     unsigned short Port;
 };
+
+// the number of this process's threads
+inline size_t ThreadCount(void)
+{
+    size_t count = 0;
+    if (DIR * folder = opendir("/proc/self/task")) {
+        while (dirent * entry = readdir(folder)) {
+            count += (entry->d_name[0] != '.') ? 1 : 0;
+        }
+        closedir(folder);
+    }
+    return count;
+}
 
 // a port where nobody listens
 inline unsigned short ClosedPort(void)

@@ -1,11 +1,22 @@
 // The local manager linked to a global manager at a network address. ctest runs every case in a
-// process of its own.
+// process of its own. Where a global manager is needed, the host is a registry with its network
+// server in this process, reached over 127.0.0.1 at a port chosen at run time.
 #include "mtsManagerLocalTestHelpers.h"
 
+#include <mtsComponent.h>
+#include <mtsManagerGlobal.h>
 #include <mtsManagerLocal.h>
+#include <mtsManagerProxyClient.h>
+#include <mtsManagerProxyServer.h>
+
+#include "mtsManagerProxyTestPeer.h"
+#include "mtsProxyBaseTestEndpoints.h"
+#include "mtsTestChildProcess.h"
+#include "mtsWireTestServants.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -41,8 +52,6 @@ TEST(mtsManagerLocalNetwork, AnEmptyProcessNameTakesTheProcessAddress)
     managerLocalTestLog log;
     EXPECT_THROW(mtsManagerLocal::GetInstance("127.0.0.1", "", "127.0.0.1"), std::runtime_error);
     EXPECT_TRUE(log.Has("Name of this process was not specified. Ip address (127.0.0.1) will be used instead"));
-    // the endpoint: identity, address and the port of "config.GCM", nothing between them
-    EXPECT_TRUE(log.Has("\"ManagerServerCommunicator:default -h 127.0.0.1 -p 10705\""));
 }
 
 TEST(mtsManagerLocalNetwork, AnUnreadablePropertiesFileIsAFailureToConnect)
@@ -53,4 +62,201 @@ TEST(mtsManagerLocalNetwork, AnUnreadablePropertiesFileIsAFailureToConnect)
     EXPECT_THROW(mtsManagerLocal::GetInstance("127.0.0.1", "Remote", "127.0.0.1"), std::runtime_error);
     EXPECT_TRUE(log.Has("ConnectToGlobalComponentManager: failed to read \"GCM.Port\" of \"config.GCM\""));
     EXPECT_TRUE(log.Has("Failed to connect to Global Component Manager: 127.0.0.1"));
+}
+
+namespace {
+    using mtsProxyBaseTest::ThreadCount;
+
+    // The host: a registry serving the network on a port of its own, written into "config.GCM".
+    class mtsManagerLocalNetworkHost: public ::testing::Test
+    {
+    protected:
+        void SetUp(void) override {
+            Port = mtsProxyBaseTest::ClosedPort();
+            Share.Write("config.GCM", "GCM.Port=" + std::to_string(Port) + "\n");
+            mtsManagerProxyServerBase::SetFactory(&mtsManagerProxyServer::Make);
+            ASSERT_TRUE(Registry.StartServer());
+        }
+        void TearDown(void) override {
+            Registry.StopServer();
+            mtsManagerProxyServerBase::SetFactory(nullptr);
+        }
+        mtsManagerProxyServer * Server(void) {
+            return dynamic_cast<mtsManagerProxyServer *>(
+                Registry.GetProcessObject(mtsManagerGlobal::ProcessNameOfManagerProxyServer));
+        }
+
+        mtsProxyBaseTest::TestShareFolder Share;
+        // the host has no manager component server: the client's connection to it is retried unslept
+        managerLocalTestPauses Pauses;
+        unsigned short Port = 0;
+        mtsManagerGlobal Registry;
+    };
+}
+
+TEST_F(mtsManagerLocalNetworkHost, StartsLinkedToTheHost)
+{
+    managerLocalTestLog log;
+    cmnClassRegister::SetLogMask("mtsManagerProxyClient", CMN_LOG_ALLOW_ALL);
+    mtsManagerLocal * manager = mtsManagerLocal::GetInstance("127.0.0.1", "P", "127.0.0.1");
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->GetConfiguration(), 1);
+    EXPECT_EQ(manager->GetProcessName(), "P");
+    EXPECT_TRUE(manager->IsGCMActive());
+    EXPECT_NE(dynamic_cast<mtsManagerProxyClient *>(manager->GetManagerGlobal()), nullptr);
+    EXPECT_TRUE(log.Has("Local component manager     : NETWORK mode\n")) << log.Text();
+    EXPECT_TRUE(log.Has("Global component manager IP : 127.0.0.1\n")) << log.Text();
+    EXPECT_TRUE(log.Has("This process name           : P\n")) << log.Text();
+    EXPECT_TRUE(log.Has("This process IP             : 127.0.0.1\n")) << log.Text();
+    EXPECT_TRUE(log.Has("create thread named: MPC0")) << log.Text();
+    // every address of this host, numbered from 0, in front of the process's list
+    const std::vector<std::string> addresses = mtsManagerLocal::GetIPAddressList();
+    for (size_t index = 0; index < addresses.size(); ++index) {
+        EXPECT_TRUE(log.Has("IP detected: (" + std::to_string(index) + ") " + addresses[index])) << log.Text();
+    }
+    EXPECT_EQ(manager->GetProcessIPList(), addresses);
+    EXPECT_TRUE(Registry.FindProcess("P"));
+    // the registry reaches this process back over the link
+    mtsManagerProxyServer * server = Server();
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(server->SendGetProcessName("P"), "P");
+    manager->Cleanup();
+    EXPECT_FALSE(manager->IsGCMActive());
+}
+
+TEST(mtsManagerLocalNetwork, NoHostThrowsAndLeavesNoThread)
+{
+    mtsProxyBaseTest::TestShareFolder share;
+    share.Write("config.GCM", "GCM.Port=" + std::to_string(mtsProxyBaseTest::ClosedPort()) + "\n");
+    const size_t threadsBefore = ThreadCount();
+    managerLocalTestLog log;
+    try {
+        mtsManagerLocal::GetInstance("127.0.0.1", "P", "127.0.0.1");
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error & exception) {
+        EXPECT_STREQ(exception.what(), "Failed to connect to Global Component Manager: 127.0.0.1");
+    }
+    EXPECT_TRUE(log.Has("mtsManagerProxyClient: ICE proxy client initialization failed")) << log.Text();
+    EXPECT_EQ(ThreadCount(), threadsBefore);
+}
+
+TEST_F(mtsManagerLocalNetworkHost, ASecondProcessOfTheSameNameIsRefused)
+{
+    // another process registered as "P" first
+    Ice::CommunicatorPtr peer = mtsWireTestPeers::Initialize();
+    const mtsManagerProxy::ManagerServerPrx registry = mtsManagerProxy::ManagerServerPrx::uncheckedCast(
+        peer->stringToProxy(mtsManagerProxyClient::MakeEndpointInfo("127.0.0.1", std::to_string(Port))));
+    const Ice::Identity identity = Ice::stringToIdentity("first");
+    Ice::ObjectAdapterPtr adapter = peer->createObjectAdapter("");
+    adapter->add(new mtsWireTest::ManagerClient, identity);
+    adapter->activate();
+    registry->ice_getConnection()->setAdapter(adapter);
+    peer->getImplicitContext()->put("ManagerConnectionID", Ice::identityToString(identity));
+    ASSERT_TRUE(registry->AddClient("P", identity));
+
+    managerLocalTestLog log;
+    EXPECT_THROW(mtsManagerLocal::GetInstance("127.0.0.1", "P", "127.0.0.1"), std::runtime_error);
+    EXPECT_TRUE(log.Has("mtsManagerProxyClient: AddClient() failed: duplicate proxy name or identity")) << log.Text();
+    EXPECT_FALSE(log.Has("create thread named: MPC")) << log.Text();
+    peer->destroy();
+}
+
+TEST_F(mtsManagerLocalNetworkHost, LostHostIsReportedOnce)
+{
+    mtsManagerLocal * manager = mtsManagerLocal::GetInstance("127.0.0.1", "P", "127.0.0.1");
+    ASSERT_TRUE(manager->IsGCMActive());
+    managerLocalTestLog log;
+    cmnClassRegister::SetLogMask("mtsManagerProxyClient", CMN_LOG_ALLOW_ALL);
+    Registry.StopServer();
+    EXPECT_TRUE(osaTestWaitFor([manager] { return !manager->IsGCMActive(); }, 2.0));
+    EXPECT_TRUE(log.Has("mtsManagerProxyClient: refresh failed (")) << log.Text();
+    EXPECT_EQ(log.Count("Process \"P\" detected GLOBAL COMPONENT MANAGER DISCONNECTION"), 1u) << log.Text();
+    // later registry calls fail at once, without a line
+    log.Clear();
+    EXPECT_FALSE(manager->GetManagerGlobal()->FindProcess("P"));
+    EXPECT_FALSE(log.Has("mtsManagerProxyClient")) << log.Text();
+    manager->Cleanup();
+}
+
+// ---------------------------------------------------------------------------------------------
+// A standalone instance asked for network support.
+
+TEST_F(mtsManagerLocalNetworkHost, ANetworkedInstanceIsNotReconfigured)
+{
+    mtsManagerLocal * manager = mtsManagerLocal::GetInstance("127.0.0.1", "P", "127.0.0.1");
+    managerLocalTestLog log;
+    EXPECT_EQ(mtsManagerLocal::GetInstance("127.0.0.1", "Q", "127.0.0.1"), manager);
+    EXPECT_TRUE(log.Has("Class mtsManagerLocal: Reconfiguration: Inter-process communication has already been set: "
+                        "skip reconfiguration")) << log.Text();
+    EXPECT_EQ(manager->GetProcessName(), "P");
+    manager->Cleanup();
+}
+
+TEST(mtsManagerLocalNetwork, WithoutHostTheStandaloneInstanceGoesOn)
+{
+    mtsProxyBaseTest::TestShareFolder share;
+    share.Write("config.GCM", "GCM.Port=" + std::to_string(mtsProxyBaseTest::ClosedPort()) + "\n");
+    mtsManagerLocal * manager = mtsManagerLocal::GetInstance();
+    ASSERT_EQ(manager->GetConfiguration(), 0);
+    managerLocalTestLog log;
+    EXPECT_EQ(mtsManagerLocal::GetInstance("127.0.0.1", "P", ""), manager);
+    EXPECT_TRUE(log.Has("Class mtsManagerLocal: Enable network support for local component manager (\"LCM\")\n"
+                        ": with global component manager IP : 127.0.0.1\n"
+                        ": with this process name           : P\n"
+                        ": with this process IP             : \"\"\n")) << log.Text();
+    EXPECT_TRUE(log.Has("Class mtsManagerLocal: Reconfiguration: failed to enable network support: "
+                        "Failed to connect to Global Component Manager: 127.0.0.1")) << log.Text();
+    // the old instance is still the process's, and still works
+    EXPECT_EQ(mtsManagerLocal::GetInstance(), manager);
+    EXPECT_EQ(manager->GetConfiguration(), 0);
+    mtsComponent component("Kept");
+    EXPECT_TRUE(manager->AddComponent(&component));
+    EXPECT_EQ(manager->GetComponent("Kept"), &component);
+    EXPECT_TRUE(manager->RemoveComponent(&component));
+}
+
+// The new instance's manager component client cannot reach a manager component server here (the
+// host is a bare registry): the new instance is dropped before any component moves.
+TEST_F(mtsManagerLocalNetworkHost, ANewInstanceWithoutManagerComponentsIsDropped)
+{
+    mtsManagerLocal * manager = mtsManagerLocal::GetInstance();
+    mtsComponent component("Kept");
+    ASSERT_TRUE(manager->AddComponent(&component));
+    managerLocalTestLog log;
+    EXPECT_EQ(mtsManagerLocal::GetInstance("127.0.0.1", "P", "127.0.0.1"), manager);
+    EXPECT_TRUE(log.Has("class mtsManagerLocal: GetInstance: failed to create MCC/MCS")) << log.Text();
+    EXPECT_FALSE(log.Has("Reconfiguration: successfully transferred component")) << log.Text();
+    EXPECT_EQ(mtsManagerLocal::GetInstance(), manager);
+    EXPECT_EQ(manager->GetConfiguration(), 0);
+    EXPECT_EQ(manager->GetComponent("Kept"), &component);
+    EXPECT_TRUE(manager->RemoveComponent(&component));
+}
+
+// The host program as a child process: the process registers there, and its death is noticed once.
+TEST(mtsManagerLocalNetwork, LinkedToTheHostProgramUntilItDies)
+{
+    mtsProxyBaseTest::TestShareFolder share;
+    mtsProxyBaseTest::TemporaryFolder runFolder;
+    managerLocalTestPauses pauses;
+    const unsigned short port = mtsProxyBaseTest::ClosedPort();
+    share.Write("config.GCM", "GCM.Port=" + std::to_string(port) + "\n");
+    mtsTestChildProcess host;
+    ASSERT_TRUE(host.Start(ORVEX_GCM_PROGRAM, {}, runFolder.Path));
+    ASSERT_TRUE(host.WaitForLine("orvexGCM:", 10.0)) << host.ErrorText();
+
+    mtsManagerLocal * manager = mtsManagerLocal::GetInstance("127.0.0.1", "P", "127.0.0.1");
+    ASSERT_EQ(manager->GetConfiguration(), 1);
+    {
+        mtsManagerProxyTest::Peer peer(port, "Q");
+        ASSERT_TRUE(peer.Register());
+        EXPECT_TRUE(peer.Server->FindProcess("P"));
+    }
+
+    managerLocalTestLog log;
+    cmnClassRegister::SetLogMask("mtsManagerProxyClient", CMN_LOG_ALLOW_ALL);
+    ASSERT_TRUE(host.Signal(SIGKILL));
+    EXPECT_TRUE(osaTestWaitFor([manager] { return !manager->IsGCMActive(); }, 2.0));
+    EXPECT_TRUE(log.Has("mtsManagerProxyClient: refresh failed (")) << log.Text();
+    EXPECT_EQ(log.Count("Process \"P\" detected GLOBAL COMPONENT MANAGER DISCONNECTION"), 1u) << log.Text();
+    manager->Cleanup();
 }

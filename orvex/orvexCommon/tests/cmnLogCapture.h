@@ -3,8 +3,43 @@
 
 #include <cmnLogger.h>
 
-#include <sstream>
+#include <mutex>
+#include <ostream>
+#include <streambuf>
 #include <string>
+
+// The capture's channel: threads of the code under test may write it while the test reads it. It
+// keeps no put area of its own, so that every write reaches the lock.
+class cmnLogCaptureBuffer: public std::streambuf
+{
+public:
+    std::string Text(void) const {
+        std::lock_guard<std::mutex> lock(Mutex);
+        return Written;
+    }
+    void Clear(void) {
+        std::lock_guard<std::mutex> lock(Mutex);
+        Written.clear();
+    }
+
+protected:
+    int_type overflow(int_type character) override {
+        if (!traits_type::eq_int_type(character, traits_type::eof())) {
+            std::lock_guard<std::mutex> lock(Mutex);
+            Written.push_back(traits_type::to_char_type(character));
+        }
+        return traits_type::not_eof(character);
+    }
+    std::streamsize xsputn(const char * characters, std::streamsize count) override {
+        std::lock_guard<std::mutex> lock(Mutex);
+        Written.append(characters, static_cast<size_t>(count));
+        return count;
+    }
+
+private:
+    mutable std::mutex Mutex;
+    std::string Written;
+};
 
 class cmnLogCapture
 {
@@ -26,11 +61,11 @@ public:
     }
 
     std::string Text(void) const {
-        return Stream.str();
+        return Buffer.Text();
     }
 
     void Clear(void) {
-        Stream.str("");
+        Buffer.Clear();
     }
 
     // The mask setters log their own line; this keeps them out of the captured text.
@@ -42,7 +77,8 @@ public:
     }
 
 private:
-    std::stringstream Stream;
+    cmnLogCaptureBuffer Buffer;
+    std::ostream Stream{&Buffer};
     cmnLogMask ChannelMask;
     cmnLogMask PreviousOverall;
     cmnLogMask PreviousFunction;

@@ -20,15 +20,19 @@ function(orvex_add_library name)
 endfunction()
 
 # orvex_add_test(<name> SOURCES <files...> [DEPENDS <targets...>] [INCLUDES <folders...>]
-#                [OWN_PROGRAMS <files...>] [WORKING_DIRECTORY <dir>] [LAUNCHER <command...>])
+#                [OWN_PROGRAMS <files...>] [WORKING_DIRECTORY <dir>] [LAUNCHER <command...>]
+#                [TIMEOUT <seconds>])
 # One GoogleTest program per library; every test case becomes a ctest entry, labelled with the
 # program's name (ctest -L <name> runs one program). A source named in OWN_PROGRAMS is built as a
 # program of its own, named after the file: one that replaces global operator new or interposes
 # thread calls must not reach the other tests of the library. INCLUDES go to every program. A
 # launcher is a command that runs the programs, for listing their cases as for running each
-# (xvfb-run for the programs that open windows).
+# (xvfb-run for the programs that open windows). TIMEOUT bounds each case, 120 s by default.
 function(orvex_add_test name)
-  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY" "SOURCES;DEPENDS;INCLUDES;OWN_PROGRAMS;LAUNCHER" ${ARGN})
+  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY;TIMEOUT" "SOURCES;DEPENDS;INCLUDES;OWN_PROGRAMS;LAUNCHER" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
   if(NOT ARG_SOURCES)
     message(STATUS "${name}: no tests yet")
     return()
@@ -69,7 +73,7 @@ function(orvex_add_test name)
     # turns, while different programs run side by side.
     gtest_discover_tests(${program} WORKING_DIRECTORY ${directory} DISCOVERY_TIMEOUT 60
                          DISCOVERY_MODE PRE_TEST
-                         PROPERTIES TIMEOUT 120 RESOURCE_LOCK ${program} LABELS ${program})
+                         PROPERTIES TIMEOUT ${ARG_TIMEOUT} RESOURCE_LOCK ${program} LABELS ${program})
   endforeach()
 endfunction()
 

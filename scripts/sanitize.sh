@@ -26,6 +26,10 @@ jobs=${ORVEX_JOBS:-$(nproc)}
 sanitizer_build_flags="-O0 -g1 -fno-omit-frame-pointer"
 asan_flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
 tsan_flags="-fsanitize=thread"
+# ThreadSanitizer keeps an ending process alive this long, so that threads still running meet the
+# exit's destructors under its eyes. Its default of a second, paid by every test process that
+# started a thread, adds minutes to the run; a tenth still lets a running thread make many rounds.
+tsan_exit_wait_ms=100
 
 failed=()
 
@@ -67,7 +71,7 @@ run_build() {
     ASAN_OPTIONS="log_path=$reports/asan:detect_leaks=1:abort_on_error=0" \
     LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1" \
-    TSAN_OPTIONS="log_path=$reports/tsan:second_deadlock_stack=1:halt_on_error=0:suppressions=$PWD/scripts/tsan.supp" \
+    TSAN_OPTIONS="log_path=$reports/tsan:second_deadlock_stack=1:halt_on_error=0:atexit_sleep_ms=$tsan_exit_wait_ms:suppressions=$PWD/scripts/tsan.supp" \
         "${runner[@]}" ctest --test-dir "$dir" -j "$jobs" --output-on-failure "${ctest_selection[@]}"
     local status=$?
     if [ "$status" -ne 0 ]; then

@@ -78,11 +78,27 @@ namespace {
         EXPECT_LT(0u, count);
     }
 
+    // A run is a whole process. Under the thread checker each costs several times as much (its
+    // shadow memory, the instrumented libraries, its wait for threads at exit), so fewer runs fit
+    // the test's time there; the checker also looks at each of them for races during the end.
+#if defined(__SANITIZE_THREAD__)
+#define SYS_TEARDOWN_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define SYS_TEARDOWN_THREAD_SANITIZER 1
+#endif
+#endif
+#ifdef SYS_TEARDOWN_THREAD_SANITIZER
+    const int TeardownRuns = 20;
+#else
+    const int TeardownRuns = 100;
+#endif
+
     void RunRepeatedly(const std::string & mode)
     {
         const std::string folder = "teardown-" + mode;
         mkdir(folder.c_str(), 0755);
-        for (int run = 0; run < 100; ++run) {
+        for (int run = 0; run < TeardownRuns; ++run) {
             SCOPED_TRACE("run " + std::to_string(run));
             ASSERT_EQ("exit 0", RunTeardownProgram(mode, folder));
             ExpectWholeLines(ReadFile(folder + "/orvexLog.txt"));

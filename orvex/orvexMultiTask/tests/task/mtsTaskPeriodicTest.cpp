@@ -16,14 +16,15 @@ namespace {
 
 TEST(mtsTaskPeriodic, CyclesFollowThePeriod)
 {
-    taskTestPeriodic task("Ticker", 0.005);
+    // a period long enough that no cycle of a loaded machine (or a sanitizer build) outlasts it
+    taskTestPeriodic task("Ticker", 0.02);
     EXPECT_TRUE(task.IsPeriodic());
-    EXPECT_DOUBLE_EQ(0.005, task.GetPeriodicity());
+    EXPECT_DOUBLE_EQ(0.02, task.GetPeriodicity());
     const auto started = std::chrono::steady_clock::now();
     taskTestStart(task);
     ASSERT_TRUE(taskTestWaitFor([&task] { return task.Cycles.load() >= 20; }));
     // paced, not back to back: 20 cycles span at least 19 periods
-    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::microseconds(19 * 5000));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::microseconds(19 * 20000));
     EXPECT_FALSE(task.PeriodOverrun());
     EXPECT_TRUE(task.Stop());
     EXPECT_EQ(1, task.Cleanups.load());

@@ -1,0 +1,3 @@
+#include <mtsCollectorEvent.h>
+
+CMN_IMPLEMENT_SERVICES_DERIVED(mtsCollectorEvent, mtsTaskFromSignal)

@@ -1,0 +1,3 @@
+#include <mtsCollectorState.h>
+
+CMN_IMPLEMENT_SERVICES_DERIVED(mtsCollectorState, mtsTaskFromSignal)

@@ -55,17 +55,14 @@ namespace {
         return "exit " + std::to_string(WEXITSTATUS(status));
     }
 
-    // Every line whole: the first line, then only the worker's two kinds of lines, each ended (and
-    // the line of the manager component client's connect request while its handler is a placeholder).
+    // Every line whole: the first line, then only the worker's two kinds of lines, each ended.
     void ExpectWholeLines(const std::string & log)
     {
         ASSERT_FALSE(log.empty());
         EXPECT_EQ('\n', log.back()) << "last line cut";
         const std::regex workerLine("E- File: sysTeardownProgram\\.cpp Line: [0-9]+ -  worker A round [0-9]+ at "
                                     "[-+.0-9e]+ s"
-                                    "|-W Class mtsDouble: worker A created by name"
-                                    "|-E Class mtsManagerComponentClient: File: mtsManagerComponentClient\\.cpp "
-                                    "Line: [0-9]+ -  InterfaceComponentCommands_ComponentConnect: not built yet");
+                                    "|-W Class mtsDouble: worker A created by name");
         std::istringstream lines(log);
         std::string line;
         std::getline(lines, line);

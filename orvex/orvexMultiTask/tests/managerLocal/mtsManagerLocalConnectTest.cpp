@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-    const std::string ConnectRequestLine = "InterfaceComponentCommands_ComponentConnect: not built yet";
+#include <algorithm>
 
+namespace {
     // A client "C" with required "Req" and a server "S" with provided "Prov", both admitted.
     class mtsManagerLocalConnectTest: public ::testing::Test
     {
@@ -78,6 +78,9 @@ TEST_F(mtsManagerLocalConnectTest, ConnectSetupThenNotifyRecordsALocalConnection
 {
     cmnClassRegister::SetLogMask("mtsManagerLocal", CMN_LOG_ALLOW_ALL);
     managerLocalTestLog log;
+    // the manager components' own links are confirmed already
+    std::vector<mtsDescriptionConnection> before;
+    Global->GetListOfConnections(before);
     const int id = Manager->ConnectSetup("C", "Req", "S", "Prov");
     ASSERT_LE(0, id);
     EXPECT_TRUE(log.Has("Connect: new connection id: LOCAL (" + std::to_string(id) + ") for LCM:C:Req - LCM:S:Prov"));
@@ -85,13 +88,21 @@ TEST_F(mtsManagerLocalConnectTest, ConnectSetupThenNotifyRecordsALocalConnection
     EXPECT_EQ(static_cast<unsigned int>(id), Global->GetConnectionID("LCM", "C", "Req"));
     std::vector<mtsDescriptionConnection> confirmed;
     Global->GetListOfConnections(confirmed);
-    EXPECT_TRUE(confirmed.empty());
+    EXPECT_EQ(before.size(), confirmed.size());
+    confirmed.clear();
 
     EXPECT_TRUE(Manager->ConnectNotify(id, "C", "Req", "S", "Prov"));
     EXPECT_TRUE(log.Has("Connect: successfully established local connection: C:Req - S:Prov"));
     Global->GetListOfConnections(confirmed);
-    ASSERT_EQ(1u, confirmed.size());
-    EXPECT_EQ("S", confirmed[0].Server.ComponentName);
+    ASSERT_EQ(before.size() + 1, confirmed.size());
+    const auto added = std::find_if(confirmed.begin(), confirmed.end(), [](const mtsDescriptionConnection & connection) {
+        return connection.Client.ComponentName == "C";
+    });
+    ASSERT_NE(confirmed.end(), added);
+    EXPECT_EQ(static_cast<unsigned int>(id), added->ConnectionID);
+    EXPECT_EQ("Req", added->Client.InterfaceName);
+    EXPECT_EQ("S", added->Server.ComponentName);
+    EXPECT_EQ("Prov", added->Server.InterfaceName);
     // the same pair again: the global manager gives no second id
     log.Clear();
     EXPECT_EQ(-1, Manager->ConnectSetup("C", "Req", "S", "Prov"));
@@ -126,11 +137,19 @@ TEST_F(mtsManagerLocalConnectTest, SixNamesInOneProcessAreARequestToTheClient)
 {
     managerLocalTestLog log;
     const size_t before = Pauses.Total();
-    // the process names are not compared with this one's
+    // The process names are not compared with this one's: the client connects the two components
+    // of this process, under this process's name.
     EXPECT_TRUE(Manager->Connect("Elsewhere", "C", "Req", "Elsewhere", "S", "Prov", 10));
-    EXPECT_EQ(1u, log.Count(ConnectRequestLine));
+    mtsInterfaceRequired * required = Client.GetInterfaceRequired("Req");
+    for (double waited = 0.0; !required->GetConnectedInterface() && (waited < 10.0); waited += 0.01) {
+        osaSleep(0.01);
+    }
+    EXPECT_NE(nullptr, required->GetConnectedInterface());
+    EXPECT_EQ(1u, Server.GetInterfaceProvided("Prov")->GetNumberOfEndUsers());
+    EXPECT_EQ(1u, log.Count("Connect: successfully established local connection: C:Req - S:Prov"));
     EXPECT_EQ(before, Pauses.Total());
-    EXPECT_EQ(mtsManagerLocal::InvalidConnectionID, Global->GetConnectionID("LCM", "C", "Req"));
+    EXPECT_NE(mtsManagerLocal::InvalidConnectionID, Global->GetConnectionID("LCM", "C", "Req"));
+    EXPECT_FALSE(Global->FindProcess("Elsewhere"));
 }
 
 TEST_F(mtsManagerLocalConnectTest, SixNameRefusals)

@@ -10,6 +10,8 @@
 
 #include <osaSleep.h>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -98,18 +100,23 @@ TEST(mtsManagerLocalWithGlobal, TheTeardownAcceptsTheServersProcessInterfaceAlre
     mtsManagerLocal * manager = mtsManagerLocal::GetInstance(*globalManager);
     mtsManagerComponentServer * server = manager->GetManagerComponentServer();
     ASSERT_NE(nullptr, server);
-    // the server's link back to this process's client, recorded and confirmed as a connection
-    server->SetClientConnector([](const std::string &, const std::string &) { return true; });
-    ASSERT_TRUE(server->AddNewClientProcess("GCM"));
+    // the server's link back to this process's client, made and confirmed while the manager
+    // components were created
     const std::string required = "InterfaceGCMRequiredForGCM";
-    const int id = manager->ConnectSetup("MCS", required, "GCM_MCC", "InterfaceLCMProvided");
-    ASSERT_LE(0, id);
-    ASSERT_TRUE(manager->ConnectNotify(id, "MCS", required, "GCM_MCC", "InterfaceLCMProvided"));
+    const unsigned int id = globalManager->GetConnectionID("GCM", "MCS", required);
+    ASSERT_NE(mtsManagerLocal::InvalidConnectionID, id);
+    ASSERT_NE(nullptr, server->GetInterfaceGCMFunctionSet("GCM", 0));
+    std::vector<mtsDescriptionConnection> confirmed;
+    globalManager->GetListOfConnections(confirmed);
+    ASSERT_EQ(1, std::count_if(confirmed.begin(), confirmed.end(), [&](const mtsDescriptionConnection & connection) {
+        return (connection.Client.ComponentName == "MCS") && (connection.Client.InterfaceName == required)
+            && (connection.Server.ComponentName == "GCM_MCC");
+    }));
 
     // The teardown has the server forget the process, which removes that interface, and then
     // removes the same interface itself: one already gone is no failure.
     managerLocalTestLog log;
-    ASSERT_TRUE(manager->Disconnect(static_cast<unsigned int>(id)));
+    ASSERT_TRUE(manager->Disconnect(id));
     bool gone = false;
     for (double waited = 0.0; !gone && (waited < 10.0); waited += 0.01) {
         gone = !globalManager->FindInterfaceRequiredOrInput("GCM", "MCS", required);

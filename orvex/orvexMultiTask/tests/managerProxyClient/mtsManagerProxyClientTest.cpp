@@ -480,7 +480,10 @@ TEST_F(ManagerProxyClientTest, DeleteRightAfterStop)
     Host.Kill();
     ASSERT_TRUE(osaTestWaitFor([this] { return !Client->IsActiveProxy(); }, 5.0));
     Client.reset();
-    EXPECT_EQ(ThreadCount(), ThreadsBefore - HostThreads);
+    // The client's own thread that met the lost host stopped it and ends by itself, unjoined: it
+    // may still be ending here, but it must go.
+    EXPECT_TRUE(osaTestWaitFor([this] { return ThreadCount() == ThreadsBefore - HostThreads; }, 5.0))
+        << ThreadCount() << " threads";
 }
 
 // The worker's body, run once the client has stopped (a worker later than the start's bound):

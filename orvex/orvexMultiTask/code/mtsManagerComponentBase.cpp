@@ -42,6 +42,36 @@ void mtsManagerComponentBase::Run(void)
     ProcessQueuedEventHandlers();
 }
 
+bool mtsManagerComponentBase::TakeStartWhenReady(void)
+{
+    // the state first: a start kept for a component still setting up stays for its thread
+    return (State == mtsComponentState::READY) && StartWhenReady.exchange(false);
+}
+
+void mtsManagerComponentBase::Start(void)
+{
+    // kept before the base looks at the state, so that the thread, once ready, finds it
+    if (State == mtsComponentState::INITIALIZING) {
+        StartWhenReady = true;
+    }
+    // waits a while for the set-up, and starts the component only if it was ready already
+    mtsTaskFromSignal::Start();
+    if (TakeStartWhenReady()) {
+        mtsTaskFromSignal::Start();
+    }
+}
+
+void mtsManagerComponentBase::WaitForWakeup(void)
+{
+    if (TakeStartWhenReady()) {
+        CMN_LOG_CLASS_INIT_VERBOSE << "WaitForWakeup: carrying out the start kept for \"" << Name << "\"" << std::endl;
+        // started from its own thread: the loop goes on with a cycle
+        mtsTaskFromSignal::Start();
+        return;
+    }
+    mtsTaskFromSignal::WaitForWakeup();
+}
+
 bool mtsManagerComponentBase::IsManagerComponentServer(const std::string & componentName)
 {
     return componentName == Components::Server;

@@ -133,6 +133,24 @@ TEST_F(mtsManagerSystemLCM, AComponentConnectsTwoOthers)
     EXPECT_TRUE(user.WaitFor("AddConnectionEvent SystemClient"));
 }
 
+TEST_F(mtsManagerSystemLCM, AComponentDisconnectsTwoOthers)
+{
+    managerSystemUser & user = Admit<managerSystemUser>("SystemUser");
+    Admit<managerSystemServer>("SystemServer");
+    managerSystemClient & client = Admit<managerSystemClient>("SystemClient");
+    StartAll();
+    const mtsDescriptionConnection connection("LCM", "SystemClient", "Required", "LCM", "SystemServer", "Provided");
+    user.Services->ServiceComponentManagement.Connect(connection);
+    ASSERT_TRUE(osaTestWaitFor([&] { return Lists(Connections(user), "SystemClient", "SystemServer"); }, 10.0));
+    ASSERT_EQ(mtsExecutionResult::RESULT_SUCCEEDED, client.Reset().GetResult());
+    EXPECT_EQ(mtsExecutionResult::RESULT_QUEUED,
+              user.Services->ServiceComponentManagement.Disconnect(connection).GetResult());
+    // torn down: gone from the registry, the client's functions unbound, the components told
+    EXPECT_TRUE(osaTestWaitFor([&] { return !Lists(Connections(user), "SystemClient", "SystemServer"); }, 10.0));
+    EXPECT_TRUE(osaTestWaitFor([&] { return client.Reset().GetResult() == mtsExecutionResult::RESULT_NOT_BOUND; }, 10.0));
+    EXPECT_TRUE(user.WaitFor("RemoveConnectionEvent SystemClient"));
+}
+
 TEST_F(mtsManagerSystemLCM, TimeDifferenceOfThisProcessIsNothing)
 {
     managerSystemUser & user = Admit<managerSystemUser>("SystemUser");

@@ -42,12 +42,6 @@ void mtsManagerComponentBase::Run(void)
     ProcessQueuedEventHandlers();
 }
 
-bool mtsManagerComponentBase::TakeStartWhenReady(void)
-{
-    // the state first: a start kept for a component still setting up stays for its thread
-    return (State == mtsComponentState::READY) && StartWhenReady.exchange(false);
-}
-
 void mtsManagerComponentBase::Start(void)
 {
     // kept before the base looks at the state, so that the thread, once ready, finds it
@@ -56,14 +50,18 @@ void mtsManagerComponentBase::Start(void)
     }
     // waits a while for the set-up, and starts the component only if it was ready already
     mtsTaskFromSignal::Start();
-    if (TakeStartWhenReady()) {
+    // Once the set-up is over the kept start is this call's own: dropped when the component runs
+    // already (or else a later stop would be undone by its thread), carried out when it does not.
+    if ((State != mtsComponentState::INITIALIZING) && StartWhenReady.exchange(false)
+        && (State == mtsComponentState::READY)) {
         mtsTaskFromSignal::Start();
     }
 }
 
 void mtsManagerComponentBase::WaitForWakeup(void)
 {
-    if (TakeStartWhenReady()) {
+    // the state first: a start kept for a component still setting up stays kept
+    if ((State == mtsComponentState::READY) && StartWhenReady.exchange(false)) {
         CMN_LOG_CLASS_INIT_VERBOSE << "WaitForWakeup: carrying out the start kept for \"" << Name << "\"" << std::endl;
         // started from its own thread: the loop goes on with a cycle
         mtsTaskFromSignal::Start();

@@ -147,8 +147,7 @@ protected:
     void WaitForWakeup(void) override;
 
 private:
-    // taken by one side only, once the component is ready
-    bool TakeStartWhenReady(void);
+    // a start asked for during the set-up; taken by one side only
     std::atomic<bool> StartWhenReady{false};
 };
 

@@ -42,6 +42,34 @@ void mtsManagerComponentBase::Run(void)
     ProcessQueuedEventHandlers();
 }
 
+void mtsManagerComponentBase::Start(void)
+{
+    // kept before the base looks at the state, so that the thread, once ready, finds it
+    if (State == mtsComponentState::INITIALIZING) {
+        StartWhenReady = true;
+    }
+    // waits a while for the set-up, and starts the component only if it was ready already
+    mtsTaskFromSignal::Start();
+    // Once the set-up is over the kept start is this call's own: dropped when the component runs
+    // already (or else a later stop would be undone by its thread), carried out when it does not.
+    if ((State != mtsComponentState::INITIALIZING) && StartWhenReady.exchange(false)
+        && (State == mtsComponentState::READY)) {
+        mtsTaskFromSignal::Start();
+    }
+}
+
+void mtsManagerComponentBase::WaitForWakeup(void)
+{
+    // the state first: a start kept for a component still setting up stays kept
+    if ((State == mtsComponentState::READY) && StartWhenReady.exchange(false)) {
+        CMN_LOG_CLASS_INIT_VERBOSE << "WaitForWakeup: carrying out the start kept for \"" << Name << "\"" << std::endl;
+        // started from its own thread: the loop goes on with a cycle
+        mtsTaskFromSignal::Start();
+        return;
+    }
+    mtsTaskFromSignal::WaitForWakeup();
+}
+
 bool mtsManagerComponentBase::IsManagerComponentServer(const std::string & componentName)
 {
     return componentName == Components::Server;

@@ -4,6 +4,8 @@
 
 #include <mtsTaskFromSignal.h>
 
+#include <atomic>
+
 #include <string>
 
 // Every fixed name, as (member, text). The per-peer interface names are a prefix, "For" and the
@@ -94,6 +96,11 @@ public:
     // queued commands, then queued event handlers
     void Run(void) override;
     void Cleanup(void) override {}
+    // Nothing waits for a manager component to be set up before it is started (the group
+    // operations pass over it), yet every request of the system queues on its thread: a start that
+    // finds it still setting up is kept, and carried out by whichever of the caller and the thread
+    // sees it ready first, so that it never stays ready with requests left unserved.
+    void Start(void) override;
 
     struct ComponentNames {
         MTS_MANAGER_COMPONENT_COMPONENT_NAMES(MTS_MANAGER_COMPONENT_NAME_DECLARE)
@@ -134,6 +141,14 @@ public:
     static const std::string & GetNameOfInterfaceComponentProvided(void);
     static const std::string & GetNameOfInterfaceInternalRequired(void);
     static const std::string & GetNameOfInterfaceInternalProvided(void);
+
+protected:
+    // the thread, between its cycles: carries out a start kept while it was setting up
+    void WaitForWakeup(void) override;
+
+private:
+    // a start asked for during the set-up; taken by one side only
+    std::atomic<bool> StartWhenReady{false};
 };
 
 #undef MTS_MANAGER_COMPONENT_NAME_DECLARE

@@ -48,6 +48,22 @@ namespace {
             });
         }
 
+        // "SystemUser" has "SystemClient" connected to "SystemServer" among the started components:
+        // listed by the registry, and the client's function runs
+        void StartAndConnectClientToServer(void) {
+            User = &Admit<managerSystemUser>("SystemUser");
+            Admit<managerSystemServer>("SystemServer");
+            UserClient = &Admit<managerSystemClient>("SystemClient");
+            StartAll();
+            EXPECT_EQ(mtsExecutionResult::RESULT_QUEUED,
+                      User->Services->ServiceComponentManagement.Connect(ClientToServer).GetResult());
+            ASSERT_TRUE(osaTestWaitFor([&] { return Lists(Connections(*User), "SystemClient", "SystemServer"); }, 10.0));
+            ASSERT_EQ(mtsExecutionResult::RESULT_SUCCEEDED, UserClient->Reset().GetResult());
+        }
+
+        const mtsDescriptionConnection ClientToServer{"LCM", "SystemClient", "Required", "LCM", "SystemServer", "Provided"};
+        managerSystemUser * User = nullptr;
+        managerSystemClient * UserClient = nullptr;
         mtsManagerLocal * LocalManager = nullptr;
         mtsManagerComponentClient * Client = nullptr;
         mtsManagerComponentServer * Server = nullptr;
@@ -121,16 +137,20 @@ TEST_F(mtsManagerSystemLCM, AComponentCreatesStartsStopsAndResumesAnother)
 
 TEST_F(mtsManagerSystemLCM, AComponentConnectsTwoOthers)
 {
-    managerSystemUser & user = Admit<managerSystemUser>("SystemUser");
-    Admit<managerSystemServer>("SystemServer");
-    managerSystemClient & client = Admit<managerSystemClient>("SystemClient");
-    StartAll();
-    const mtsDescriptionConnection connection("LCM", "SystemClient", "Required", "LCM", "SystemServer", "Provided");
+    ASSERT_NO_FATAL_FAILURE(StartAndConnectClientToServer());
+    EXPECT_TRUE(User->WaitFor("AddConnectionEvent SystemClient"));
+}
+
+TEST_F(mtsManagerSystemLCM, AComponentDisconnectsTwoOthers)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAndConnectClientToServer());
     EXPECT_EQ(mtsExecutionResult::RESULT_QUEUED,
-              user.Services->ServiceComponentManagement.Connect(connection).GetResult());
-    EXPECT_TRUE(osaTestWaitFor([&] { return Lists(Connections(user), "SystemClient", "SystemServer"); }, 10.0));
-    EXPECT_EQ(mtsExecutionResult::RESULT_SUCCEEDED, client.Reset().GetResult());
-    EXPECT_TRUE(user.WaitFor("AddConnectionEvent SystemClient"));
+              User->Services->ServiceComponentManagement.Disconnect(ClientToServer).GetResult());
+    // torn down: gone from the registry, the client's functions unbound, the components told
+    EXPECT_TRUE(osaTestWaitFor([&] { return !Lists(Connections(*User), "SystemClient", "SystemServer"); }, 10.0));
+    EXPECT_TRUE(osaTestWaitFor([&] { return UserClient->Reset().GetResult() == mtsExecutionResult::RESULT_NOT_BOUND; },
+                               10.0));
+    EXPECT_TRUE(User->WaitFor("RemoveConnectionEvent SystemClient"));
 }
 
 TEST_F(mtsManagerSystemLCM, TimeDifferenceOfThisProcessIsNothing)

@@ -1,5 +1,7 @@
 #include <mtsManagerComponentBase.h>
 
+#include <cmnNeverDestroyed.h>
+
 CMN_IMPLEMENT_SERVICES_DERIVED(mtsManagerComponentBase, mtsTaskFromSignal)
 
 namespace {
@@ -16,11 +18,14 @@ namespace {
     }
 }
 
-#define MTS_MANAGER_COMPONENT_COMPONENT_NAME(member, text) const std::string mtsManagerComponentBase::ComponentNames::member(text);
-#define MTS_MANAGER_COMPONENT_INTERFACE_NAME(member, text) const std::string mtsManagerComponentBase::InterfaceNames::member(text);
-#define MTS_MANAGER_COMPONENT_COMMAND_NAME(member, text) const std::string mtsManagerComponentBase::CommandNames::member(text);
-#define MTS_MANAGER_COMPONENT_EVENT_NAME(member, text) const std::string mtsManagerComponentBase::EventNames::member(text);
-#define MTS_MANAGER_COMPONENT_OTHER_NAME(member, text) const std::string mtsManagerComponentBase::OtherNames::member(text);
+#define MTS_MANAGER_COMPONENT_NAME_DEFINE(group, member, text) \
+    static cmnNeverDestroyed<std::string> group##member##Storage(text); \
+    const std::string & mtsManagerComponentBase::group::member = group##member##Storage.Get();
+#define MTS_MANAGER_COMPONENT_COMPONENT_NAME(member, text) MTS_MANAGER_COMPONENT_NAME_DEFINE(ComponentNames, member, text)
+#define MTS_MANAGER_COMPONENT_INTERFACE_NAME(member, text) MTS_MANAGER_COMPONENT_NAME_DEFINE(InterfaceNames, member, text)
+#define MTS_MANAGER_COMPONENT_COMMAND_NAME(member, text) MTS_MANAGER_COMPONENT_NAME_DEFINE(CommandNames, member, text)
+#define MTS_MANAGER_COMPONENT_EVENT_NAME(member, text) MTS_MANAGER_COMPONENT_NAME_DEFINE(EventNames, member, text)
+#define MTS_MANAGER_COMPONENT_OTHER_NAME(member, text) MTS_MANAGER_COMPONENT_NAME_DEFINE(OtherNames, member, text)
 MTS_MANAGER_COMPONENT_COMPONENT_NAMES(MTS_MANAGER_COMPONENT_COMPONENT_NAME)
 MTS_MANAGER_COMPONENT_INTERFACE_NAMES(MTS_MANAGER_COMPONENT_INTERFACE_NAME)
 MTS_MANAGER_COMPONENT_COMMAND_NAMES(MTS_MANAGER_COMPONENT_COMMAND_NAME)

@@ -73,7 +73,9 @@
     action(InterfaceComponentFunctionMap, "InterfaceComponentFunctionMap") \
     action(InterfaceGCMFunctionMap, "InterfaceGCMFunctionMap")
 
-#define MTS_MANAGER_COMPONENT_NAME_DECLARE(member, text) static const std::string member;
+// The names are never destroyed: threads still running while the process exits (the global
+// manager's disconnect thread, the manager components) go on comparing names.
+#define MTS_MANAGER_COMPONENT_NAME_DECLARE(member, text) static const std::string & member;
 
 // Both manager components are signal-driven tasks: the thread sleeps until a command or an event
 // handler is queued for it, and each wake-up runs every queued command first, then every queued

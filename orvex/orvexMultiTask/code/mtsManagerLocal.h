@@ -354,6 +354,8 @@ private:
     bool TakeOver(const mtsManagerLocal & old, mtsManagerGlobalInterface & oldGlobal);
     // the available-components text of ConnectSetup's failure line
     std::string AvailableComponents(void) const;
+    // the map's entries, copied under its lock (the group operations run on it)
+    std::vector<std::pair<std::string, mtsComponent *> > ComponentsSnapshot(void) const;
     static void Pause(double seconds);
     // Unbinds a required interface from its copy of the provided one: the copy stops sending it
     // events, the functions are detached and the copy is removed. False when they are not bound.

@@ -17,6 +17,19 @@ namespace {
     bool IsManagerComponent(const mtsComponent * component) {
         return dynamic_cast<const mtsManagerComponentBase *>(component) != nullptr;
     }
+
+    typedef std::vector<std::pair<std::string, mtsComponent *> > ComponentList;
+}
+
+// The group operations run on a copy of the map, without its lock: a component's Create, Start
+// or Kill takes the component's own lock, and a component running a queued call under that lock
+// may look up components (the map's lock), so holding both here would invert their order. A
+// component added meanwhile is not part of the operation; a component of the copy must not be
+// deleted during it.
+std::vector<std::pair<std::string, mtsComponent *> > mtsManagerLocal::ComponentsSnapshot(void) const
+{
+    Lock lock(ComponentMapMutex);
+    return ComponentList(ComponentMap.begin(), ComponentMap.end());
 }
 
 void mtsManagerLocal::ToStream(std::ostream &) const
@@ -25,8 +38,7 @@ void mtsManagerLocal::ToStream(std::ostream &) const
 
 void mtsManagerLocal::CreateAll(void)
 {
-    Lock lock(ComponentMapMutex);
-    for (const auto & entry : ComponentMap) {
+    for (const auto & entry : ComponentsSnapshot()) {
         entry.second->Create();
     }
 }
@@ -38,13 +50,7 @@ bool mtsManagerLocal::WaitForStateAll(mtsComponentState desiredState, double tim
         CMN_LOG_CLASS_INIT_VERBOSE << "WaitForStateAll: called with null timeout (not blocking)" << std::endl;
         return true;
     }
-    // The waits run on a copy, without the lock, so that components can be added meanwhile (those
-    // are not waited for); a component of the copy must not be deleted during the wait.
-    std::vector<std::pair<std::string, mtsComponent *> > components;
-    {
-        Lock lock(ComponentMapMutex);
-        components.assign(ComponentMap.begin(), ComponentMap.end());
-    }
+    const ComponentList components = ComponentsSnapshot();
     const double start = TimeServer.GetRelativeTime();
     const double deadline = start + timeout;
     bool success = true;
@@ -83,8 +89,7 @@ void mtsManagerLocal::StartAll(void)
     }
     mtsTask * deferred = nullptr;
     {
-        Lock lock(ComponentMapMutex);
-        for (const auto & entry : ComponentMap) {
+        for (const auto & entry : ComponentsSnapshot()) {
             const std::string & name = entry.first;
             mtsComponent * component = entry.second;
             mtsTask * task = dynamic_cast<mtsTask *>(component);
@@ -117,7 +122,7 @@ void mtsManagerLocal::StartAll(void)
             }
         }
     }
-    // A continuous task on this thread runs its loop inside Start: it comes last, outside the lock.
+    // A continuous task on this thread runs its loop inside Start: it comes last.
     if (deferred) {
         deferred->Start();
     }
@@ -126,8 +131,7 @@ void mtsManagerLocal::StartAll(void)
 void mtsManagerLocal::KillAll(void)
 {
     {
-        Lock lock(ComponentMapMutex);
-        for (const auto & entry : ComponentMap) {
+        for (const auto & entry : ComponentsSnapshot()) {
             mtsComponent * component = entry.second;
             if (!component) {
                 CMN_LOG_CLASS_INIT_DEBUG << "KillAll: null component" << std::endl;

@@ -461,7 +461,12 @@ TEST_F(ManagerProxyClientTest, SimultaneousReportsOfTheLossNeitherDeadlockNorRep
         }
     }
     EXPECT_FALSE(Client->IsActiveProxy());
-    EXPECT_FALSE(Manager->IsGCMActive());
+    // The callers end once the client has stopped; the reporting thread may still be finishing its
+    // report (the flag, then the line).
+    EXPECT_TRUE(osaTestWaitFor([this] { return !Manager->IsGCMActive(); }, 5.0));
+    EXPECT_TRUE(osaTestWaitFor([&capture] {
+        return CountOf(capture.Text(), "detected GLOBAL COMPONENT MANAGER DISCONNECTION") > 0;
+    }, 5.0));
     EXPECT_EQ(CountOf(capture.Text(), "detected GLOBAL COMPONENT MANAGER DISCONNECTION"), 1u) << capture.Text();
 }
 

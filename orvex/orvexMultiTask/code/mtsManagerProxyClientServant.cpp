@@ -1,8 +1,6 @@
 // The callback objects of the manager proxy client and its keep-alive thread.
 #include <mtsManagerProxyClient.h>
 
-#include <iostream>
-
 mtsManagerProxyClient::ManagerClientI::ManagerClientI(const Ice::CommunicatorPtr & communicator,
                                                       const Ice::LoggerPtr & logger,
                                                       const ManagerServerProxyType & server,
@@ -21,11 +19,7 @@ mtsManagerProxyClient::ManagerClientI::~ManagerClientI()
 
 void mtsManagerProxyClient::ManagerClientI::LogError(const std::string & message) const
 {
-    if (Logger) {
-        Logger->error(message);
-    } else {
-        std::cout << message << std::endl;
-    }
+    mtsProxyBaseSupport::LogError(Logger, message);
 }
 
 bool mtsManagerProxyClient::ManagerClientI::IsActiveProxy(void) const

@@ -5,7 +5,6 @@
 #include <mtsManagerGlobal.h>
 
 #include <algorithm>
-#include <iostream>
 
 namespace {
     const std::string ServantPrefix = "mtsManagerProxyServer::ManagerServerI: ";
@@ -34,11 +33,7 @@ mtsManagerProxyServer::ManagerServerI::~ManagerServerI()
 
 void mtsManagerProxyServer::ManagerServerI::LogError(const std::string & message) const
 {
-    if (Logger) {
-        Logger->error(message);
-    } else {
-        std::cout << message << std::endl;
-    }
+    mtsProxyBaseSupport::LogError(Logger, message);
 }
 
 void mtsManagerProxyServer::ManagerServerI::Start(void)

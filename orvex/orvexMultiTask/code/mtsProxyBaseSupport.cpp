@@ -6,6 +6,7 @@
 #include <IceUtil/Exception.h>
 
 #include <chrono>
+#include <iostream>
 #include <sstream>
 
 const char * const mtsProxyBaseSupport::PropertyFolder = "orvexMultiTask/Ice";
@@ -118,4 +119,13 @@ bool mtsProxyBaseSupport::ThreadExit::WaitForExit(double timeoutInSeconds) const
     }
     return state.Changed.wait_for(lock, std::chrono::duration<double>(timeoutInSeconds > 0.0 ? timeoutInSeconds : 0.0),
                                   [&state] { return !state.Expected; });
+}
+
+void mtsProxyBaseSupport::LogError(const Ice::LoggerPtr & logger, const std::string & message)
+{
+    if (logger) {
+        logger->error(message);
+    } else {
+        std::cout << message << std::endl;
+    }
 }

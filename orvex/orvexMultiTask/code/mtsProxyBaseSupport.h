@@ -34,6 +34,10 @@ public:
     // The exception as Ice prints it, or what() of any other exception.
     static std::string ExceptionText(const std::exception & exception);
 
+    // An error line to the endpoint's logger, or to standard output when there is none (a servant
+    // whose endpoint has released its logger).
+    static void LogError(const Ice::LoggerPtr & logger, const std::string & message);
+
     // Reports a failure of an initialization path: to the endpoint's logger when it has one (an
     // error, then a trace of the category when traceText is not empty), otherwise as run-error
     // lines of the framework log (the second only when not empty).

@@ -83,3 +83,8 @@ bool mtsCommandProxyBase::IsLinkLost(void) const
 {
     return NetworkProxyServer && NetworkProxyServer->HasLostPeer();
 }
+
+bool mtsCommandProxyBase::WithdrawWaitingResult(const mtsGenericObject & result) const
+{
+    return !NetworkProxyServer || NetworkProxyServer->WithdrawWaitingResult(result);
+}

@@ -13,6 +13,7 @@
 class mtsComponentInterfaceProxyClient;
 class mtsComponentInterfaceProxyServer;
 class mtsComponentProxy;
+class mtsGenericObject;
 template <class _ownerType> class mtsProxyBaseCommon;
 
 // Wiring order: SetNetworkProxy, SetCommandID, then the command is enabled. Once SetNetworkProxy
@@ -46,6 +47,11 @@ public:
     // Whether the server endpoint lost its peer (or stopped): a caller woken while waiting for the
     // peer's finished or return event then knows that its call did not finish.
     bool IsLinkLost(void) const;
+
+    // A caller that stops waiting for the return event of its queued void-return or write-return
+    // call: true when nothing will be written into result for that call any more; false when the
+    // value (or the loss of the link) reached it first, its wake-up already raised.
+    bool WithdrawWaitingResult(const mtsGenericObject & result) const;
 
     CommandIDType GetCommandID(void) const {
         return CommandID;

@@ -35,11 +35,6 @@ std::string Text(const _valueType & value)
     return text.str();
 }
 
-Ice::Long AddressOf(const mtsGenericObject & object)
-{
-    return static_cast<Ice::Long>(reinterpret_cast<intptr_t>(&object));
-}
-
 // The caller's connection key; false when the request carries none.
 bool ConnectionKeyOf(const Ice::Current & current, std::string & connectionKey)
 {
@@ -204,6 +199,7 @@ mtsComponentInterfaceProxyServer::mtsComponentInterfaceProxyServer(const std::st
     ServedConnectionID(connectionID),
     PeerName(peerName),
     StopReported(false),
+    LastResultKey(0),
     WaitingBlockingCalls(0),
     BlockingEventID(0),
     ReturnEventID(0),
@@ -277,7 +273,8 @@ void mtsComponentInterfaceProxyServer::StopProxy(void)
         StateLock.Lock();
         IceGUID.clear();
         StateLock.Unlock();
-        LogPrint(std::string(Prefix) + "Stopped component interface proxy server");
+        // the base stop has released the logger: standard output
+        std::cout << Prefix << "Stopped component interface proxy server" << std::endl;
     }
 }
 
@@ -544,22 +541,25 @@ bool mtsComponentInterfaceProxyServer::CallWithResult(mtsProxySerializer * seria
                                                       mtsGenericObject & result, _callType call)
 {
     // waiting before the call: the return event of a queued call may come before its answer
-    const Ice::Long address = AddressOf(result);
+    Ice::Long key;
     {
         std::lock_guard<std::mutex> lock(NumbersLock);
-        WaitingResults.insert(address);
+        key = ++LastResultKey;
+        WaitingResults[key] = WaitingResult{&result, result.Services()};
     }
     std::string text;
     Ice::Byte code = 0;
     try {
-        call(address, text, code);
+        call(key, text, code);
     } catch (...) {
-        TakeWaitingResult(address);
+        WaitingResult taken;
+        TakeWaitingResult(key, taken);
         throw;
     }
     executionResult = static_cast<mtsExecutionResult::Enum>(code);
     if (executionResult.GetResult() != mtsExecutionResult::RESULT_QUEUED) {
-        TakeWaitingResult(address);
+        WaitingResult taken;
+        TakeWaitingResult(key, taken);
     }
     if (executionResult.GetResult() == mtsExecutionResult::RESULT_SUCCEEDED) {
         serializer->DeSerialize(text, result);
@@ -567,10 +567,29 @@ bool mtsComponentInterfaceProxyServer::CallWithResult(mtsProxySerializer * seria
     return true;
 }
 
-bool mtsComponentInterfaceProxyServer::TakeWaitingResult(CommandIDType resultAddress)
+bool mtsComponentInterfaceProxyServer::TakeWaitingResult(CommandIDType resultAddress, WaitingResult & waiting)
 {
     std::lock_guard<std::mutex> lock(NumbersLock);
-    return WaitingResults.erase(resultAddress) > 0;
+    const std::map<CommandIDType, WaitingResult>::iterator found = WaitingResults.find(resultAddress);
+    if (found == WaitingResults.end()) {
+        return false;
+    }
+    waiting = found->second;
+    WaitingResults.erase(found);
+    return true;
+}
+
+bool mtsComponentInterfaceProxyServer::WithdrawWaitingResult(const mtsGenericObject & result)
+{
+    std::lock_guard<std::mutex> writeLock(EventReadLock);
+    std::lock_guard<std::mutex> lock(NumbersLock);
+    for (auto & waiting : WaitingResults) {
+        if (waiting.second.Result == &result) {
+            waiting.second.Result = nullptr;
+            return true;
+        }
+    }
+    return false;
 }
 
 void mtsComponentInterfaceProxyServer::SendTestMessageFromServerToClient(const std::string & message)
@@ -691,13 +710,18 @@ void mtsComponentInterfaceProxyServer::ReceiveExecuteEventReturnSerialized(Comma
         Error("ReceiveExecuteEventReturnSerialized: invalid proxy id of event void: " + Text(eventID));
         return;
     }
-    if (!TakeWaitingResult(resultAddress)) {
+    // the caller may withdraw its key until the lock is taken, never while its object is written
+    std::lock_guard<std::mutex> lock(EventReadLock);
+    WaitingResult waiting;
+    if (!TakeWaitingResult(resultAddress, waiting)) {
         return;
     }
-    {
-        std::lock_guard<std::mutex> lock(EventReadLock);
-        event->GetSerializer()->DeSerialize(result, *reinterpret_cast<mtsGenericObject *>(static_cast<intptr_t>(resultAddress)));
+    if (!waiting.Result) {
+        // the caller gave up: read into an object of our own and dropped
+        std::unique_ptr<mtsGenericObject> dropped(event->GetSerializer()->DeSerialize(result, *waiting.Services));
+        return;
     }
+    event->GetSerializer()->DeSerialize(result, *waiting.Result);
     event->Execute(MTS_NOT_BLOCKING_CALL);
 }
 
@@ -722,22 +746,31 @@ void mtsComponentInterfaceProxyServer::OnClientDisconnect(const ClientIDType & c
 void mtsComponentInterfaceProxyServer::WakeWaitingCallers(void)
 {
     PeerLost = true;
-    std::set<CommandIDType> results;
     long blockingCalls;
-    CommandIDType blockingEvent, returnEvent;
+    CommandIDType blockingEvent;
     {
-        std::lock_guard<std::mutex> lock(NumbersLock);
-        results.swap(WaitingResults);
-        blockingCalls = WaitingBlockingCalls;
-        WaitingBlockingCalls = 0;
-        blockingEvent = BlockingEventID;
-        returnEvent = ReturnEventID;
+        // under the write lock: a caller that withdraws afterwards finds its object marked and
+        // its wake-up raised
+        std::lock_guard<std::mutex> writeLock(EventReadLock);
+        std::map<CommandIDType, WaitingResult> results;
+        CommandIDType returnEvent;
+        {
+            std::lock_guard<std::mutex> lock(NumbersLock);
+            results.swap(WaitingResults);
+            blockingCalls = WaitingBlockingCalls;
+            WaitingBlockingCalls = 0;
+            blockingEvent = BlockingEventID;
+            returnEvent = ReturnEventID;
+        }
+        size_t waitingCallers = 0;
+        for (const auto & waiting : results) {
+            if (waiting.second.Result) {
+                waiting.second.Result->SetValid(false);
+                ++waitingCallers;
+            }
+        }
+        RaiseSystemEvent(returnEvent, waitingCallers);
     }
-    // the objects stay alive while their callers wait
-    for (CommandIDType address : results) {
-        reinterpret_cast<mtsGenericObject *>(static_cast<intptr_t>(address))->SetValid(false);
-    }
-    RaiseSystemEvent(returnEvent, results.size());
     RaiseSystemEvent(blockingEvent, blockingCalls > 0 ? static_cast<size_t>(blockingCalls) : 0);
 }
 

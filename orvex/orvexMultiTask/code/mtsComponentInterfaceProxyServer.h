@@ -12,8 +12,16 @@
 
   Numbers from the peer are checked before any object is touched: an event id must be one that
   FetchEventGeneratorProxyPointers handed out, for the event's kind; a result address must be the
-  object of a void-return or write-return call of this server that was queued by the peer and
-  still waits for its return event.
+  key of a void-return or write-return call of this server that was queued by the peer and still
+  waits for its return event.
+
+  The "result address" a call sends is a key the server hands out once (never the object's own
+  address), mapped to the caller's result object while the call waits. A caller that gives up
+  (its time-out) withdraws its object from the key, so a value that comes later is read into an
+  object of the key's own, dropped, and raises nothing: the caller's object may be gone, and a
+  later call that happens to use the same object is never answered by it. The late value is still
+  read, because the event's serializer pairs with the peer's: a class record it carries must not
+  be lost.
 
   Callers that wait for the peer's finished or return event (a blocking void or write call, a
   void-return or write-return call that was queued) are woken when the server stops or loses its
@@ -41,6 +49,7 @@
 #include <set>
 #include <string>
 
+class cmnClassServicesBase;
 class mtsGenericObject;
 class mtsProxySerializer;
 
@@ -103,6 +112,12 @@ public:
                                                  const mtsGenericObject & argument, mtsGenericObject & result);
     void SendTestMessageFromServerToClient(const std::string & message);
 
+    // A caller that stops waiting for the return event of its queued call: true when its key still
+    // waited and is now dropped (nothing will be written into result or raised for it); false when
+    // the event (or the loss of the peer) already took it, in which case the value is written, or
+    // the object marked invalid, and the system event raised, by the time this returns.
+    bool WithdrawWaitingResult(const mtsGenericObject & result);
+
     // True once the peer was lost or the server stopped; a call woken afterwards did not finish.
     bool HasLostPeer(void) const {
         return PeerLost;
@@ -155,8 +170,14 @@ private:
     template <class _callType>
     bool CallWithResult(mtsProxySerializer * serializer, mtsExecutionResult & executionResult,
                         mtsGenericObject & result, _callType call);
-    // takes the address out of the waiting table; false when no waiting call sent it
-    bool TakeWaitingResult(CommandIDType resultAddress);
+    // A call that waits for its return event: the caller's object, null once the caller gave up,
+    // and the class of the value (what a late value is read as).
+    struct WaitingResult {
+        mtsGenericObject * Result;
+        const cmnClassServicesBase * Services;
+    };
+    // takes the key out of the waiting table; false when no call sent it or it was taken
+    bool TakeWaitingResult(CommandIDType resultAddress, WaitingResult & waiting);
     // the steps of OnClientDisconnect after the activity test
     bool DisconnectClient(ClientIDType clientID);
     // Marks the peer lost and wakes every caller that waits for an event from it.
@@ -178,10 +199,15 @@ private:
     std::atomic<bool> StopReported;
 
     std::mutex NumbersLock;
-    // one event read at a time: the event proxies' serializers read in arrival order
+    // One event read at a time: the event proxies' serializers read in arrival order. It is also
+    // held while a return value is written into a waiting caller's object and its system event
+    // raised, so that a caller withdrawing its key knows that no such write is under way.
+    // Taken before NumbersLock.
     std::mutex EventReadLock;
     std::set<CommandIDType> HandedOutEvents[2];
-    std::set<CommandIDType> WaitingResults;
+    // the keys of the void-return and write-return calls still owed a return event
+    std::map<CommandIDType, WaitingResult> WaitingResults;
+    CommandIDType LastResultKey;
     // blocking calls sent and not finished (may dip below zero while a finished event overtakes
     // its call's answer)
     long WaitingBlockingCalls;

@@ -32,25 +32,15 @@ bool mtsFunctionBase::ThreadSignalWait(void) const
     return ThreadSignal->Wait(BlockingTimeout);
 }
 
-mtsExecutionResult mtsFunctionBase::WaitForQueuedCall(mtsCommandBase * command, mtsExecutionResult result) const
+mtsExecutionResult mtsFunctionBase::WaitForQueuedCall(mtsCommandBase * command, mtsExecutionResult result,
+                                                      const mtsGenericObject * resultObject) const
 {
     if ((result != mtsExecutionResult::RESULT_QUEUED) || IsProxy) {
         return result;
     }
     mtsBlockingCallState * call = dynamic_cast<mtsBlockingCallState *>(command);
     if (!call) {
-        // a command that reports its completion only through the signal (a network proxy's)
-        if (!ThreadSignal) {
-            NoThreadSignal();
-            return result;
-        }
-        if (!ThreadSignal->Wait(BlockingTimeout)) {
-            return mtsExecutionResult::RESULT_UNDEFINED;
-        }
-        // a network command whose link went down was woken without finishing
-        const mtsCommandProxyBase * proxy = dynamic_cast<const mtsCommandProxyBase *>(command);
-        return (proxy && proxy->IsLinkLost()) ? mtsExecutionResult::RESULT_NETWORK_ERROR
-                                              : mtsExecutionResult::RESULT_SUCCEEDED;
+        return WaitForNetworkCall(dynamic_cast<const mtsCommandProxyBase *>(command), result, resultObject);
     }
     if (!ThreadSignal) {
         NoThreadSignal();
@@ -76,6 +66,31 @@ mtsExecutionResult mtsFunctionBase::WaitForQueuedCall(mtsCommandBase * command, 
         }
     }
     return call->GetBlockingCallOutcome();
+}
+
+mtsExecutionResult mtsFunctionBase::WaitForNetworkCall(const mtsCommandProxyBase * proxy, mtsExecutionResult result,
+                                                       const mtsGenericObject * resultObject) const
+{
+    // a command that reports its completion only through the signal (a network proxy's)
+    if (!ThreadSignal) {
+        NoThreadSignal();
+    }
+    if (!ThreadSignal || !ThreadSignal->Wait(BlockingTimeout)) {
+        if (!resultObject) {
+            return ThreadSignal ? mtsExecutionResult::RESULT_UNDEFINED : result;
+        }
+        if (!proxy || proxy->WithdrawWaitingResult(*resultObject)) {
+            return mtsExecutionResult::RESULT_UNDEFINED;
+        }
+        // The value came as the wait ended: the wake-up it raised is taken here, so that it does
+        // not end the interface's next blocking call early.
+        if (ThreadSignal) {
+            ThreadSignal->Wait(0.0);
+        }
+    }
+    // a network command whose link went down was woken without finishing
+    return (proxy && proxy->IsLinkLost()) ? mtsExecutionResult::RESULT_NETWORK_ERROR
+                                          : mtsExecutionResult::RESULT_SUCCEEDED;
 }
 
 std::ostream & operator<<(std::ostream & outputStream, const mtsFunctionBase & function)

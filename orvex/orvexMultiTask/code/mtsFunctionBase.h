@@ -6,6 +6,8 @@
 #include <iosfwd>
 
 class mtsCommandBase;
+class mtsCommandProxyBase;
+class mtsGenericObject;
 class osaThreadSignal;
 
 // A function forwards each call to the command it is bound to (not owned) and answers the
@@ -21,7 +23,9 @@ class osaThreadSignal;
 //     which cannot return before its result is written, is withdrawn the same way as on a time-out.
 // The functions of network proxies (IsProxy) never wait: they hand RESULT_QUEUED back.
 // A call to a command of another process waits for the peer's event; when the link goes down
-// meanwhile the endpoint wakes it and it answers RESULT_NETWORK_ERROR.
+// meanwhile the endpoint wakes it and it answers RESULT_NETWORK_ERROR. A void-return or
+// write-return call of that kind that times out (or has no signal) withdraws its result object
+// from the endpoint, so that a value that comes later is dropped, never written into the object.
 //
 // A function is used from one thread at a time (its component's); all blocking functions of one
 // required interface share the signal, so that interface has one blocking call outstanding at most.
@@ -62,8 +66,14 @@ public:
 
 protected:
     // The result of a blocking call that the command answered: a queued call is waited for (see
-    // above), any other result handed back as it is.
-    mtsExecutionResult WaitForQueuedCall(mtsCommandBase * command, mtsExecutionResult result) const;
+    // above), any other result handed back as it is. resultObject: the call's result, for the
+    // void-return and write-return kinds.
+    mtsExecutionResult WaitForQueuedCall(mtsCommandBase * command, mtsExecutionResult result,
+                                         const mtsGenericObject * resultObject = nullptr) const;
+    // the wait of a call to a command of another process, which reports its end only through the
+    // signal (see above)
+    mtsExecutionResult WaitForNetworkCall(const mtsCommandProxyBase * proxy, mtsExecutionResult result,
+                                          const mtsGenericObject * resultObject) const;
     // the line written when there is no signal to wait on
     static void NoThreadSignal(void);
 

@@ -12,7 +12,7 @@ mtsExecutionResult mtsFunctionVoidReturn::Execute(mtsGenericObject & result)
     if (!Command) {
         return mtsExecutionResult::RESULT_NOT_BOUND;
     }
-    return WaitForQueuedCall(Command, Command->Execute(result));
+    return WaitForQueuedCall(Command, Command->Execute(result), &result);
 }
 
 const mtsGenericObject * mtsFunctionVoidReturn::GetResultPrototype(void) const

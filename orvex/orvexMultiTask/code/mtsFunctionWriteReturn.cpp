@@ -12,7 +12,7 @@ mtsExecutionResult mtsFunctionWriteReturn::Execute(const mtsGenericObject & argu
     if (!Command) {
         return mtsExecutionResult::RESULT_NOT_BOUND;
     }
-    return WaitForQueuedCall(Command, Command->Execute(argument, result));
+    return WaitForQueuedCall(Command, Command->Execute(argument, result), &result);
 }
 
 const mtsGenericObject * mtsFunctionWriteReturn::GetArgumentPrototype(void) const

@@ -116,6 +116,9 @@ bool mtsManagerProxyServer::StartProxy(mtsManagerGlobal * owner)
     if (!StartWorkerThread<mtsManagerProxyServer>("MPS", &Runner)) {
         LogError(Prefix + "failed to create the worker thread");
         StopEndpoint();
+        // nothing runs the servant: it and its sender thread go now, not with the endpoint
+        StopServant();
+        ServantHandle = 0;
         return false;
     }
     return WaitForStartup(StartupSignal, "mtsManagerProxyServer", StartupTimeoutInSeconds);

@@ -120,7 +120,6 @@ public:
         IceUtil::Handle<SenderThread<IceUtil::Handle<ManagerServerI>>> Sender;
         Ice::LoggerPtr Logger;
         std::atomic<mtsManagerProxyServer *> Server;
-        std::atomic<bool> Started;
     };
     typedef IceUtil::Handle<ManagerServerI> ManagerServerIPtr;
 

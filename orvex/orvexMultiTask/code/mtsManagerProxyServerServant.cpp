@@ -21,8 +21,7 @@ mtsManagerProxyServer::ManagerServerI::ManagerServerI(const Ice::CommunicatorPtr
     Communicator(communicator),
     Sender(new SenderThread<IceUtil::Handle<ManagerServerI>>(this)),
     Logger(logger),
-    Server(server),
-    Started(false)
+    Server(server)
 {
 }
 
@@ -43,8 +42,13 @@ void mtsManagerProxyServer::ManagerServerI::Start(void)
         return;
     }
     server->LogTrace("mtsManagerProxyServer", "Send thread starts");
-    Started = true;
-    server->StartSenderThread(Sender);
+    IceUtil::Handle<SenderThread<IceUtil::Handle<ManagerServerI>>> sender;
+    {
+        IceUtil::Monitor<IceUtil::Mutex>::Lock lock(*this);
+        sender = Sender;
+    }
+    // null once stopped meanwhile; a thread stopped before it runs does not run its body
+    server->StartSenderThread(sender);
 }
 
 void mtsManagerProxyServer::ManagerServerI::Run(void)
@@ -67,10 +71,10 @@ void mtsManagerProxyServer::ManagerServerI::Run(void)
 
 void mtsManagerProxyServer::ManagerServerI::Stop(void)
 {
-    // unlinked in any case: a servant that outlives its endpoint answers nothing more
-    if (!Server.exchange(nullptr) || !Started) {
-        return;
-    }
+    // Unlinked in any case: a servant that outlives its endpoint answers nothing more. The sender
+    // thread, which holds the servant, is let go even when it never started, or the two would keep
+    // each other alive.
+    Server = nullptr;
     IceUtil::Handle<SenderThread<IceUtil::Handle<ManagerServerI>>> sender;
     {
         IceUtil::Monitor<IceUtil::Mutex>::Lock lock(*this);

@@ -124,6 +124,27 @@ TEST_F(ComponentInterfaceLinkTest, LostPeerWakesTheWaitingCaller)
     EXPECT_EQ(User.Count(count), mtsExecutionResult::RESULT_NETWORK_ERROR);
 }
 
+// The server task answers a return call only after the caller gave up: its value is dropped in
+// the client process (the caller's object is gone by then), and the next call gets its own.
+TEST_F(ComponentInterfaceLinkTest, ValueAfterTheCallersTimeOutIsDropped)
+{
+    Side.Task->Hold = true;
+    User.Count.SetBlockingTimeout(0.1);
+    std::unique_ptr<mtsDouble> gone(new mtsDouble(-1.0));
+    EXPECT_EQ(User.Count(*gone), mtsExecutionResult::RESULT_UNDEFINED);
+    EXPECT_EQ(gone->Value, -1.0);
+    gone.reset();
+    ASSERT_TRUE(Side.Required->GetLastFunction() != nullptr);
+    Side.Task->Hold = false;
+    // the late call runs and its return event is sent
+    ASSERT_TRUE(osaTestWaitFor([&] { return Side.Required->GetLastFunction() == nullptr; }, 5.0));
+
+    User.Count.SetBlockingTimeout(5.0);
+    mtsDouble count;
+    EXPECT_EQ(User.Count(count), mtsExecutionResult::RESULT_SUCCEEDED);
+    EXPECT_EQ(count.Value, 2.0);
+}
+
 // The same for a blocking void call, woken when the server stops.
 TEST_F(ComponentInterfaceLinkTest, StoppedServerWakesABlockingCall)
 {

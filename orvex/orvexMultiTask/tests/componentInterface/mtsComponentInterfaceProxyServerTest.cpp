@@ -10,6 +10,9 @@
 
 #include <IceUtil/UUID.h>
 
+#include <functional>
+#include <future>
+
 namespace {
 
 using mtsProxyBaseTest::TestShareFolder;
@@ -230,13 +233,74 @@ TEST_F(ComponentInterfaceServerTest, CallsCarryTheirKindAndAnswers)
     EXPECT_TRUE(Server->SendExecuteCommandVoidReturnSerialized(7, 12, result, count));
     EXPECT_EQ(result.GetResult(), mtsExecutionResult::RESULT_QUEUED);
     EXPECT_EQ(count.Value, 6.0);
-    EXPECT_EQ(servant.Calls().back().Address, ciTestServerSide::IdOf(&count));
+    const Ice::Long key = servant.Calls().back().Address;
+    EXPECT_NE(key, 0);
     // the value comes with the return event, which ends the wait
     mtsProxySerializer serializer;
     std::string text;
     serializer.Serialize(mtsDouble(7.0), text);
-    peer->Server->ExecuteEventReturnSerialized(EventID("BlockingCommandReturnExecuted"), ciTestServerSide::IdOf(&count), text);
+    peer->Server->ExecuteEventReturnSerialized(EventID("BlockingCommandReturnExecuted"), key, text);
     EXPECT_EQ(count.Value, 7.0);
+}
+
+// A caller that gave up waiting for the value of its queued return call: the value the peer sends
+// afterwards is dropped. It is written neither into the caller's object, which may be gone, nor
+// into a later call's, even one made with the same object, and it wakes nobody.
+TEST_F(ComponentInterfaceServerTest, LateReturnValueIsDropped)
+{
+    auto peer = Join();
+    ciTestPeerClientServant & servant = *peer->Servant;
+    servant.Answer = mtsExecutionResult::RESULT_QUEUED;
+    const Ice::Long returnEvent = EventID("BlockingCommandReturnExecuted");
+    // the values that are read come from one serializer, in the order they are read (the first
+    // one carries the class record); the dropped ones from another
+    mtsProxySerializer lateSerializer, serializer;
+    std::string late;
+    lateSerializer.Serialize(mtsDouble(7.0), late);
+    auto valueText = [&serializer](double value) {
+        std::string text;
+        serializer.Serialize(mtsDouble(value), text);
+        return text;
+    };
+
+    // the object is freed once the call gave up: a write into it would be a use after free
+    User.Count.SetBlockingTimeout(0.05);
+    std::unique_ptr<mtsDouble> gone(new mtsDouble(1.0));
+    EXPECT_EQ(User.Count(*gone), mtsExecutionResult::RESULT_UNDEFINED);
+    EXPECT_EQ(gone->Value, 1.0);
+    gone.reset();
+    peer->Server->ExecuteEventReturnSerialized(returnEvent, servant.Calls().back().Address, late);
+
+    // one object for a call that gives up and the next one, which waits
+    mtsDouble count(1.0);
+    EXPECT_EQ(User.Count(count), mtsExecutionResult::RESULT_UNDEFINED);
+    const Ice::Long first = servant.Calls().back().Address;
+    User.Count.SetBlockingTimeout(5.0);
+    std::future<mtsExecutionResult> waiting = std::async(std::launch::async, [&] { return User.Count(count); });
+    ASSERT_TRUE(osaTestWaitFor([&] { return servant.Calls().size() == 3; }, 5.0));
+    const Ice::Long second = servant.Calls().back().Address;
+    EXPECT_NE(second, first);
+    // the first call's value comes now, synchronously: nothing written, the waiting call goes on
+    peer->Server->ExecuteEventReturnSerialized(returnEvent, first, late);
+    EXPECT_EQ(count.Value, 1.0);
+    EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    peer->Server->ExecuteEventReturnSerialized(returnEvent, second, valueText(8.0));
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(waiting.get(), mtsExecutionResult::RESULT_SUCCEEDED);
+    EXPECT_EQ(count.Value, 8.0);
+
+    // withdrawing: true while the key waits, false once its value came
+    mtsExecutionResult result;
+    for (bool valueFirst : {false, true}) {
+        mtsDouble value(1.0);
+        EXPECT_TRUE(Server->SendExecuteCommandVoidReturnSerialized(7, 12, result, value));
+        if (valueFirst) {
+            peer->Server->ExecuteEventReturnSerialized(returnEvent, servant.Calls().back().Address, valueText(8.0));
+        }
+        EXPECT_EQ(Server->WithdrawWaitingResult(value), !valueFirst) << valueFirst;
+        EXPECT_EQ(value.Value, valueFirst ? 8.0 : 1.0);
+        EXPECT_FALSE(Server->WithdrawWaitingResult(value));
+    }
 }
 
 // Events from the peer: ids the server handed out only, payloads of the event's class only, and
@@ -285,15 +349,57 @@ TEST_F(ComponentInterfaceServerTest, LostPeerIsDroppedAndTheServerStops)
     auto peer = Join();
     peer->Destroy();
     cmnLogCapture log;
+    testing::internal::CaptureStdout();
     EXPECT_EQ(User.Reset(), mtsExecutionResult::RESULT_NETWORK_ERROR);
     EXPECT_FALSE(Server->GetNetworkProxyClient(7));
     EXPECT_TRUE(Server->HasLostPeer());
     EXPECT_FALSE(Server->IsActiveProxy());
     EXPECT_EQ(User.Reset(), mtsExecutionResult::RESULT_NETWORK_ERROR);
     Server->StopProxy();
+    const std::string out = testing::internal::GetCapturedStdout();
     const std::string text = log.Text();
     EXPECT_NE(text.find("COMP.INT.SERVER detected COMP.INT.CLIENT DISCONNECTION: \"7\""), std::string::npos) << text;
-    const size_t first = text.find("Stopped component interface proxy server");
-    EXPECT_NE(first, std::string::npos) << text;
-    EXPECT_EQ(text.find("Stopped component interface proxy server", first + 1), std::string::npos) << text;
+    const size_t first = out.find("Stopped component interface proxy server");
+    EXPECT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find("Stopped component interface proxy server", first + 1), std::string::npos) << out;
+}
+
+// Calls for a client id the server does not know are sent nowhere: the write's line says whether
+// it was blocking, the read leaves only the lookup's line.
+TEST_F(ComponentInterfaceServerTest, CallsForAnUnknownClientAreOnlyLogged)
+{
+    auto peer = Join();
+    const mtsDouble argument(1.0);
+    mtsDouble position(4.0);
+    struct Case {
+        const char * What;
+        std::function<bool(mtsExecutionResult &)> Call;
+        const char * Line;
+    };
+    const std::vector<Case> cases = {
+        {"blocking write", [&](mtsExecutionResult & result) {
+             return Server->SendExecuteCommandWriteSerialized(9, 13, MTS_BLOCKING_CALL, result, argument);
+         }, "SendExecuteCommandWriteSerialized: no proxy client found or inactive proxy: 9, BLOCKING"},
+        {"non-blocking write", [&](mtsExecutionResult & result) {
+             return Server->SendExecuteCommandWriteSerialized(9, 13, MTS_NOT_BLOCKING_CALL, result, argument);
+         }, "SendExecuteCommandWriteSerialized: no proxy client found or inactive proxy: 9, NON-BLOCKING"},
+        {"read", [&](mtsExecutionResult & result) {
+             return Server->SendExecuteCommandReadSerialized(9, 14, result, position);
+         }, nullptr},
+    };
+    for (const Case & c : cases) {
+        cmnLogCapture log;
+        mtsExecutionResult result;
+        EXPECT_FALSE(c.Call(result)) << c.What;
+        const std::string text = log.Text();
+        EXPECT_NE(text.find("GetNetworkProxyClient: no client proxy connected with client id: 9"), std::string::npos)
+            << c.What << text;
+        if (c.Line) {
+            EXPECT_NE(text.find(c.Line), std::string::npos) << c.What << text;
+        } else {
+            EXPECT_EQ(text.find("no proxy client found"), std::string::npos) << c.What << text;
+        }
+    }
+    EXPECT_EQ(position.Value, 4.0);
+    EXPECT_TRUE(peer->Servant->Calls().empty());
 }

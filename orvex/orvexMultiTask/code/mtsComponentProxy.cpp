@@ -122,7 +122,8 @@ bool mtsComponentProxy::GetEventGeneratorProxyPointer(
     const std::string & clientComponentName, const std::string & requiredInterfaceName,
     mtsComponentInterfaceProxy::EventGeneratorProxyPointerSet & eventGeneratorProxyPointers) const
 {
-    const mtsComponent * clientComponent = mtsManagerLocal::GetInstance()->GetComponent(clientComponentName);
+    // answered on a network thread, also while a reconfiguration sets up the instance
+    const mtsComponent * clientComponent = mtsManagerLocal::GetSafeInstance()->GetComponent(clientComponentName);
     if (!clientComponent) {
         CMN_LOG_CLASS_RUN_ERROR << "GetEventGeneratorProxyPointer: no client component found: " << clientComponentName
                                 << std::endl;

@@ -40,8 +40,9 @@ namespace {
         static std::recursive_mutex * const mutex = new std::recursive_mutex;
         return *mutex;
     }
-    // the instance being set up, seen only by the thread that holds the lock
-    mtsManagerLocal * InstanceInSetUp = nullptr;
+    // the instance being set up, written by the thread that holds the lock (GetSafeInstance reads
+    // it without)
+    std::atomic<mtsManagerLocal *> InstanceInSetUp(nullptr);
     // set while a reconfiguration sets up the new instance: the published one is not the answer then
     std::atomic<bool> ReconfigurationUnderWay(false);
 
@@ -209,6 +210,16 @@ mtsManagerLocal * mtsManagerLocal::InstanceOrFirst(const std::function<mtsManage
     InstanceInSetUp = nullptr;
     Instance.store(instance, std::memory_order_release);
     return instance;
+}
+
+mtsManagerLocal * mtsManagerLocal::GetSafeInstance(void)
+{
+    if (ReconfigurationUnderWay) {
+        if (mtsManagerLocal * const instance = InstanceInSetUp.load()) {
+            return instance;
+        }
+    }
+    return GetInstance();
 }
 
 mtsManagerLocal * mtsManagerLocal::GetInstance(void)

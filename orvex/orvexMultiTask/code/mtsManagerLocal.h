@@ -63,6 +63,10 @@ public:
     // Networked with the host's global manager in this process; the instance owns it from then on
     // (a global manager given once the instance exists stays the caller's).
     static mtsManagerLocal * GetInstance(mtsManagerGlobal & globalComponentManager);
+    // While a reconfiguration makes the new instance's manager components: that instance, to any
+    // thread and without waiting for the reconfiguration (a network thread that answers a lookup
+    // of that step must not wait for it). At any other time GetInstance().
+    static mtsManagerLocal * GetSafeInstance(void);
 
     // Releases what the instance owns, once: stops the manager components (up to 30 s each),
     // detaches the server from the global manager, deletes the link, then the manager components.

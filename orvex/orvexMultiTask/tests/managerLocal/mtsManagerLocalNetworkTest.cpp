@@ -4,6 +4,9 @@
 #include "mtsManagerLocalTestHelpers.h"
 
 #include <mtsComponent.h>
+#include <mtsFunctionVoid.h>
+#include <mtsInterfaceProvided.h>
+#include <mtsInterfaceRequired.h>
 #include <mtsManagerGlobal.h>
 #include <mtsManagerLocal.h>
 #include <mtsManagerProxyClient.h>
@@ -16,6 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
@@ -124,6 +133,69 @@ TEST_F(mtsManagerLocalNetworkHost, StartsLinkedToTheHost)
     EXPECT_FALSE(manager->IsGCMActive());
 }
 
+namespace {
+    class NamedElements: public mtsComponent
+    {
+    public:
+        NamedElements(void): mtsComponent("Named") {
+            mtsInterfaceProvided * provided = AddInterfaceProvided("Provided");
+            provided->AddCommandVoid(&NamedElements::Reset, this, "Reset");
+            provided->AddCommandWrite(&NamedElements::SetGoal, this, "SetGoal", mtsDouble());
+            provided->AddEventVoid("Moved");
+            AddInterfaceRequired("Required")->AddFunction("Go", Go);
+        }
+        void Reset(void) {}
+        void SetGoal(const mtsDouble &) {}
+        mtsFunctionVoid Go;
+    };
+
+    bool Contains(const std::vector<std::string> & names, const std::string & name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+}
+
+// The global manager's name queries about a networked process: the registry's lists hold what the
+// process registered over the link, and the element names come from the process itself.
+TEST_F(mtsManagerLocalNetworkHost, TheGlobalManagerNamesTheProcesssElements)
+{
+    mtsManagerLocal * manager = mtsManagerLocal::GetInstance("127.0.0.1", "P", "127.0.0.1");
+    ASSERT_EQ(manager->GetConfiguration(), 1);
+    NamedElements component;
+    ASSERT_TRUE(manager->AddComponent(&component));
+
+    std::vector<std::string> names;
+    Registry.GetNamesOfProcesses(names);
+    EXPECT_TRUE(Contains(names, "P"));
+    names.clear();
+    Registry.GetNamesOfComponents("P", names);
+    EXPECT_TRUE(Contains(names, "Named"));
+    names.clear();
+    Registry.GetNamesOfInterfacesProvidedOrOutput("P", "Named", names);
+    EXPECT_TRUE(Contains(names, "Provided"));
+    names.clear();
+    Registry.GetNamesOfInterfacesRequiredOrInput("P", "Named", names);
+    EXPECT_TRUE(Contains(names, "Required"));
+
+    const struct {
+        void (mtsManagerGlobal::*Query)(const std::string &, const std::string &, const std::string &,
+                                         std::vector<std::string> &) const;
+        const char * Interface;
+        std::vector<std::string> Expected;
+    } queries[] = {
+        {&mtsManagerGlobal::GetNamesOfCommands, "Provided", {"V) Reset", "W) SetGoal"}},
+        {&mtsManagerGlobal::GetNamesOfEventGenerators, "Provided", {"V) Moved"}},
+        {&mtsManagerGlobal::GetNamesOfFunctions, "Required", {"V) Go"}},
+        {&mtsManagerGlobal::GetNamesOfEventHandlers, "Required", {}},
+    };
+    for (const auto & query : queries) {
+        std::vector<std::string> elements;
+        (Registry.*query.Query)("P", "Named", query.Interface, elements);
+        EXPECT_EQ(elements, query.Expected) << query.Expected.size();
+    }
+    EXPECT_TRUE(manager->RemoveComponent(&component));
+    manager->Cleanup();
+}
+
 TEST(mtsManagerLocalNetwork, NoHostThrowsAndLeavesNoThread)
 {
     mtsProxyBaseTest::TestShareFolder share;
@@ -230,6 +302,60 @@ TEST_F(mtsManagerLocalNetworkHost, ANewInstanceWithoutManagerComponentsIsDropped
     EXPECT_EQ(manager->GetConfiguration(), 0);
     EXPECT_EQ(manager->GetComponent("Kept"), &component);
     EXPECT_TRUE(manager->RemoveComponent(&component));
+}
+
+namespace {
+    // What another thread's GetSafeInstance answered during each pause of a reconfiguration.
+    struct SafeInstanceSeen {
+        mtsManagerLocal * Instance;
+        std::string ProcessName;
+        int Configuration;
+    };
+    std::mutex SafeInstanceMutex;
+    std::vector<SafeInstanceSeen> SafeInstancesSeen;
+    size_t SafeInstanceTimeOuts = 0;
+
+    // Asks on a thread of its own, which is left behind rather than waited for without a bound.
+    void AskForTheSafeInstance(double)
+    {
+        auto answer = std::make_shared<std::promise<SafeInstanceSeen>>();
+        std::future<SafeInstanceSeen> seen = answer->get_future();
+        std::thread([answer] {
+            mtsManagerLocal * instance = mtsManagerLocal::GetSafeInstance();
+            answer->set_value({instance, instance->GetProcessName(), instance->GetConfiguration()});
+        }).detach();
+        std::lock_guard<std::mutex> lock(SafeInstanceMutex);
+        if (seen.wait_for(std::chrono::seconds(2)) == std::future_status::ready) {
+            SafeInstancesSeen.push_back(seen.get());
+        } else {
+            ++SafeInstanceTimeOuts;
+        }
+    }
+}
+
+// While a reconfiguration sets up the new instance's manager components, any thread reaches that
+// instance at once through GetSafeInstance, although GetInstance still answers the old one (and
+// waits, on other threads, for the reconfiguration); before and after, it is the old instance.
+TEST_F(mtsManagerLocalNetworkHost, TheSafeInstanceIsTheOneBeingSetUp)
+{
+    mtsManagerLocal * old = mtsManagerLocal::GetInstance();
+    ASSERT_EQ(mtsManagerLocal::GetSafeInstance(), old);
+    mtsManagerLocal::SetPauseFunction(&AskForTheSafeInstance);
+    // the host has no manager component server: the new instance's set-up fails, after pauses
+    EXPECT_EQ(mtsManagerLocal::GetInstance("127.0.0.1", "P", "127.0.0.1"), old);
+    mtsManagerLocal::SetPauseFunction(nullptr);
+    std::lock_guard<std::mutex> lock(SafeInstanceMutex);
+    EXPECT_EQ(SafeInstanceTimeOuts, 0u);
+    size_t setUp = 0;
+    for (const SafeInstanceSeen & seen : SafeInstancesSeen) {
+        if (seen.Instance != old) {
+            ++setUp;
+            EXPECT_EQ(seen.ProcessName, "P");
+            EXPECT_EQ(seen.Configuration, 1);
+        }
+    }
+    EXPECT_GT(setUp, 0u);
+    EXPECT_EQ(mtsManagerLocal::GetSafeInstance(), old);
 }
 
 // The host program as a child process: the process registers there, and its death is noticed once.

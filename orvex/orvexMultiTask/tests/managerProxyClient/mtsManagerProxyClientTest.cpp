@@ -678,6 +678,32 @@ TEST_F(ManagerProxyClientQueryTest, OnlyAnUnservedCommandKindIsLogged)
     EXPECT_EQ(capture.Text().find("Error"), std::string::npos) << capture.Text();
 }
 
+// The global manager's four name queries, answered by this process over the link: every element of
+// the interface, by kind in the order of the prefixes, each kind in its interface's order.
+TEST_F(ManagerProxyClientQueryTest, NameQueriesAnswerTheInterfacesElements)
+{
+    typedef void (mtsManagerProxy::ManagerClientPrx::element_type::*QueryType)(
+        const std::string &, const std::string &, mtsManagerProxy::StringSeq &, const Ice::Context &);
+    struct Case {
+        const char * What;
+        QueryType Query;
+        const char * Interface;
+        std::vector<std::string> Expected;
+    };
+    typedef mtsManagerProxy::ManagerClientPrx::element_type Wire;
+    const std::vector<Case> cases = {
+        {"commands", &Wire::GetNamesOfCommands, "Provided", {"V) Reset", "W) SetGoal", "R) GetPosition", "Q) Scale"}},
+        {"event generators", &Wire::GetNamesOfEventGenerators, "Provided", {"V) Moved", "W) Progress"}},
+        {"functions", &Wire::GetNamesOfFunctions, "Required", {"V) Go"}},
+        {"event handlers", &Wire::GetNamesOfEventHandlers, "Required", {"V) Moved", "W) Progress"}},
+    };
+    for (const Case & c : cases) {
+        mtsManagerProxy::StringSeq names{"left over"};
+        (Callback.get()->*c.Query)("Queried", c.Interface, names, Ice::noExplicitContext);
+        EXPECT_EQ(names, c.Expected) << c.What;
+    }
+}
+
 TEST_F(ManagerProxyClientQueryTest, NameQueriesOfAnInterfaceThatCannotBeDescribedLeaveTheListAsItWas)
 {
     const std::string process = Manager->GetProcessName();

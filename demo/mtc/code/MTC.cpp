@@ -72,10 +72,11 @@ private:
     mtcHandle LastHandle = 0;
 };
 
+// Never destroyed: a thread may still call in while the process ends.
 Library & TheLibrary(void)
 {
-    static Library library;
-    return library;
+    static Library * library = new Library;
+    return *library;
 }
 
 // The lock and the forced failure of MTC_FAIL, taken at the start of every call.

@@ -1,104 +1,123 @@
+// The manager component services of a component on this process's standalone local manager ("LCM"),
+// with the manager components running: every request reaches the real client, and through it the
+// global manager and the server.
 #include "mtsManagerComponentServicesTestHelpers.h"
+#include "managerSystem/mtsManagerSystemTestHelpers.h"
 
 #include <mtsComponent.h>
 #include <mtsComponentViewer.h>
-#include <mtsManagerComponentServer.h>
 #include <mtsManagerComponentServices.h>
 #include <mtsManagerLocal.h>
-#include <mtsTaskFromSignal.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
-#include <memory>
 #include <thread>
 
 namespace {
-    // a task that only serves its queues
-    class servicesTestTask: public mtsTaskFromSignal
-    {
-    public:
-        explicit servicesTestTask(const std::string & name):
-            mtsTaskFromSignal(name)
-        {}
-        void Run(void) override {
-            ProcessQueuedCommands();
-            ProcessQueuedEventHandlers();
-        }
-    };
+    typedef std::vector<std::string> Names;
 
-    // A component with dynamic component management admitted to this process's standalone local
-    // manager ("LCM"), whose manager components run: its services reach the real client.
+    bool Holds(const Names & names, const std::string & name)
+    {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+
+    // "User" asks through its services; "SystemClient" and "SystemServer" can be connected;
+    // "SystemTask" announces its state changes. All are
+    // admitted before the manager components start, and stay in the local manager until the process
+    // ends (each test is a process of its own).
     class mtsManagerComponentServicesSystemTest: public ::testing::Test
     {
     protected:
         void SetUp(void) override {
             Manager = mtsManagerLocal::GetInstance();
             ASSERT_EQ("LCM", Manager->GetProcessName());
-            mtsManagerComponentServer * server = Manager->GetManagerComponentServer();
-            ASSERT_NE(nullptr, server);
-            server->Create();
-            ASSERT_TRUE(server->WaitForState(mtsComponentState::READY, 10.0));
-            server->Start();
-            ASSERT_TRUE(server->WaitForState(mtsComponentState::ACTIVE, 10.0));
-            Required = User.EnableDynamicComponentManagement();
-            if (!Manager->AddComponent(&User) && Log.Has("ConnectOutcome: not built yet")) {
-                GTEST_SKIP() << "the manager component client does not connect components within the process yet";
-            }
-            ASSERT_TRUE(Manager->GetComponent("User")) << Log.Text();
-            ASSERT_TRUE(servicesTestWaitFor([this] { return Required->GetConnectedInterface() != nullptr; }, 10.0))
-                << "the internal required interface was not connected";
-            Services = User.GetManagerComponentServices();
+            User = new mtsComponent("User");
+            Required = User->EnableDynamicComponentManagement();
+            ASSERT_TRUE(Manager->AddComponent(User));
+            ASSERT_TRUE(Manager->AddComponent(new managerSystemServer("SystemServer")));
+            ASSERT_TRUE(Manager->AddComponent(new managerSystemClient("SystemClient")));
+            ASSERT_TRUE(Manager->AddComponent(new managerSystemTask("SystemTask")));
+            ASSERT_TRUE(managerSystemStartAll(*Manager));
+            ASSERT_NE(nullptr, Required->GetConnectedInterface()) << "the internal required interface is not connected";
+            Services = User->GetManagerComponentServices();
+            ASSERT_NE(nullptr, Services);
         }
         void TearDown(void) override {
             Manager->Cleanup();
         }
 
         mtsManagerLocal * Manager = nullptr;
-        mtsComponent User{"User"};
+        mtsComponent * User = nullptr;
         mtsInterfaceRequired * Required = nullptr;
         mtsManagerComponentServices * Services = nullptr;
         servicesTestLog Log;
     };
 }
 
-// Creation by class name, from the name and from a serialized constructor argument, and the
-// queries that then list the new components.
+// Creation by class name, from the name and from a serialized constructor argument, which travels
+// under a name of its own; the queries then list what was made.
 TEST_F(mtsManagerComponentServicesSystemTest, CreateByClassNameAndQuery)
 {
     EXPECT_TRUE(Services->ComponentCreate("mtsComponentViewer", "ByName"));
     EXPECT_TRUE(Services->ComponentCreate("mtsComponentViewer", mtsStdString("BySerializedName")));
     EXPECT_TRUE(Log.Has("ComponentCreate: successfully created component: ")) << Log.Text();
-    EXPECT_TRUE(Log.Has("(serialized)"));
+    EXPECT_TRUE(Log.Has("(serialized)")) << Log.Text();
+    for (const char * name : {"ByName", "BySerializedName"}) {
+        mtsComponent * component = Manager->GetComponent(name);
+        ASSERT_NE(nullptr, component) << name;
+        EXPECT_EQ("mtsComponentViewer", component->Services()->GetName()) << name;
+    }
+    EXPECT_EQ(nullptr, Manager->GetComponent("(serialized)"));
     EXPECT_FALSE(Services->ComponentCreate("NoSuchClass", "Nothing"));
     EXPECT_TRUE(Log.Has("ComponentCreate: failed to create component: "));
+    EXPECT_EQ(nullptr, Manager->GetComponent("Nothing"));
 
-    EXPECT_EQ(std::vector<std::string>{"LCM"}, Services->GetNamesOfProcesses());
-    const std::vector<std::string> components = Services->GetNamesOfComponents("LCM");
+    EXPECT_EQ(Names{"LCM"}, Services->GetNamesOfProcesses());
+    const Names components = Services->GetNamesOfComponents("LCM");
     for (const char * name : {"ByName", "BySerializedName", "User", "MCS", "LCM_MCC"}) {
-        EXPECT_NE(components.end(), std::find(components.begin(), components.end(), name)) << name;
+        EXPECT_TRUE(Holds(components, name)) << name;
     }
+    EXPECT_FALSE(Holds(components, "Nothing"));
     EXPECT_EQ("constructed", Services->ComponentGetState("ByName"));
-    std::vector<std::string> required, provided;
+    EXPECT_EQ("active", Services->ComponentGetState("User"));
+    Names required, provided;
     EXPECT_TRUE(Services->GetNamesOfInterfaces("LCM", "User", required, provided));
-    EXPECT_NE(required.end(), std::find(required.begin(), required.end(), "InterfaceInternalRequired"));
+    EXPECT_TRUE(Holds(required, "InterfaceInternalRequired"));
+    EXPECT_TRUE(Holds(provided, "InterfaceInternalProvided"));
+    EXPECT_EQ("Provided", Services->GetInterfaceProvidedDescription("LCM", "SystemServer", "Provided").InterfaceName);
+    EXPECT_EQ(std::vector<double>(1, 0.0), Services->GetAbsoluteTimeDiffs(Names{"LCM"}));
 }
 
-// A connection request travels with the invalid id whatever id it carried.
+// A connection request carries the invalid id whatever id it was given: the global manager gives
+// the id, and the connection is made and listed.
 TEST_F(mtsManagerComponentServicesSystemTest, ConnectSendsTheInvalidId)
 {
-    EXPECT_TRUE(Services->Connect(mtsDescriptionConnection("LCM", "User", "Missing", "LCM", "MCS", "Missing", 5)));
-    EXPECT_TRUE(Log.Has("Connect: successfully connected: ")) << Log.Text();
-    EXPECT_TRUE(Log.Has("(2147483647) ")) << Log.Text();
-    EXPECT_FALSE(Log.Has("(5) "));
+    cmnClassRegister::SetLogMask("mtsManagerComponentClient", CMN_LOG_ALLOW_ALL);
+    const mtsDescriptionConnection request("LCM", "SystemClient", "Required", "LCM", "SystemServer", "Provided", 5);
+    EXPECT_TRUE(Services->Connect(request));
+    const auto listed = [this](const mtsDescriptionConnection & connection) {
+        return connection.Client.ComponentName == "SystemClient" && connection.Server.ComponentName == "SystemServer";
+    };
+    ASSERT_TRUE(servicesTestWaitFor([&] {
+        const std::vector<mtsDescriptionConnection> connections = Services->GetListOfConnections();
+        return std::any_of(connections.begin(), connections.end(), listed);
+    }, 10.0)) << Log.Text();
+    // what the client received and carried out
+    EXPECT_TRUE(Log.Has("InterfaceLCMCommands_ComponentConnect: successfully connected: ")) << Log.Text();
+    EXPECT_TRUE(Log.Has(", (2147483647) ")) << Log.Text();
+    EXPECT_FALSE(Log.Has(", (5) ")) << Log.Text();
+    cmnClassRegister::SetLogMask("mtsManagerComponentClient", CMN_LOG_ALLOW_DEFAULT);
 }
 
-// The waits on the real system: at once, by time, and without limit until another thread admits the
-// component; a state name matches only that state.
+// The waits on the real system: at once, by time, without limit until another thread admits the
+// component, and by state; a state name matches only that state.
 TEST_F(mtsManagerComponentServicesSystemTest, Waits)
 {
     EXPECT_TRUE(Services->WaitFor("LCM", 0.0));
     EXPECT_FALSE(Services->WaitFor("Unlisted", 0.0));
+    EXPECT_FALSE(Services->WaitFor("LCM", "Unlisted", 0.0));
     EXPECT_FALSE(Log.Has("Waiting for"));
 
     const auto start = std::chrono::steady_clock::now();
@@ -107,23 +126,26 @@ TEST_F(mtsManagerComponentServicesSystemTest, Waits)
     EXPECT_GE(waited, 1.9);
     EXPECT_LT(waited, 5.0);
 
-    mtsComponent late("Late");
-    std::thread adder([this, &late] {
+    Log.Clear();
+    std::thread adder([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Manager->AddComponent(&late);
+        Manager->AddComponent(new managerSystemServer("Late"));
     });
     EXPECT_TRUE(Services->WaitFor("LCM", "Late", -1.0));
     adder.join();
     EXPECT_GE(Log.Count("Waiting for Late\n"), 1u);
 
-    servicesTestTask task("Task");
-    ASSERT_TRUE(Manager->AddComponent(&task));
-    task.Create();
-    ASSERT_TRUE(task.WaitForState(mtsComponentState::READY, 5.0));
-    task.Start();
-    ASSERT_TRUE(task.WaitForState(mtsComponentState::ACTIVE, 5.0));
-    EXPECT_TRUE(Services->WaitFor("LCM", "Task", "active", 0.0));
-    EXPECT_FALSE(Services->WaitFor("LCM", "Task", "ready", 0.0));
-    task.Kill();
-    EXPECT_TRUE(task.WaitForState(mtsComponentState::FINISHED, 5.0));
+    // a state name matches only that state; a change of the task's state wakes the wait, through
+    // "ChangeState", well before the time-out
+    EXPECT_TRUE(Services->WaitFor("LCM", "SystemTask", "active", 0.0));
+    EXPECT_FALSE(Services->WaitFor("LCM", "SystemTask", "ready", 0.0));
+    for (const char * state : {"ready", "active"}) {
+        SCOPED_TRACE(state);
+        const auto requested = std::chrono::steady_clock::now();
+        EXPECT_TRUE(std::string(state) == "ready" ? Services->ComponentStop("SystemTask", 0.0)
+                                                  : Services->ComponentResume("SystemTask", 0.0));
+        EXPECT_TRUE(Services->WaitFor("LCM", "SystemTask", state, 8.0));
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - requested).count(), 4.0);
+        EXPECT_EQ(state, Services->ComponentGetState("SystemTask"));
+    }
 }

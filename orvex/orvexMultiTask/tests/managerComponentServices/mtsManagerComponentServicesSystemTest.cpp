@@ -149,3 +149,77 @@ TEST_F(mtsManagerComponentServicesSystemTest, Waits)
         EXPECT_EQ(state, Services->ComponentGetState("SystemTask"));
     }
 }
+
+namespace {
+    // The same system with the graph-viewer stand-in on PATH, for a viewer made through the services.
+    class mtsComponentViewerSystemTest: public mtsManagerComponentServicesSystemTest, public servicesTestGraphViewer
+    {
+    protected:
+        // a node's popup choice, as the graph viewer sends it
+        static std::string Popup(const std::string & component, const std::string & entry) {
+            return "popup_selection_node(\"LCM:" + component + "\",\"" + entry + "\")";
+        }
+        static std::string Colour(const std::string & component, const std::string & colour) {
+            return "graph(change_attr([node(\"LCM:" + component + "\", [a(\"COLOR\", \"" + colour + "\")])]))";
+        }
+    };
+}
+
+// The operator's picks act on the running system: a node's "stop" and "start" change the task's
+// state, which comes back as its colour, and a connection request joins two components, whose edge
+// is drawn when the system reports the connection.
+TEST_F(mtsComponentViewerSystemTest, PicksActOnTheSystem)
+{
+    const std::string layout = "menu(layout(improve_all))";
+    ScriptReply(layout, Popup("SystemTask", "stop"));
+    ScriptReply(Colour("SystemTask", "yellow"), Popup("SystemTask", "start"));
+    ScriptReply(Colour("SystemTask", "green"), "menu_selection(\"connectStart\")");
+    ScriptReply("window(show_status(\"Starting", Popup("SystemClient", "Required:Required"));
+    ScriptReply("graph(change_attr([node(\"LCM:SystemClient\", [a(\"BORDER\", \"double\")",
+                Popup("SystemServer", "Provided:Provided"));
+    ScriptReply("app_menu(activate_menus([\"redraw\", \"showproxies\", \"connectFinish\"",
+                "menu_selection(\"connectFinish\")");
+    ASSERT_TRUE(Services->ComponentCreate("mtsComponentViewer", "Viewer"));
+    // the first start creates the task, whose thread is still setting up: a start of a task in that
+    // state waits for it and leaves it ready, so a second start runs it
+    ASSERT_TRUE(Services->ComponentStart("Viewer", 0.0));
+    ASSERT_TRUE(Services->WaitFor("LCM", "Viewer", "ready", 10.0)) << Services->ComponentGetState("Viewer");
+    ASSERT_TRUE(Services->ComponentStart("Viewer", 0.0));
+    ASSERT_TRUE(Services->WaitFor("LCM", "Viewer", "active", 10.0)) << Services->ComponentGetState("Viewer");
+
+    // the full drawing holds the components of this process
+    ASSERT_TRUE(WaitForLine(layout)) << Log.Text();
+    const std::vector<std::string> lines = Lines();
+    const auto drawn = [&lines](const std::string & prefix) {
+        return std::any_of(lines.begin(), lines.end(), [&prefix](const std::string & line) {
+            return line.compare(0, prefix.size(), prefix) == 0;
+        });
+    };
+    for (const char * component : {"SystemTask", "SystemClient", "SystemServer", "User", "Viewer"}) {
+        EXPECT_TRUE(drawn("graph(update([new_node(\"LCM:" + std::string(component) + "\",\"USER\"")) << component;
+    }
+    for (const char * component : {"MCS", "LCM_MCC"}) {
+        EXPECT_TRUE(drawn("graph(update([new_node(\"LCM:" + std::string(component) + "\",\"SYSTEM\"")) << component;
+    }
+
+    EXPECT_TRUE(WaitForLine(Colour("SystemTask", "yellow")));
+    EXPECT_TRUE(WaitForLine(Colour("SystemTask", "green")));
+    EXPECT_EQ("active", Services->ComponentGetState("SystemTask"));
+
+    // the connection, made and reported with the id the global manager gave it
+    std::string id;
+    ASSERT_TRUE(servicesTestWaitFor([&] {
+        for (const mtsDescriptionConnection & connection : Services->GetListOfConnections()) {
+            if (connection.Client.ComponentName == "SystemClient" && connection.Server.ComponentName == "SystemServer") {
+                id = std::to_string(connection.ConnectionID);
+            }
+        }
+        return !id.empty();
+    }, 10.0)) << Log.Text();
+    EXPECT_TRUE(WaitForLine("graph(update([],[new_edge(\"" + id + "\", \"CONNECTION\", [a(\"OBJECT\", \"" + id
+                            + "\"), a(\"INFO\", \"Required<->Provided\")], \"LCM:SystemClient\", \"LCM:SystemServer\")]))"))
+        << id;
+    managerSystemClient * client = dynamic_cast<managerSystemClient *>(Manager->GetComponent("SystemClient"));
+    ASSERT_NE(nullptr, client);
+    EXPECT_EQ(mtsExecutionResult::RESULT_SUCCEEDED, client->Reset().GetResult());
+}

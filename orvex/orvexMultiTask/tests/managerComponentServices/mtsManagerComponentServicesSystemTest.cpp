@@ -180,10 +180,7 @@ TEST_F(mtsComponentViewerSystemTest, PicksActOnTheSystem)
     ScriptReply("app_menu(activate_menus([\"redraw\", \"showproxies\", \"connectFinish\"",
                 "menu_selection(\"connectFinish\")");
     ASSERT_TRUE(Services->ComponentCreate("mtsComponentViewer", "Viewer"));
-    // the first start creates the task, whose thread is still setting up: a start of a task in that
-    // state waits for it and leaves it ready, so a second start runs it
-    ASSERT_TRUE(Services->ComponentStart("Viewer", 0.0));
-    ASSERT_TRUE(Services->WaitFor("LCM", "Viewer", "ready", 10.0)) << Services->ComponentGetState("Viewer");
+    // one start, with no delay, creates the task and runs it
     ASSERT_TRUE(Services->ComponentStart("Viewer", 0.0));
     ASSERT_TRUE(Services->WaitFor("LCM", "Viewer", "active", 10.0)) << Services->ComponentGetState("Viewer");
 

@@ -24,9 +24,8 @@ namespace {
     }
 
     // "User" asks through its services; "SystemClient" and "SystemServer" can be connected;
-    // "SystemTask" announces its state changes. All are
-    // admitted before the manager components start, and stay in the local manager until the process
-    // ends (each test is a process of its own).
+    // "SystemTask" announces its state changes. All are admitted before the manager components start,
+    // and stay in the local manager until the process ends (each test is a process of its own).
     class mtsManagerComponentServicesSystemTest: public ::testing::Test
     {
     protected:

@@ -33,10 +33,12 @@ namespace {
                 EndSetUp.set_value();
             }
         }
+        // the thread still logs once finished: joined, so that the component can go
         void End(void) {
             LetSetUpEnd();
             Kill();
             EXPECT_TRUE(WaitForState(mtsComponentState::FINISHED, 5.0));
+            EXPECT_TRUE(WaitToTerminate(5.0));
         }
         std::atomic<int> Cycles{0};
 

@@ -152,13 +152,20 @@ TEST_F(mtsManagerSystemLCM, AComponentConnectsTwoOthers)
 TEST_F(mtsManagerSystemLCM, AComponentDisconnectsTwoOthers)
 {
     ASSERT_NO_FATAL_FAILURE(StartAndConnectClientToServer());
+    cmnClassRegister::SetLogMask("mtsManagerComponentClient", CMN_LOG_ALLOW_ALL);
+    cmnLogCapture log;
     EXPECT_EQ(mtsExecutionResult::RESULT_QUEUED,
               User->Services->ServiceComponentManagement.Disconnect(ClientToServer).GetResult());
     // torn down: gone from the registry, the client's functions unbound, the components told
     EXPECT_TRUE(osaTestWaitFor([&] { return !Lists(Connections(*User), "SystemClient", "SystemServer"); }, 10.0));
-    EXPECT_TRUE(osaTestWaitFor([&] { return UserClient->Reset().GetResult() == mtsExecutionResult::RESULT_NOT_BOUND; },
-                               10.0));
+    // called once the client's thread has detached it (its line is read after it is written), as
+    // nothing suspends the test's thread around the detach
+    ASSERT_TRUE(osaTestWaitFor([&log] {
+        return log.Text().find("DisconnectLocally: successfully disconnected required/provided: ") != std::string::npos;
+    }, 10.0)) << log.Text();
+    EXPECT_EQ(mtsExecutionResult::RESULT_NOT_BOUND, UserClient->Reset().GetResult());
     EXPECT_TRUE(User->WaitFor("RemoveConnectionEvent SystemClient"));
+    cmnClassRegister::SetLogMask("mtsManagerComponentClient", CMN_LOG_ALLOW_DEFAULT);
 }
 
 // A task's state change goes up from its client to the server and down again to the components:

@@ -179,7 +179,10 @@ TEST_F(mtsManagerSystemGCM, ARequestForAnUnknownProcessReachesTheServer)
 // out of the registry, as the client is this process's own ("GCM_MCC").
 TEST_F(mtsManagerSystemGCM, RemovingAComponentTakesDownItsLinksWithTheClient)
 {
-    Admit<managerSystemUser>("SystemUser");
+    // taken out of the local manager below, it stays reachable here until the process ends, as the
+    // admitted components do in the local manager
+    static managerSystemUser * const removed = &Admit<managerSystemUser>("SystemUser");
+    ASSERT_NE(nullptr, removed);
     StartAll();
     const std::string interfaceName = "InterfaceComponentRequiredForSystemUser";
     ASSERT_NE(nullptr, Client->GetInterfaceRequired(interfaceName));

@@ -707,11 +707,17 @@ void mtsComponent::StartComponentByName(const mtsComponentStatusControl & argin)
                                 << std::endl;
         return;
     }
-    if (component->GetState() == mtsComponentState::CONSTRUCTED) {
+    const bool created = (component->GetState() == mtsComponentState::CONSTRUCTED);
+    if (created) {
         component->Create();
         osaSleep(argin.Delay);
     }
     component->Start();
+    // A task whose thread was still setting up is only waited for by Start, which leaves it ready:
+    // the request is to run it.
+    if (created && (component->GetState() == mtsComponentState::READY)) {
+        component->Start();
+    }
 }
 
 std::string mtsObjectName(const mtsComponent * component)

@@ -133,13 +133,21 @@ void mtsTask::ChangeState(mtsComponentState::Enum newState)
 
 bool mtsTask::WaitForState(mtsComponentState desiredState, double timeout)
 {
-    if (State == desiredState) {
+    return WaitForStateReached(desiredState, timeout, false);
+}
+
+bool mtsTask::WaitForStateReached(mtsComponentState desiredState, double timeout, bool orLater)
+{
+    const auto reachedNow = [this, &desiredState, orLater]() {
+        return orLater ? (State >= desiredState) : (State == desiredState);
+    };
+    if (reachedNow()) {
         return true;
     }
     if (CheckForOwnThread()) {
         CMN_LOG_CLASS_INIT_WARNING << "WaitForState(" << desiredState.GetStateName() << "): called from self for task \""
                                    << Name << "\"" << std::endl;
-        return State == desiredState;
+        return reachedNow();
     }
     CMN_LOG_CLASS_INIT_VERBOSE << "WaitForState: waiting for task \"" << Name << "\" to enter state \""
                                << desiredState.GetStateName() << "\"" << std::endl;
@@ -150,12 +158,12 @@ bool mtsTask::WaitForState(mtsComponentState desiredState, double timeout)
     while (timeout > 0.0) {
         StateChangeSignal.Wait(timeout);
         now = osaGetTime();
-        if (State == desiredState) {
+        if (reachedNow()) {
             break;
         }
         timeout = end - now;
     }
-    const bool reached = (State == desiredState);
+    const bool reached = reachedNow();
     if (mtsManagerLocal::KillAllNotCalled()) {
         if (reached) {
             CMN_LOG_CLASS_INIT_VERBOSE << "WaitForState: waited for " << (now - start) << " seconds." << std::endl;
@@ -170,8 +178,10 @@ bool mtsTask::WaitForState(mtsComponentState desiredState, double timeout)
 
 bool mtsTask::WaitUntilReady(double timeout)
 {
+    // a task that is started as soon as it is ready (by its own thread) is never seen ready: any later
+    // state ends the wait
     if (State == mtsComponentState::INITIALIZING) {
-        WaitForState(mtsComponentState::READY, timeout);
+        WaitForStateReached(mtsComponentState::READY, timeout, true);
     }
     return State >= mtsComponentState::READY;
 }

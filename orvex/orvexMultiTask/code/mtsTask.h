@@ -160,6 +160,8 @@ protected:
 private:
     // the entry of a thread the task starts: notes its identity, then the kind's thread body
     void * OwnThreadEntry(void * data);
+    // WaitForState, or with orLater a wait for the state or any later one
+    bool WaitForStateReached(mtsComponentState desiredState, double timeout, bool orLater);
 
     // Thread's identity, readable from any thread: a driven task adopts its driver's thread while
     // others ask whether they are the task's thread.

@@ -14,22 +14,6 @@
 namespace {
     typedef mtsDescriptionConnection C;
 
-    // Lines as the stand-in records them (without their newline).
-    std::vector<std::string> ReadLines(const std::string & fileName)
-    {
-        std::vector<std::string> lines;
-        std::ifstream file(fileName);
-        for (std::string line; std::getline(file, line);) {
-            lines.push_back(line);
-        }
-        return lines;
-    }
-
-    size_t CountLines(const std::vector<std::string> & lines, const std::string & line)
-    {
-        return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
-    }
-
     const std::string Layout = "menu(layout(improve_all))";
     const std::string SetUpTexts[] = {
         "window(title(\"ORVEX Component Viewer\"))",
@@ -57,20 +41,10 @@ namespace {
     // component with interfaces and the viewer itself, and P2 with a user component and a proxy;
     // five connections: ordinary, system, input-output, one to an internal provided interface and
     // one to the proxy. The graph-viewer stand-in is on PATH; a test scripts its replies first.
-    class mtsComponentViewerTest: public ::testing::Test
+    class mtsComponentViewerTest: public ::testing::Test, public servicesTestGraphViewer
     {
     protected:
         void SetUp(void) override {
-            const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-            Record = name + ".record";
-            Script = name + ".script";
-            std::remove(Record.c_str());
-            std::remove(Script.c_str());
-            setenv("UDRAW_RECORD", Record.c_str(), 1);
-            setenv("UDRAW_SCRIPT", Script.c_str(), 1);
-            unsetenv("UDRAW_SILENT");
-            static const std::string path = std::string(ORVEX_TEST_TOOLS_DIR) + ":" + std::getenv("PATH");
-            setenv("PATH", path.c_str(), 1);
             mtsManagerLocal::GetInstance();
 
             typedef mtsComponentState S;
@@ -96,10 +70,6 @@ namespace {
                 Viewer.reset();
             }
         }
-        // one scripted reply: sent after the "ok" to the first command line beginning with the trigger
-        void ScriptReply(const std::string & trigger, const std::string & reply) {
-            std::ofstream(Script, std::ios::app) << trigger << "\t" << reply << "\n";
-        }
         void StartViewer(void) {
             Viewer.reset(new mtsComponentViewer("Viewer"));
             mtsInterfaceRequired * required = Viewer->GetInterfaceRequired("InterfaceInternalRequired");
@@ -108,13 +78,6 @@ namespace {
             Viewer->Create();
             ASSERT_TRUE(Viewer->WaitForState(mtsComponentState::READY, 5.0));
             Viewer->Start();
-        }
-        std::vector<std::string> Lines(void) const {
-            return ReadLines(Record);
-        }
-        // waits until the line has been received the given number of times
-        bool WaitForLine(const std::string & line, size_t times = 1, double seconds = 10.0) const {
-            return servicesTestWaitFor([&] { return CountLines(Lines(), line) >= times; }, seconds);
         }
         // the lines received after the n-th occurrence of a line, up to the next layout
         std::vector<std::string> Redraw(size_t occurrence) const {
@@ -138,7 +101,6 @@ namespace {
         servicesTestLog Log;
         servicesTestClient Client;
         std::unique_ptr<mtsComponentViewer> Viewer;
-        std::string Record, Script;
     };
 }
 

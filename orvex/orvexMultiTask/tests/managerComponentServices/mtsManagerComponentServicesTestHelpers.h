@@ -19,8 +19,14 @@
 
 #include <cmnClassRegister.h>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
@@ -37,6 +43,47 @@ public:
             cmnClassRegister::SetLogMask(name, CMN_LOG_ALLOW_ALL);
         }
     }
+};
+
+// The graph-viewer stand-in of tools/ on PATH, recording into and scripted from files named after
+// the running test (each test is a process of its own).
+class servicesTestGraphViewer
+{
+public:
+    servicesTestGraphViewer():
+        Record(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".record"),
+        Script(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".script")
+    {
+        std::remove(Record.c_str());
+        std::remove(Script.c_str());
+        setenv("UDRAW_RECORD", Record.c_str(), 1);
+        setenv("UDRAW_SCRIPT", Script.c_str(), 1);
+        unsetenv("UDRAW_SILENT");
+        static const std::string path = std::string(ORVEX_TEST_TOOLS_DIR) + ":" + std::getenv("PATH");
+        setenv("PATH", path.c_str(), 1);
+    }
+    // one scripted reply: sent after the "ok" to the first command line beginning with the trigger
+    void ScriptReply(const std::string & trigger, const std::string & reply) const {
+        std::ofstream(Script, std::ios::app) << trigger << "\t" << reply << "\n";
+    }
+    // the lines the stand-in has received (without their newline)
+    std::vector<std::string> Lines(void) const {
+        std::vector<std::string> lines;
+        std::ifstream file(Record);
+        for (std::string line; std::getline(file, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    static size_t CountLines(const std::vector<std::string> & lines, const std::string & line) {
+        return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
+    }
+    // waits until the line has been received the given number of times
+    bool WaitForLine(const std::string & line, size_t times = 1, double seconds = 10.0) const {
+        return osaTestWaitFor([&] { return CountLines(Lines(), line) >= times; }, seconds);
+    }
+
+    const std::string Record, Script;
 };
 
 // Polls the condition for at most the time given.

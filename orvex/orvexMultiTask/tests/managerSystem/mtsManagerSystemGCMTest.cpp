@@ -5,6 +5,7 @@
 #include <mtsManagerComponentServer.h>
 #include <mtsManagerGlobal.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -14,7 +15,8 @@ namespace {
     {
     protected:
         void SetUp(void) override {
-            LocalManager = mtsManagerLocal::GetInstance(*new mtsManagerGlobal);
+            Global = new mtsManagerGlobal;
+            LocalManager = mtsManagerLocal::GetInstance(*Global);
             ASSERT_EQ(2, LocalManager->GetConfiguration());
             Client = dynamic_cast<mtsManagerComponentClient *>(LocalManager->GetComponent("GCM_MCC"));
             ASSERT_NE(nullptr, Client);
@@ -33,6 +35,7 @@ namespace {
             return *component;
         }
 
+        mtsManagerGlobal * Global = nullptr;
         mtsManagerLocal * LocalManager = nullptr;
         mtsManagerComponentClient * Client = nullptr;
     };
@@ -169,4 +172,47 @@ TEST_F(mtsManagerSystemGCM, ARequestForAnUnknownProcessReachesTheServer)
     user.Services->ServiceComponentManagement.GetState(description, state);
     EXPECT_EQ(mtsComponentState::ACTIVE, state.GetState());
     cmnClassRegister::SetLogMask("mtsManagerComponentServer", CMN_LOG_ALLOW_DEFAULT);
+}
+
+// A component removed from this process takes its two links with the client along: the teardown of
+// the client's link to the component takes the client's interface for it out of this process and
+// out of the registry, as the client is this process's own ("GCM_MCC").
+TEST_F(mtsManagerSystemGCM, RemovingAComponentTakesDownItsLinksWithTheClient)
+{
+    // taken out of the local manager below, it stays reachable here until the process ends, as the
+    // admitted components do in the local manager
+    static managerSystemUser * const removed = &Admit<managerSystemUser>("SystemUser");
+    ASSERT_NE(nullptr, removed);
+    StartAll();
+    const std::string interfaceName = "InterfaceComponentRequiredForSystemUser";
+    ASSERT_NE(nullptr, Client->GetInterfaceRequired(interfaceName));
+    ASSERT_TRUE(Global->FindInterfaceRequiredOrInput("GCM", "GCM_MCC", interfaceName));
+    const auto links = [this]() {
+        std::vector<mtsDescriptionConnection> connections;
+        Global->GetListOfConnections(connections);
+        return std::count_if(connections.begin(), connections.end(), [](const mtsDescriptionConnection & connection) {
+            return connection.Client.ComponentName == "SystemUser" || connection.Server.ComponentName == "SystemUser";
+        });
+    };
+    ASSERT_EQ(2, links());
+
+    cmnClassRegister::SetLogMask("mtsManagerGlobal", CMN_LOG_ALLOW_ALL);
+    cmnLogCapture log;
+    ASSERT_TRUE(LocalManager->RemoveComponent("SystemUser"));
+    EXPECT_TRUE(osaTestWaitFor([&] {
+        return !Global->FindInterfaceRequiredOrInput("GCM", "GCM_MCC", interfaceName)
+            && !Client->GetInterfaceRequired(interfaceName) && links() == 0;
+    }, 10.0)) << log.Text();
+    EXPECT_TRUE(osaTestWaitFor([&log] {
+        return log.Text().find("Disconnect: successfully disconnected [ ") != std::string::npos
+            && log.Text().find(" : \"SystemUser:InterfaceInternalProvided - GCM_MCC:InterfaceComponentRequiredForSystemUser\"")
+                   != std::string::npos
+            && log.Text().find(" : \"GCM_MCC:InterfaceComponentProvided - SystemUser:InterfaceInternalRequired\"")
+                   != std::string::npos;
+    }, 10.0)) << log.Text();
+    EXPECT_EQ(std::string::npos, log.Text().find("failed to remove")) << log.Text();
+    // the client goes on serving the process
+    EXPECT_TRUE(Client->IsLocalProcess("GCM"));
+    EXPECT_NE(nullptr, Client->GetInterfaceProvided("InterfaceComponentProvided"));
+    cmnClassRegister::SetLogMask("mtsManagerGlobal", CMN_LOG_ALLOW_DEFAULT);
 }

@@ -6,6 +6,8 @@
 #include <mtsManagerGlobal.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
     typedef std::vector<std::string> Names;
@@ -80,15 +82,21 @@ TEST_F(mtsManagerSystemLCM, TheInstanceHoldsTheManagerComponentsConnectedBothWay
     EXPECT_TRUE(Client->CanForwardLog());
     managerSystemUser & user = Admit<managerSystemUser>("SystemUser");
     StartAll();
-    // the two links of the manager components, confirmed
+    // the two links of the manager components are the first two connections, confirmed (only
+    // confirmed connections are listed): the client's to the server, then the server's back to the
+    // client, made as the client's process registered with the server
     const std::vector<mtsDescriptionConnection> connections = Connections(user);
-    for (const unsigned int id : {0u, 1u}) {
-        EXPECT_TRUE(std::any_of(connections.begin(), connections.end(), [id](const mtsDescriptionConnection & connection) {
-            return connection.ConnectionID == id;
-        })) << id;
-    }
-    EXPECT_TRUE(Lists(connections, "LCM_MCC", "MCS"));
-    EXPECT_TRUE(Lists(connections, "MCS", "LCM_MCC"));
+    const auto withID = [&connections](unsigned int id) {
+        const auto found = std::find_if(connections.begin(), connections.end(),
+                                        [id](const mtsDescriptionConnection & connection) {
+                                            return connection.ConnectionID == id;
+                                        });
+        return found == connections.end() ? std::string("none") : found->Client.ProcessName + ":"
+            + found->Client.ComponentName + ":" + found->Client.InterfaceName + " - " + found->Server.ProcessName + ":"
+            + found->Server.ComponentName + ":" + found->Server.InterfaceName;
+    };
+    EXPECT_EQ("LCM:LCM_MCC:InterfaceLCMRequired - LCM:MCS:InterfaceGCMProvided", withID(0));
+    EXPECT_EQ("LCM:MCS:InterfaceGCMRequiredForLCM - LCM:LCM_MCC:InterfaceLCMProvided", withID(1));
     // a component with dynamic component management: both internal connections
     EXPECT_TRUE(Lists(connections, "LCM_MCC", "SystemUser"));
     EXPECT_TRUE(Lists(connections, "SystemUser", "LCM_MCC"));
@@ -144,13 +152,63 @@ TEST_F(mtsManagerSystemLCM, AComponentConnectsTwoOthers)
 TEST_F(mtsManagerSystemLCM, AComponentDisconnectsTwoOthers)
 {
     ASSERT_NO_FATAL_FAILURE(StartAndConnectClientToServer());
+    cmnClassRegister::SetLogMask("mtsManagerComponentClient", CMN_LOG_ALLOW_ALL);
+    cmnLogCapture log;
     EXPECT_EQ(mtsExecutionResult::RESULT_QUEUED,
               User->Services->ServiceComponentManagement.Disconnect(ClientToServer).GetResult());
     // torn down: gone from the registry, the client's functions unbound, the components told
     EXPECT_TRUE(osaTestWaitFor([&] { return !Lists(Connections(*User), "SystemClient", "SystemServer"); }, 10.0));
-    EXPECT_TRUE(osaTestWaitFor([&] { return UserClient->Reset().GetResult() == mtsExecutionResult::RESULT_NOT_BOUND; },
-                               10.0));
+    // called once the client's thread has detached it (its line is read after it is written), as
+    // nothing suspends the test's thread around the detach
+    ASSERT_TRUE(osaTestWaitFor([&log] {
+        return log.Text().find("DisconnectLocally: successfully disconnected required/provided: ") != std::string::npos;
+    }, 10.0)) << log.Text();
+    EXPECT_EQ(mtsExecutionResult::RESULT_NOT_BOUND, UserClient->Reset().GetResult());
     EXPECT_TRUE(User->WaitFor("RemoveConnectionEvent SystemClient"));
+    cmnClassRegister::SetLogMask("mtsManagerComponentClient", CMN_LOG_ALLOW_DEFAULT);
+}
+
+// A task's state change goes up from its client to the server and down again to the components:
+// with the server's thread held, the client has passed it on and nothing reaches the component;
+// once the server runs, the change arrives, once.
+TEST_F(mtsManagerSystemLCM, AStateChangeReachesComponentsOnlyThroughTheServer)
+{
+    managerSystemUser & user = Admit<managerSystemUser>("SystemUser");
+    managerSystemTask & task = Admit<managerSystemTask>("SystemTask");
+    StartAll();
+    const std::string ready = "ChangeState SystemTask ready";
+    ASSERT_TRUE(user.WaitFor("ChangeState SystemTask active"));
+    // the change to "ready" of the task's creation
+    const size_t readyBefore = user.Count(ready);
+
+    Server->Suspend();
+    ASSERT_TRUE(Server->WaitForState(mtsComponentState::READY, 10.0));
+    cmnClassRegister::SetLogMask("mtsManagerComponentClient", CMN_LOG_ALLOW_ALL);
+    cmnClassRegister::SetLogMask("mtsManagerComponentServer", CMN_LOG_ALLOW_ALL);
+    cmnLogCapture log;
+    const auto logged = [&log](const std::string & line) {
+        return log.Text().find(line);
+    };
+    task.Suspend();
+    ASSERT_TRUE(task.WaitForState(mtsComponentState::READY, 10.0));
+    const std::string up = "MCC ChangeState event, component = SystemTask\n";
+    const std::string server = "MCS got ChangeState event for SystemTask\n";
+    const std::string down = "MCC ChangeState event from MCS, component = SystemTask\n";
+    ASSERT_TRUE(osaTestWaitFor([&] { return logged(up) != std::string::npos; }, 10.0)) << log.Text();
+    // the client has it, yet its own components are not told directly
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(readyBefore, user.Count(ready));
+    EXPECT_EQ(std::string::npos, logged(down));
+
+    Server->Start();
+    EXPECT_TRUE(osaTestWaitFor([&] { return user.Count(ready) > readyBefore; }, 10.0));
+    EXPECT_EQ(readyBefore + 1, user.Count(ready));
+    ASSERT_NE(std::string::npos, logged(server)) << log.Text();
+    ASSERT_NE(std::string::npos, logged(down)) << log.Text();
+    EXPECT_LT(logged(up), logged(server));
+    EXPECT_LT(logged(server), logged(down));
+    cmnClassRegister::SetLogMask("mtsManagerComponentClient", CMN_LOG_ALLOW_DEFAULT);
+    cmnClassRegister::SetLogMask("mtsManagerComponentServer", CMN_LOG_ALLOW_DEFAULT);
 }
 
 TEST_F(mtsManagerSystemLCM, TimeDifferenceOfThisProcessIsNothing)

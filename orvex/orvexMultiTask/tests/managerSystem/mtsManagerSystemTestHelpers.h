@@ -7,9 +7,11 @@
 
 #include <mtsManagerComponentServices.h>
 #include <mtsManagerLocal.h>
+#include <mtsTaskFromSignal.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -61,13 +63,11 @@ public:
         Note("ChangeState " + change.ComponentName + " " + change.NewState.GetStateName());
     }
     bool Received(const std::string & event) const {
+        return Count(event) > 0;
+    }
+    size_t Count(const std::string & event) const {
         std::lock_guard<std::mutex> lock(Mutex);
-        for (const std::string & received : Events) {
-            if (received == event) {
-                return true;
-            }
-        }
-        return false;
+        return static_cast<size_t>(std::count(Events.begin(), Events.end(), event));
     }
     // waits (bounded) until the event has arrived
     bool WaitFor(const std::string & event, double bound = 10.0) const {
@@ -120,4 +120,17 @@ public:
         AddInterfaceRequired("Required")->AddFunction("Reset", Reset);
     }
     mtsFunctionVoid Reset;
+};
+
+// A task that only serves its queues: its state changes are announced on "ChangeState".
+class managerSystemTask: public mtsTaskFromSignal
+{
+public:
+    explicit managerSystemTask(const std::string & name):
+        mtsTaskFromSignal(name)
+    {}
+    void Run(void) override {
+        ProcessQueuedCommands();
+        ProcessQueuedEventHandlers();
+    }
 };

@@ -33,10 +33,12 @@ namespace {
                 EndSetUp.set_value();
             }
         }
+        // the thread still logs once finished: joined, so that the component can go
         void End(void) {
             LetSetUpEnd();
             Kill();
             EXPECT_TRUE(WaitForState(mtsComponentState::FINISHED, 5.0));
+            EXPECT_TRUE(WaitToTerminate(5.0));
         }
         std::atomic<int> Cycles{0};
 
@@ -80,5 +82,22 @@ TEST(mtsManagerComponentBaseStart, StartDuringAShortSetUpStartsOnce)
     // nothing kept from the first start brings a stopped component back
     component.Wakeup();
     EXPECT_FALSE(component.WaitForState(mtsComponentState::ACTIVE, 0.2));
+    component.End();
+}
+
+// Started while set up, the thread starts it as soon as it is ready: the start's wait for the set-up
+// ends then, although the component was never seen ready, and not at the end of its bound.
+TEST(mtsManagerComponentBaseStart, StartWaitEndsWhenTheThreadStartedIt)
+{
+    startTestManagerComponent component("StartedByItsThread");
+    component.SetStartWaitTimeout(30.0);
+    component.Create();
+    std::future<void> started = std::async(std::launch::async, [&component] { component.Start(); });
+    // the start is (almost always) waiting by now
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    component.LetSetUpEnd();
+    EXPECT_EQ(std::future_status::ready, started.wait_for(std::chrono::seconds(5)));
+    EXPECT_EQ(mtsComponentState::ACTIVE, component.GetState().GetState());
+    started.wait();
     component.End();
 }

@@ -440,3 +440,26 @@ TEST(mtsTask, InternalRequestsRunInTheCallersThreadWhileNotActive)
     EXPECT_EQ(3u, log.Count(": could not find component "));
     EXPECT_TRUE(Manager->RemoveComponent("Managed"));
 }
+
+// A start by name of a task never created creates it and runs it, even with no delay for its thread
+// to set it up; a start by name of a suspended task resumes it.
+TEST(mtsTask, StartByNameCreatesAndRunsATask)
+{
+    taskTestContinuous task("StartedByName");
+    ASSERT_TRUE(Manager->AddComponent(&task));
+    mtsComponent requester("Requester");
+    mtsComponentStatusControl request;
+    request.ComponentName = "StartedByName";
+    request.Delay = 0.0;
+    requester.StartComponentByName(request);
+    EXPECT_EQ(mtsComponentState::ACTIVE, task.GetState().GetState());
+    EXPECT_EQ(1, task.Startups.load());
+    EXPECT_TRUE(taskTestWaitFor([&task] { return task.Cycles.load() > 0; }));
+    task.Suspend();
+    ASSERT_TRUE(task.WaitForState(mtsComponentState::READY, 5.0));
+    requester.StartComponentByName(request);
+    EXPECT_EQ(mtsComponentState::ACTIVE, task.GetState().GetState());
+    EXPECT_EQ(1, task.Startups.load());
+    EXPECT_TRUE(task.Stop());
+    EXPECT_TRUE(Manager->RemoveComponent("StartedByName"));
+}

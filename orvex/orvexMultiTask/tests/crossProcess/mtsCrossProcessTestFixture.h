@@ -11,15 +11,13 @@
 #include <algorithm>
 #include <csignal>
 
-namespace {
-
 typedef std::vector<std::string> Lines;
 
 // seconds a helper may take to join and start, and a whole user scenario to run
-const double StartBound = 20.0;
-const double ScenarioBound = 60.0;
+constexpr double StartBound = 20.0;
+constexpr double ScenarioBound = 60.0;
 
-Lines LinesOf(const std::string & fileName)
+inline Lines LinesOf(const std::string & fileName)
 {
     Lines lines;
     std::istringstream text(mtsProxyBaseTest::ReadFile(fileName));
@@ -30,13 +28,13 @@ Lines LinesOf(const std::string & fileName)
     return lines;
 }
 
-bool Has(const Lines & lines, const std::string & line)
+inline bool Has(const Lines & lines, const std::string & line)
 {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 // the lines that start with the prefix, the prefix taken off
-Lines Starting(const Lines & lines, const std::string & prefix)
+inline Lines Starting(const Lines & lines, const std::string & prefix)
 {
     Lines found;
     for (const std::string & line : lines) {
@@ -104,4 +102,3 @@ protected:
     Helper User;
 };
 
-} // namespace

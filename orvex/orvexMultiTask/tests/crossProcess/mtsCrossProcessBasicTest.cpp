@@ -49,9 +49,12 @@ protected:
         ASSERT_TRUE(Provider.WaitForLine("ready", StartBound)) << Provider.ErrorText();
     }
     void TearDown(void) override {
-        for (mtsTestChildProcess * program : {&User, &Provider, &Host}) {
-            program->Signal(SIGTERM);
-            EXPECT_EQ(program->WaitForExit(StopBound), "exit 0") << program->ErrorText();
+        const std::pair<const char *, mtsTestChildProcess *> programs[] = {
+            {"user", &User}, {"provider", &Provider}, {"host", &Host}};
+        for (const auto & program : programs) {
+            program.second->Signal(SIGTERM);
+            EXPECT_EQ(program.second->WaitForExit(StopBound), "exit 0") << program.first << ": "
+                                                                        << program.second->ErrorText();
         }
     }
     std::string Folder(const std::string & name) {

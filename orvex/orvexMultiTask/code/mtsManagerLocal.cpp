@@ -1,6 +1,7 @@
 #include <mtsManagerLocal.h>
 
 #include <mtsComponent.h>
+#include <mtsComponentProxy.h>
 #include <mtsEventHandlerList.h>
 #include <mtsGenericObjectProxy.h>
 #include <mtsInterfaceProvided.h>
@@ -40,8 +41,10 @@ namespace {
         static std::recursive_mutex * const mutex = new std::recursive_mutex;
         return *mutex;
     }
-    // the instance being set up, written by the thread that holds the lock (GetSafeInstance reads
-    // it without)
+    // The instance whose manager components are being made. Every thread reaches it: in a
+    // networked process the global manager's requests of that set-up (the proxies of the manager
+    // components' links) arrive on the network's own threads while the setting-up thread holds the
+    // lock and waits for their answers.
     std::atomic<mtsManagerLocal *> InstanceInSetUp(nullptr);
     // set while a reconfiguration sets up the new instance: the published one is not the answer then
     std::atomic<bool> ReconfigurationUnderWay(false);
@@ -187,15 +190,18 @@ bool mtsManagerLocal::ConnectToGlobalComponentManager(void)
 mtsManagerLocal * mtsManagerLocal::InstanceOrFirst(const std::function<mtsManagerLocal *(void)> & build,
                                                    const char * failureLine)
 {
-    // while a reconfiguration makes its manager components, the new instance (in set-up) is the one
-    // the reconfiguring thread reaches; other threads wait for the lock
+    // while an instance makes its manager components (the first one, or the new one of a
+    // reconfiguration), it is the one every thread reaches
     mtsManagerLocal * instance = Instance.load(std::memory_order_acquire);
     if (instance && !ReconfigurationUnderWay) {
         return instance;
     }
+    if (mtsManagerLocal * setUp = InstanceInSetUp.load()) {
+        return setUp;
+    }
     std::lock_guard<std::recursive_mutex> lock(InstanceMutex());
-    if (InstanceInSetUp) {
-        return InstanceInSetUp;
+    if (mtsManagerLocal * setUp = InstanceInSetUp.load()) {
+        return setUp;
     }
     if ((instance = Instance.load(std::memory_order_acquire))) {
         return instance;
@@ -322,6 +328,13 @@ void mtsManagerLocal::Cleanup(void)
         if (component) {
             component->Kill();
             component->WaitForState(mtsComponentState::FINISHED, 30.0);
+        }
+    }
+    // The proxies' endpoints run threads of their own that call into this process's components:
+    // they stop here. The proxies stay, as user components may still be bound to their interfaces.
+    for (const auto & entry : ComponentsSnapshot()) {
+        if (mtsComponentProxy * componentProxy = dynamic_cast<mtsComponentProxy *>(entry.second)) {
+            componentProxy->StopEndpoints();
         }
     }
     // Neither the server's nor the global manager's destructor touches the other.
@@ -718,10 +731,17 @@ bool mtsManagerLocal::DisconnectUnrecorded(const std::string & clientComponentNa
     mtsComponent * server = GetComponent(serverComponentName);
     mtsInterfaceRequired * required = client ? client->GetInterfaceRequired(clientInterfaceRequiredName) : nullptr;
     mtsInterfaceProvided * original = server ? server->GetInterfaceProvided(serverInterfaceProvidedName) : nullptr;
+    return UnbindFromCopy(required, original, connection);
+}
+
+bool mtsManagerLocal::UnbindFromCopy(mtsInterfaceRequired * required, mtsInterfaceProvided * original,
+                                     const std::string & connection)
+{
     mtsInterfaceProvided * copy = required ? dynamic_cast<mtsInterfaceProvided *>(required->GetConnectedInterface()) : nullptr;
-    if (!copy || copy->GetOriginalInterface() != original) {
+    if (!original || !copy || copy->GetOriginalInterface() != original) {
         return false;
     }
+    const std::string clientInterfaceRequiredName = required->GetName();
     mtsEventHandlerList eventList(copy);
     required->GetEventList(eventList);
     copy->RemoveObserverList(eventList, eventList);

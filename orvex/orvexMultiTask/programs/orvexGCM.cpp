@@ -70,6 +70,9 @@ bool ParseArguments(int argc, char * argv[], Options & options, std::string & er
 // what the command line sets over config.GCM, for the server the registry makes
 Options CommandLine;
 
+// seconds the manager components may take to reach each state of their start
+const double StartBoundInSeconds = 10.0;
+
 mtsManagerProxyServerBase * MakeServer(const std::string & adapterName, const std::string & communicatorID)
 {
     mtsManagerProxyServer * server = new mtsManagerProxyServer(adapterName, communicatorID);
@@ -132,6 +135,17 @@ int main(int argc, char * argv[])
     if (!globalManager->StartServer()) {
         std::cerr << "orvexGCM: the global component manager failed to start its server (see orvexLog.txt)"
                   << std::endl;
+        localManager->Cleanup();
+        return 1;
+    }
+    // The manager components serve the other processes' requests from their own threads: without
+    // them running, every queued request to "MCS" would wait for ever.
+    localManager->CreateAll();
+    localManager->WaitForStateAll(mtsComponentState::READY, StartBoundInSeconds);
+    localManager->StartAll();
+    if (!localManager->WaitForStateAll(mtsComponentState::ACTIVE, StartBoundInSeconds)) {
+        std::cerr << "orvexGCM: the manager components failed to start (see orvexLog.txt)" << std::endl;
+        globalManager->StopServer();
         localManager->Cleanup();
         return 1;
     }

@@ -1,0 +1,126 @@
+// A connection between the provider's and the user's process (see mtsCrossProcessTestFixture.h).
+#include "mtsCrossProcessTestFixture.h"
+
+#include <regex>
+
+namespace {
+
+// The operations the provider process received on its link to the global manager, each with the
+// number of its log line (ice_ping and the keep-alive's Refresh left out).
+std::vector<std::pair<size_t, std::string>> ReceivedOperations(const Lines & log)
+{
+    std::vector<std::pair<size_t, std::string>> operations;
+    bool inRequest = false;
+    for (size_t index = 0; index < log.size(); ++index) {
+        const std::string & line = log[index];
+        if (line.find("received request") != std::string::npos) {
+            inRequest = true;
+        } else if (inRequest && (line.compare(0, 12, "operation = ") == 0)) {
+            const std::string operation = line.substr(12);
+            if ((operation != "ice_ping") && (operation != "Refresh")) {
+                operations.emplace_back(index, operation);
+            }
+            inRequest = false;
+        }
+    }
+    return operations;
+}
+
+} // namespace
+
+// Connect, call, receive events, disconnect.
+TEST_F(mtsCrossProcess, ConnectCallAndDisconnect)
+{
+    StartProvider();
+    RunUser("session");
+    const Lines user = User.ReportLines();
+    EXPECT_TRUE(Has(user, "1 connect 1")) << User.Diagnostics();
+    EXPECT_TRUE(Has(user, "1 proxy present")) << User.Diagnostics();
+    // the user process serves the provided interface under a name of this connection
+    const Lines ids = Starting(user, "1 connection id ");
+    ASSERT_EQ(1u, ids.size()) << User.Diagnostics();
+    const std::string id = ids.front();
+    const Lines interfaces = Starting(user, "1 proxy interfaces ");
+    ASSERT_EQ(1u, interfaces.size()) << User.Diagnostics();
+    EXPECT_TRUE(std::regex_search(interfaces.front(), std::regex("(^| )ProvForConn" + id + "( |$)")))
+        << User.Diagnostics();
+    // every command proxy knows its function proxy in the provider, and carries the connection id
+    for (const char * command : {"Reset", "SetValue", "GetValue", "Compute", "Scale"}) {
+        EXPECT_TRUE(Has(user, std::string("1 command ") + command + " id=set client=" + id))
+            << command << "\n" << User.Diagnostics();
+    }
+    // a queued write answers "queued"; the provider then runs it
+    EXPECT_TRUE(Has(user, "1 SetValue 2")) << User.Diagnostics();
+    EXPECT_TRUE(Has(user, "1 GetValue 2.5")) << User.Diagnostics();
+    EXPECT_TRUE(Has(user, "1 Tick 1")) << User.Diagnostics();
+    EXPECT_TRUE(Has(user, "1 Changed 1")) << User.Diagnostics();
+    // disconnected: the functions answer "not bound", the proxy component is gone
+    EXPECT_TRUE(Has(user, "1 disconnect 1")) << User.Diagnostics();
+    EXPECT_TRUE(Has(user, "1 proxy removed 1")) << User.Diagnostics();
+    for (const char * function : {"SetValue", "GetValue", "Reset", "Compute", "Scale"}) {
+        EXPECT_TRUE(Has(user, std::string("1 after disconnect ") + function + " 3")) << function << "\n"
+                                                                                     << User.Diagnostics();
+    }
+    EXPECT_EQ(1u, Starting(user, "RemoveConnectionEvent UserProc:User:Req - ProvProc:Provider:Prov").size())
+        << User.Diagnostics();
+
+    const Lines provider = Provider.ReportLines();
+    // the event handler proxies of the provider process know their event generators in the user
+    // process; they carry no client id
+    EXPECT_TRUE(Has(provider, "handler Tick id=set client=0")) << Provider.Diagnostics();
+    EXPECT_TRUE(Has(provider, "handler Changed id=set client=0")) << Provider.Diagnostics();
+    // the user's proxy component came and went in the provider process
+    const std::regex withProxy("(^| )UserProc\\.UserProxy( |$)");
+    unsigned int appearances = 0;
+    bool present = false;
+    for (const std::string & components : Starting(provider, "components ")) {
+        const bool now = std::regex_search(components, withProxy);
+        appearances += (now && !present) ? 1 : 0;
+        present = now;
+    }
+    EXPECT_EQ(1u, appearances) << Provider.Diagnostics();
+    EXPECT_TRUE(osaTestWaitFor([this, &withProxy] {
+        const Lines seen = Starting(Provider.ReportLines(), "components ");
+        return !seen.empty() && !std::regex_search(seen.back(), withProxy);
+    }, 5.0)) << Provider.Diagnostics();
+
+    // The provider process was asked, in this order, for the user's proxy component (the request
+    // before the first line that names it), its required-interface proxy and the description of
+    // the interface to serve.
+    const Lines log = LinesOf(Provider.Log());
+    const auto named = std::find_if(log.begin(), log.end(), [](const std::string & line) {
+        return line.find("UserProc.UserProxy") != std::string::npos;
+    });
+    ASSERT_NE(log.end(), named);
+    const size_t namedAt = static_cast<size_t>(named - log.begin());
+    const auto operations = ReceivedOperations(log);
+    const auto after = std::find_if(operations.begin(), operations.end(),
+                                    [namedAt](const auto & operation) { return operation.first > namedAt; });
+    ASSERT_NE(operations.begin(), after);
+    ASSERT_LE(2, operations.end() - after);
+    EXPECT_EQ("CreateComponentProxy", (after - 1)->second);
+    EXPECT_EQ("CreateInterfaceRequiredProxy", after->second);
+    EXPECT_EQ("GetInterfaceProvidedDescription", (after + 1)->second);
+}
+
+// The provider dies while a void-return call waits for its result: the call ends, the global
+// manager forgets the process and the user process's proxy of its component goes.
+TEST_F(mtsCrossProcess, LossOfTheProviderWhileACallWaits)
+{
+    StartProvider({"--compute-delay", "30"});
+    ASSERT_TRUE(User.Start("user", {"loss"}));
+    ASSERT_TRUE(Provider.WaitForReport("Compute started", StartBound)) << User.Diagnostics() << Provider.Diagnostics();
+    ASSERT_TRUE(Provider.Process.Signal(SIGKILL));
+    ASSERT_TRUE(User.WaitForReport("done", ScenarioBound)) << User.Diagnostics();
+    const Lines user = User.ReportLines();
+    EXPECT_TRUE(Has(user, "connect 1")) << User.Diagnostics();
+    // the call did not succeed
+    const Lines compute = Starting(user, "Compute ");
+    ASSERT_EQ(1u, compute.size()) << User.Diagnostics();
+    EXPECT_NE(0u, compute.front().find("1 ")) << User.Diagnostics();
+    const Lines processes = Starting(user, "processes ");
+    ASSERT_EQ(1u, processes.size()) << User.Diagnostics();
+    EXPECT_EQ("GCM UserProc (dropped 1)", processes.front()) << User.Diagnostics();
+    EXPECT_TRUE(Has(user, "proxy removed 1")) << User.Diagnostics();
+    EXPECT_EQ("signal 9", Provider.Process.WaitForExit(5.0));
+}

@@ -1,0 +1,510 @@
+// A process of a distributed system, run by the cross-process tests as a child: the provider
+// ("ProvProc", periodic task "Provider" with provided interface "Prov") or the user ("UserProc",
+// task "User" with required interface "Req", driven through a scenario). It joins the global
+// manager at 127.0.0.1 (port from config.GCM), writes what it sees as lines to its report file,
+// and its whole framework log to its log file.
+//
+//   mtsCrossProcessPeer provider <report> <log> [--compute-delay <seconds>]
+//     prints "ready" once its task is active, then serves until SIGTERM or SIGINT.
+//   mtsCrossProcessPeer user <report> <log> <scenario>
+//     runs the scenario (session, loss or managers), writes "done" and exits.
+//
+// Every wait is bounded; a scenario step that times out is reported as such and the run goes on.
+#include <mtsCommandProxyBase.h>
+#include <mtsComponentProxy.h>
+#include <mtsComponentStateChange.h>
+#include <mtsFunctionVoidReturn.h>
+#include <mtsFunctionWriteReturn.h>
+#include <mtsGenericObjectProxy.h>
+#include <mtsInterfaceProvided.h>
+#include <mtsInterfaceRequired.h>
+#include <mtsManagerComponentServices.h>
+#include <mtsManagerGlobal.h>
+#include <mtsManagerLocal.h>
+#include <mtsTaskPeriodic.h>
+
+#include <cmnLogger.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <pthread.h>
+
+namespace {
+
+typedef std::chrono::steady_clock Clock;
+typedef std::vector<std::string> Names;
+
+const char * const ProviderProcess = "ProvProc";
+const char * const UserProcess = "UserProc";
+// seconds a blocking call through the connection may take
+const double CallBoundInSeconds = 5.0;
+
+// Lines written whole and flushed at once, from any thread, so a test polling the file never
+// reads half a line.
+class Report
+{
+public:
+    void Open(const std::string & fileName) { File.open(fileName, std::ios::trunc); }
+    void Line(const std::string & text) {
+        std::lock_guard<std::mutex> lock(Mutex);
+        File << text << '\n' << std::flush;
+    }
+private:
+    std::mutex Mutex;
+    std::ofstream File;
+};
+Report Out;
+
+std::string Join(const Names & names)
+{
+    std::string text;
+    for (const std::string & name : names) {
+        text += (text.empty() ? "" : " ") + name;
+    }
+    return text;
+}
+
+std::string Number(double value)
+{
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+// true once the condition holds, false when the bound passed first
+bool WaitFor(const std::function<bool(void)> & condition, double boundInSeconds)
+{
+    const auto deadline = Clock::now() + std::chrono::duration<double>(boundInSeconds);
+    while (!condition()) {
+        if (Clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+double SecondsSince(const Clock::time_point & start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// "<prefix>command <name> id=<set or zero> client=<client id>" for every command proxy of the
+// interface, and "handler ..." alike for every event handler proxy of the interface
+void ReportCommandProxies(const mtsInterfaceProvided & interfaceProvided, const std::string & prefix)
+{
+    const auto line = [&prefix](const std::string & name, const mtsCommandProxyBase * proxy) {
+        Out.Line(prefix + "command " + name + (proxy ? " id=" + std::string(proxy->GetCommandID() ? "set" : "zero")
+                                                           + " client=" + std::to_string(proxy->GetClientID())
+                                                     : " not a proxy"));
+    };
+    // the commands that may be queued are handed out by the connection's end-user copy
+    const std::vector<std::string> users = interfaceProvided.GetNamesOfEndUserInterfaces();
+    const mtsInterfaceProvided * copy = users.empty() ? nullptr : interfaceProvided.FindEndUserInterfaceByName(users.front());
+    if (!copy) {
+        Out.Line(prefix + "no end-user copy");
+        return;
+    }
+    for (const std::string & name : interfaceProvided.GetNamesOfCommandsVoid()) {
+        line(name, dynamic_cast<const mtsCommandProxyBase *>(copy->GetCommandVoid(name)));
+    }
+    for (const std::string & name : interfaceProvided.GetNamesOfCommandsWrite()) {
+        line(name, dynamic_cast<const mtsCommandProxyBase *>(copy->GetCommandWrite(name)));
+    }
+    for (const std::string & name : interfaceProvided.GetNamesOfCommandsRead()) {
+        line(name, dynamic_cast<const mtsCommandProxyBase *>(copy->GetCommandRead(name)));
+    }
+    for (const std::string & name : interfaceProvided.GetNamesOfCommandsVoidReturn()) {
+        line(name, dynamic_cast<const mtsCommandProxyBase *>(copy->GetCommandVoidReturn(name)));
+    }
+    for (const std::string & name : interfaceProvided.GetNamesOfCommandsWriteReturn()) {
+        line(name, dynamic_cast<const mtsCommandProxyBase *>(copy->GetCommandWriteReturn(name)));
+    }
+}
+
+void ReportEventHandlerProxies(const mtsInterfaceRequired & interfaceRequired)
+{
+    const auto line = [](const std::string & name, const mtsCommandProxyBase * proxy) {
+        Out.Line("handler " + name + (proxy ? " id=" + std::string(proxy->GetCommandID() ? "set" : "zero")
+                                                  + " client=" + std::to_string(proxy->GetClientID())
+                                            : " not a proxy"));
+    };
+    for (const std::string & name : interfaceRequired.GetNamesOfEventHandlersVoid()) {
+        line(name, dynamic_cast<const mtsCommandProxyBase *>(interfaceRequired.GetEventHandlerVoid(name)));
+    }
+    for (const std::string & name : interfaceRequired.GetNamesOfEventHandlersWrite()) {
+        line(name, dynamic_cast<const mtsCommandProxyBase *>(interfaceRequired.GetEventHandlerWrite(name)));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The provider
+
+class crossProcessProvider: public mtsTaskPeriodic
+{
+public:
+    explicit crossProcessProvider(double computeDelay):
+        mtsTaskPeriodic("Provider", 0.01), ComputeDelay(computeDelay)
+    {
+        mtsInterfaceProvided * provided = AddInterfaceProvided("Prov");
+        provided->AddCommandWrite(&crossProcessProvider::SetValue, this, "SetValue", mtsDouble());
+        provided->AddCommandRead(&crossProcessProvider::GetValue, this, "GetValue", mtsDouble());
+        provided->AddCommandVoid(&crossProcessProvider::Reset, this, "Reset");
+        provided->AddCommandVoidReturn(&crossProcessProvider::Compute, this, "Compute", mtsDouble());
+        provided->AddCommandWriteReturn(&crossProcessProvider::Scale, this, "Scale", mtsDouble(), mtsDouble());
+        provided->AddEventVoid(Tick, "Tick");
+        provided->AddEventWrite(Changed, "Changed", mtsDouble());
+    }
+    void Run(void) override {
+        ProcessQueuedCommands();
+        if ((++Cycles % 10) == 0) {
+            Tick();
+        }
+    }
+
+private:
+    void SetValue(const mtsDouble & value) {
+        Stored = value.Value;
+        Out.Line("SetValue " + Number(value.Value));
+        Changed(mtsDouble(value.Value));
+        // the user's proxy is complete by the time a call comes through it
+        mtsComponent * proxy = mtsManagerLocal::GetInstance()->GetComponent(
+            mtsManagerGlobal::GetComponentProxyName(UserProcess, "User"));
+        if (mtsInterfaceRequired * required = proxy ? proxy->GetInterfaceRequired("Req") : nullptr) {
+            ReportEventHandlerProxies(*required);
+        }
+    }
+    void GetValue(mtsDouble & value) const {
+        value.Value = Stored;
+    }
+    void Reset(void) {
+        Stored = 0.0;
+        Out.Line("Reset ran");
+    }
+    void Compute(mtsDouble & result) {
+        Out.Line("Compute started");
+        std::this_thread::sleep_for(std::chrono::duration<double>(ComputeDelay));
+        result.Value = Stored + 7.0;
+    }
+    void Scale(const mtsDouble & factor, mtsDouble & result) {
+        result.Value = Stored * factor.Value;
+    }
+
+    const double ComputeDelay;
+    std::atomic<double> Stored{0.0};
+    unsigned long Cycles = 0;
+    mtsFunctionVoid Tick;
+    mtsFunctionWrite Changed;
+};
+
+// Writes "components <names>" whenever the process's components change, until told to stop.
+class ComponentWatch
+{
+public:
+    ComponentWatch(void): Thread([this] { Watch(); }) {}
+    ~ComponentWatch() {
+        Stop = true;
+        Thread.join();
+    }
+private:
+    void Watch(void) {
+        std::string last;
+        while (!Stop) {
+            const std::string now = Join(mtsManagerLocal::GetInstance()->GetNamesOfComponents());
+            if (now != last) {
+                Out.Line("components " + now);
+                last = now;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    std::atomic<bool> Stop{false};
+    std::thread Thread;
+};
+
+int RunProvider(mtsManagerLocal & manager, double computeDelay, const sigset_t & stopSignals)
+{
+    crossProcessProvider * provider = new crossProcessProvider(computeDelay);
+    if (!manager.AddComponent(provider)) {
+        Out.Line("error: provider not added");
+        return 1;
+    }
+    manager.CreateAll();
+    manager.WaitForStateAll(mtsComponentState::READY, 10.0);
+    manager.StartAll();
+    if (!manager.WaitForStateAll(mtsComponentState::ACTIVE, 10.0)) {
+        Out.Line("error: not active");
+        return 1;
+    }
+    int signalNumber = 0;
+    {
+        ComponentWatch watch;
+        std::cout << "ready" << std::endl;
+        sigwait(&stopSignals, &signalNumber);
+    }
+    Out.Line("stopping");
+    manager.KillAll();
+    manager.WaitForStateAll(mtsComponentState::FINISHED, 5.0);
+    manager.Cleanup();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The user
+
+class crossProcessUser: public mtsTaskPeriodic
+{
+public:
+    crossProcessUser(void): mtsTaskPeriodic("User", 0.01)
+    {
+        // optional: the task starts before the connection is made, and goes on after it is removed
+        mtsInterfaceRequired * required = AddInterfaceRequired("Req", MTS_OPTIONAL);
+        required->AddFunction("SetValue", SetValue);
+        required->AddFunction("GetValue", GetValue);
+        required->AddFunction("Reset", Reset);
+        required->AddFunction("Compute", Compute);
+        required->AddFunction("Scale", Scale);
+        // a call whose completion never comes back answers "undefined" after the bound
+        for (mtsFunctionBase * blocking : std::initializer_list<mtsFunctionBase *>{&Reset, &Compute, &Scale}) {
+            blocking->SetBlockingTimeout(CallBoundInSeconds);
+        }
+        required->AddEventHandlerVoid(&crossProcessUser::OnTick, this, "Tick");
+        required->AddEventHandlerWrite(&crossProcessUser::OnChanged, this, "Changed");
+        EnableDynamicComponentManagement();
+        mtsManagerComponentServices * services = GetManagerComponentServices();
+        services->SetRemoveConnectionEventHandler(&crossProcessUser::OnRemoveConnection, this);
+        services->SetChangeStateEventHandler(&crossProcessUser::OnChangeState, this);
+    }
+    void Run(void) override {
+        ProcessQueuedEventHandlers();
+        ProcessQueuedCommands();
+    }
+
+    mtsFunctionWrite SetValue;
+    mtsFunctionRead GetValue;
+    mtsFunctionVoid Reset;
+    mtsFunctionVoidReturn Compute;
+    mtsFunctionWriteReturn Scale;
+    std::atomic<unsigned int> Ticks{0};
+    std::atomic<double> LastChanged{-1.0};
+    // "RemoveConnectionEvent"s received for connections of "User"
+    std::atomic<unsigned int> UserConnectionsRemoved{0};
+
+private:
+    void OnTick(void) { ++Ticks; }
+    void OnChanged(const mtsDouble & value) { LastChanged = value.Value; }
+    void OnRemoveConnection(const mtsDescriptionConnection & connection) {
+        UserConnectionsRemoved += (connection.Client.ComponentName == "User") ? 1 : 0;
+        Out.Line("RemoveConnectionEvent " + connection.Client.ProcessName + ":" + connection.Client.ComponentName + ":"
+                 + connection.Client.InterfaceName + " - " + connection.Server.ProcessName + ":"
+                 + connection.Server.ComponentName + ":" + connection.Server.InterfaceName);
+    }
+    void OnChangeState(const mtsComponentStateChange & change) {
+        Out.Line("ChangeState " + change.ProcessName + ":" + change.ComponentName + " " + change.NewState.GetStateName());
+    }
+};
+
+const std::string ProviderProxyName(void)
+{
+    return mtsManagerGlobal::GetComponentProxyName(ProviderProcess, "Provider");
+}
+
+bool Connect(mtsManagerLocal & manager)
+{
+    return manager.Connect(UserProcess, "User", "Req", ProviderProcess, "Provider", "Prov", 3);
+}
+
+// one round of calls and events through a fresh connection; lines start with "<round> "
+void CallsThroughTheConnection(mtsManagerLocal & manager, crossProcessUser & user, const std::string & round)
+{
+    const auto line = [&round](const std::string & text) { Out.Line(round + " " + text); };
+    line("connect " + std::to_string(Connect(manager)));
+    mtsComponent * proxy = manager.GetComponent(ProviderProxyName());
+    line("proxy " + std::string(proxy ? "present" : "absent"));
+    if (proxy) {
+        line("proxy interfaces " + Join(proxy->GetNamesOfInterfacesProvided()));
+        for (const std::string & name : proxy->GetNamesOfInterfacesProvided()) {
+            if (name.rfind("ProvForConn", 0) == 0) {
+                ReportCommandProxies(*proxy->GetInterfaceProvided(name), round + " ");
+            }
+        }
+    }
+    for (const mtsDescriptionConnection & connection : user.GetManagerComponentServices()->GetListOfConnections()) {
+        if ((connection.Client.ComponentName == "User") && (connection.Server.ComponentName == "Provider")) {
+            line("connection id " + std::to_string(connection.ConnectionID));
+        }
+    }
+
+    user.LastChanged = -1.0;
+    line("SetValue " + std::to_string(user.SetValue(mtsDouble(2.5)).GetResult()));
+    mtsDouble value(-1.0);
+    // the write is queued in the provider: the read sees it once the provider's cycle ran it
+    WaitFor([&user, &value] { user.GetValue(value); return value.Value == 2.5; }, 3.0);
+    line("GetValue " + Number(value.Value));
+
+    user.SetValue(mtsDouble(4.0));
+    const unsigned int ticksBefore = user.Ticks;
+    line("Tick " + std::to_string(WaitFor([&user, ticksBefore] { return user.Ticks > ticksBefore; }, 3.0)));
+    line("Changed " + std::to_string(WaitFor([&user] { return user.LastChanged == 4.0; }, 3.0)));
+}
+
+// disconnection by the six names; then what the user's functions and process show
+void Disconnect(mtsManagerLocal & manager, crossProcessUser & user, const std::string & round)
+{
+    const auto line = [&round](const std::string & text) { Out.Line(round + " " + text); };
+    const unsigned int removedBefore = user.UserConnectionsRemoved;
+    line("disconnect " + std::to_string(manager.Disconnect(UserProcess, "User", "Req", ProviderProcess, "Provider",
+                                                           "Prov")));
+    const bool gone = WaitFor([&manager] { return !manager.FindComponent(ProviderProxyName()); }, 5.0);
+    line("proxy removed " + std::to_string(gone));
+    // the event travels from the global manager: its line is written before the scenario ends
+    WaitFor([&user, removedBefore] { return user.UserConnectionsRemoved > removedBefore; }, 5.0);
+    mtsDouble value;
+    mtsDouble result;
+    WaitFor([&user, &value] { return user.GetValue(value).GetResult() == mtsExecutionResult::RESULT_NOT_BOUND; }, 5.0);
+    line("after disconnect SetValue " + std::to_string(user.SetValue(mtsDouble(1.0)).GetResult()));
+    line("after disconnect GetValue " + std::to_string(user.GetValue(value).GetResult()));
+    line("after disconnect Reset " + std::to_string(user.Reset().GetResult()));
+    line("after disconnect Compute " + std::to_string(user.Compute(result).GetResult()));
+    line("after disconnect Scale " + std::to_string(user.Scale(mtsDouble(1.0), result).GetResult()));
+}
+
+void Session(mtsManagerLocal & manager, crossProcessUser & user)
+{
+    CallsThroughTheConnection(manager, user, "1");
+    Disconnect(manager, user, "1");
+}
+
+void Loss(mtsManagerLocal & manager, crossProcessUser & user)
+{
+    Out.Line("connect " + std::to_string(Connect(manager)));
+    mtsDouble result(-1.0);
+    Out.Line("waiting Compute");
+    const Clock::time_point start = Clock::now();
+    const mtsExecutionResult answer = user.Compute(result);
+    Out.Line("Compute " + std::to_string(answer.GetResult()) + " after " + Number(SecondsSince(start)));
+    mtsManagerComponentServices * services = user.GetManagerComponentServices();
+    const bool dropped = WaitFor([services] {
+        const Names processes = services->GetNamesOfProcesses();
+        return std::find(processes.begin(), processes.end(), ProviderProcess) == processes.end();
+    }, 10.0);
+    Out.Line("processes " + Join(services->GetNamesOfProcesses()) + " (dropped " + std::to_string(dropped) + ")");
+    const bool gone = WaitFor([&manager] { return !manager.FindComponent(ProviderProxyName()); }, 10.0);
+    Out.Line("proxy removed " + std::to_string(gone));
+}
+
+void Managers(crossProcessUser & user)
+{
+    mtsManagerComponentServices * services = user.GetManagerComponentServices();
+    Names processes = services->GetNamesOfProcesses();
+    std::sort(processes.begin(), processes.end());
+    Out.Line("processes " + Join(processes));
+    for (const mtsDescriptionConnection & connection : services->GetListOfConnections()) {
+        Out.Line("connection " + connection.Client.ProcessName + ":" + connection.Client.ComponentName + ":"
+                 + connection.Client.InterfaceName + " - " + connection.Server.ProcessName + ":"
+                 + connection.Server.ComponentName + ":" + connection.Server.InterfaceName);
+    }
+    Out.Line("state " + services->ComponentGetState(ProviderProcess, "Provider"));
+    Out.Line("stop " + std::to_string(services->ComponentStop(ProviderProcess, "Provider")));
+    WaitFor([services] { return services->ComponentGetState(ProviderProcess, "Provider") != "active"; }, 5.0);
+    Out.Line("state after stop " + services->ComponentGetState(ProviderProcess, "Provider"));
+    // the state change travels as an event: give it the same bound
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Out.Line("create " + std::to_string(services->ComponentCreate(ProviderProcess, "mtsDouble", "NotAComponent")));
+    Out.Line("provider components " + Join(services->GetNamesOfComponents(ProviderProcess)));
+    const std::vector<double> differences = services->GetAbsoluteTimeDiffs(processes);
+    Out.Line("time differences " + std::to_string(differences.size()));
+}
+
+// the scenario; "done" is written in every case, once the scenario's lines are all there
+int RunUser(mtsManagerLocal & manager, const std::string & scenario)
+{
+    crossProcessUser * user = new crossProcessUser;
+    if (!manager.AddComponent(user)) {
+        Out.Line("error: user not added");
+        Out.Line("done");
+        return 1;
+    }
+    manager.CreateAll();
+    manager.WaitForStateAll(mtsComponentState::READY, 10.0);
+    manager.StartAll();
+    const bool active = manager.WaitForStateAll(mtsComponentState::ACTIVE, 10.0);
+    if (!active) {
+        Out.Line("error: not active");
+    } else if (scenario == "session") {
+        Session(manager, *user);
+    } else if (scenario == "loss") {
+        Loss(manager, *user);
+    } else if (scenario == "managers") {
+        Managers(*user);
+    } else {
+        Out.Line("error: unknown scenario " + scenario);
+    }
+    Out.Line("done");
+    manager.KillAll();
+    manager.WaitForStateAll(mtsComponentState::FINISHED, 5.0);
+    manager.Cleanup();
+    return active ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char * argv[])
+{
+    if (argc < 4) {
+        std::cerr << "usage: mtsCrossProcessPeer provider|user <report> <log> [scenario] [--compute-delay s]"
+                  << std::endl;
+        return 2;
+    }
+    const std::string role = argv[1];
+    const bool isProvider = (role == "provider");
+    // the stop signals are taken by sigwait alone: blocked before any thread starts
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    Out.Open(argv[2]);
+    static std::ofstream log(argv[3], std::ios::trunc);
+    cmnLogger::SetMask(CMN_LOG_ALLOW_ALL);
+    cmnLogger::SetMaskFunction(CMN_LOG_ALLOW_ALL);
+    cmnLogger::SetMaskClassAll(CMN_LOG_ALLOW_ALL);
+    cmnLogger::AddChannel(log, CMN_LOG_ALLOW_ALL);
+
+    double computeDelay = 0.0;
+    std::string scenario;
+    for (int index = 4; index < argc; ++index) {
+        const std::string argument = argv[index];
+        if ((argument == "--compute-delay") && (index + 1 < argc)) {
+            computeDelay = std::atof(argv[++index]);
+        } else {
+            scenario = argument;
+        }
+    }
+    mtsManagerLocal * manager = nullptr;
+    try {
+        manager = mtsManagerLocal::GetInstance("127.0.0.1", isProvider ? ProviderProcess : UserProcess, "127.0.0.1");
+    } catch (const std::exception & exception) {
+        Out.Line(std::string("error: ") + exception.what());
+    }
+    if (!manager || (manager->GetConfiguration() != 1)) {
+        Out.Line("error: not networked");
+        Out.Line("done");
+        return 1;
+    }
+    Out.Line("joined");
+    return isProvider ? RunProvider(*manager, computeDelay, stopSignals) : RunUser(*manager, scenario);
+}

@@ -16,12 +16,11 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <benchRatioReporter.h>
+
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <atomic>
-#include <cstdio>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,9 +37,9 @@ const char * const QueuedWriteRemains =
     "the entry's dispatch, 4 virtual calls (argument peek and removal, actual command, its execute), "
     "the argument's class check and a method-pointer call";
 const char * const DirectVoidRemains =
-    "the command's enable and callable checks, then a jump through the callable's virtual table and "
-    "a call through the method pointer (which the baseline's inlined body does not make): 3 indirect "
-    "transfers and 2 returns per call where the baseline has 1 and 1";
+    "the command's enable and callable checks, a jump through the callable's virtual table, and the "
+    "method pointer's tests (const or not, virtual or not) before its call: 3 indirect transfers per "
+    "call where the baseline makes 1 and a direct call";
 
 // Calls are posted in batches of this many, then the writer waits for the reader to run them, so
 // that neither queue ever fills up.
@@ -339,58 +338,17 @@ void DirectVoidCommand(benchmark::State & state)
     benchmark::DoNotOptimize(provider.Ticks);
 }
 
-double Least(const std::vector<double> & values)
-{
-    return *std::min_element(values.begin(), values.end());
-}
-
 // Every benchmark is repeated and its least time compared: the two-thread runs by wall time, the
 // others by processor time.
 BENCHMARK(BareRingOfDoubles)->UseRealTime()->Iterations(CallsPerRun)->Repetitions(Runs)
-    ->ComputeStatistics("min", Least)->ReportAggregatesOnly(true);
+    ->ComputeStatistics("min", benchRatioReporter::Least)->ReportAggregatesOnly(true);
 BENCHMARK(QueuedWriteGeneric)->UseRealTime()->Iterations(CallsPerRun)->Repetitions(Runs)
-    ->ComputeStatistics("min", Least)->ReportAggregatesOnly(true);
+    ->ComputeStatistics("min", benchRatioReporter::Least)->ReportAggregatesOnly(true);
 BENCHMARK(QueuedWriteTyped)->UseRealTime()->Iterations(CallsPerRun)->Repetitions(Runs)
-    ->ComputeStatistics("min", Least)->ReportAggregatesOnly(true);
-BENCHMARK(PlainVirtualCall)->Repetitions(10)->ComputeStatistics("min", Least)->ReportAggregatesOnly(true);
-BENCHMARK(VirtualCallOfTheBody)->Repetitions(10)->ComputeStatistics("min", Least)->ReportAggregatesOnly(true);
-BENCHMARK(DirectVoidCommand)->Repetitions(10)->ComputeStatistics("min", Least)->ReportAggregatesOnly(true);
-
-// Prints the table as usual, then each ratio whose two benchmarks ran, from their least times.
-class ratioReporter: public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> & runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run & run : runs) {
-            if ((run.run_type == Run::RT_Aggregate) && (run.aggregate_name == "min")) {
-                Times[run.run_name.function_name] = run.run_name.time_type.empty() ? run.GetAdjustedCPUTime()
-                                                                                    : run.GetAdjustedRealTime();
-            }
-        }
-    }
-    void Finalize(void) override {
-        ConsoleReporter::Finalize();
-        Ratio("queued write (generic) / bare ring", "QueuedWriteGeneric", "BareRingOfDoubles", QueuedWriteRemains);
-        Ratio("queued write (typed) / bare ring", "QueuedWriteTyped", "BareRingOfDoubles", QueuedWriteRemains);
-        Ratio("direct void command / plain virtual call", "DirectVoidCommand", "PlainVirtualCall", DirectVoidRemains);
-        Ratio("direct void command / virtual call of the method's body (for reference)", "DirectVoidCommand",
-              "VirtualCallOfTheBody", nullptr);
-    }
-
-private:
-    void Ratio(const char * label, const std::string & measured, const std::string & baseline, const char * remains) {
-        if (Times.count(measured) && Times.count(baseline) && (Times[baseline] > 0.0)) {
-            const double ratio = Times[measured] / Times[baseline];
-            // a ratio without a goal (remains null) is printed for reference only
-            std::printf("ratio %s: %.2f%s\n", label, ratio, remains ? " (goal: 1.5 or less)" : "");
-            if (remains && (ratio > 1.5)) {
-                std::printf("  goal not met; what remains per call: %s\n", remains);
-            }
-        }
-    }
-    std::map<std::string, double> Times;
-};
+    ->ComputeStatistics("min", benchRatioReporter::Least)->ReportAggregatesOnly(true);
+BENCHMARK(PlainVirtualCall)->Repetitions(10)->ComputeStatistics("min", benchRatioReporter::Least)->ReportAggregatesOnly(true);
+BENCHMARK(VirtualCallOfTheBody)->Repetitions(10)->ComputeStatistics("min", benchRatioReporter::Least)->ReportAggregatesOnly(true);
+BENCHMARK(DirectVoidCommand)->Repetitions(10)->ComputeStatistics("min", benchRatioReporter::Least)->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -400,7 +358,13 @@ int main(int argc, char ** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    ratioReporter reporter;
+    benchRatioReporter reporter({
+        {"queued write (generic) / bare ring", "QueuedWriteGeneric", "BareRingOfDoubles", 1.5, QueuedWriteRemains},
+        {"queued write (typed) / bare ring", "QueuedWriteTyped", "BareRingOfDoubles", 1.5, QueuedWriteRemains},
+        {"direct void command / plain virtual call", "DirectVoidCommand", "PlainVirtualCall", 1.5, DirectVoidRemains},
+        {"direct void command / virtual call of the method's body (for reference)", "DirectVoidCommand",
+         "VirtualCallOfTheBody", 0.0, ""},
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -2,13 +2,14 @@
 // - a queued write of an mtsDouble made through a function by one thread and run by the owner's
 //   thread as it empties its mailboxes, against a bare single-writer/single-reader ring carrying
 //   the same payload between the same two threads;
-// - a direct void command against a plain virtual call doing the same work (calling the provider's
-//   method), and, for reference, against a virtual call that is the method itself.
+// - a direct void command, as an interface makes it for a method, against a plain virtual call doing
+//   the same work (calling the provider's method); for reference, against a virtual call that is
+//   the method itself, and the plain command over any callable against the same baseline.
 // After the table, the program prints the ratios (goal: 1.5 or less).
 #include <mtsCallableVoidMethod.h>
 #include <mtsCommandQueuedWrite.h>
 #include <mtsCommandQueuedWriteGeneric.h>
-#include <mtsCommandVoid.h>
+#include <mtsCommandVoidMethod.h>
 #include <mtsCommandWrite.h>
 #include <mtsFunctionWrite.h>
 #include <mtsMailBox.h>
@@ -37,9 +38,8 @@ const char * const QueuedWriteRemains =
     "the entry's dispatch, 4 virtual calls (argument peek and removal, actual command, its execute), "
     "the argument's class check and a method-pointer call";
 const char * const DirectVoidRemains =
-    "the command's enable and callable checks, a jump through the callable's virtual table, and the "
-    "method pointer's tests (const or not, virtual or not) before its call: 3 indirect transfers per "
-    "call where the baseline makes 1 and a direct call";
+    "the command's enable check and the method pointer's tests (const or not, virtual or not) before "
+    "its call: 2 indirect transfers per call, where the baseline makes 1 and a direct call";
 
 // Calls are posted in batches of this many, then the writer waits for the reader to run them, so
 // that neither queue ever fills up.
@@ -324,18 +324,32 @@ void VirtualCallOfTheBody(benchmark::State & state)
     VirtualCall<benchVirtualBody>(state);
 }
 
-void DirectVoidCommand(benchmark::State & state)
+// A command over a void callable, called through the command's virtual table.
+template <class _command>
+void VoidCommand(benchmark::State & state)
 {
-    state.SetLabel(DirectVoidRemains);
     benchProvider provider;
     mtsCallableVoidMethod<benchProvider> tick(&benchProvider::Tick, &provider);
-    mtsCommandVoid command(&tick, "Tick");
+    _command command(&tick, "Tick");
     mtsCommandVoid * base = &command;
     for (auto _ : state) {
         benchmark::DoNotOptimize(base);
         base->Execute(MTS_NOT_BLOCKING_CALL);
     }
     benchmark::DoNotOptimize(provider.Ticks);
+}
+
+// the command an interface makes for a method
+void DirectVoidCommand(benchmark::State & state)
+{
+    state.SetLabel(DirectVoidRemains);
+    VoidCommand<mtsCommandVoidMethod<benchProvider> >(state);
+}
+
+// for reference: the plain command over any void callable
+void DirectVoidCommandOfACallable(benchmark::State & state)
+{
+    VoidCommand<mtsCommandVoid>(state);
 }
 
 // Every benchmark is repeated and its least time compared: the two-thread runs by wall time, the
@@ -349,6 +363,8 @@ BENCHMARK(QueuedWriteTyped)->UseRealTime()->Iterations(CallsPerRun)->Repetitions
 BENCHMARK(PlainVirtualCall)->Repetitions(10)->ComputeStatistics("min", benchRatioReporter::Least)->ReportAggregatesOnly(true);
 BENCHMARK(VirtualCallOfTheBody)->Repetitions(10)->ComputeStatistics("min", benchRatioReporter::Least)->ReportAggregatesOnly(true);
 BENCHMARK(DirectVoidCommand)->Repetitions(10)->ComputeStatistics("min", benchRatioReporter::Least)->ReportAggregatesOnly(true);
+BENCHMARK(DirectVoidCommandOfACallable)->Repetitions(10)->ComputeStatistics("min", benchRatioReporter::Least)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -364,6 +380,8 @@ int main(int argc, char ** argv)
         {"direct void command / plain virtual call", "DirectVoidCommand", "PlainVirtualCall", 1.5, DirectVoidRemains},
         {"direct void command / virtual call of the method's body (for reference)", "DirectVoidCommand",
          "VirtualCallOfTheBody", 0.0, ""},
+        {"plain void command over a callable / plain virtual call (for reference)", "DirectVoidCommandOfACallable",
+         "PlainVirtualCall", 0.0, ""},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

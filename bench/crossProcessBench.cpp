@@ -6,8 +6,8 @@
 //   remote write carries (the command's id, the argument's serialized text, the blocking flag)
 //   and returning one byte.
 // This program is the user process ("UserProc"); it starts the global manager's host on a port
-// chosen at run time and two far ends, both this program again: the provider process
-// ("ProvProc", with --provider) and the raw Ice server (with --raw-ice-server). Every process
+// chosen at run time (through itself, with --exec) and two far ends, both this program again: the
+// provider process ("ProvProc", with --provider) and the raw Ice server (with --raw-ice-server). Every process
 // reads the properties files of a share folder of the run's own (the build tree's files, with the
 // chosen port in config.GCM), so the raw calls run with the interface connections' settings.
 // Every wait is bounded, every child is stopped at the end, and a child whose parent dies ends
@@ -16,6 +16,7 @@
 #include <mtsFunctionWrite.h>
 #include <mtsInterfaceProvided.h>
 #include <mtsInterfaceRequired.h>
+#include <mtsManagerGlobal.h>
 #include <mtsManagerLocal.h>
 #include <mtsProxyBaseSupport.h>
 #include <mtsProxySerializer.h>
@@ -31,6 +32,8 @@
 
 #include <Ice/Ice.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +57,7 @@ namespace {
 const char * const RawServerOption = "--raw-ice-server";
 const char * const RawServerReady = "raw ice server: listening on port ";
 const char * const ProviderOption = "--provider";
+const char * const ExecOption = "--exec";
 const char * const ProviderReady = "provider: ready";
 const char * const RawOperation = "ExecuteCommandWriteSerialized";
 const char * const GCMReady = "orvexGCM: listening on";
@@ -61,6 +65,7 @@ const char * const GCMReady = "orvexGCM: listening on";
 const double StartBound = 20.0;
 const double StopBound = 10.0;
 const size_t NumberOfJoints = 5;
+const unsigned int QueueSize = 4096;
 
 // The properties of the interface connections' endpoints on one side ("config.client" or
 // "config.server"), found as the framework finds them.
@@ -83,6 +88,9 @@ class rawWriteServant: public Ice::Blobject
 public:
     bool ice_invoke(const std::vector<Ice::Byte> & inParameters, std::vector<Ice::Byte> & outParameters,
                     const Ice::Current & current) override {
+        if (current.operation != RawOperation) {
+            throw Ice::OperationNotExistException(__FILE__, __LINE__, current.id, current.facet, current.operation);
+        }
         const Ice::CommunicatorPtr communicator = current.adapter->getCommunicator();
         Ice::InputStream in(communicator, current.encoding, inParameters);
         Ice::Long commandID;
@@ -102,16 +110,36 @@ public:
     }
 };
 
-// A child runs until SIGTERM or SIGINT (blocked here, awaited with WaitToStop), or until its
-// parent goes; false when it has no parent any more.
+// the parent's process id, which it leaves in its children's environment
+const char * const ParentVariable = "ORVEX_CROSS_PROCESS_BENCH_PARENT";
+
+// A child is sent SIGTERM when its parent goes; false when its parent has gone already.
+bool EndWithParent(void)
+{
+    const char * parent = std::getenv(ParentVariable);
+    return (prctl(PR_SET_PDEATHSIG, SIGTERM) == 0) && parent && (std::to_string(getppid()) == parent);
+}
+
+// A child of this program's own runs until SIGTERM or SIGINT (blocked here, awaited with
+// WaitToStop), or until its parent goes; false when its parent has gone already.
 bool BecomeChild(sigset_t & stopping)
 {
     sigemptyset(&stopping);
     sigaddset(&stopping, SIGTERM);
     sigaddset(&stopping, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
-    const pid_t parent = getppid();
-    return (prctl(PR_SET_PDEATHSIG, SIGTERM) == 0) && (getppid() == parent);
+    return EndWithParent();
+}
+
+// Another program started as a child: the parent-death signal outlives the exec.
+int ExecAsChild(char ** argv)
+{
+    if (!EndWithParent()) {
+        return 1;
+    }
+    execv(argv[0], argv);
+    std::fprintf(stderr, "cannot run %s\n", argv[0]);
+    return 127;
 }
 
 void WaitToStop(const sigset_t & stopping)
@@ -175,6 +203,8 @@ public:
     {
         mtsInterfaceProvided * provided = AddInterfaceProvided("Prov");
         if (provided) {
+            // room for the calls of a while in which a busy machine keeps the task from running
+            provided->SetMailBoxAndArgumentQueuesSize(QueueSize);
             provided->AddCommandWrite(&benchPositionProvider::SetPosition, this, "SetPosition",
                                       prmPositionJointSet(NumberOfJoints));
             provided->AddCommandRead(&benchPositionProvider::GetPosition, this, "GetPosition",
@@ -210,6 +240,7 @@ int RunProvider(void)
             return 1;
         }
         manager->CreateAll();
+        manager->WaitForStateAll(mtsComponentState::READY, StartBound);
         manager->StartAll();
         if (!manager->WaitForStateAll(mtsComponentState::ACTIVE, StartBound)) {
             std::fprintf(stderr, "provider: the task did not start\n");
@@ -272,16 +303,33 @@ public:
         Program(program)
     {}
     ~benchProcesses() {
-        if (Manager) {
-            Manager->Cleanup();
+        Stop();
+    }
+
+    // The connection is taken down first (its proxies and their links go, within a bound), then
+    // the far ends and the global manager's host stop, and the run's folder goes. This process's
+    // manager is left as it is, for the process to end right after: its clean-up would delete
+    // the manager components while events from the network may still reach their handlers.
+    void Stop(void) {
+        if (Manager && RemoteReady && Manager->Disconnect("UserProc", "User", "Req", "ProvProc", "Provider", "Prov")) {
+            const std::string proxy = mtsManagerGlobal::GetComponentProxyName("ProvProc", "Provider");
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(StopBound);
+            while (Manager->GetComponent(proxy) && (std::chrono::steady_clock::now() < deadline)) {
+                usleep(10000);
+            }
         }
+        RemoteReady = false;
         for (mtsTestChildProcess * child : {&Provider, &RawServer, &GCM}) {
             child->Signal(SIGTERM);
-            child->WaitForExit(StopBound);
+            if (child->WaitForExit(StopBound) == "running") {
+                child->Signal(SIGKILL);
+                child->WaitForExit(StopBound);
+            }
         }
         if (!Folder.empty()) {
             std::error_code ignored;
             std::filesystem::remove_all(Folder, ignored);
+            Folder.clear();
         }
     }
 
@@ -297,7 +345,7 @@ public:
             return false;
         }
         std::string ready;
-        if (!StartChild(RawServer, "raw Ice server", Program, {RawServerOption}, RawServerReady, ready)) {
+        if (!StartChild(RawServer, "raw-ice-server", Program, {RawServerOption}, RawServerReady, ready)) {
             return false;
         }
         RawServerPort = ready.substr(ready.find(RawServerReady) + std::strlen(RawServerReady));
@@ -308,8 +356,8 @@ public:
     // the connection; false, with the reason in Error, at the first step that fails.
     bool StartRemote(void) {
         std::string ready;
-        if (!StartChild(GCM, "orvexGCM", ORVEX_GCM_PROGRAM, {"--port", GCMPort}, GCMReady, ready)
-            || !StartChild(Provider, "provider process", Program, {ProviderOption}, ProviderReady, ready)) {
+        if (!StartChild(GCM, "orvexGCM", Program, {ExecOption, ORVEX_GCM_PROGRAM, "--port", GCMPort}, GCMReady, ready)
+            || !StartChild(Provider, "provider", Program, {ProviderOption}, ProviderReady, ready)) {
             return false;
         }
         try {
@@ -369,11 +417,11 @@ private:
     bool StartChild(mtsTestChildProcess & child, const std::string & name, const std::string & program,
                     const std::vector<std::string> & arguments, const char * readyText, std::string & ready) {
         // each child in a folder of its own, where its standard error and its log file go
-        const std::string folder = Folder + "/" + arguments.front().substr(arguments.front().find_first_not_of('-'));
+        const std::string folder = Folder + "/" + name;
         std::error_code ignored;
         std::filesystem::create_directory(folder, ignored);
         if (!child.Start(program, arguments, folder) || !child.WaitForLine(readyText, StartBound, &ready)) {
-            Error = "the " + name + " did not start: " + child.ErrorText();
+            Error = name + " did not start: " + child.ErrorText();
             return false;
         }
         return true;
@@ -418,9 +466,12 @@ void RawIceCall(benchmark::State & state)
             return server->ice_invoke(RawOperation, Ice::Normal, inParameters, outParameters)
                    && (outParameters.size() == 7);
         };
-        bool answered = call();
+        if (!call()) {
+            state.SkipWithError("the raw call failed");
+            return;
+        }
         for (auto _ : state) {
-            if (!answered || !(answered = call())) {
+            if (!call()) {
                 state.SkipWithError("the raw call failed");
                 break;
             }
@@ -430,7 +481,6 @@ void RawIceCall(benchmark::State & state)
         state.SkipWithError(exception.what());
     }
 }
-
 
 // A remote call per iteration, each answering what it must: "queued" for the write, "succeeded"
 // for the read.
@@ -471,9 +521,13 @@ void RemoteRead(benchmark::State & state)
 }
 
 // Each is repeated and its least time compared (wall time: the caller waits for the far end).
-BENCHMARK(RawIceCall)->UseRealTime()->Repetitions(5)->ComputeStatistics("min", benchRatioReporter::Least);
-BENCHMARK(RemoteQueuedWrite)->UseRealTime()->Repetitions(5)->ComputeStatistics("min", benchRatioReporter::Least);
-BENCHMARK(RemoteRead)->UseRealTime()->Repetitions(5)->ComputeStatistics("min", benchRatioReporter::Least);
+const int Repetitions = 10;
+BENCHMARK(RawIceCall)->UseRealTime()->Repetitions(Repetitions)->ComputeStatistics("min", benchRatioReporter::Least)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(RemoteQueuedWrite)->UseRealTime()->Repetitions(Repetitions)
+    ->ComputeStatistics("min", benchRatioReporter::Least)->ReportAggregatesOnly(true);
+BENCHMARK(RemoteRead)->UseRealTime()->Repetitions(Repetitions)->ComputeStatistics("min", benchRatioReporter::Least)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -485,6 +539,22 @@ int main(int argc, char ** argv)
     if ((argc == 2) && (std::strcmp(argv[1], ProviderOption) == 0)) {
         return RunProvider();
     }
+    if ((argc > 2) && (std::strcmp(argv[1], ExecOption) == 0)) {
+        return ExecAsChild(argv + 2);
+    }
+    // The repetitions of the three benchmarks are interleaved (unless the command line says
+    // otherwise), so that a change of the machine's load reaches each of them alike.
+    std::vector<char *> arguments(argv, argv + argc);
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    const bool chosen = std::any_of(arguments.begin(), arguments.end(), [](const char * argument) {
+        return std::strncmp(argument, "--benchmark_enable_random_interleaving", 38) == 0;
+    });
+    if (!chosen) {
+        arguments.insert(arguments.begin() + 1, interleaving);
+    }
+    argc = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    argv = arguments.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
@@ -497,6 +567,7 @@ int main(int argc, char ** argv)
         return 1;
     }
     program[length] = '\0';
+    setenv(ParentVariable, std::to_string(getpid()).c_str(), 1);
     benchProcesses processes(program);
     Processes = &processes;
     processes.BaselineReady = processes.StartBaseline();
@@ -510,5 +581,9 @@ int main(int argc, char ** argv)
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    processes.Stop();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // see benchProcesses::Stop: the process ends without the manager's clean-up
+    std::_Exit(0);
 }

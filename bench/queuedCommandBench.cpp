@@ -2,22 +2,26 @@
 // - a queued write of an mtsDouble made through a function by one thread and run by the owner's
 //   thread as it empties its mailboxes, against a bare single-writer/single-reader ring carrying
 //   the same payload between the same two threads;
-// - a direct void command against a plain virtual call doing the same work.
-// After the table, the program prints both ratios (goal: 1.5 or less).
+// - a direct void command, as an interface makes it for a method, against a plain virtual call doing
+//   the same work (calling the provider's method); for reference, against a virtual call that is
+//   the method itself, and the plain command over any callable against the same baseline.
+// After the table, the program prints the ratios (goal: 1.5 or less).
 #include <mtsCallableVoidMethod.h>
 #include <mtsCommandQueuedWrite.h>
 #include <mtsCommandQueuedWriteGeneric.h>
-#include <mtsCommandVoid.h>
+#include <mtsCommandVoidMethod.h>
 #include <mtsCommandWrite.h>
 #include <mtsFunctionWrite.h>
 #include <mtsMailBox.h>
 
+#include <pthread.h>
+#include <sched.h>
+
+#include <benchRatioReporter.h>
+
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <atomic>
-#include <cstdio>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,9 +38,8 @@ const char * const QueuedWriteRemains =
     "the entry's dispatch, 4 virtual calls (argument peek and removal, actual command, its execute), "
     "the argument's class check and a method-pointer call";
 const char * const DirectVoidRemains =
-    "the command's enable and callable checks, then a jump through the callable's virtual table and "
-    "a call through the method pointer (which the baseline's inlined body does not make): 3 indirect "
-    "transfers and 2 returns per call where the baseline has 1 and 1";
+    "the command's enable check and the method pointer's tests (const or not, virtual or not) before "
+    "its call: 2 indirect transfers per call, where the baseline makes 1 and a direct call";
 
 // Calls are posted in batches of this many, then the writer waits for the reader to run them, so
 // that neither queue ever fills up.
@@ -48,15 +51,18 @@ const long Batch = 32;
 const long CallsPerRun = 1L << 12;
 const int Runs = 200;
 
-// What the owner's thread does with each value: keeps it and counts it.
+// What the owner's thread does with each value: keeps it and counts it. The methods are the
+// payload, the same for a call and its baseline: a component's method is a function of its own
+// (a command reaches it through a method pointer, so it is never folded into the caller), and the
+// baselines call the same function, not a copy of its body.
 class benchProvider
 {
 public:
-    void SetValue(const mtsDouble & value) {
+    __attribute__((noinline)) void SetValue(const mtsDouble & value) {
         Value = value.Value;
         Done.store(Done.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     }
-    void Tick(void) {
+    __attribute__((noinline)) void Tick(void) {
         ++Ticks;
     }
     double Value = 0.0;
@@ -91,13 +97,54 @@ void WaitUntilDone(const benchProvider & provider, long count)
     }
 }
 
+// Every two-thread run, the baselines' and the calls', places its writer and its owner thread on
+// the same two processors (the first two this process may use), so that each compares like with
+// like: left to the scheduler, a run may land its two threads on processors that share a cache
+// and the next on ones that do not, which changes the time of a call several fold. The writer's
+// former placement is restored after the run.
+class benchPlacement
+{
+public:
+    benchPlacement(void) {
+        CPU_ZERO(&Writer);
+        CPU_ZERO(&Owner);
+        int found = 0;
+        if (pthread_getaffinity_np(pthread_self(), sizeof(Former), &Former) == 0) {
+            for (int cpu = 0; (cpu < CPU_SETSIZE) && (found < 2); ++cpu) {
+                if (CPU_ISSET(cpu, &Former)) {
+                    CPU_SET(cpu, (found++ == 0) ? &Writer : &Owner);
+                }
+            }
+        }
+        Pinned = (found == 2) && (pthread_setaffinity_np(pthread_self(), sizeof(Writer), &Writer) == 0);
+    }
+    ~benchPlacement() {
+        if (Pinned) {
+            pthread_setaffinity_np(pthread_self(), sizeof(Former), &Former);
+        }
+    }
+    // the owner's thread, from inside it
+    void PlaceOwner(void) const {
+        if (Pinned) {
+            pthread_setaffinity_np(pthread_self(), sizeof(Owner), &Owner);
+        }
+    }
+
+private:
+    cpu_set_t Former;
+    cpu_set_t Writer;
+    cpu_set_t Owner;
+    bool Pinned = false;
+};
+
 // The owner's thread: runs its loop, which answers whether it found work, until stopped.
 class benchOwnerThread
 {
 public:
     template <class _loop>
-    explicit benchOwnerThread(_loop loop):
-        Thread([this, loop]() {
+    benchOwnerThread(const benchPlacement & placement, _loop loop):
+        Thread([this, &placement, loop]() {
+            placement.PlaceOwner();
             benchBackOff backOff;
             while (!Stop.load(std::memory_order_relaxed)) {
                 if (!loop()) {
@@ -171,7 +218,8 @@ void BareRingOfDoubles(benchmark::State & state)
 {
     benchProvider provider;
     bareRing ring(64);
-    const benchOwnerThread owner([&]() {
+    const benchPlacement placement;
+    const benchOwnerThread owner(placement, [&]() {
         const mtsDouble * value = ring.Peek();
         if (!value) {
             return false;
@@ -196,7 +244,8 @@ void QueuedWriteThroughAFunction(benchmark::State & state)
     _queuedWrite queued(&mailBox, &setValue, 64);
     mtsFunctionWrite function;
     function.Bind(&queued);
-    const benchOwnerThread owner([&]() {
+    const benchPlacement placement;
+    const benchOwnerThread owner(placement, [&]() {
         // as the owner's ProcessMailBoxes does
         bool ran = false;
         while (mailBox.ExecuteNext()) {
@@ -229,7 +278,8 @@ public:
 };
 
 // Kept out of line, so that the compiler cannot fold the call away when it guesses the object's
-// class: the baseline pays one real call through the virtual table, as the command does.
+// class: the baseline pays one real call through the virtual table, as the command does, and then
+// calls the provider's method, as the command does.
 class benchVirtual: public benchVirtualBase
 {
 public:
@@ -240,10 +290,22 @@ public:
     benchProvider & Provider;
 };
 
-void PlainVirtualCall(benchmark::State & state)
+// For reference: the virtual function is the provider's method itself, its body in place.
+class benchVirtualBody: public benchVirtualBase
+{
+public:
+    explicit benchVirtualBody(benchProvider & provider): Provider(provider) {}
+    __attribute__((noinline)) void Run(void) override {
+        ++Provider.Ticks;
+    }
+    benchProvider & Provider;
+};
+
+template <class _virtual>
+void VirtualCall(benchmark::State & state)
 {
     benchProvider provider;
-    benchVirtual call(provider);
+    _virtual call(provider);
     benchVirtualBase * base = &call;
     for (auto _ : state) {
         benchmark::DoNotOptimize(base);
@@ -252,12 +314,23 @@ void PlainVirtualCall(benchmark::State & state)
     benchmark::DoNotOptimize(provider.Ticks);
 }
 
-void DirectVoidCommand(benchmark::State & state)
+void PlainVirtualCall(benchmark::State & state)
 {
-    state.SetLabel(DirectVoidRemains);
+    VirtualCall<benchVirtual>(state);
+}
+
+void VirtualCallOfTheBody(benchmark::State & state)
+{
+    VirtualCall<benchVirtualBody>(state);
+}
+
+// A command over a void callable, called through the command's virtual table.
+template <class _command>
+void VoidCommand(benchmark::State & state)
+{
     benchProvider provider;
     mtsCallableVoidMethod<benchProvider> tick(&benchProvider::Tick, &provider);
-    mtsCommandVoid command(&tick, "Tick");
+    _command command(&tick, "Tick");
     mtsCommandVoid * base = &command;
     for (auto _ : state) {
         benchmark::DoNotOptimize(base);
@@ -266,54 +339,32 @@ void DirectVoidCommand(benchmark::State & state)
     benchmark::DoNotOptimize(provider.Ticks);
 }
 
-double Least(const std::vector<double> & values)
+// the command an interface makes for a method
+void DirectVoidCommand(benchmark::State & state)
 {
-    return *std::min_element(values.begin(), values.end());
+    state.SetLabel(DirectVoidRemains);
+    VoidCommand<mtsCommandVoidMethod<benchProvider> >(state);
+}
+
+// for reference: the plain command over any void callable
+void DirectVoidCommandOfACallable(benchmark::State & state)
+{
+    VoidCommand<mtsCommandVoid>(state);
 }
 
 // Every benchmark is repeated and its least time compared: the two-thread runs by wall time, the
 // others by processor time.
 BENCHMARK(BareRingOfDoubles)->UseRealTime()->Iterations(CallsPerRun)->Repetitions(Runs)
-    ->ComputeStatistics("min", Least)->ReportAggregatesOnly(true);
+    ->ComputeStatistics("min", benchRatioReporter::Least)->ReportAggregatesOnly(true);
 BENCHMARK(QueuedWriteGeneric)->UseRealTime()->Iterations(CallsPerRun)->Repetitions(Runs)
-    ->ComputeStatistics("min", Least)->ReportAggregatesOnly(true);
+    ->ComputeStatistics("min", benchRatioReporter::Least)->ReportAggregatesOnly(true);
 BENCHMARK(QueuedWriteTyped)->UseRealTime()->Iterations(CallsPerRun)->Repetitions(Runs)
-    ->ComputeStatistics("min", Least)->ReportAggregatesOnly(true);
-BENCHMARK(PlainVirtualCall)->Repetitions(10)->ComputeStatistics("min", Least)->ReportAggregatesOnly(true);
-BENCHMARK(DirectVoidCommand)->Repetitions(10)->ComputeStatistics("min", Least)->ReportAggregatesOnly(true);
-
-// Prints the table as usual, then each ratio whose two benchmarks ran, from their least times.
-class ratioReporter: public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> & runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run & run : runs) {
-            if ((run.run_type == Run::RT_Aggregate) && (run.aggregate_name == "min")) {
-                Times[run.run_name.function_name] = run.run_name.time_type.empty() ? run.GetAdjustedCPUTime()
-                                                                                    : run.GetAdjustedRealTime();
-            }
-        }
-    }
-    void Finalize(void) override {
-        ConsoleReporter::Finalize();
-        Ratio("queued write (generic) / bare ring", "QueuedWriteGeneric", "BareRingOfDoubles", QueuedWriteRemains);
-        Ratio("queued write (typed) / bare ring", "QueuedWriteTyped", "BareRingOfDoubles", QueuedWriteRemains);
-        Ratio("direct void command / plain virtual call", "DirectVoidCommand", "PlainVirtualCall", DirectVoidRemains);
-    }
-
-private:
-    void Ratio(const char * label, const std::string & measured, const std::string & baseline, const char * remains) {
-        if (Times.count(measured) && Times.count(baseline) && (Times[baseline] > 0.0)) {
-            const double ratio = Times[measured] / Times[baseline];
-            std::printf("ratio %s: %.2f (goal: 1.5 or less)\n", label, ratio);
-            if (ratio > 1.5) {
-                std::printf("  goal not met; what remains per call: %s\n", remains);
-            }
-        }
-    }
-    std::map<std::string, double> Times;
-};
+    ->ComputeStatistics("min", benchRatioReporter::Least)->ReportAggregatesOnly(true);
+BENCHMARK(PlainVirtualCall)->Repetitions(10)->ComputeStatistics("min", benchRatioReporter::Least)->ReportAggregatesOnly(true);
+BENCHMARK(VirtualCallOfTheBody)->Repetitions(10)->ComputeStatistics("min", benchRatioReporter::Least)->ReportAggregatesOnly(true);
+BENCHMARK(DirectVoidCommand)->Repetitions(10)->ComputeStatistics("min", benchRatioReporter::Least)->ReportAggregatesOnly(true);
+BENCHMARK(DirectVoidCommandOfACallable)->Repetitions(10)->ComputeStatistics("min", benchRatioReporter::Least)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -323,7 +374,15 @@ int main(int argc, char ** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    ratioReporter reporter;
+    benchRatioReporter reporter({
+        {"queued write (generic) / bare ring", "QueuedWriteGeneric", "BareRingOfDoubles", 1.5, QueuedWriteRemains},
+        {"queued write (typed) / bare ring", "QueuedWriteTyped", "BareRingOfDoubles", 1.5, QueuedWriteRemains},
+        {"direct void command / plain virtual call", "DirectVoidCommand", "PlainVirtualCall", 1.5, DirectVoidRemains},
+        {"direct void command / virtual call of the method's body (for reference)", "DirectVoidCommand",
+         "VirtualCallOfTheBody", 0.0, ""},
+        {"plain void command over a callable / plain virtual call (for reference)", "DirectVoidCommandOfACallable",
+         "PlainVirtualCall", 0.0, ""},
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -21,6 +21,10 @@ public:
         return Binding.Call();
     }
 
+    const BindingType & GetBinding(void) const {
+        return Binding;
+    }
+
     void ToStream(std::ostream & outputStream) const override {
         Binding.ToStream(outputStream, "method based callable void object using class/object \"");
     }

@@ -416,13 +416,22 @@ _commandType * mtsInterfaceProvided::AddCallableCommand(const char * operationNa
 mtsCommandVoid * mtsInterfaceProvided::AddCommandVoid(mtsCallableVoidBase * callable, const std::string & name,
                                                       mtsCommandQueueingPolicy queueingPolicy)
 {
+    return AddCommandVoid(callable, name, queueingPolicy, [](mtsCallableVoidBase * callable, const std::string & name) {
+        return new mtsCommandVoid(callable, name);
+    });
+}
+
+mtsCommandVoid * mtsInterfaceProvided::AddCommandVoid(mtsCallableVoidBase * callable, const std::string & name,
+                                                      mtsCommandQueueingPolicy queueingPolicy,
+                                                      MakeCommandVoidType makeDirect)
+{
     return AddCallableCommand("AddCommandVoid", GetFullName(), callable, name, CommandsVoid,
                               [&](bool & queued) -> mtsCommandVoid * {
                                   queued = UseQueueBasedOnInterfacePolicy(queueingPolicy, "AddCommandVoid", name);
                                   if (queued) {
                                       return new mtsCommandQueuedVoid(callable, name, nullptr, 0);
                                   }
-                                  return new mtsCommandVoid(callable, name);
+                                  return makeDirect(callable, name);
                               });
 }
 

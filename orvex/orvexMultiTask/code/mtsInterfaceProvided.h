@@ -4,6 +4,7 @@
 #include <mtsCallableArgumentResultMethod.h>
 #include <mtsCallableReadMethod.h>
 #include <mtsCallableVoidMethod.h>
+#include <mtsCommandVoidMethod.h>
 #include <mtsCommandQualifiedRead.h>
 #include <mtsCommandRead.h>
 #include <mtsCommandVoid.h>
@@ -323,6 +324,10 @@ private:
     // the interface whose maps a user's getter looks in: a copy's own, or the original's for a copy
     // without mailbox; null (logged) on an original
     const mtsInterfaceProvided * CommandSource(const char * getterName, const std::string & commandName) const;
+    // AddCommandVoid whose direct command, when the policy does not queue it, is made by makeDirect
+    typedef mtsCommandVoid * (*MakeCommandVoidType)(mtsCallableVoidBase * callable, const std::string & name);
+    mtsCommandVoid * AddCommandVoid(mtsCallableVoidBase * callable, const std::string & name,
+                                    mtsCommandQueueingPolicy queueingPolicy, MakeCommandVoidType makeDirect);
     template <class _commandType>
     _commandType * GetUserCommand(const char * getterName, cmnNamedMap<_commandType> mtsInterfaceProvided::* map,
                                   const std::string & commandName) const;
@@ -418,7 +423,7 @@ mtsCommandVoid * mtsInterfaceProvided::AddCommandVoid(_methodType method, _class
                                                       mtsCommandQueueingPolicy queueingPolicy)
 {
     mtsCallableVoidBase * callable = new mtsCallableVoidMethod<_class>(method, object);
-    return KeepIfAdded(AddCommandVoid(callable, name, queueingPolicy), callable);
+    return KeepIfAdded(AddCommandVoid(callable, name, queueingPolicy, &mtsCommandVoidMethod<_class>::Make), callable);
 }
 
 template <class _class, class _resultType, class _methodType, class>

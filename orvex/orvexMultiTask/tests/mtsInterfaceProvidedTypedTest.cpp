@@ -115,6 +115,53 @@ TEST(mtsInterfaceProvidedTyped, OnAQueuingInterfaceTheyRunWhenTheOwnerEmptiesThe
     EXPECT_EQ(0.0, provider.Value);
 }
 
+namespace {
+    // A virtual method bound through the base (the override runs), and a const one.
+    class directVoidBase
+    {
+    public:
+        virtual ~directVoidBase() = default;
+        virtual void Step(void) {
+            Steps += 1;
+        }
+        void Count(void) const {
+            ++Counted;
+        }
+        int Steps = 0;
+        mutable int Counted = 0;
+    };
+    class directVoidDerived: public directVoidBase
+    {
+    public:
+        void Step(void) override {
+            Steps += 10;
+        }
+    };
+}
+
+// The direct void command an interface makes for a method calls it without the callable's virtual
+// hop, and is otherwise the plain command over the same callable: answers, text, callable.
+TEST(mtsInterfaceProvidedTyped, ADirectVoidCommandOfAMethodIsThePlainCommandOfItsCallable)
+{
+    directVoidDerived provider;
+    mtsInterfaceProvided provided("I", nullptr, MTS_COMMANDS_SHOULD_NOT_BE_QUEUED);
+    mtsCommandVoid * step = provided.AddCommandVoid(&directVoidBase::Step, static_cast<directVoidBase *>(&provider), "Step");
+    mtsCommandVoid * count = provided.AddCommandVoid(&directVoidBase::Count, static_cast<directVoidBase *>(&provider), "Count");
+    ASSERT_TRUE(step && count);
+    ASSERT_NE(nullptr, step->GetCallable());
+    const mtsCommandVoid plain(step->GetCallable(), "Step");
+    EXPECT_EQ(plain.ToString(), step->ToString());
+
+    EXPECT_EQ(mtsExecutionResult::RESULT_SUCCEEDED, step->Execute(MTS_NOT_BLOCKING_CALL).GetResult());
+    EXPECT_EQ(mtsExecutionResult::RESULT_SUCCEEDED, count->Execute(MTS_BLOCKING_CALL).GetResult());
+    EXPECT_EQ(10, provider.Steps);
+    EXPECT_EQ(1, provider.Counted);
+    step->Disable();
+    EXPECT_EQ(mtsExecutionResult::RESULT_DISABLED, step->Execute(MTS_NOT_BLOCKING_CALL).GetResult());
+    EXPECT_EQ(10, provider.Steps);
+    EXPECT_NE(std::string::npos, step->ToString().find(" currently disabled"));
+}
+
 TEST(mtsInterfaceProvidedTyped, ATakenNameIsRefusedAndTheFirstCommandStays)
 {
     commandTestComponent provider;

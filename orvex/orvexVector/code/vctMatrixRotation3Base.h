@@ -106,21 +106,29 @@ public:
     }
 
     // The matrix of the quaternion (x, y, z, r), used as it is: a quaternion that is not of
-    // unit norm gives a matrix that is not orthonormal.
+    // unit norm gives a matrix that is not orthonormal. Its elements are 1 - 2 (yy + zz),
+    // 2 (xy - zr), ... with each product, sum and difference rounded once, and are computed with
+    // one operand of each product doubled first: doubling is exact in binary floating point, so
+    // 2 (xy - zr) and (2y) x - (2z) r are the same to the last bit, while the second form takes
+    // 12 multiplications where the first takes 18. (The two part only where a product lies
+    // below the normal range, where doubling first keeps one more bit.)
     ThisType & FromRaw(const QuaternionType & quaternion) {
-        const value_type xx = quaternion.X() * quaternion.X();
-        const value_type xy = quaternion.X() * quaternion.Y();
-        const value_type xz = quaternion.X() * quaternion.Z();
-        const value_type xr = quaternion.X() * quaternion.R();
-        const value_type yy = quaternion.Y() * quaternion.Y();
-        const value_type yz = quaternion.Y() * quaternion.Z();
-        const value_type yr = quaternion.Y() * quaternion.R();
-        const value_type zz = quaternion.Z() * quaternion.Z();
-        const value_type zr = quaternion.Z() * quaternion.R();
         const value_type one(1), two(2);
-        return FromRaw(one - two * (yy + zz), two * (xy - zr), two * (xz + yr),
-                       two * (xy + zr), one - two * (zz + xx), two * (yz - xr),
-                       two * (xz - yr), two * (yz + xr), one - two * (yy + xx));
+        const value_type x2 = two * quaternion.X();
+        const value_type y2 = two * quaternion.Y();
+        const value_type z2 = two * quaternion.Z();
+        const value_type xx = x2 * quaternion.X();
+        const value_type xy = y2 * quaternion.X();
+        const value_type xz = z2 * quaternion.X();
+        const value_type xr = x2 * quaternion.R();
+        const value_type yy = y2 * quaternion.Y();
+        const value_type yz = z2 * quaternion.Y();
+        const value_type yr = y2 * quaternion.R();
+        const value_type zz = z2 * quaternion.Z();
+        const value_type zr = z2 * quaternion.R();
+        return FromRaw(one - (yy + zz), xy - zr, xz + yr,
+                       xy + zr, one - (zz + xx), yz - xr,
+                       xz - yr, yz + xr, one - (yy + xx));
     }
 
     // Throws, leaving the rotation unchanged, unless the quaternion has unit norm.

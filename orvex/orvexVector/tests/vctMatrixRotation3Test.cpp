@@ -270,6 +270,36 @@ TEST(vctMatrixRotation3, ConvertsFromQuaternionAndAxisAngle)
     EXPECT_FALSE(rotation.IsNormalized());
 }
 
+// The matrix of a quaternion is 1 - 2 (yy + zz), 2 (xy - zr), ... rounded step by step, to the
+// last bit, whatever order of operations computes it (normal range, double and float).
+template <class _elementType>
+void ExpectQuaternionMatrixOfTheFormula(_elementType x, _elementType y, _elementType z, _elementType r)
+{
+    const _elementType one(1), two(2);
+    const _elementType expected[9] = {
+        one - two * (y * y + z * z), two * (x * y - z * r), two * (x * z + y * r),
+        two * (x * y + z * r), one - two * (z * z + x * x), two * (y * z - x * r),
+        two * (x * z - y * r), two * (y * z + x * r), one - two * (y * y + x * x)};
+    vctMatrixRotation3<_elementType> rotation;
+    rotation.FromRaw(vctQuaternionRotation3<_elementType>(x, y, z, r, false));
+    for (size_t index = 0; index < 9; ++index) {
+        EXPECT_EQ(expected[index], rotation.Element(index / 3, index % 3)) << "element " << index;
+    }
+}
+
+TEST(vctMatrixRotation3, QuaternionConversionRoundsAsTheFormula)
+{
+    const double cases[][4] = {{0.0, 0.0, 0.0, 1.0}, {0.1, -0.7, 0.3, 0.64031242374328487},
+                               {0.5, 0.5, -0.5, 0.5}, {-0.36, 0.48, 0.8, 0.0}, {1e-5, 2e-5, -3e-5, 0.9999999993},
+                               {2.0, 0.0, -1.0, 3.0}, {0.123456789, 0.987654321, -0.5, 0.25}};
+    for (const auto & q : cases) {
+        SCOPED_TRACE(testing::Message() << q[0] << ' ' << q[1] << ' ' << q[2] << ' ' << q[3]);
+        ExpectQuaternionMatrixOfTheFormula<double>(q[0], q[1], q[2], q[3]);
+        ExpectQuaternionMatrixOfTheFormula<float>(static_cast<float>(q[0]), static_cast<float>(q[1]),
+                                                  static_cast<float>(q[2]), static_cast<float>(q[3]));
+    }
+}
+
 // The quaternion test is strict and the matrix test is not: at a distance equal to the
 // tolerance the quaternion is refused while the matrix would pass.
 TEST(vctMatrixRotation3, CheckedConversionsRejectTheirInputAndKeepTheRotation)

@@ -1,0 +1,589 @@
+// Cost of calls from one process to another on 127.0.0.1, next to their baseline:
+// - a remote queued write of a five-joint prmPositionJointSet: function, command proxy, Ice,
+//   function proxy, the provider's mailbox, answered "queued";
+// - a remote read of a prmPositionJointGet, a round trip;
+// - the baseline: a raw two-way Ice call between the same two processes, carrying the bytes the
+//   remote write carries (the command's id, the argument's serialized text, the blocking flag)
+//   and returning one byte.
+// This program is the user process ("UserProc"); it starts the global manager's host on a port
+// chosen at run time (through itself, with --exec) and two far ends, both this program again: the
+// provider process ("ProvProc", with --provider) and the raw Ice server (with --raw-ice-server). Every process
+// reads the properties files of a share folder of the run's own (the build tree's files, with the
+// chosen port in config.GCM), so the raw calls run with the interface connections' settings.
+// Every wait is bounded, every child is stopped at the end, and a child whose parent dies ends
+// with it.
+#include <mtsFunctionRead.h>
+#include <mtsFunctionWrite.h>
+#include <mtsInterfaceProvided.h>
+#include <mtsInterfaceRequired.h>
+#include <mtsManagerGlobal.h>
+#include <mtsManagerLocal.h>
+#include <mtsProxyBaseSupport.h>
+#include <mtsProxySerializer.h>
+#include <mtsTaskFromSignal.h>
+#include <mtsTestChildProcess.h>
+
+#include <prmPositionJointGet.h>
+#include <prmPositionJointSet.h>
+
+#include <benchRatioReporter.h>
+
+#include <benchmark/benchmark.h>
+
+#include <Ice/Ice.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const char * const RawServerOption = "--raw-ice-server";
+const char * const RawServerReady = "raw ice server: listening on port ";
+const char * const ProviderOption = "--provider";
+const char * const ExecOption = "--exec";
+const char * const ProviderReady = "provider: ready";
+const char * const RawOperation = "ExecuteCommandWriteSerialized";
+const char * const GCMReady = "orvexGCM: listening on";
+// bound of every wait on a child, in seconds
+const double StartBound = 20.0;
+const double StopBound = 10.0;
+const size_t NumberOfJoints = 5;
+const unsigned int QueueSize = 4096;
+
+// The properties of the interface connections' endpoints on one side ("config.client" or
+// "config.server"), found as the framework finds them.
+Ice::CommunicatorPtr MakeCommunicator(const char * propertyFile)
+{
+    Ice::InitializationData initialization;
+    initialization.properties = Ice::createProperties();
+    const std::string path = mtsProxyBaseSupport::FindPropertyFile(propertyFile);
+    if (path.empty()) {
+        throw std::runtime_error(std::string("properties file \"") + propertyFile + "\" not found");
+    }
+    initialization.properties->load(path);
+    return Ice::initialize(initialization);
+}
+
+// The far end of the baseline: decodes the in-parameters of a queued write (id, text, blocking
+// flag) as a generated dispatch would, and answers one byte, "queued".
+class rawWriteServant: public Ice::Blobject
+{
+public:
+    bool ice_invoke(const std::vector<Ice::Byte> & inParameters, std::vector<Ice::Byte> & outParameters,
+                    const Ice::Current & current) override {
+        if (current.operation != RawOperation) {
+            throw Ice::OperationNotExistException(__FILE__, __LINE__, current.id, current.facet, current.operation);
+        }
+        const Ice::CommunicatorPtr communicator = current.adapter->getCommunicator();
+        Ice::InputStream in(communicator, current.encoding, inParameters);
+        Ice::Long commandID;
+        std::string argument;
+        bool blocking;
+        in.startEncapsulation();
+        in.read(commandID);
+        in.read(argument);
+        in.read(blocking);
+        in.endEncapsulation();
+        Ice::OutputStream out(communicator, current.encoding);
+        out.startEncapsulation();
+        out.write(static_cast<Ice::Byte>(2));
+        out.endEncapsulation();
+        out.finished(outParameters);
+        return true;
+    }
+};
+
+// the parent's process id, which it leaves in its children's environment
+const char * const ParentVariable = "ORVEX_CROSS_PROCESS_BENCH_PARENT";
+
+// A child is sent SIGTERM when its parent goes; false when its parent has gone already.
+bool EndWithParent(void)
+{
+    const char * parent = std::getenv(ParentVariable);
+    return (prctl(PR_SET_PDEATHSIG, SIGTERM) == 0) && parent && (std::to_string(getppid()) == parent);
+}
+
+// A child of this program's own runs until SIGTERM or SIGINT (blocked here, awaited with
+// WaitToStop), or until its parent goes; false when its parent has gone already.
+bool BecomeChild(sigset_t & stopping)
+{
+    sigemptyset(&stopping);
+    sigaddset(&stopping, SIGTERM);
+    sigaddset(&stopping, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
+    return EndWithParent();
+}
+
+// Another program started as a child: the parent-death signal outlives the exec.
+int ExecAsChild(char ** argv)
+{
+    if (!EndWithParent()) {
+        return 1;
+    }
+    execv(argv[0], argv);
+    std::fprintf(stderr, "cannot run %s\n", argv[0]);
+    return 127;
+}
+
+void WaitToStop(const sigset_t & stopping)
+{
+    int received;
+    sigwait(&stopping, &received);
+}
+
+// The raw server: serves the baseline on a port the system picks and prints it.
+int RunRawServer(void)
+{
+    sigset_t stopping;
+    if (!BecomeChild(stopping)) {
+        return 1;
+    }
+    try {
+        Ice::CommunicatorHolder communicator(MakeCommunicator("config.server"));
+        Ice::ObjectAdapterPtr adapter =
+            communicator->createObjectAdapterWithEndpoints("RawBaseline", "tcp -h 127.0.0.1 -p 0");
+        adapter->add(new rawWriteServant, Ice::stringToIdentity("RawBaseline"));
+        adapter->activate();
+        const Ice::IPEndpointInfoPtr endpoint =
+            Ice::IPEndpointInfoPtr::dynamicCast(adapter->getEndpoints().front()->getInfo());
+        std::printf("%s%d\n", RawServerReady, endpoint ? endpoint->port : 0);
+        std::fflush(stdout);
+        WaitToStop(stopping);
+    } catch (const std::exception & exception) {
+        std::fprintf(stderr, "raw ice server: %s\n", exception.what());
+        return 1;
+    }
+    return 0;
+}
+
+// The text a remote queued write of a five-joint position carries once the link has described its
+// class: the serializer's second text of the object (the first one also holds the class record).
+std::string SerializedPositionJointSet(void)
+{
+    prmPositionJointSet position(5);
+    prmPositionJointSet::VectorType goal(5);
+    for (size_t joint = 0; joint < 5; ++joint) {
+        goal[joint] = 0.1 * static_cast<double>(joint + 1);
+    }
+    position.SetGoal(goal);
+    mtsProxySerializer serializer;
+    std::string text;
+    if (!serializer.Serialize(position, text) || !serializer.Serialize(position, text)) {
+        text.clear();
+    }
+    return text;
+}
+
+// The provider process's task: a queued write that keeps the goal, and a read of the position,
+// woken by its mailboxes.
+class benchPositionProvider: public mtsTaskFromSignal
+{
+public:
+    benchPositionProvider(void):
+        mtsTaskFromSignal("Provider"),
+        Goal(NumberOfJoints),
+        Position(NumberOfJoints)
+    {
+        mtsInterfaceProvided * provided = AddInterfaceProvided("Prov");
+        if (provided) {
+            // room for the calls of a while in which a busy machine keeps the task from running
+            provided->SetMailBoxAndArgumentQueuesSize(QueueSize);
+            provided->AddCommandWrite(&benchPositionProvider::SetPosition, this, "SetPosition",
+                                      prmPositionJointSet(NumberOfJoints));
+            provided->AddCommandRead(&benchPositionProvider::GetPosition, this, "GetPosition",
+                                     prmPositionJointGet(NumberOfJoints));
+        }
+    }
+    void Run(void) override {
+        ProcessQueuedCommands();
+    }
+    void SetPosition(const prmPositionJointSet & goal) {
+        Goal = goal;
+    }
+    // Position is set once, before the task starts: reads from the network threads share it
+    void GetPosition(prmPositionJointGet & position) const {
+        position = Position;
+    }
+
+private:
+    prmPositionJointSet Goal;
+    prmPositionJointGet Position;
+};
+
+int RunProvider(void)
+{
+    sigset_t stopping;
+    if (!BecomeChild(stopping)) {
+        return 1;
+    }
+    try {
+        mtsManagerLocal * manager = mtsManagerLocal::GetInstance("127.0.0.1", "ProvProc", "127.0.0.1");
+        if (!manager->AddComponent(new benchPositionProvider)) {
+            std::fprintf(stderr, "provider: the task was refused\n");
+            return 1;
+        }
+        manager->CreateAll();
+        manager->WaitForStateAll(mtsComponentState::READY, StartBound);
+        manager->StartAll();
+        if (!manager->WaitForStateAll(mtsComponentState::ACTIVE, StartBound)) {
+            std::fprintf(stderr, "provider: the task did not start\n");
+            return 1;
+        }
+        std::printf("%s\n", ProviderReady);
+        std::fflush(stdout);
+        WaitToStop(stopping);
+        manager->KillAll();
+        manager->WaitForStateAll(mtsComponentState::FINISHED, StopBound);
+        manager->Cleanup();
+    } catch (const std::exception & exception) {
+        std::fprintf(stderr, "provider: %s\n", exception.what());
+        return 1;
+    }
+    return 0;
+}
+
+// The user process's component (this program's): the functions of the provider's commands.
+class benchPositionUser: public mtsComponent
+{
+public:
+    benchPositionUser(void):
+        mtsComponent("User")
+    {
+        mtsInterfaceRequired * required = AddInterfaceRequired("Req");
+        if (required) {
+            required->AddFunction("SetPosition", SetPosition);
+            required->AddFunction("GetPosition", GetPosition);
+        }
+    }
+    mtsFunctionWrite SetPosition;
+    mtsFunctionRead GetPosition;
+};
+
+// a port of 127.0.0.1 that nobody listens on now, chosen by the system
+unsigned short FreePort(void)
+{
+    const int socketHandle = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    unsigned short port = 0;
+    if ((bind(socketHandle, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0)
+        && (getsockname(socketHandle, reinterpret_cast<sockaddr *>(&address), &length) == 0)) {
+        port = ntohs(address.sin_port);
+    }
+    close(socketHandle);
+    return port;
+}
+
+// The processes of the measurements, started once for every benchmark, in a folder of their own
+// (their standard error goes there, and it holds the run's share folder), and stopped at the end,
+// the user side's link first.
+class benchProcesses
+{
+public:
+    explicit benchProcesses(const std::string & program):
+        Program(program)
+    {}
+    ~benchProcesses() {
+        Stop();
+    }
+
+    // The connection is taken down first (its proxies and their links go, within a bound), then
+    // the far ends and the global manager's host stop, and the run's folder goes. This process's
+    // manager is left as it is, for the process to end right after: its clean-up would delete
+    // the manager components while events from the network may still reach their handlers.
+    void Stop(void) {
+        if (Manager && RemoteReady && Manager->Disconnect("UserProc", "User", "Req", "ProvProc", "Provider", "Prov")) {
+            const std::string proxy = mtsManagerGlobal::GetComponentProxyName("ProvProc", "Provider");
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(StopBound);
+            while (Manager->GetComponent(proxy) && (std::chrono::steady_clock::now() < deadline)) {
+                usleep(10000);
+            }
+        }
+        RemoteReady = false;
+        for (mtsTestChildProcess * child : {&Provider, &RawServer, &GCM}) {
+            child->Signal(SIGTERM);
+            if (child->WaitForExit(StopBound) == "running") {
+                child->Signal(SIGKILL);
+                child->WaitForExit(StopBound);
+            }
+        }
+        if (!Folder.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(Folder, ignored);
+            Folder.clear();
+        }
+    }
+
+    // The share folder and the raw server; false, with the reason in Error, when either fails.
+    bool StartBaseline(void) {
+        char folder[] = "/tmp/crossProcessBench.XXXXXX";
+        if (!mkdtemp(folder)) {
+            Error = "no folder for the child processes";
+            return false;
+        }
+        Folder = folder;
+        if (!MakeShareFolder()) {
+            return false;
+        }
+        std::string ready;
+        if (!StartChild(RawServer, "raw-ice-server", Program, {RawServerOption}, RawServerReady, ready)) {
+            return false;
+        }
+        RawServerPort = ready.substr(ready.find(RawServerReady) + std::strlen(RawServerReady));
+        return true;
+    }
+
+    // The global manager's host, the provider process, this process's manager and component, and
+    // the connection; false, with the reason in Error, at the first step that fails.
+    bool StartRemote(void) {
+        std::string ready;
+        if (!StartChild(GCM, "orvexGCM", Program, {ExecOption, ORVEX_GCM_PROGRAM, "--port", GCMPort}, GCMReady, ready)
+            || !StartChild(Provider, "provider", Program, {ProviderOption}, ProviderReady, ready)) {
+            return false;
+        }
+        try {
+            Manager = mtsManagerLocal::GetInstance("127.0.0.1", "UserProc", "127.0.0.1");
+        } catch (const std::exception & exception) {
+            Error = exception.what();
+            return false;
+        }
+        User = new benchPositionUser;
+        if (!Manager->AddComponent(User)) {
+            Error = "the user component was refused";
+            return false;
+        }
+        if (!Manager->Connect("UserProc", "User", "Req", "ProvProc", "Provider", "Prov", 5)) {
+            Error = "the connection to the provider process failed";
+            return false;
+        }
+        Manager->CreateAll();
+        Manager->StartAll();
+        return true;
+    }
+
+    std::string Program;
+    std::string Folder;
+    std::string Error;
+    std::string RawServerPort;
+    bool BaselineReady = false;
+    bool RemoteReady = false;
+    mtsManagerLocal * Manager = nullptr;
+    benchPositionUser * User = nullptr;
+
+private:
+    // the build tree's properties files, with the chosen port in config.GCM, as ORVEX_ROOT
+    bool MakeShareFolder(void) {
+        setenv("ORVEX_ROOT", ORVEX_BENCH_BUILD_ROOT, 1);
+        const std::filesystem::path found = mtsProxyBaseSupport::FindPropertyFile("config.GCM");
+        if (found.empty()) {
+            Error = "the build tree's properties files were not found";
+            return false;
+        }
+        const std::filesystem::path share =
+            Folder / std::filesystem::relative(found.parent_path(), ORVEX_BENCH_BUILD_ROOT);
+        std::error_code error;
+        std::filesystem::create_directories(share, error);
+        std::filesystem::copy(found.parent_path(), share,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, error);
+        GCMPort = std::to_string(FreePort());
+        std::ofstream(share / "config.GCM", std::ios::app) << "\nGCM.Port=" << GCMPort << "\n";
+        if (error || (GCMPort == "0")) {
+            Error = "the run's share folder could not be made";
+            return false;
+        }
+        setenv("ORVEX_ROOT", Folder.c_str(), 1);
+        return true;
+    }
+
+    bool StartChild(mtsTestChildProcess & child, const std::string & name, const std::string & program,
+                    const std::vector<std::string> & arguments, const char * readyText, std::string & ready) {
+        // each child in a folder of its own, where its standard error and its log file go
+        const std::string folder = Folder + "/" + name;
+        std::error_code ignored;
+        std::filesystem::create_directory(folder, ignored);
+        if (!child.Start(program, arguments, folder) || !child.WaitForLine(readyText, StartBound, &ready)) {
+            Error = name + " did not start: " + child.ErrorText();
+            return false;
+        }
+        return true;
+    }
+
+    std::string GCMPort;
+    mtsTestChildProcess GCM;
+    mtsTestChildProcess Provider;
+    mtsTestChildProcess RawServer;
+};
+
+benchProcesses * Processes = nullptr;
+
+void RawIceCall(benchmark::State & state)
+{
+    if (!Processes->BaselineReady) {
+        state.SkipWithError(Processes->Error.c_str());
+        return;
+    }
+    const std::string argument = SerializedPositionJointSet();
+    if (argument.empty()) {
+        state.SkipWithError("the position could not be serialized");
+        return;
+    }
+    try {
+        Ice::CommunicatorHolder communicator(MakeCommunicator("config.client"));
+        const Ice::ObjectPrx server = communicator->stringToProxy("RawBaseline:tcp -h 127.0.0.1 -p "
+                                                                   + Processes->RawServerPort);
+        const Ice::Long commandID = 1;
+        const bool blocking = false;
+        std::vector<Ice::Byte> inParameters;
+        std::vector<Ice::Byte> outParameters;
+        // marshalled per call, as a generated proxy does; the first call, untimed, makes the link
+        const auto call = [&](void) {
+            Ice::OutputStream out(communicator.communicator());
+            out.startEncapsulation();
+            out.write(commandID);
+            out.write(argument);
+            out.write(blocking);
+            out.endEncapsulation();
+            out.finished(inParameters);
+            return server->ice_invoke(RawOperation, Ice::Normal, inParameters, outParameters)
+                   && (outParameters.size() == 7);
+        };
+        if (!call()) {
+            state.SkipWithError("the raw call failed");
+            return;
+        }
+        for (auto _ : state) {
+            if (!call()) {
+                state.SkipWithError("the raw call failed");
+                break;
+            }
+        }
+        state.counters["bytes"] = static_cast<double>(argument.size());
+    } catch (const std::exception & exception) {
+        state.SkipWithError(exception.what());
+    }
+}
+
+// A remote call per iteration, each answering what it must: "queued" for the write, "succeeded"
+// for the read.
+template <class _call>
+void RemoteCall(benchmark::State & state, mtsExecutionResult::Enum expected, _call call)
+{
+    if (!Processes->RemoteReady) {
+        state.SkipWithError(Processes->Error.c_str());
+        return;
+    }
+    // the first call, untimed, makes the links
+    mtsExecutionResult result = call();
+    for (auto _ : state) {
+        if (result != expected) {
+            break;
+        }
+        result = call();
+    }
+    if (result != expected) {
+        state.SkipWithError(("the remote call answered \"" + mtsExecutionResult::ToString(result) + "\"").c_str());
+    }
+}
+
+void RemoteQueuedWrite(benchmark::State & state)
+{
+    prmPositionJointSet position(NumberOfJoints);
+    RemoteCall(state, mtsExecutionResult::RESULT_QUEUED, [&](void) {
+        return Processes->User->SetPosition(position);
+    });
+}
+
+void RemoteRead(benchmark::State & state)
+{
+    prmPositionJointGet position(NumberOfJoints);
+    RemoteCall(state, mtsExecutionResult::RESULT_SUCCEEDED, [&](void) {
+        return Processes->User->GetPosition(position);
+    });
+}
+
+// Each is repeated and its least time compared (wall time: the caller waits for the far end).
+const int Repetitions = 10;
+BENCHMARK(RawIceCall)->UseRealTime()->Repetitions(Repetitions)->ComputeStatistics("min", benchRatioReporter::Least)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(RemoteQueuedWrite)->UseRealTime()->Repetitions(Repetitions)
+    ->ComputeStatistics("min", benchRatioReporter::Least)->ReportAggregatesOnly(true);
+BENCHMARK(RemoteRead)->UseRealTime()->Repetitions(Repetitions)->ComputeStatistics("min", benchRatioReporter::Least)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char ** argv)
+{
+    if ((argc == 2) && (std::strcmp(argv[1], RawServerOption) == 0)) {
+        return RunRawServer();
+    }
+    if ((argc == 2) && (std::strcmp(argv[1], ProviderOption) == 0)) {
+        return RunProvider();
+    }
+    if ((argc > 2) && (std::strcmp(argv[1], ExecOption) == 0)) {
+        return ExecAsChild(argv + 2);
+    }
+    // The repetitions of the three benchmarks are interleaved (unless the command line says
+    // otherwise), so that a change of the machine's load reaches each of them alike.
+    std::vector<char *> arguments(argv, argv + argc);
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    const bool chosen = std::any_of(arguments.begin(), arguments.end(), [](const char * argument) {
+        return std::strncmp(argument, "--benchmark_enable_random_interleaving", 38) == 0;
+    });
+    if (!chosen) {
+        arguments.insert(arguments.begin() + 1, interleaving);
+    }
+    argc = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    argv = arguments.data();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    // the children are started in folders of their own: this program by its full path
+    char program[4096];
+    const ssize_t length = readlink("/proc/self/exe", program, sizeof(program) - 1);
+    if (length <= 0) {
+        std::cerr << "crossProcessBench: cannot find its own program" << std::endl;
+        return 1;
+    }
+    program[length] = '\0';
+    setenv(ParentVariable, std::to_string(getpid()).c_str(), 1);
+    benchProcesses processes(program);
+    Processes = &processes;
+    processes.BaselineReady = processes.StartBaseline();
+    processes.RemoteReady = processes.BaselineReady && processes.StartRemote();
+    if (!processes.RemoteReady) {
+        std::cerr << "crossProcessBench: " << processes.Error << std::endl;
+    }
+    benchRatioReporter reporter({
+        {"remote queued write / raw Ice call", "RemoteQueuedWrite", "RawIceCall", 1.3, ""},
+        {"remote read / raw Ice call", "RemoteRead", "RawIceCall", 0.0, ""},
+    });
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    processes.Stop();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // see benchProcesses::Stop: the process ends without the manager's clean-up
+    std::_Exit(0);
+}

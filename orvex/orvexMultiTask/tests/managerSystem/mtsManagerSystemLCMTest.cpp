@@ -148,8 +148,10 @@ TEST_F(mtsManagerSystemLCM, AComponentDisconnectsTwoOthers)
               User->Services->ServiceComponentManagement.Disconnect(ClientToServer).GetResult());
     // torn down: gone from the registry, the client's functions unbound, the components told
     EXPECT_TRUE(osaTestWaitFor([&] { return !Lists(Connections(*User), "SystemClient", "SystemServer"); }, 10.0));
-    EXPECT_TRUE(osaTestWaitFor([&] { return UserClient->Reset().GetResult() == mtsExecutionResult::RESULT_NOT_BOUND; },
-                               10.0));
+    // The function is watched, not called, until it is unbound: a call from this thread (not the
+    // client's, which the detach suspends) could still reach the end-user interface being deleted.
+    EXPECT_TRUE(osaTestWaitFor([&] { return !UserClient->Reset.IsValid(); }, 10.0));
+    EXPECT_EQ(mtsExecutionResult::RESULT_NOT_BOUND, UserClient->Reset().GetResult());
     EXPECT_TRUE(User->WaitFor("RemoveConnectionEvent SystemClient"));
 }
 

@@ -33,10 +33,12 @@ namespace {
                 EndSetUp.set_value();
             }
         }
+        // ends it and joins its thread, which still runs the end of its clean-up once FINISHED is
+        // announced: only then may the component be destroyed
         void End(void) {
             LetSetUpEnd();
             Kill();
-            EXPECT_TRUE(WaitForState(mtsComponentState::FINISHED, 5.0));
+            EXPECT_TRUE(WaitToTerminate(5.0));
         }
         std::atomic<int> Cycles{0};
 

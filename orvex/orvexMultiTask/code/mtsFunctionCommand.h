@@ -9,11 +9,18 @@
 
 #include <cmnLogger.h>
 
+#include <atomic>
 #include <ostream>
 #include <type_traits>
 
 // _commandType is the command kind the function calls. Binding replaces any earlier command;
 // the kinds that warn about it give the warning text. Detaching leaves the thread signal.
+// A function may be called from one thread while another binds or detaches it (a manager
+// component detaches the functions of a component whose user thread keeps calling): the command
+// pointer is published with release and read once per call with acquire, so a caller sees either
+// no command or a whole one, never a pointer read twice across a detach. The command itself
+// outlives the binding (its provided interface owns it). On common processors the acquire load is a
+// plain load, so calls cost what they did.
 template <class _commandType>
 class mtsFunctionCommand: public mtsFunctionBase
 {
@@ -22,32 +29,27 @@ public:
 
     // true when the command is not null
     bool Bind(CommandType * command) {
-        if (Command && RebindWarning) {
+        if (Command.exchange(command, std::memory_order_acq_rel) && RebindWarning) {
             CMN_LOG_INIT_WARNING << RebindWarning << static_cast<const void *>(this) << std::endl;
         }
-        Command = command;
-        return Command != nullptr;
+        return command != nullptr;
     }
 
     bool Detach(void) override {
-        if (!IsValid()) {
-            return false;
-        }
-        Command = nullptr;
-        return true;
+        return Command.exchange(nullptr, std::memory_order_acq_rel) != nullptr;
     }
     bool IsValid(void) const override {
-        return Command != nullptr;
+        return GetCommand() != nullptr;
     }
     CommandType * GetCommand(void) const {
-        return Command;
+        return Command.load(std::memory_order_acquire);
     }
 
     // "<class> for <command's text>", or "<class> not initialized"
     void ToStream(std::ostream & outputStream) const override {
         outputStream << ClassName;
-        if (Command) {
-            outputStream << " for " << *Command;
+        if (CommandType * const command = GetCommand()) {
+            outputStream << " for " << *command;
         } else {
             outputStream << " not initialized";
         }
@@ -62,21 +64,22 @@ protected:
         RebindWarning(rebindWarning)
     {}
 
-    // The blocking form of void and write calls; call runs the command with a blocking type.
+    // The blocking form of void and write calls; call(command, blocking) runs the bound command.
     // Without a signal to wait on, the call is queued without blocking (see mtsFunctionBase).
     template <class _call>
     mtsExecutionResult ExecuteBlockingWith(_call call) {
-        if (!Command) {
+        CommandType * const command = GetCommand();
+        if (!command) {
             return mtsExecutionResult::RESULT_NOT_BOUND;
         }
         if (!ThreadSignal && !IsProxy) {
-            const mtsExecutionResult result = call(MTS_NOT_BLOCKING_CALL);
+            const mtsExecutionResult result = call(*command, MTS_NOT_BLOCKING_CALL);
             if (result == mtsExecutionResult::RESULT_QUEUED) {
                 NoThreadSignal();
             }
             return result;
         }
-        return WaitForQueuedCall(Command, call(MTS_BLOCKING_CALL));
+        return WaitForQueuedCall(command, call(*command, MTS_BLOCKING_CALL));
     }
 
     // Hands call the value as a generic object: a generic object as it is, a plain value behind a
@@ -94,9 +97,8 @@ protected:
         }
     }
 
-    CommandType * Command;
-
 private:
+    std::atomic<CommandType *> Command;
     const char * const ClassName;
     const char * const RebindWarning;
 };

@@ -8,10 +8,12 @@ mtsFunctionRead::~mtsFunctionRead() = default;
 
 mtsExecutionResult mtsFunctionRead::Execute(mtsGenericObject & result)
 {
-    return Command ? Command->Execute(result) : mtsExecutionResult::RESULT_NOT_BOUND;
+    CommandType * const command = GetCommand();
+    return command ? command->Execute(result) : mtsExecutionResult::RESULT_NOT_BOUND;
 }
 
 const mtsGenericObject * mtsFunctionRead::GetArgumentPrototype(void) const
 {
-    return Command ? Command->GetArgumentPrototype() : nullptr;
+    CommandType * const command = GetCommand();
+    return command ? command->GetArgumentPrototype() : nullptr;
 }

@@ -8,7 +8,7 @@ mtsFunctionVoid::~mtsFunctionVoid() = default;
 
 mtsExecutionResult mtsFunctionVoid::ExecuteBlocking(void)
 {
-    return ExecuteBlockingWith([this](mtsBlockingType blocking) {
-        return Command->Execute(blocking);
+    return ExecuteBlockingWith([this](CommandType & command, mtsBlockingType blocking) {
+        return command.Execute(blocking);
     });
 }

@@ -12,7 +12,8 @@ public:
 
     // without waiting; RESULT_NOT_BOUND when unbound
     mtsExecutionResult Execute(void) {
-        return Command ? Command->Execute(MTS_NOT_BLOCKING_CALL) : mtsExecutionResult::RESULT_NOT_BOUND;
+        CommandType * const command = GetCommand();
+        return command ? command->Execute(MTS_NOT_BLOCKING_CALL) : mtsExecutionResult::RESULT_NOT_BOUND;
     }
     mtsExecutionResult operator()(void) {
         return Execute();

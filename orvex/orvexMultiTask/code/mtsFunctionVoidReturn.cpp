@@ -9,13 +9,15 @@ mtsFunctionVoidReturn::~mtsFunctionVoidReturn() = default;
 
 mtsExecutionResult mtsFunctionVoidReturn::Execute(mtsGenericObject & result)
 {
-    if (!Command) {
+    CommandType * const command = GetCommand();
+    if (!command) {
         return mtsExecutionResult::RESULT_NOT_BOUND;
     }
-    return WaitForQueuedCall(Command, Command->Execute(result), &result);
+    return WaitForQueuedCall(command, command->Execute(result), &result);
 }
 
 const mtsGenericObject * mtsFunctionVoidReturn::GetResultPrototype(void) const
 {
-    return Command ? Command->GetResultPrototype() : nullptr;
+    CommandType * const command = GetCommand();
+    return command ? command->GetResultPrototype() : nullptr;
 }

@@ -8,12 +8,13 @@ mtsFunctionWrite::~mtsFunctionWrite() = default;
 
 mtsExecutionResult mtsFunctionWrite::ExecuteBlocking(const mtsGenericObject & argument)
 {
-    return ExecuteBlockingWith([this, &argument](mtsBlockingType blocking) {
-        return Command->Execute(argument, blocking);
+    return ExecuteBlockingWith([this, &argument](CommandType & command, mtsBlockingType blocking) {
+        return command.Execute(argument, blocking);
     });
 }
 
 const mtsGenericObject * mtsFunctionWrite::GetArgumentPrototype(void) const
 {
-    return Command ? Command->GetArgumentPrototype() : nullptr;
+    CommandType * const command = GetCommand();
+    return command ? command->GetArgumentPrototype() : nullptr;
 }

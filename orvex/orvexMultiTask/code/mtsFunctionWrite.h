@@ -15,7 +15,8 @@ public:
 
     // without waiting; RESULT_NOT_BOUND when unbound
     mtsExecutionResult Execute(const mtsGenericObject & argument) {
-        return Command ? Command->Execute(argument, MTS_NOT_BLOCKING_CALL) : mtsExecutionResult::RESULT_NOT_BOUND;
+        CommandType * const command = GetCommand();
+        return command ? command->Execute(argument, MTS_NOT_BLOCKING_CALL) : mtsExecutionResult::RESULT_NOT_BOUND;
     }
     // waits until a queued call has run (mtsFunctionBase)
     mtsExecutionResult ExecuteBlocking(const mtsGenericObject & argument);

@@ -9,18 +9,21 @@ mtsFunctionWriteReturn::~mtsFunctionWriteReturn() = default;
 
 mtsExecutionResult mtsFunctionWriteReturn::Execute(const mtsGenericObject & argument, mtsGenericObject & result)
 {
-    if (!Command) {
+    CommandType * const command = GetCommand();
+    if (!command) {
         return mtsExecutionResult::RESULT_NOT_BOUND;
     }
-    return WaitForQueuedCall(Command, Command->Execute(argument, result), &result);
+    return WaitForQueuedCall(command, command->Execute(argument, result), &result);
 }
 
 const mtsGenericObject * mtsFunctionWriteReturn::GetArgumentPrototype(void) const
 {
-    return Command ? Command->GetArgumentPrototype() : nullptr;
+    CommandType * const command = GetCommand();
+    return command ? command->GetArgumentPrototype() : nullptr;
 }
 
 const mtsGenericObject * mtsFunctionWriteReturn::GetResultPrototype(void) const
 {
-    return Command ? Command->GetResultPrototype() : nullptr;
+    CommandType * const command = GetCommand();
+    return command ? command->GetResultPrototype() : nullptr;
 }

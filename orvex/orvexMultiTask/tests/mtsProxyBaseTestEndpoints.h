@@ -80,9 +80,16 @@ public:
     unsigned short Port;
 };
 
-// the number of this process's threads
+// The number of this process's threads. ThreadSanitizer adds a thread of its own when the process
+// first creates one: a thread is made and joined before the first count, so that a count taken
+// before the code under test starts its first thread already holds it.
 inline size_t ThreadCount(void)
 {
+    static const bool runtimeThreadsStarted = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    (void)runtimeThreadsStarted;
     size_t count = 0;
     if (DIR * folder = opendir("/proc/self/task")) {
         while (dirent * entry = readdir(folder)) {

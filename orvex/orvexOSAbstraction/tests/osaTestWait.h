@@ -5,11 +5,28 @@
 #include <thread>
 #include <time.h>
 
-// polls the condition until it holds or the bound has passed; answers the last value
+// How much longer the bound of a wait is in this build. ThreadSanitizer slows threads that share
+// memory several times over; a bound says "soon", not how soon, so it stretches with the build
+// while what is waited for stays the same.
+#if defined(__SANITIZE_THREAD__)
+constexpr double osaTestWaitScale = 3.0;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr double osaTestWaitScale = 3.0;
+#else
+constexpr double osaTestWaitScale = 1.0;
+#endif
+#else
+constexpr double osaTestWaitScale = 1.0;
+#endif
+
+// polls the condition until it holds or the bound (scaled by osaTestWaitScale) has passed;
+// answers the last value
 template <class _predicate>
 bool osaTestWaitFor(_predicate condition, double boundInSeconds = 30.0)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(boundInSeconds);
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration<double>(boundInSeconds * osaTestWaitScale);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return condition();

@@ -107,6 +107,26 @@ inline unsigned short ClosedPort(void)
     return port.Port;
 }
 
+// whether something accepts connections at 127.0.0.1 on the port
+inline bool Listening(unsigned short port)
+{
+    const int socketHandle = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected = connect(socketHandle, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+    close(socketHandle);
+    return connected;
+}
+
+// the port ("-p <port>") of an endpoint's access text, 0 without one
+inline unsigned short PortOfEndpoint(const std::string & endpointInfo)
+{
+    const size_t mark = endpointInfo.find("-p ");
+    return (mark == std::string::npos) ? 0 : static_cast<unsigned short>(std::atoi(endpointInfo.c_str() + mark + 3));
+}
+
 // Environment variables set for the scope and restored after it.
 class ScopedEnvironment
 {

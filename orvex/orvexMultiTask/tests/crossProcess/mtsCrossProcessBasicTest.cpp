@@ -6,11 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <deque>
 #include <csignal>
@@ -25,17 +20,7 @@ const double StartBound = 30.0;
 const double StepBound = 30.0;
 const double StopBound = 10.0;
 
-bool Listening(unsigned short port)
-{
-    const int socketHandle = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool connected = connect(socketHandle, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
-    close(socketHandle);
-    return connected;
-}
+using mtsProxyBaseTest::Listening;
 
 // The host and a provider running; the user is started by each test with its steps.
 class mtsCrossProcessBasic: public ::testing::Test

@@ -5,10 +5,12 @@
 
 #include <cmnClassRegister.h>
 #include <cmnLogger.h>
+#include <mtsManagerLocal.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -57,6 +59,19 @@ inline void LogClassesFully(const std::string & classNames)
     std::string name;
     while (std::getline(names, name, ',')) {
         cmnClassRegister::SetLogMask(name, CMN_LOG_ALLOW_ALL);
+    }
+}
+
+// Joins the global manager at --gcm as process --process (after --log-classes took effect); null,
+// with the reason on standard error, when that fails.
+inline mtsManagerLocal * Join(std::map<std::string, std::string> & options)
+{
+    LogClassesFully(options["log-classes"]);
+    try {
+        return mtsManagerLocal::GetInstance(options["gcm"], options["process"], "127.0.0.1");
+    } catch (const std::exception & exception) {
+        std::fprintf(stderr, "failed to join the global manager: %s\n", exception.what());
+        return nullptr;
     }
 }
 

@@ -21,7 +21,6 @@
 
 #include <osaSleep.h>
 
-#include <exception>
 #include <sstream>
 
 namespace {
@@ -97,12 +96,8 @@ int main(int argc, char * argv[])
     if (!mtsCrossProcess::ParseOptions(argc, argv, options)) {
         return 2;
     }
-    mtsCrossProcess::LogClassesFully(options["log-classes"]);
-    mtsManagerLocal * manager = nullptr;
-    try {
-        manager = mtsManagerLocal::GetInstance(options["gcm"], options["process"], "127.0.0.1");
-    } catch (const std::exception & exception) {
-        std::fprintf(stderr, "failed to join the global manager: %s\n", exception.what());
+    mtsManagerLocal * manager = mtsCrossProcess::Join(options);
+    if (!manager) {
         return 1;
     }
     mtsCrossProcessProviderTask provider(options["component"], std::stod(options["period"]), options["interface"],

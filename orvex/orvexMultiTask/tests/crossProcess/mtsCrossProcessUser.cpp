@@ -39,7 +39,6 @@
 #include <osaSleep.h>
 
 #include <chrono>
-#include <exception>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -167,12 +166,8 @@ int main(int argc, char * argv[])
     if (!mtsCrossProcess::ParseOptions(argc, argv, options) || !ParseSteps(options["steps"], steps)) {
         return 2;
     }
-    mtsCrossProcess::LogClassesFully(options["log-classes"]);
-    mtsManagerLocal * manager = nullptr;
-    try {
-        manager = mtsManagerLocal::GetInstance(options["gcm"], options["process"], "127.0.0.1");
-    } catch (const std::exception & exception) {
-        std::fprintf(stderr, "failed to join the global manager: %s\n", exception.what());
+    mtsManagerLocal * manager = mtsCrossProcess::Join(options);
+    if (!manager) {
         return 1;
     }
     std::vector<std::unique_ptr<mtsCrossProcessUserComponent> > users;

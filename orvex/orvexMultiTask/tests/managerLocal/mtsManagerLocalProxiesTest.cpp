@@ -16,13 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <functional>
-#include <regex>
 
 namespace {
     mtsManagerGlobal * GlobalManager(void) {
@@ -37,23 +31,7 @@ namespace {
         return description;
     }
 
-    // the port of an endpoint's access text, 0 without one
-    unsigned short PortOf(const std::string & endpointInfo) {
-        std::smatch match;
-        return std::regex_search(endpointInfo, match, std::regex("-p ([0-9]+)"))
-            ? static_cast<unsigned short>(std::stoi(match[1])) : 0;
-    }
-
-    bool Listening(unsigned short port) {
-        const int socketHandle = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        const bool connected = connect(socketHandle, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
-        close(socketHandle);
-        return connected;
-    }
+    using mtsProxyBaseTest::Listening;
 
     // A component proxy made by the manager, with its link to the manager component client made.
     mtsComponentProxy * MadeProxy(const std::string & name) {
@@ -65,6 +43,22 @@ namespace {
             mtsManagerComponentBase::GetNameOfInterfaceComponentRequiredFor(name));
         osaTestWaitFor([link] { return link && link->GetConnectedInterface(); }, 5.0);
         return dynamic_cast<mtsComponentProxy *>(manager->GetComponent(name));
+    }
+
+    // A made component proxy with the per-connection provided-interface proxy of that id served
+    // on the network; the server's port is answered.
+    mtsComponentProxy * ServedProxy(const std::string & name, unsigned int connectionID, unsigned short & port) {
+        mtsComponentProxy * proxy = MadeProxy(name);
+        const std::string interfaceName = mtsComponentProxy::GetNameOfInterfaceForConnection("Prov", connectionID);
+        std::string endpoint, communicator;
+        if (!proxy || !mtsManagerLocal::GetInstance()->CreateInterfaceProvidedProxy(name, ProvidedDescription(interfaceName), "")
+            || !proxy->CreateInterfaceProxyServer(interfaceName, mtsDescriptionConnection("Remote", "User", "Req", "LCM",
+                                                                                          "Server", "Prov", connectionID),
+                                                  endpoint, communicator)) {
+            return nullptr;
+        }
+        port = mtsProxyBaseTest::PortOfEndpoint(endpoint);
+        return proxy;
     }
 
     // the pause hook of the scope runs an action before the pause of that number (from 1)
@@ -183,8 +177,8 @@ TEST(mtsManagerLocalProxies, ARefusedRegistrationRemovesTheInterfaceProxy)
                         "Remote.ServerProxy:ProvForConn4")) << log.Text();
     EXPECT_TRUE(manager->CreateInterfaceRequiredProxy("Remote.ServerProxy", required, ""));
     EXPECT_TRUE(GlobalManager()->FindInterfaceProvidedOrOutput("LCM", "Remote.ServerProxy", "ProvForConn4"));
-    EXPECT_TRUE(manager->RemoveInterfaceRequiredProxy("Remote.ServerProxy", "Req", "") == false)
-        << "a required-interface proxy without its network client stays";
+    // a required-interface proxy without its network client stays
+    EXPECT_FALSE(manager->RemoveInterfaceRequiredProxy("Remote.ServerProxy", "Req", ""));
 }
 
 // An end-user copy that stays: the removal looks again within its bound, then answers true with
@@ -217,17 +211,12 @@ TEST(mtsManagerLocalProxies, AProvidedInterfaceProxyGoesOnceItsLastEndUserLeaves
 {
     mtsProxyBaseTest::BuildTreeAsRoot root;
     mtsManagerLocal * manager = mtsManagerLocal::GetInstance();
-    mtsComponentProxy * proxy = MadeProxy("Remote.ServerProxy");
+    unsigned short port = 0;
+    mtsComponentProxy * proxy = ServedProxy("Remote.ServerProxy", 6, port);
     ASSERT_NE(proxy, nullptr);
-    ASSERT_TRUE(manager->CreateInterfaceProvidedProxy("Remote.ServerProxy", ProvidedDescription("ProvForConn6"), ""));
+    ASSERT_TRUE(Listening(port));
     mtsInterfaceProvided * provided = proxy->GetInterfaceProvided("ProvForConn6");
     mtsInterfaceProvided * copy = provided->GetEndUserInterface("Req");
-    std::string endpoint, communicator;
-    ASSERT_TRUE(proxy->CreateInterfaceProxyServer(
-        "ProvForConn6", mtsDescriptionConnection("Remote", "User", "Req", "LCM", "Server", "Prov", 6), endpoint,
-        communicator));
-    const unsigned short port = PortOf(endpoint);
-    ASSERT_TRUE(Listening(port)) << endpoint;
 
     managerLocalTestLog log;
     ActionAtPause unbind(3, [provided, copy] { provided->RemoveEndUserInterface(copy, "Req"); });
@@ -246,15 +235,9 @@ TEST(mtsManagerLocalProxies, ARemovedComponentProxyIsDeletedWithItsEndpoints)
 {
     mtsProxyBaseTest::BuildTreeAsRoot root;
     mtsManagerLocal * manager = mtsManagerLocal::GetInstance();
-    mtsComponentProxy * proxy = MadeProxy("Remote.ServerProxy");
-    ASSERT_NE(proxy, nullptr);
-    ASSERT_TRUE(manager->CreateInterfaceProvidedProxy("Remote.ServerProxy", ProvidedDescription("ProvForConn7"), ""));
-    std::string endpoint, communicator;
-    ASSERT_TRUE(proxy->CreateInterfaceProxyServer(
-        "ProvForConn7", mtsDescriptionConnection("Remote", "User", "Req", "LCM", "Server", "Prov", 7), endpoint,
-        communicator));
-    const unsigned short port = PortOf(endpoint);
-    ASSERT_TRUE(Listening(port)) << endpoint;
+    unsigned short port = 0;
+    ASSERT_NE(ServedProxy("Remote.ServerProxy", 7, port), nullptr);
+    ASSERT_TRUE(Listening(port));
 
     managerLocalTestLog log;
     EXPECT_TRUE(manager->RemoveComponentProxy("Remote.ServerProxy", ""));

@@ -8,12 +8,16 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 osaGLUTWorldWindow * osaGLUTWorldWindow::Current = nullptr;
 bool osaGLUTWorldWindow::MainLoopEnded = false;
 
 namespace {
+// Set by any thread; the main loop's idle pass leaves the loop when it finds it set.
+std::atomic<bool> MainLoopReturnRequested{false};
+
 osaMutex & SceneMutex()
 {
     static osaMutex mutex;
@@ -53,6 +57,10 @@ void ReshapeCallback(int, int)
 // Leaves the processor to the tasks between frames: at most about 33 frames a second.
 void IdleCallback()
 {
+    if (MainLoopReturnRequested.load()) {
+        glutLeaveMainLoop();
+        return;
+    }
     glutPostRedisplay();
     osaSleep(0.03);
 }
@@ -203,6 +211,11 @@ void osaGLUTWorldWindow::MainLoop()
     glutMainLoop();
     // GLUT has closed its windows and shut down.
     MainLoopEnded = true;
+}
+
+void osaGLUTWorldWindow::RequestMainLoopReturn()
+{
+    MainLoopReturnRequested = true;
 }
 
 void osaGLUTWorldWindow::Display()

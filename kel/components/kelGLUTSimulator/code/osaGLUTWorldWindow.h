@@ -88,6 +88,9 @@ public:
     // Runs the GLUT main loop in the calling thread until Escape is pressed or the window is
     // closed; GLUT is then shut down.  Returns at once, with an error line, without a window.
     static void MainLoop();
+    // Makes the main loop return, as Escape does, from any thread: at its next idle pass (at once
+    // when the loop has not started yet, as soon as it does).
+    static void RequestMainLoopReturn();
 
     // One frame: the picture in the back buffer (DrawScene), then the buffers swapped.  Both draw
     // nothing once the window is closed.

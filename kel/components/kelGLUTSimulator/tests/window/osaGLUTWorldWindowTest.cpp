@@ -11,6 +11,7 @@
 #include <X11/keysym.h>
 
 #include <array>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -288,6 +289,11 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, osaGLUTWorldWindowMainLoop,
                [](int) {
                    WayOutTaken = true;
                    kelPressKey(LoopWindow, XK_Escape);
+               }},
+        WayOut{"ReturnRequestedByAnotherThread",
+               [](int) {
+                   WayOutTaken = true;
+                   std::thread([] { osaGLUTWorldWindow::RequestMainLoopReturn(); }).join();
                }},
         WayOut{"WindowClosed",
                [](int) {

@@ -1,0 +1,98 @@
+// The demo process "TavorinDemo2": the simulated arm's window, the simulator and the operator's
+// console, connected to the controller "CONTROL" of the process "ProcessCONTROL".
+// Command line: TavorinDemo2 [global component manager address], "localhost" by default.
+#include "TestComponent.h"
+#include "demoModelsFolder.h"
+
+#include <mtsGLUTManipulator.h>
+#include <osaGLUTWorldWindow.h>
+
+#include <cmnLogger.h>
+#include <cmnUnits.h>
+#include <mtsManagerLocal.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#ifndef DEMO_MODELS_FOLDER
+#error "DEMO_MODELS_FOLDER names the project's models folder"
+#endif
+
+namespace {
+
+const char * const ProcessName = "TavorinDemo2";
+const char * const ControllerProcess = "ProcessCONTROL";
+const char * const Controller = "CONTROL";
+
+// One connection of ten attempts, logged when it fails.
+bool Connect(mtsManagerLocal & manager, const std::string & clientProcess, const std::string & clientComponent,
+             const std::string & clientInterface, const std::string & serverProcess,
+             const std::string & serverComponent, const std::string & serverInterface)
+{
+    if (manager.Connect(clientProcess, clientComponent, clientInterface, serverProcess, serverComponent,
+                        serverInterface, 10)) {
+        return true;
+    }
+    CMN_LOG_INIT_ERROR << "Failed to connect: " << clientProcess << ":" << clientComponent << ":" << clientInterface
+                       << " - " << serverProcess << ":" << serverComponent << ":" << serverInterface << std::endl;
+    return false;
+}
+
+}
+
+int main(int argc, char ** argv)
+{
+    cmnLogger::SetMask(CMN_LOG_ALLOW_ALL);
+    cmnLogger::SetMaskFunction(CMN_LOG_ALLOW_ALL);
+    cmnLogger::AddChannel(std::cout, CMN_LOG_ALLOW_ERRORS_AND_WARNINGS);
+    cmnLogger::SetMaskDefaultLog(CMN_LOG_ALLOW_ALL);
+
+    const std::string address = (argc > 1) ? argv[1] : "localhost";
+    std::cout << "Global component manager IP: " << address << std::endl;
+
+    mtsManagerLocal * manager = nullptr;
+    try {
+        manager = mtsManagerLocal::GetInstance(address, ProcessName, "");
+    } catch (...) {
+        CMN_LOG_INIT_ERROR << "Failed to initialize local component manager" << std::endl;
+        return 1;
+    }
+
+    osaGLUTWorldWindow window(argc, argv);
+
+    const std::string models = demoModelsFolder(std::getenv("ORVEX_MODELS"), DEMO_MODELS_FOLDER);
+    const std::vector<std::string> linkMeshes = {models + "l1.obj", models + "l2.obj", models + "l3.obj",
+                                                 models + "l4.obj", models + "l5_hip.obj"};
+    const vctFrameBase<vctMatrixRotation3<double> > base(vctMatrixRotation3<double>(),
+                                                         vctFixedSizeVector<double, 3>(0.0, 0.0, 0.304));
+    mtsGLUTManipulator simulator("RobotSimulator", 40.0 * cmnMillisecond, linkMeshes, base, models + "tavorindh.rob",
+                                 vctDynamicVector<double>(5, 0.0), models + "l0.obj", false);
+    manager->AddComponent(&simulator);
+
+    // Lives until the process ends: its thread may still wait for the operator's answer then.
+    TestComponent * console = new TestComponent("Tavorin");
+    console->SetQuitRequest(osaGLUTWorldWindow::RequestMainLoopReturn);
+    manager->AddComponent(console);
+
+    if (!Connect(*manager, ControllerProcess, Controller, "RobotSim", ProcessName, simulator.GetName(), "Input")
+        || !Connect(*manager, ProcessName, console->GetName(), "Robot", ControllerProcess, Controller, "prmRobot")) {
+        // Stopped and cleaned up, so that the log's last lines reach the global manager.
+        manager->KillAll();
+        manager->Cleanup();
+        return 1;
+    }
+
+    manager->CreateAll();
+    manager->WaitForStateAll(mtsComponentState::READY, 3.0 * cmnMinute);
+    manager->StartAll();
+    manager->WaitForStateAll(mtsComponentState::ACTIVE, 3.0 * cmnMinute);
+
+    // Until Escape in the window or option 0 of the console.
+    osaGLUTWorldWindow::MainLoop();
+
+    manager->KillAll();
+    manager->Cleanup();
+    return 0;
+}

@@ -8,12 +8,14 @@
 // failure to join or to register with 1.
 #include <CommandRecord.h>
 #include <RobotController.h>
+#include <demoModelsFolder.h>
 
 #include <mtsManagerLocal.h>
 
 #include <cmnLogger.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -84,7 +86,7 @@ int main(int argc, char * argv[])
 
     vctFrame4x4<double> base;
     base.Translation().Assign(0.0, 0.0, 0.304);  // the arm stands on its pedestal, as the demo draws it
-    RobotController control("CONTROL", 0.01, RobotController::ModelsFolder() + "tavorindh.rob", base,
+    RobotController control("CONTROL", 0.01, demoModelsFolder(std::getenv("ORVEX_MODELS"), DEMO_MODELS_FOLDER) + "tavorindh.rob", base,
                             record.get());
     if (!manager->AddComponent(&control)) {
         std::cerr << "ProcessCONTROL: failed to register the controller (see orvexLog.txt)" << std::endl;

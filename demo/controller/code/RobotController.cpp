@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 CMN_IMPLEMENT_SERVICES_DERIVED(RobotController, mtsTaskPeriodic)
 
@@ -129,16 +128,6 @@ RobotController::~RobotController()
 {
     // the thread ends while the model and the payloads its periods use still exist
     EndThreadBeforeDestruction();
-}
-
-std::string RobotController::ModelsFolder(void)
-{
-    const char * const variable = std::getenv("ORVEX_MODELS");
-    std::string folder = variable ? variable : ORVEX_MODELS_DIR;
-    if (folder.empty() || (folder.back() != '/')) {
-        folder += '/';
-    }
-    return folder;
 }
 
 std::size_t RobotController::JointCount(void) const

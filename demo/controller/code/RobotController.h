@@ -64,10 +64,6 @@ public:
                     const vctFrame4x4<double> & baseFrame, CommandRecord * record = nullptr);
     ~RobotController() override;
 
-    // The folder of the robot file and meshes, ending in "/": ORVEX_MODELS when set, else the
-    // project's models folder.
-    static std::string ModelsFolder(void);
-
     void Configure(const std::string & = "") override {}
     void Startup(void) override {}
     void Cleanup(void) override {}

@@ -1,6 +1,7 @@
 // The robot controller in one process: a console-like user bound to its "prmRobot", and a simulator
 // stand-in providing "RobotSim" that keeps every joint goal it is sent.
 #include <RobotController.h>
+#include <demoModelsFolder.h>
 
 #include <mtsFunctionRead.h>
 #include <mtsFunctionVoid.h>
@@ -126,7 +127,7 @@ private:
 
 std::string ModelsRobotFile(void)
 {
-    return RobotController::ModelsFolder() + "tavorindh.rob";
+    return demoModelsFolder(nullptr, DEMO_MODELS_FOLDER) + "tavorindh.rob";
 }
 
 vctFrame4x4<double> PedestalBase(void)

@@ -51,8 +51,8 @@ for name in config.GCM config.LCM config.client config.server; do
 done
 echo "GCM.Port=$port" >> "$share/config.GCM"
 export ORVEX_ROOT="$run"
-export MTHome="$top/demo/data/MTHome"
-export MTC_SCRIPT="$top/demo/data/probe.mtc"
+export MTHome="$top/demo/tracker"
+export MTC_SCRIPT="$top/demo/tracker/probe.script"
 
 pids=()
 stop_background() {

@@ -203,8 +203,8 @@ class DemoRun:
         self.environment = dict(os.environ)
         self.environment.update({
             "ORVEX_ROOT": self.folder,
-            "MTHome": os.path.join(options.top, "demo", "data", "MTHome"),
-            "MTC_SCRIPT": os.path.join(options.top, "demo", "data", "probe.mtc"),
+            "MTHome": os.path.join(options.top, "demo", "tracker"),
+            "MTC_SCRIPT": os.path.join(options.top, "demo", "tracker", "probe.script"),
         })
         self.environment.pop("DISPLAY", None)
         self.environment.pop("MTC_FAIL", None)

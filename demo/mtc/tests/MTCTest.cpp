@@ -247,3 +247,16 @@ TEST_F(MTCTest, ForcedFailureOfTheNamedCall)
     }
     EXPECT_EQ(1, Measure().Identified);
 }
+
+// The tracker home and script the demo runs with: one template, and a script the stand-in reads.
+TEST_F(MTCTest, ShippedDemoFilesAreUsable)
+{
+    mtcScopedEnvironment script("MTC_SCRIPT", MTC_DEMO_TRACKER_HOME "/probe.script");
+    ASSERT_EQ(mtcOK, Cameras_AttachAvailableCameras(MTC_DEMO_TRACKER_HOME "/CalibrationFiles")) << MTLastErrorString();
+    ASSERT_EQ(mtcOK, Markers_LoadTemplates(MTC_DEMO_TRACKER_HOME "/Markers")) << MTLastErrorString();
+    EXPECT_EQ(1, Markers_TemplatesCount());
+    ASSERT_EQ(mtcOK, Cameras_ItemGet(0, &Camera));
+    const Measurement first = Measure();
+    EXPECT_EQ(1, first.Identified);
+    EXPECT_EQ("Probe", first.Name);
+}

@@ -1,0 +1,175 @@
+// The program's command line and settings, seen from outside.
+#include <demoModelsFolder.h>
+
+#include "../mtc/tests/mtcTestHelpers.h"
+#include "mtsTestChildProcess.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Runs the program with the arguments in an empty folder, with no global manager's settings to
+// find (no ORVEX_ROOT, a PATH of system folders only); its output and exit status, bounded to 60 s.
+std::string RunProgram(const std::string & arguments, int & status)
+{
+    const std::string folder = mtcTestPath(".run");
+    std::filesystem::create_directories(folder);
+    const std::string command = "cd '" + folder + "' && env -u ORVEX_ROOT PATH=/usr/bin:/bin timeout 60 '"
+                                DEMO_PROGRAM "' " + arguments + " 2>&1 < /dev/null";
+    std::string output;
+    FILE * pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        ADD_FAILURE() << "cannot run " << command;
+        return output;
+    }
+    char buffer[4096];
+    for (std::size_t read; (read = fread(buffer, 1, sizeof(buffer), pipe)) > 0;) {
+        output.append(buffer, read);
+    }
+    const int result = pclose(pipe);
+    status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+    return output;
+}
+
+}
+
+// A port of 127.0.0.1 that was free a moment ago.
+unsigned short FreePort(void)
+{
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    unsigned short port = 0;
+    if ((bind(probe, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0)
+        && (getsockname(probe, reinterpret_cast<sockaddr *>(&address), &length) == 0)) {
+        port = ntohs(address.sin_port);
+    }
+    close(probe);
+    return port;
+}
+
+std::string ReadFile(const std::string & path)
+{
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Without a global manager at the address, the program says which address it tried, that the
+// local manager could not be made, and ends with 1 before opening any window. A second argument is
+// not the address.
+TEST(TavorinDemo2Program, NoGlobalManagerEndsWithOne)
+{
+    struct Case {
+        std::string Arguments;
+        std::string Address;
+    };
+    const std::vector<Case> cases = {{"127.0.0.1", "127.0.0.1"}, {"", "localhost"}, {"127.0.0.1 10.1.2.3", "127.0.0.1"}};
+    for (const Case & test : cases) {
+        SCOPED_TRACE(test.Arguments);
+        int status = 0;
+        const std::string output = RunProgram(test.Arguments, status);
+        EXPECT_EQ(1, status) << output;
+        EXPECT_EQ(0u, output.find("Global component manager IP: " + test.Address + "\n")) << output;
+        EXPECT_NE(std::string::npos, output.find("Failed to initialize local component manager")) << output;
+    }
+}
+
+TEST(TavorinDemo2Program, ModelsFolderEndsWithASlash)
+{
+    struct Case {
+        const char * Environment;
+        const char * BuiltIn;
+        const char * Folder;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, "/src/models/", "/src/models/"}, {nullptr, "/src/models", "/src/models/"},
+        {"", "/src/models/", "/src/models/"},      {"/elsewhere", "/src/models/", "/elsewhere/"},
+        {"/elsewhere/", "/src/models/", "/elsewhere/"}, {"relative", "/src/models/", "relative/"},
+    };
+    for (const Case & test : cases) {
+        EXPECT_EQ(test.Folder, demoModelsFolder(test.Environment, test.BuiltIn))
+            << (test.Environment ? test.Environment : "(unset)") << " " << test.BuiltIn;
+    }
+}
+
+// With a global manager and no controller, each connection to the controller is tried ten times;
+// the first one's failure is logged, and the program stops and cleans up every component before it
+// ends with 1: the log ends with the clean-up, and no crash is reported.
+TEST(TavorinDemo2Program, NoControllerStopsAndCleansUpBeforeEndingWithOne)
+{
+#ifndef DEMO_XVFB_RUN
+    GTEST_SKIP() << "xvfb-run is not installed";
+#else
+    // The Ice settings of the build tree, with the global manager's port chosen here.
+    const std::string root = mtcTestPath(".root");
+    const std::string share = root + "/share/orvex-1.0/orvexMultiTask/Ice";
+    std::filesystem::create_directories(share);
+    const unsigned short port = FreePort();
+    ASSERT_NE(0, port);
+    for (const char * name : {"config.LCM", "config.GCM", "config.client", "config.server"}) {
+        std::string text = ReadFile(std::string(DEMO_ICE_SHARE) + "/" + name);
+        if (std::string(name) == "config.GCM") {
+            text += "\nGCM.Port=" + std::to_string(port) + "\n";
+        }
+        mtcWriteFile(share + "/" + name, text);
+    }
+    mtcScopedEnvironment orvexRoot("ORVEX_ROOT", root);
+    const std::string hostFolder = mtcTestPath(".host");
+    const std::string demoFolder = mtcTestPath(".demo");
+    std::filesystem::create_directories(hostFolder);
+    std::filesystem::create_directories(demoFolder);
+
+    mtsTestChildProcess host;
+    ASSERT_TRUE(host.Start(DEMO_GCM_PROGRAM, {}, hostFolder));
+    ASSERT_TRUE(host.WaitForLine("orvexGCM: listening on", 10.0)) << host.ErrorText();
+
+    mtsTestChildProcess demo;
+    ASSERT_TRUE(demo.Start(DEMO_XVFB_RUN, {"-a", DEMO_PROGRAM, "127.0.0.1"}, demoFolder));
+    std::string output;
+    std::string line;
+    while (demo.ReadLine(line, 90.0)) {
+        output += line + "\n";
+    }
+    EXPECT_EQ("exit 1", demo.WaitForExit(10.0)) << output << demo.ErrorText();
+    EXPECT_TRUE(host.Signal(SIGTERM));
+    EXPECT_EQ("exit 0", host.WaitForExit(10.0)) << host.ErrorText();
+
+    EXPECT_EQ(0u, output.find("Global component manager IP: 127.0.0.1\n")) << output;
+    const std::string failure =
+        "Failed to connect: ProcessCONTROL:CONTROL:RobotSim - TavorinDemo2:RobotSimulator:Input";
+    const std::size_t failed = output.find(failure);
+    ASSERT_NE(std::string::npos, failed) << output;
+    std::size_t retry = 0;
+    for (int attempt = 1; attempt <= 10; ++attempt) {
+        const std::size_t next = output.rfind("Connect: Waiting for connection to be established.... Retrying "
+                                              + std::to_string(attempt) + "/10\n", failed);
+        ASSERT_NE(std::string::npos, next) << attempt << output;
+        EXPECT_LT(retry, next) << attempt;
+        retry = next;
+    }
+    EXPECT_EQ(std::string::npos, output.find("TavorinDemo2:Tavorin:Robot")) << output;
+    for (const char * crash : {"terminate", "Segmentation", "Aborted", "core dumped"}) {
+        EXPECT_EQ(std::string::npos, (output + demo.ErrorText()).find(crash)) << crash << output << demo.ErrorText();
+    }
+    // The local manager's clean-up ran after the failure: its link to the global manager is gone.
+    const std::string log = ReadFile(demoFolder + "/orvexLog.txt");
+    const std::size_t failedInLog = log.rfind(failure);
+    ASSERT_NE(std::string::npos, failedInLog) << log;
+    EXPECT_NE(std::string::npos, log.find("Proxy client clean-up success", failedInLog)) << log.substr(failedInLog);
+#endif
+}

@@ -375,3 +375,38 @@ TEST_F(RobotControllerTest, RecordLinesNameTheCommandAndItsValues)
     }
     EXPECT_EQ(Arm.Last(), last);
 }
+
+// The tool's DH parameters move the reported pose to the tool point and are read back; a tool of
+// the wrong size is refused.
+TEST_F(RobotControllerTest, ToolMovesThePoseToTheToolPoint)
+{
+    User.Startup();
+    User.MoveTo(StartPose);
+    ASSERT_TRUE(Reaches(StartPose));
+    const prmFrameType flange = User.Pose();
+
+    mtsDoubleVec tool(4);
+    tool.Assign(ToVector({0, 0, 0, 100}));  // 100 mm along the last frame's z
+    User.SetToolDH(tool);
+    ASSERT_TRUE(taskTestWaitFor([&] {
+        mtsDoubleVec read;
+        User.GetToolDH(read);
+        return ToValues(read) == Values({0, 0, 0, 100});
+    }));
+    Settle();
+    const prmFrameType tip = User.Pose();
+    for (std::size_t index = 0; index < 3; ++index) {
+        EXPECT_NEAR(flange.Translation()[index] + 100.0 * flange.Rotation().Element(index, 2), tip.Translation()[index],
+                    1e-9);
+    }
+
+    cmnLogCapture log;
+    mtsDoubleVec wrong(3);
+    wrong.Assign(ToVector({1, 2, 3}));
+    User.SetToolDH(wrong);
+    Settle();
+    mtsDoubleVec read;
+    User.GetToolDH(read);
+    EXPECT_EQ(Values({0, 0, 0, 100}), ToValues(read));
+    EXPECT_NE(std::string::npos, log.Text().find("SetToolDH: expected 4 values, got 3; command ignored"));
+}

@@ -474,11 +474,21 @@ def region_difference(before, after):
     return int(float(result.stderr.split()[0]))
 
 
-def write_script(run, lines):
-    path = os.path.join(run.folder, "probe.mtc")
+def powered_with_script(run, lines):
+    """The three processes with a marker script of these lines, the robot started up from the menu."""
+    path = os.path.join(run.folder, "probe.script")
     with open(path, "w") as stream:
         stream.write("\n".join(lines) + "\n")
-    return path
+    started(run, environment={"MTC_SCRIPT": path})
+    run.wait_menu(1, CONNECT_BOUND)
+    run.choose(4)
+
+
+def start_following(run):
+    """Option 3; answers where the console stood before it."""
+    start = len(run.console())
+    run.type("3")
+    return start
 
 
 def cartesian_goals(run):
@@ -491,12 +501,8 @@ def cartesian_goals(run):
 
 def case_following(run):
     shift = [12.5, -40.0, 820.0]
-    script = write_script(run, ["1 %g %g %g 2 -3 15" % tuple(shift)])
-    started(run, environment={"MTC_SCRIPT": script})
-    run.wait_menu(1, CONNECT_BOUND)
-    run.choose(4)
-    start = len(run.console())
-    run.type("3")
+    powered_with_script(run, ["1 %g %g %g 2 -3 15" % tuple(shift)])
+    start = start_following(run)
     run.expect("######### set goal pos:", after=start)
     wait_for(lambda: cartesian_goals(run), STEP_BOUND, "SetPositionCartesian in the record")
     console = run.console()[start:]
@@ -514,12 +520,8 @@ def case_following(run):
 
 
 def case_following_without_marker(run):
-    script = write_script(run, ["0 0 0 0 0 0 0"])
-    started(run, environment={"MTC_SCRIPT": script})
-    run.wait_menu(1, CONNECT_BOUND)
-    run.choose(4)
-    start = len(run.console())
-    run.type("3")
+    powered_with_script(run, ["0 0 0 0 0 0 0"])
+    start = start_following(run)
     run.expect("\nPlease Place Free Hand Probe in the View of Micron Tracker\n", after=start)
     wait_for(lambda: run.records("StopMove"), STEP_BOUND, "StopMove in the record")
     check(not run.records("SetPositionCartesian"), "a goal sent without a marker")
@@ -528,10 +530,7 @@ def case_following_without_marker(run):
 
 
 def case_hand_eye(run):
-    script = write_script(run, ["1 10 20 800 5 -4 30", "0 0 0 0 0 0 0"])
-    started(run, environment={"MTC_SCRIPT": script})
-    run.wait_menu(1, CONNECT_BOUND)
-    run.choose(4)
+    powered_with_script(run, ["1 10 20 800 5 -4 30", "0 0 0 0 0 0 0"])
     reply = run.choose(9)
     tgoal = printed_frame(reply, "\n Tgoal \n")
     wait_for(lambda: cartesian_goals(run), STEP_BOUND, "the hand-eye goal in the record")

@@ -384,7 +384,9 @@ def case_no_controller(run):
     check("Failed to connect: ProcessCONTROL:CONTROL:RobotSim - TavorinDemo2:RobotSimulator:Input" in console, console)
     for text in CRASH_TEXTS:
         check(text not in console, "crash text %r" % text)
-    left = [name for name in processes_of(run.folder).values() if name == "TavorinDemo2"]
+    # nothing of the demo's is left: neither the program nor the virtual X server it ran under
+    time.sleep(0.5)
+    left = [name for name in processes_of(run.folder).values() if name not in ("orvexGCM", "pane.sh", "sleep")]
     check(not left, "processes left: %s" % left)
     log = read(os.path.join(run.folder, "TavorinDemo2", "orvexLog.txt"))
     check("Proxy client clean-up success" in "\n".join(log.splitlines()[-5:]), "the log ends without the clean-up")

@@ -6,8 +6,6 @@
 #include <cmnLogger.h>
 #include <mtsInterfaceRequired.h>
 #include <osaSleep.h>
-#include <prmForceCartesianGet.h>
-#include <mtsVector.h>
 
 #include <vctAxisAngleRotation3.h>
 
@@ -17,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <limits>
 
 CMN_IMPLEMENT_SERVICES_DERIVED(TestComponent, mtsTaskPeriodic)
 

@@ -123,6 +123,11 @@ public:
     // registered).
     bool RemoveInterfaceProvidedProxy(const std::string & serverInterfaceProxyName);
 
+    // Takes back an interface proxy that has no endpoint yet (its registration was refused), with
+    // its record; false when it has an endpoint or cannot be removed.
+    bool WithdrawInterfaceProvidedProxy(const std::string & providedInterfaceProxyName);
+    bool WithdrawInterfaceRequiredProxy(const std::string & requiredInterfaceProxyName);
+
     // The identifiers (addresses) of the events of the provided interface that the named required
     // interface of a component of this process is connected to, one per event handler of that
     // required interface, in its handlers' order. False (logged) when the component, the interface,
@@ -138,7 +143,30 @@ public:
     bool GetFunctionProxyPointers(const std::string & requiredInterfaceName,
                                   mtsComponentInterfaceProxy::FunctionProxyPointerSet & functionProxyPointers);
 
+    // The asking halves of the identifier exchange. In the client process: the command proxies of
+    // the end-user copy that the named client required interface holds of the per-connection
+    // provided-interface proxy get the server endpoint, the connection id as client id and the
+    // peer's function-proxy identifiers, and are enabled. In the server process: the event-handler
+    // proxies of the named required-interface proxy get the client endpoint, client id 0 and the
+    // peer's event-generator identifiers, and are enabled. False (one init-error line) at the first
+    // failure; the proxies handled until then stay enabled.
+    bool UpdateCommandProxyID(unsigned int connectionID, const std::string & serverInterfaceProvidedName,
+                              const std::string & clientInterfaceRequiredName);
+    bool UpdateEventHandlerProxyID(const std::string & clientComponentName,
+                                   const std::string & clientInterfaceRequiredName);
+
 protected:
+    template <class _proxyType, class _getterType>
+    bool UpdateCommandProxies(const mtsComponentInterfaceProxy::FunctionProxySeq & functions, _getterType getCommand,
+                              NetworkProxyType * endpoint, unsigned int connectionID, const char * proxyIDMessage,
+                              const char * networkProxyMessage);
+    template <class _proxyType, class _getterType>
+    bool UpdateEventHandlerProxies(const mtsComponentInterfaceProxy::EventGeneratorProxySeq & events,
+                                   _getterType getHandler, NetworkProxyType * endpoint, const char * missingMessage);
+
+    // deletes the record of that interface name, if any
+    void DeleteRecord(const std::string & interfaceName);
+
     // Registers a new endpoint under the name and starts it. A taken name deletes the new endpoint;
     // one that fails to start is stopped, taken out again and deleted, so that the name serves a
     // later try. Each failure is one init-error line beginning with the operation's name.

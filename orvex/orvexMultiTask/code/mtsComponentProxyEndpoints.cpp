@@ -115,6 +115,7 @@ bool mtsComponentProxy::RemoveInterfaceProvidedProxy(const std::string & serverI
     }
     InterfaceProvidedNetworkProxies.RemoveItem(serverInterfaceProxyName, CMN_LOG_LEVEL_RUN_ERROR);
     delete server;
+    DeleteRecord(serverInterfaceProxyName);
     CMN_LOG_CLASS_INIT_VERBOSE << "RemoveInterfaceProvidedProxy: removed provided interface proxy: "
                                << serverInterfaceProxyName << std::endl;
     return true;
@@ -138,11 +139,36 @@ bool mtsComponentProxy::RemoveInterfaceRequiredProxy(const std::string & require
     }
     InterfaceRequiredNetworkProxies.RemoveItem(requiredInterfaceProxyName, CMN_LOG_LEVEL_RUN_ERROR);
     delete client;
-    FunctionProxyAndEventHandlerProxyMapElement * record =
-        FunctionProxyAndEventHandlerProxyMap.GetItem(requiredInterfaceProxyName, CMN_LOG_LEVEL_RUN_VERBOSE);
-    FunctionProxyAndEventHandlerProxyMap.RemoveItem(requiredInterfaceProxyName, CMN_LOG_LEVEL_RUN_VERBOSE);
-    delete record;
+    DeleteRecord(requiredInterfaceProxyName);
     CMN_LOG_CLASS_INIT_VERBOSE << "RemoveInterfaceRequiredProxy: removed required interface proxy: "
                                << requiredInterfaceProxyName << std::endl;
+    return true;
+}
+
+void mtsComponentProxy::DeleteRecord(const std::string & interfaceName)
+{
+    FunctionProxyAndEventHandlerProxyMapElement * record =
+        FunctionProxyAndEventHandlerProxyMap.GetItem(interfaceName, CMN_LOG_LEVEL_RUN_VERBOSE);
+    FunctionProxyAndEventHandlerProxyMap.RemoveItem(interfaceName, CMN_LOG_LEVEL_RUN_VERBOSE);
+    delete record;
+}
+
+bool mtsComponentProxy::WithdrawInterfaceProvidedProxy(const std::string & providedInterfaceProxyName)
+{
+    if (FindInterfaceProvidedNetworkProxy(providedInterfaceProxyName)
+        || !RemoveInterfaceProvided(providedInterfaceProxyName, false)) {
+        return false;
+    }
+    DeleteRecord(providedInterfaceProxyName);
+    return true;
+}
+
+bool mtsComponentProxy::WithdrawInterfaceRequiredProxy(const std::string & requiredInterfaceProxyName)
+{
+    if (InterfaceRequiredNetworkProxies.FindItem(requiredInterfaceProxyName)
+        || !RemoveInterfaceRequired(requiredInterfaceProxyName)) {
+        return false;
+    }
+    DeleteRecord(requiredInterfaceProxyName);
     return true;
 }

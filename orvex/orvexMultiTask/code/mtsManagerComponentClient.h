@@ -104,6 +104,9 @@ public:
                            const std::string & serverComponentName, const std::string & serverInterfaceName);
     // drops the function set of a component whose internal interface was disconnected
     bool DisconnectCleanup(const std::string & componentName);
+    // The process names as the server lists them, then the time difference of each process as
+    // the "GetAbsoluteTimeDiffs" command answers it; the local manager asks through this.
+    void GetAbsoluteTimeDiffs(std::vector<std::string> & processNames, std::vector<double> & processTimeDiffs);
 
     // How long a call through a component's function set (and the main task's "ComponentCreate")
     // waits for the component's thread; on expiry the operation fails with its own line.

@@ -265,6 +265,13 @@ void mtsManagerComponentClient::InterfaceComponentCommands_GetAbsoluteTimeDiffs(
                    processNames, processTimes);
 }
 
+void mtsManagerComponentClient::GetAbsoluteTimeDiffs(std::vector<std::string> & processNames,
+                                                     std::vector<double> & processTimeDiffs)
+{
+    InterfaceComponentCommands_GetNamesOfProcesses(processNames);
+    InterfaceComponentCommands_GetAbsoluteTimeDiffs(processNames, processTimeDiffs);
+}
+
 // Requests carried out in this process --------------------------------------------------------------
 
 void mtsManagerComponentClient::InterfaceLCMCommands_ComponentCreate(const mtsDescriptionComponent & componentDescription,

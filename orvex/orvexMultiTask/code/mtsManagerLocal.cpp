@@ -40,8 +40,11 @@ namespace {
         static std::recursive_mutex * const mutex = new std::recursive_mutex;
         return *mutex;
     }
-    // the instance being set up, seen only by the thread that holds the lock
-    mtsManagerLocal * InstanceInSetUp = nullptr;
+    // The instance whose manager components are being made. Every thread reaches it: in a
+    // networked process the global manager's requests of that set-up (the proxies of the manager
+    // components' links) arrive on the network's own threads while the setting-up thread holds the
+    // lock and waits for their answers.
+    std::atomic<mtsManagerLocal *> InstanceInSetUp(nullptr);
     // set while a reconfiguration sets up the new instance: the published one is not the answer then
     std::atomic<bool> ReconfigurationUnderWay(false);
 
@@ -186,15 +189,18 @@ bool mtsManagerLocal::ConnectToGlobalComponentManager(void)
 mtsManagerLocal * mtsManagerLocal::InstanceOrFirst(const std::function<mtsManagerLocal *(void)> & build,
                                                    const char * failureLine)
 {
-    // while a reconfiguration makes its manager components, the new instance (in set-up) is the one
-    // the reconfiguring thread reaches; other threads wait for the lock
+    // while an instance makes its manager components (the first one, or the new one of a
+    // reconfiguration), it is the one every thread reaches
     mtsManagerLocal * instance = Instance.load(std::memory_order_acquire);
     if (instance && !ReconfigurationUnderWay) {
         return instance;
     }
+    if (mtsManagerLocal * setUp = InstanceInSetUp.load()) {
+        return setUp;
+    }
     std::lock_guard<std::recursive_mutex> lock(InstanceMutex());
-    if (InstanceInSetUp) {
-        return InstanceInSetUp;
+    if (mtsManagerLocal * setUp = InstanceInSetUp.load()) {
+        return setUp;
     }
     if ((instance = Instance.load(std::memory_order_acquire))) {
         return instance;
@@ -707,10 +713,17 @@ bool mtsManagerLocal::DisconnectUnrecorded(const std::string & clientComponentNa
     mtsComponent * server = GetComponent(serverComponentName);
     mtsInterfaceRequired * required = client ? client->GetInterfaceRequired(clientInterfaceRequiredName) : nullptr;
     mtsInterfaceProvided * original = server ? server->GetInterfaceProvided(serverInterfaceProvidedName) : nullptr;
+    return UnbindFromCopy(required, original, connection);
+}
+
+bool mtsManagerLocal::UnbindFromCopy(mtsInterfaceRequired * required, mtsInterfaceProvided * original,
+                                     const std::string & connection)
+{
     mtsInterfaceProvided * copy = required ? dynamic_cast<mtsInterfaceProvided *>(required->GetConnectedInterface()) : nullptr;
-    if (!copy || copy->GetOriginalInterface() != original) {
+    if (!original || !copy || copy->GetOriginalInterface() != original) {
         return false;
     }
+    const std::string clientInterfaceRequiredName = required->GetName();
     mtsEventHandlerList eventList(copy);
     required->GetEventList(eventList);
     copy->RemoveObserverList(eventList, eventList);

@@ -19,6 +19,9 @@
 #include <vector>
 
 class mtsComponent;
+class mtsComponentProxy;
+class mtsInterfaceProvided;
+class mtsInterfaceRequired;
 class mtsLODMultiplexerStreambuf;
 class mtsLogMessage;
 class mtsManagerComponentClient;
@@ -210,6 +213,13 @@ public:
     bool RemoveInterfaceProvided(const std::string & componentName, const std::string & interfaceProvidedName);
     bool RemoveInterfaceRequired(const std::string & componentName, const std::string & interfaceRequiredName);
 
+    // Pause before each further look at the end users of a provided-interface proxy being removed,
+    // and how many looks: the client's unbind is queued to its manager component client.
+    static constexpr double END_USER_WAIT_PAUSE = 0.01;
+    enum { END_USER_WAIT_CHECKS = 300 };
+    // Waiting loops of the server side of a connection: attempts and the pause after each failure.
+    enum { SERVER_SIDE_ATTEMPTS = 10 };
+    static constexpr double SERVER_SIDE_PAUSE = 0.2;
     // What the global manager asks of this process; the listener id is ignored.
     bool CreateComponentProxy(const std::string & componentProxyName, const std::string & listenerID) override;
     bool RemoveComponentProxy(const std::string & componentProxyName, const std::string & listenerID) override;
@@ -229,6 +239,12 @@ public:
                                     const std::string & listenerID) override;
     bool ConnectClientSideInterface(const mtsDescriptionConnection & description,
                                     const std::string & listenerID) override;
+    // Stores, with the global manager, where the provided-interface proxy of a connection is served.
+    bool SetInterfaceProvidedProxyAccessInfo(unsigned int connectionID, const std::string & endpointInfo);
+    // The names of the processes and, for each, the difference between its absolute time and this
+    // process's, through the manager component server or client of this process. False, with both
+    // lists untouched, while the link to the global manager is down or without manager components.
+    bool GetAbsoluteTimeDiffs(std::vector<std::string> & processNames, std::vector<double> & processTimeDiffs) const;
     void GetNamesOfCommands(std::vector<std::string> & names, const std::string & componentName,
                             const std::string & interfaceProvidedName, const std::string & listenerID) override;
     void GetNamesOfEventGenerators(std::vector<std::string> & names, const std::string & componentName,
@@ -361,6 +377,12 @@ private:
     // events, the functions are detached and the copy is removed. False when they are not bound.
     bool DisconnectUnrecorded(const std::string & clientComponentName, const std::string & clientInterfaceRequiredName,
                               const std::string & serverComponentName, const std::string & serverInterfaceProvidedName);
+    // The same on the two interfaces themselves; connection names them in its lines.
+    bool UnbindFromCopy(mtsInterfaceRequired * required, mtsInterfaceProvided * original, const std::string & connection);
+    // Deletes a component proxy that is out of the registry: the manager component client's link
+    // to it is undone first, and its destructor stops its endpoints. A proxy whose provided
+    // interfaces still serve end users stays allocated (logged), as their users point into it.
+    void DeleteComponentProxy(mtsComponentProxy * componentProxy);
 
     osaTimeServer TimeServer;
     std::string ProcessName;

@@ -1,5 +1,4 @@
-// What the global manager asks of this process. The requests still to be built answer their
-// failure value.
+// The direct removals the global manager of this process asks for.
 #include <mtsManagerLocal.h>
 
 #include <mtsComponent.h>
@@ -58,52 +57,4 @@ bool mtsManagerLocal::RemoveInterfaceRequired(const std::string & componentName,
     CMN_LOG_CLASS_INIT_VERBOSE << "RemoveInterfaceRequired: removed provided interface: " << componentName << ":"
                                << interfaceRequiredName << std::endl;
     return true;
-}
-
-#define MTS_MANAGER_LOCAL_NOT_BUILT(operation, failure) \
-    CMN_LOG_CLASS_RUN_ERROR << operation << ": not built yet" << std::endl; \
-    return failure
-
-bool mtsManagerLocal::CreateComponentProxy(const std::string &, const std::string &)
-{
-    MTS_MANAGER_LOCAL_NOT_BUILT("CreateComponentProxy", false);
-}
-
-bool mtsManagerLocal::RemoveComponentProxy(const std::string &, const std::string &)
-{
-    MTS_MANAGER_LOCAL_NOT_BUILT("RemoveComponentProxy", false);
-}
-
-bool mtsManagerLocal::CreateInterfaceProvidedProxy(const std::string &,
-                                                   const mtsInterfaceCommon::InterfaceProvidedDescription &,
-                                                   const std::string &)
-{
-    MTS_MANAGER_LOCAL_NOT_BUILT("CreateInterfaceProvidedProxy", false);
-}
-
-bool mtsManagerLocal::CreateInterfaceRequiredProxy(const std::string &,
-                                                   const mtsInterfaceCommon::InterfaceRequiredDescription &,
-                                                   const std::string &)
-{
-    MTS_MANAGER_LOCAL_NOT_BUILT("CreateInterfaceRequiredProxy", false);
-}
-
-bool mtsManagerLocal::RemoveInterfaceProvidedProxy(const std::string &, const std::string &, const std::string &)
-{
-    MTS_MANAGER_LOCAL_NOT_BUILT("RemoveInterfaceProvidedProxy", false);
-}
-
-bool mtsManagerLocal::RemoveInterfaceRequiredProxy(const std::string &, const std::string &, const std::string &)
-{
-    MTS_MANAGER_LOCAL_NOT_BUILT("RemoveInterfaceRequiredProxy", false);
-}
-
-bool mtsManagerLocal::ConnectServerSideInterface(const mtsDescriptionConnection &, const std::string &)
-{
-    MTS_MANAGER_LOCAL_NOT_BUILT("ConnectServerSideInterface", false);
-}
-
-bool mtsManagerLocal::ConnectClientSideInterface(const mtsDescriptionConnection &, const std::string &)
-{
-    MTS_MANAGER_LOCAL_NOT_BUILT("ConnectClientSideInterface", false);
 }

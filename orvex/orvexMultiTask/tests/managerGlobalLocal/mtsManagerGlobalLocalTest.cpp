@@ -17,12 +17,12 @@ TEST(mtsManagerGlobalLocal, LocalManagerAnswersItsProcessName)
     EXPECT_FALSE(localManager->IsManagerProxyServer());
 }
 
-TEST(mtsManagerGlobalLocal, OperationsStillToBeBuiltAnswerFailure)
+TEST(mtsManagerGlobalLocal, RefusedRequestsAnswerFailure)
 {
     cmnLogCapture capture;
     mtsManagerLocalInterface * localManager = mtsManagerLocal::GetInstance();
-    EXPECT_FALSE(localManager->CreateComponentProxy("P.CProxy", ""));
-    EXPECT_NE(std::string::npos, capture.Text().find("CreateComponentProxy: not built yet"));
+    EXPECT_FALSE(localManager->CreateComponentProxy("P.C-END", ""));
+    EXPECT_NE(std::string::npos, capture.Text().find("AddComponent: invalid component name: \"P.C-END\""));
     mtsInterfaceCommon::InterfaceProvidedDescription description;
     EXPECT_FALSE(localManager->GetInterfaceProvidedDescription("C", "I", description, ""));
     EXPECT_NE(std::string::npos,

@@ -523,14 +523,18 @@ TEST_F(ManagerProxyClientTest, IncomingCallsReachTheLocalManager)
 
     EXPECT_EQ(callback->GetProcessName(), Manager->GetProcessName());
 
-    // requests the local manager does not serve yet answer false over the wire
+    // the proxy requests reach the local manager: a name it refuses, and a server side asked of
+    // the wrong process, answer false over the wire
     cmnLogCapture capture;
-    EXPECT_FALSE(callback->CreateComponentProxy("P:C"));
+    EXPECT_FALSE(callback->CreateComponentProxy("P.C-END"));
+    EXPECT_EQ(Manager->GetComponent("P.C-END"), nullptr);
     mtsManagerProxy::ConnectionStringSet strings;
     mtsManagerProxyClient::BuildConnectionStringSet("R", "CP", "CC", "CI", "SP", "SC", "SI", strings);
     EXPECT_FALSE(callback->ConnectServerSideInterface(3, strings));
-    EXPECT_NE(capture.Text().find("CreateComponentProxy: not built yet"), std::string::npos) << capture.Text();
-    EXPECT_NE(capture.Text().find("ConnectServerSideInterface: not built yet"), std::string::npos) << capture.Text();
+    EXPECT_NE(capture.Text().find("AddComponent: invalid component name: \"P.C-END\""), std::string::npos)
+        << capture.Text();
+    EXPECT_NE(capture.Text().find("ConnectServerSideInterface: this is not the server process: SP"), std::string::npos)
+        << capture.Text();
 
     // a failed description answers false with the empty default
     mtsManagerProxy::InterfaceProvidedDescription provided;

@@ -1,0 +1,226 @@
+// The proxies the global manager has this process create and remove for connections across
+// processes.
+#include <mtsManagerLocal.h>
+
+#include <mtsComponentProxy.h>
+#include <mtsInterfaceProvided.h>
+#include <mtsInterfaceRequired.h>
+#include <mtsManagerComponentBase.h>
+#include <mtsManagerComponentClient.h>
+#include <mtsManagerGlobalInterface.h>
+
+#include <memory>
+
+namespace {
+
+// "{ProcessName}:{component proxy}:{interface}"
+std::string Key(const std::string & processName, const std::string & componentProxyName,
+                const std::string & interfaceName)
+{
+    return processName + ":" + componentProxyName + ":" + interfaceName;
+}
+
+} // namespace
+
+bool mtsManagerLocal::CreateComponentProxy(const std::string & componentProxyName, const std::string &)
+{
+    std::unique_ptr<mtsComponentProxy> componentProxy(new mtsComponentProxy(componentProxyName));
+    if (!AddComponent(componentProxy.get())) {
+        // AddComponent may fail after the map took the proxy: no entry may point at it once it goes.
+        if (GetComponent(componentProxyName) == componentProxy.get()) {
+            RemoveComponent(componentProxyName, false);
+        }
+        return false;
+    }
+    componentProxy.release();
+    return true;
+}
+
+bool mtsManagerLocal::RemoveComponentProxy(const std::string & componentProxyName, const std::string &)
+{
+    mtsComponentProxy * componentProxy = dynamic_cast<mtsComponentProxy *>(GetComponent(componentProxyName));
+    if (!RemoveComponent(componentProxyName, false)) {
+        return false;
+    }
+    // The manager made the proxy: once out of the registry, nothing else will release it.
+    if (componentProxy) {
+        DeleteComponentProxy(componentProxy);
+    }
+    return true;
+}
+
+void mtsManagerLocal::DeleteComponentProxy(mtsComponentProxy * componentProxy)
+{
+    const std::string & name = componentProxy->GetName();
+    if (ManagerComponentClient) {
+        const std::string componentRequired = mtsManagerComponentBase::GetNameOfInterfaceComponentRequiredFor(name);
+        const std::string & internalProvided = mtsManagerComponentBase::GetNameOfInterfaceInternalProvided();
+        UnbindFromCopy(ManagerComponentClient->GetInterfaceRequired(componentRequired),
+                       componentProxy->GetInterfaceProvided(internalProvided),
+                       ManagerComponentClient->GetName() + ":" + componentRequired + " - " + name + ":" + internalProvided);
+    }
+    for (const std::string & interfaceName : componentProxy->GetNamesOfInterfacesProvided()) {
+        const mtsInterfaceProvided * provided = componentProxy->GetInterfaceProvided(interfaceName);
+        if (provided && (provided->GetNumberOfEndUsers() != 0)) {
+            CMN_LOG_CLASS_INIT_ERROR << "RemoveComponentProxy: provided interface still in use, proxy not deleted: "
+                                     << name << ":" << interfaceName << std::endl;
+            return;
+        }
+    }
+    delete componentProxy;
+}
+
+namespace {
+
+// The component of that name as a proxy; the lines of a missing or plain component are the
+// caller's.
+enum class ProxyLookup { Found, Missing, NotAProxy };
+
+ProxyLookup FindProxy(const mtsManagerLocal & manager, const std::string & name, mtsComponentProxy *& componentProxy)
+{
+    mtsComponent * component = manager.GetComponent(name);
+    componentProxy = dynamic_cast<mtsComponentProxy *>(component);
+    return componentProxy ? ProxyLookup::Found : (component ? ProxyLookup::NotAProxy : ProxyLookup::Missing);
+}
+
+} // namespace
+
+bool mtsManagerLocal::CreateInterfaceProvidedProxy(const std::string & serverComponentProxyName,
+                                                   const mtsInterfaceCommon::InterfaceProvidedDescription & description,
+                                                   const std::string &)
+{
+    const std::string & interfaceName = description.InterfaceName;
+    mtsComponentProxy * componentProxy = nullptr;
+    switch (FindProxy(*this, serverComponentProxyName, componentProxy)) {
+    case ProxyLookup::Missing:
+        CMN_LOG_CLASS_INIT_ERROR << "CreateInterfaceProvidedProxy: no component proxy found: " << serverComponentProxyName
+                                 << std::endl;
+        return false;
+    case ProxyLookup::NotAProxy:
+        CMN_LOG_CLASS_INIT_ERROR << "CreateInterfaceProvidedProxy: invalid component proxy: " << serverComponentProxyName
+                                 << std::endl;
+        return false;
+    case ProxyLookup::Found:
+        break;
+    }
+    if (!componentProxy->CreateInterfaceProvidedProxy(description)) {
+        CMN_LOG_CLASS_INIT_VERBOSE << "CreateInterfaceProvidedProxy: failed to create Provided interface proxy: "
+                                   << serverComponentProxyName << ":" << interfaceName << std::endl;
+        return false;
+    }
+    if (!ManagerGlobal || !ManagerGlobal->AddInterfaceProvidedOrOutput(ProcessName, serverComponentProxyName, interfaceName)) {
+        CMN_LOG_CLASS_INIT_ERROR << "CreateInterfaceProvidedProxy: failed to add provided interface proxy to Global "
+                                 << "Component Manager: " << Key(ProcessName, serverComponentProxyName, interfaceName)
+                                 << std::endl;
+        // a refusal leaves the process as it was
+        componentProxy->WithdrawInterfaceProvidedProxy(interfaceName);
+        return false;
+    }
+    CMN_LOG_CLASS_INIT_VERBOSE << "CreateInterfaceProvidedProxy: successfully created Provided interface proxy: "
+                               << serverComponentProxyName << ":" << interfaceName << std::endl;
+    return true;
+}
+
+bool mtsManagerLocal::CreateInterfaceRequiredProxy(const std::string & clientComponentProxyName,
+                                                   const mtsInterfaceCommon::InterfaceRequiredDescription & description,
+                                                   const std::string &)
+{
+    const std::string & interfaceName = description.InterfaceName;
+    mtsComponentProxy * componentProxy = nullptr;
+    switch (FindProxy(*this, clientComponentProxyName, componentProxy)) {
+    case ProxyLookup::Missing:
+        CMN_LOG_CLASS_INIT_ERROR << "CreateInterfaceRequiredProxy: no component proxy found: " << clientComponentProxyName
+                                 << std::endl;
+        return false;
+    case ProxyLookup::NotAProxy:
+        CMN_LOG_CLASS_INIT_ERROR << "CreateInterfaceRequiredProxy: invalid component proxy: " << clientComponentProxyName
+                                 << std::endl;
+        return false;
+    case ProxyLookup::Found:
+        break;
+    }
+    if (!componentProxy->CreateInterfaceRequiredProxy(description)) {
+        CMN_LOG_CLASS_INIT_ERROR << "CreateInterfaceRequiredProxy: failed to create required interface proxy: "
+                                 << clientComponentProxyName << ":" << interfaceName << std::endl;
+        return false;
+    }
+    if (!ManagerGlobal || !ManagerGlobal->AddInterfaceRequiredOrInput(ProcessName, clientComponentProxyName, interfaceName)) {
+        CMN_LOG_CLASS_INIT_ERROR << "CreateInterfaceRequiredProxy: failed to add required interface proxy to Global "
+                                 << "Component Manager: " << Key(ProcessName, clientComponentProxyName, interfaceName)
+                                 << std::endl;
+        componentProxy->WithdrawInterfaceRequiredProxy(interfaceName);
+        return false;
+    }
+    CMN_LOG_CLASS_INIT_VERBOSE << "CreateInterfaceRequiredProxy: successfully created required interface proxy: "
+                               << clientComponentProxyName << ":" << interfaceName << std::endl;
+    return true;
+}
+
+// The client's unbind of a per-connection interface is queued to its manager component client
+// just before this request: the end users are looked at again, within a bound, so that the proxy
+// and its endpoint go with the connection rather than outlive it.
+bool mtsManagerLocal::RemoveInterfaceProvidedProxy(const std::string & componentProxyName,
+                                                   const std::string & interfaceProvidedProxyName, const std::string &)
+{
+    mtsComponentProxy * componentProxy = nullptr;
+    switch (FindProxy(*this, componentProxyName, componentProxy)) {
+    case ProxyLookup::Missing:
+        CMN_LOG_CLASS_INIT_ERROR << "RemoveInterfaceProvidedProxy: can't find client component: " << componentProxyName
+                                 << std::endl;
+        return false;
+    case ProxyLookup::NotAProxy:
+        CMN_LOG_CLASS_INIT_ERROR << "RemoveInterfaceProvidedProxy: client component is not a proxy: "
+                                 << componentProxyName << std::endl;
+        return false;
+    case ProxyLookup::Found:
+        break;
+    }
+    const mtsInterfaceProvided * provided = componentProxy->GetInterfaceProvided(interfaceProvidedProxyName);
+    if (!provided) {
+        CMN_LOG_CLASS_INIT_ERROR << "RemoveInterfaceProvidedProxy: can't get provided interface proxy.: "
+                                 << interfaceProvidedProxyName << std::endl;
+        return false;
+    }
+    for (unsigned int check = 1; (provided->GetNumberOfEndUsers() != 0) && (check < END_USER_WAIT_CHECKS); ++check) {
+        Pause(END_USER_WAIT_PAUSE);
+    }
+    if (provided->GetNumberOfEndUsers() != 0) {
+        CMN_LOG_CLASS_INIT_VERBOSE << "RemoveInterfaceProvidedProxy: decreased active user counter. current counter: "
+                                   << provided->GetUserCounter() << std::endl;
+        return true;
+    }
+    if (!componentProxy->RemoveInterfaceProvidedProxy(interfaceProvidedProxyName)) {
+        CMN_LOG_CLASS_INIT_ERROR << "RemoveInterfaceProvidedProxy: failed to remove provided interface proxy: "
+                                 << interfaceProvidedProxyName << std::endl;
+        return false;
+    }
+    CMN_LOG_CLASS_INIT_VERBOSE << "RemoveInterfaceProvidedProxy: removed provided interface: " << componentProxyName << ":"
+                               << interfaceProvidedProxyName << std::endl;
+    return true;
+}
+
+bool mtsManagerLocal::RemoveInterfaceRequiredProxy(const std::string & componentProxyName,
+                                                   const std::string & interfaceRequiredProxyName, const std::string &)
+{
+    mtsComponentProxy * componentProxy = nullptr;
+    switch (FindProxy(*this, componentProxyName, componentProxy)) {
+    case ProxyLookup::Missing:
+        CMN_LOG_CLASS_INIT_ERROR << "RemoveInterfaceRequiredProxy: can't find proxy component: " << componentProxyName
+                                 << std::endl;
+        return false;
+    case ProxyLookup::NotAProxy:
+        CMN_LOG_CLASS_INIT_ERROR << "RemoveInterfaceRequiredProxy: non-proxy component: " << componentProxyName
+                                 << std::endl;
+        return false;
+    case ProxyLookup::Found:
+        break;
+    }
+    if (!componentProxy->RemoveInterfaceRequiredProxy(interfaceRequiredProxyName)) {
+        CMN_LOG_CLASS_INIT_ERROR << "RemoveInterfaceRequiredProxy: failed to remove required interface proxy: "
+                                 << interfaceRequiredProxyName << std::endl;
+        return false;
+    }
+    CMN_LOG_CLASS_INIT_VERBOSE << "RemoveInterfaceRequiredProxy: removed required interface: " << componentProxyName << ":"
+                               << interfaceRequiredProxyName << std::endl;
+    return true;
+}

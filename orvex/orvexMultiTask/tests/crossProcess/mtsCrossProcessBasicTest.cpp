@@ -1,0 +1,139 @@
+// A connection between two processes through the global manager's host, each program a process
+// of its own on 127.0.0.1 at a port chosen here: the provider and user helper programs of this
+// folder report what they do line by line, and every wait on them is bounded.
+#include "mtsProxyBaseTestEndpoints.h"
+#include "mtsTestChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+namespace {
+
+// seconds a program may take to start, to answer one step, to end once asked
+const double StartBound = 30.0;
+const double StepBound = 30.0;
+const double StopBound = 10.0;
+
+bool Listening(unsigned short port)
+{
+    const int socketHandle = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected = connect(socketHandle, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+    close(socketHandle);
+    return connected;
+}
+
+// The host and a provider running; the user is started by each test with its steps.
+class mtsCrossProcessBasic: public ::testing::Test
+{
+protected:
+    void SetUp(void) override {
+        const unsigned short port = mtsProxyBaseTest::ClosedPort();
+        Share.Write("config.GCM", "GCM.Port=" + std::to_string(port) + "\n");
+        ASSERT_TRUE(Host.Start(ORVEX_GCM_PROGRAM, {}, Folder("gcm")));
+        ASSERT_TRUE(Host.WaitForLine("orvexGCM: listening", StartBound)) << Host.ErrorText();
+        ASSERT_TRUE(Provider.Start(ORVEX_CROSS_PROCESS_PROVIDER, {}, Folder("provider")));
+        ASSERT_TRUE(Provider.WaitForLine("ready", StartBound)) << Provider.ErrorText();
+    }
+    void TearDown(void) override {
+        for (mtsTestChildProcess * program : {&User, &Provider, &Host}) {
+            program->Signal(SIGTERM);
+            EXPECT_EQ(program->WaitForExit(StopBound), "exit 0") << program->ErrorText();
+        }
+    }
+    std::string Folder(const std::string & name) {
+        const std::string path = Run.Path + "/" + name;
+        std::filesystem::create_directories(path);
+        return path;
+    }
+    void StartUser(const std::string & steps, const std::string & users = "1") {
+        ASSERT_TRUE(User.Start(ORVEX_CROSS_PROCESS_USER, {"--users", users, "--steps", steps}, Folder("user")));
+    }
+    // the user's report of the step, matched whole
+    std::smatch Expect(mtsTestChildProcess & program, const std::string & pattern) {
+        std::string line;
+        std::smatch match;
+        EXPECT_TRUE(program.WaitForLine(pattern.substr(0, pattern.find_first_of("(\\[.*+?")), StepBound, &line))
+            << pattern << "\n" << program.ErrorText();
+        Lines.push_back(line);
+        EXPECT_TRUE(std::regex_match(Lines.back(), match, std::regex(pattern))) << Lines.back();
+        return match;
+    }
+    // a file whose existence lets the user go on
+    void Release(const std::string & name) {
+        std::ofstream(Run.Path + "/" + name) << "go\n";
+    }
+
+    mtsProxyBaseTest::TestShareFolder Share;
+    mtsProxyBaseTest::TemporaryFolder Run;
+    mtsTestChildProcess Host;
+    mtsTestChildProcess Provider;
+    mtsTestChildProcess User;
+    std::vector<std::string> Lines;
+};
+
+unsigned short PortOf(const std::smatch & connected)
+{
+    return static_cast<unsigned short>(std::stoi(connected[2]));
+}
+
+const char * const Connected = "connect ([0-9]) ok=1 id=[0-9]+ port=([0-9]+)";
+
+} // namespace
+
+// Connect, a queued write, a read of the written value, disconnect: the connection's network
+// server goes with it, and the user's functions are unbound again.
+TEST_F(mtsCrossProcessBasic, ConnectWriteReadDisconnect)
+{
+    StartUser("connect,set:2.5,waitfile:" + Run.Path + "/read,get,disconnect,gone,set:1");
+    const unsigned short port = PortOf(Expect(User, Connected));
+    ASSERT_NE(port, 0);
+    EXPECT_TRUE(Listening(port));
+    Expect(User, "set 1 result=2");
+    Expect(Provider, "Provider SetValue 2.5");
+    Release("read");
+    Expect(User, "get 1 result=1 value=2.5");
+    Expect(User, "disconnect 1 ok=1");
+    Expect(User, "gone 1 1");
+    EXPECT_FALSE(Listening(port));
+    Expect(User, "set 1 result=3");
+    EXPECT_TRUE(User.WaitForLine("done", StepBound)) << User.ErrorText();
+    // the provider's event reached the user's handler while connected
+    EXPECT_NE(std::find(User.Lines.begin(), User.Lines.end(), "User Changed 2.5"), User.Lines.end())
+        << testing::PrintToString(User.Lines);
+}
+
+// Two users of one provided interface: each connection has its own provided-interface proxy and
+// network server; disconnecting one removes its proxy and closes its server's port once the user's
+// unbind has run, and the other connection goes on working.
+TEST_F(mtsCrossProcessBasic, DisconnectingOneOfTwoConnectionsKeepsTheOther)
+{
+    StartUser("connect@1,connect@2,disconnect@1,gone@1,set@2:4,waitfile:" + Run.Path + "/read,get@2", "2");
+    const std::smatch first = Expect(User, Connected);
+    const unsigned short firstPort = PortOf(first);
+    const std::smatch second = Expect(User, Connected);
+    const unsigned short secondPort = PortOf(second);
+    ASSERT_NE(firstPort, secondPort);
+    Expect(User, "disconnect 1 ok=1");
+    Expect(User, "gone 1 1");
+    EXPECT_FALSE(Listening(firstPort));
+    EXPECT_TRUE(Listening(secondPort));
+    Expect(User, "set 2 result=2");
+    Expect(Provider, "Provider SetValue 4");
+    Release("read");
+    Expect(User, "get 2 result=1 value=4");
+    EXPECT_TRUE(User.WaitForLine("done", StepBound)) << User.ErrorText();
+}

@@ -1,0 +1,75 @@
+// What the cross-process helper programs share: options of the form "--name value" or
+// "--name=value", one report line per write on standard output (lines of several threads never
+// mix), and the wait for SIGINT or SIGTERM.
+#pragma once
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include <pthread.h>
+#include <unistd.h>
+
+namespace mtsCrossProcess {
+
+// The options given, over the defaults; false (with the reason on standard error) for an unknown
+// name or a name without a value.
+inline bool ParseOptions(int argc, char * argv[], std::map<std::string, std::string> & options)
+{
+    for (int index = 1; index < argc; ++index) {
+        std::string name = argv[index];
+        std::string value;
+        const size_t equal = name.find('=');
+        if (equal != std::string::npos) {
+            value = name.substr(equal + 1);
+            name.erase(equal);
+        } else if (index + 1 < argc) {
+            value = argv[++index];
+        } else {
+            std::fprintf(stderr, "%s needs a value\n", name.c_str());
+            return false;
+        }
+        if ((name.size() < 3) || (name.compare(0, 2, "--") != 0) || !options.count(name.substr(2))) {
+            std::fprintf(stderr, "unknown option \"%s\"\n", name.c_str());
+            return false;
+        }
+        options[name.substr(2)] = value;
+    }
+    return true;
+}
+
+// one whole line in one write
+inline void Report(const std::string & line)
+{
+    static std::mutex mutex;
+    const std::string text = line + "\n";
+    std::lock_guard<std::mutex> lock(mutex);
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t count = write(STDOUT_FILENO, text.data() + written, text.size() - written);
+        if (count <= 0) {
+            return;
+        }
+        written += static_cast<size_t>(count);
+    }
+}
+
+// Blocks SIGINT and SIGTERM in this thread and every thread made after it; call first in main.
+inline void BlockStopSignals(sigset_t & signals)
+{
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
+inline void WaitForStopSignal(const sigset_t & signals)
+{
+    int received = 0;
+    sigwait(&signals, &received);
+}
+
+} // namespace mtsCrossProcess

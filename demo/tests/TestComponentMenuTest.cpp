@@ -53,6 +53,8 @@ protected:
         Console.InputBuffer.Close();
         Component.Kill();
         EXPECT_TRUE(Component.WaitForState(mtsComponentState::FINISHED, 10.0));
+        // The thread still logs its end after FINISHED: joined before the component goes.
+        EXPECT_TRUE(Component.WaitToTerminate(10.0));
     }
 
     // Answers the menu and returns what was printed until the next menu, that menu left out.

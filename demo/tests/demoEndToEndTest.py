@@ -280,7 +280,7 @@ class DemoRun:
         wait_for(lambda: self.menus() >= count, bound, "menu number %d" % count)
 
     def type(self, text, enter=True):
-        subprocess.run(self.tmux + ["send-keys", "-t", "demo", "-l", text], check=True)
+        subprocess.run(self.tmux + ["send-keys", "-t", "demo", "-l", "--", text], check=True)
         if enter:
             subprocess.run(self.tmux + ["send-keys", "-t", "demo", "Enter"], check=True)
 
@@ -386,7 +386,7 @@ def case_no_controller(run):
         check(text not in console, "crash text %r" % text)
     # nothing of the demo's is left: neither the program nor the virtual X server it ran under
     time.sleep(0.5)
-    left = [name for name in processes_of(run.folder).values() if name not in ("orvexGCM", "pane.sh", "sleep")]
+    left = [name for name in processes_of(run.folder).values() if name in ("TavorinDemo2", "Xvfb", "xvfb-run")]
     check(not left, "processes left: %s" % left)
     log = read(os.path.join(run.folder, "TavorinDemo2", "orvexLog.txt"))
     check("Proxy client clean-up success" in "\n".join(log.splitlines()[-5:]), "the log ends without the clean-up")

@@ -141,7 +141,8 @@ void RobotController::SetupInterfaces(void)
     if (simulator) {
         simulator->AddFunction("SetPositionJoint", SimulatorSetPositionJoint);
     }
-    mtsInterfaceProvided * robot = AddInterfaceProvided("prmRobot");
+    // with the system events, which a user with the standard event handlers (the console) observes
+    mtsInterfaceProvided * robot = AddInterfaceProvidedWithSystemEvents("prmRobot");
     if (!robot) {
         CMN_LOG_CLASS_INIT_ERROR << "Failed to create interface prmRobot for " << GetName() << std::endl;
         return;

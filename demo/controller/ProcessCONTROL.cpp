@@ -4,8 +4,8 @@
 //   ProcessCONTROL <global manager address> [--record FILE]
 //
 // Prints "ProcessCONTROL: ready" once the controller is registered and running; on a stop signal it
-// kills all components, cleans the local manager up and exits with 0. Bad arguments exit with 2, a
-// failure to join or to register with 1.
+// kills all components, cleans the local manager up and exits with 0. Bad arguments exit with 2; a
+// failure to join, an unreadable robot file or a failure to register with 1.
 #include <CommandRecord.h>
 #include <RobotController.h>
 #include <demoModelsFolder.h>
@@ -88,6 +88,11 @@ int main(int argc, char * argv[])
     base.Translation().Assign(0.0, 0.0, 0.304);  // the arm stands on its pedestal, as the demo draws it
     RobotController control("CONTROL", 0.01, demoModelsFolder(std::getenv("ORVEX_MODELS"), DEMO_MODELS_FOLDER) + "tavorindh.rob", base,
                             record.get());
+    if (control.JointCount() == 0) {
+        std::cerr << "ProcessCONTROL: the robot file has no joints (see orvexLog.txt)" << std::endl;
+        manager->Cleanup();
+        return 1;
+    }
     if (!manager->AddComponent(&control)) {
         std::cerr << "ProcessCONTROL: failed to register the controller (see orvexLog.txt)" << std::endl;
         manager->Cleanup();

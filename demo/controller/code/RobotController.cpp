@@ -101,6 +101,7 @@ RobotController::RobotController(const std::string & name, double periodInSecond
     Upper.SetSize(count);
     Speed.SetSize(count);
     Acceleration.SetSize(count);
+    Current.SetSize(count);
     for (std::size_t joint = 0; joint < count; ++joint) {
         const robJoint * kinematics = Arm->Joint(joint);
         const bool slider = kinematics && (kinematics->Type() == robJoint::SLIDER);
@@ -109,12 +110,9 @@ RobotController::RobotController(const std::string & name, double periodInSecond
         Upper[joint] = kinematics ? kinematics->Maximum() / ToModel[joint] : 0.0;
         Speed[joint] = slider ? SliderSpeed : HingeSpeed;
         Acceleration[joint] = slider ? SliderAcceleration : HingeAcceleration;
-    }
-    Deceleration = Acceleration;
-    Current.SetSize(count);
-    for (std::size_t joint = 0; joint < count; ++joint) {
         Current[joint] = std::min(std::max(0.0, Lower[joint]), Upper[joint]);
     }
+    Deceleration = Acceleration;
     Goal = Current;
     Velocity.SetSize(count);
     Velocity.SetAll(0.0);

@@ -55,15 +55,9 @@ mtsComponentProxy::mtsComponentProxy(const std::string & componentProxyName):
 // arriving through an endpoint reaches a deleted proxy.
 mtsComponentProxy::~mtsComponentProxy()
 {
+    StopEndpoints();
     cmnNamedMap<NetworkProxyType> * const endpointMaps[] = {&InterfaceProvidedNetworkProxies,
                                                             &InterfaceRequiredNetworkProxies};
-    for (cmnNamedMap<NetworkProxyType> * map : endpointMaps) {
-        for (auto & entry : *map) {
-            if (entry.second) {
-                entry.second->StopProxy();
-            }
-        }
-    }
     for (cmnNamedMap<NetworkProxyType> * map : endpointMaps) {
         for (auto & entry : *map) {
             delete entry.second;
@@ -74,6 +68,19 @@ mtsComponentProxy::~mtsComponentProxy()
         delete entry.second;
     }
     FunctionProxyAndEventHandlerProxyMap.DeleteAll();
+}
+
+void mtsComponentProxy::StopEndpoints(void)
+{
+    cmnNamedMap<NetworkProxyType> * const endpointMaps[] = {&InterfaceProvidedNetworkProxies,
+                                                            &InterfaceRequiredNetworkProxies};
+    for (cmnNamedMap<NetworkProxyType> * map : endpointMaps) {
+        for (auto & entry : *map) {
+            if (entry.second) {
+                entry.second->StopProxy();
+            }
+        }
+    }
 }
 
 void mtsComponentProxy::Configure(const std::string &)

@@ -72,6 +72,10 @@ public:
     explicit mtsComponentProxy(const std::string & componentProxyName);
     ~mtsComponentProxy() override;
 
+    // Stops every network endpoint (servers and clients) and keeps them registered: calls through
+    // the interface proxies then answer a network error. The destructor starts with it.
+    void StopEndpoints(void);
+
     // Nothing to configure; logs nothing.
     void Configure(const std::string & filename = "") override;
 

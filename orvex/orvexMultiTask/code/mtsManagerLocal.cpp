@@ -1,6 +1,7 @@
 #include <mtsManagerLocal.h>
 
 #include <mtsComponent.h>
+#include <mtsComponentProxy.h>
 #include <mtsEventHandlerList.h>
 #include <mtsGenericObjectProxy.h>
 #include <mtsInterfaceProvided.h>
@@ -317,6 +318,13 @@ void mtsManagerLocal::Cleanup(void)
         if (component) {
             component->Kill();
             component->WaitForState(mtsComponentState::FINISHED, 30.0);
+        }
+    }
+    // The proxies' endpoints run threads of their own that call into this process's components:
+    // they stop here. The proxies stay, as user components may still be bound to their interfaces.
+    for (const auto & entry : ComponentsSnapshot()) {
+        if (mtsComponentProxy * componentProxy = dynamic_cast<mtsComponentProxy *>(entry.second)) {
+            componentProxy->StopEndpoints();
         }
     }
     // Neither the server's nor the global manager's destructor touches the other.

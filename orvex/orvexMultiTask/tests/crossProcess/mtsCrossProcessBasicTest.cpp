@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -45,13 +46,17 @@ protected:
         Share.Write("config.GCM", "GCM.Port=" + std::to_string(port) + "\n");
         ASSERT_TRUE(Host.Start(ORVEX_GCM_PROGRAM, {}, Folder("gcm")));
         ASSERT_TRUE(Host.WaitForLine("orvexGCM: listening", StartBound)) << Host.ErrorText();
-        ASSERT_TRUE(Provider.Start(ORVEX_CROSS_PROCESS_PROVIDER, {}, Folder("provider")));
+        ASSERT_TRUE(Provider.Start(ORVEX_CROSS_PROCESS_PROVIDER, {"--log-classes", "mtsManagerLocal"},
+                                   Folder("provider")));
         ASSERT_TRUE(Provider.WaitForLine("ready", StartBound)) << Provider.ErrorText();
     }
     void TearDown(void) override {
-        for (mtsTestChildProcess * program : {&User, &Provider, &Host}) {
-            program->Signal(SIGTERM);
-            EXPECT_EQ(program->WaitForExit(StopBound), "exit 0") << program->ErrorText();
+        const std::pair<const char *, mtsTestChildProcess *> programs[] = {
+            {"user", &User}, {"provider", &Provider}, {"host", &Host}};
+        for (const auto & program : programs) {
+            program.second->Signal(SIGTERM);
+            EXPECT_EQ(program.second->WaitForExit(StopBound), "exit 0") << program.first << ": "
+                                                                        << program.second->ErrorText();
         }
     }
     std::string Folder(const std::string & name) {
@@ -82,15 +87,25 @@ protected:
     mtsTestChildProcess Host;
     mtsTestChildProcess Provider;
     mtsTestChildProcess User;
-    std::vector<std::string> Lines;
+    // the matched lines; a deque, so that the matches of earlier lines stay valid
+    std::deque<std::string> Lines;
 };
+
+size_t Count(const std::string & text, const std::string & part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
 
 unsigned short PortOf(const std::smatch & connected)
 {
-    return static_cast<unsigned short>(std::stoi(connected[2]));
+    return static_cast<unsigned short>(std::stoi(connected[3]));
 }
 
-const char * const Connected = "connect ([0-9]) ok=1 id=[0-9]+ port=([0-9]+)";
+const char * const Connected = "connect ([0-9]) ok=1 id=([0-9]+) port=([0-9]+)";
 
 } // namespace
 
@@ -99,9 +114,20 @@ const char * const Connected = "connect ([0-9]) ok=1 id=[0-9]+ port=([0-9]+)";
 TEST_F(mtsCrossProcessBasic, ConnectWriteReadDisconnect)
 {
     StartUser("connect,set:2.5,waitfile:" + Run.Path + "/read,get,disconnect,gone,set:1");
-    const unsigned short port = PortOf(Expect(User, Connected));
+    const std::smatch connected = Expect(User, Connected);
+    const unsigned short port = PortOf(connected);
     ASSERT_NE(port, 0);
     EXPECT_TRUE(Listening(port));
+    // The client side stored the access information before it asked for the server side: the
+    // provider's server side found it at once, without a pause, and joined the server.
+    const std::string providerLog = mtsProxyBaseTest::ReadFile(Run.Path + "/provider/orvexLog.txt");
+    const std::string info = "ConnectServerSideInterface: server proxy info (connection id: " + connected[2].str() + "): ";
+    const size_t at = providerLog.find(info);
+    ASSERT_NE(at, std::string::npos) << providerLog;
+    EXPECT_EQ(Count(providerLog, info), 1u) << providerLog;
+    EXPECT_EQ(Count(providerLog, "ConnectServerSideInterface: waiting for server proxy access information"), 0u);
+    EXPECT_NE(providerLog.find("ConnectServerSideInterface: connected to network interface proxy server", at),
+              std::string::npos) << providerLog;
     Expect(User, "set 1 result=2");
     Expect(Provider, "Provider SetValue 2.5");
     Release("read");

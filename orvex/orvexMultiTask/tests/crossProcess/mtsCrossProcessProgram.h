@@ -3,11 +3,15 @@
 // mix), and the wait for SIGINT or SIGTERM.
 #pragma once
 
+#include <cmnClassRegister.h>
+#include <cmnLogger.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <string>
 
 #include <pthread.h>
@@ -39,6 +43,21 @@ inline bool ParseOptions(int argc, char * argv[], std::map<std::string, std::str
         options[name.substr(2)] = value;
     }
     return true;
+}
+
+// Every line of the named classes (a comma-separated list) goes to the log file orvexLog.txt of
+// the working folder.
+inline void LogClassesFully(const std::string & classNames)
+{
+    if (classNames.empty()) {
+        return;
+    }
+    cmnLogger::SetMaskDefaultLog(CMN_LOG_ALLOW_ALL);
+    std::stringstream names(classNames);
+    std::string name;
+    while (std::getline(names, name, ',')) {
+        cmnClassRegister::SetLogMask(name, CMN_LOG_ALLOW_ALL);
+    }
 }
 
 // one whole line in one write

@@ -11,7 +11,8 @@
 //   "Tick"      void event; "Changed" write event of a double
 // It reports "ready" once the task is active, then one line per command it runs:
 // "<component> <command> [<argument>]". SIGINT or SIGTERM ends it with status 0; a failed start
-// exits with 1, bad options with 2.
+// exits with 1, bad options with 2. --log-classes names classes (comma-separated) whose every
+// line goes to orvexLog.txt of the working folder.
 #include "mtsCrossProcessProgram.h"
 
 #include <mtsInterfaceProvided.h>
@@ -92,10 +93,11 @@ int main(int argc, char * argv[])
     mtsCrossProcess::BlockStopSignals(stopSignals);
     std::map<std::string, std::string> options = {{"gcm", "127.0.0.1"}, {"process", "ProvProc"},
                                                   {"component", "Provider"}, {"interface", "Prov"},
-                                                  {"period", "0.002"}, {"compute-delay", "0"}};
+                                                  {"period", "0.002"}, {"compute-delay", "0"}, {"log-classes", ""}};
     if (!mtsCrossProcess::ParseOptions(argc, argv, options)) {
         return 2;
     }
+    mtsCrossProcess::LogClassesFully(options["log-classes"]);
     mtsManagerLocal * manager = nullptr;
     try {
         manager = mtsManagerLocal::GetInstance(options["gcm"], options["process"], "127.0.0.1");

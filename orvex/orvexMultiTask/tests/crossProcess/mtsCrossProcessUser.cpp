@@ -18,7 +18,8 @@
 //   waitfile:<path>
 //               waits up to 30 s for the file to exist: "waitfile <0|1>"
 // After the steps it reports "done"; with --stay 1 it then waits for SIGINT or SIGTERM. It ends
-// with status 0, 1 when it cannot start, 2 for bad options or steps.
+// with status 0, 1 when it cannot start, 2 for bad options or steps. --log-classes names classes
+// (comma-separated) whose every line goes to orvexLog.txt of the working folder.
 #include "mtsCrossProcessProgram.h"
 
 #include <mtsComponent.h>
@@ -161,11 +162,12 @@ int main(int argc, char * argv[])
     mtsCrossProcess::BlockStopSignals(stopSignals);
     std::map<std::string, std::string> options = {
         {"gcm", "127.0.0.1"}, {"process", "UserProc"}, {"users", "1"}, {"server-process", "ProvProc"},
-        {"server-component", "Provider"}, {"server-interface", "Prov"}, {"steps", ""}, {"stay", "0"}};
+        {"server-component", "Provider"}, {"server-interface", "Prov"}, {"steps", ""}, {"stay", "0"}, {"log-classes", ""}};
     std::vector<Step> steps;
     if (!mtsCrossProcess::ParseOptions(argc, argv, options) || !ParseSteps(options["steps"], steps)) {
         return 2;
     }
+    mtsCrossProcess::LogClassesFully(options["log-classes"]);
     mtsManagerLocal * manager = nullptr;
     try {
         manager = mtsManagerLocal::GetInstance(options["gcm"], options["process"], "127.0.0.1");

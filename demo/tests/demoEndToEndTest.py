@@ -1,0 +1,651 @@
+#!/usr/bin/env python3
+"""The demo end to end: the global manager's host, the controller process (with its record) and
+the demo process on 127.0.0.1, at a port chosen at run time. The demo's console runs in a tmux pane
+(its output copied to a file as it comes), its window under xvfb-run; screenshots with xwd, keys to
+the window with xdotool. Every wait is bounded; every process a case starts is gone when it ends.
+
+    demoEndToEndTest.py --case NAME --build BUILD --top SOURCE_TREE --work FOLDER
+
+Each case is a function below named case_<NAME>; ctest runs each as a test of its own.
+"""
+
+import argparse
+import math
+import os
+import re
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+MENU = ("Select option:\n"
+        "  0) Quit\n"
+        "  1) Homing the robot\n"
+        "  2) Move robot to Workspace View\n"
+        "  3) Commence Free hand Probe Following\n"
+        "  4) StartUp\n"
+        "  5) Shutdown\n"
+        "  6) StopMove\n"
+        "  7) Get  Current Position\n"
+        "  8) Move robot to another pose\n"
+        "  9) Test Accuracy of hand eye Calibration\n"
+        "? ")
+PROGRAMS = ("orvexGCM", "ProcessCONTROL", "TavorinDemo2")
+CRASH_TEXTS = ("Segmentation fault", "Aborted", "terminate called", "core dumped", "AddressSanitizer")
+SERIAL_NUMBER = 70113
+READY_BOUND = 30.0     # seconds for a process to print its ready line (the controller joins first)
+STEP_BOUND = 15.0      # seconds for a printed reaction to one input
+CONNECT_BOUND = 60.0   # seconds for the demo's connections (ten attempts a second apart when they fail)
+
+
+class CaseFailure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise CaseFailure(message)
+
+
+def wait_for(condition, bound, what):
+    deadline = time.monotonic() + bound
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise CaseFailure("not within %.0f s: %s" % (bound, what))
+        time.sleep(0.05)
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def read(path):
+    try:
+        with open(path, "rb") as stream:
+            return stream.read().decode("utf-8", "replace")
+    except FileNotFoundError:
+        return ""
+
+
+def processes_of(run_folder, inside=False):
+    """pid -> program name of every process whose ORVEX_ROOT is the run folder (or, inside, any
+    folder in it)."""
+    marker = ("ORVEX_ROOT=" + run_folder).encode() + (b"" if inside else b"\0")
+    found = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/environ" % entry, "rb") as stream:
+                environment = stream.read()
+            with open("/proc/%s/comm" % entry) as stream:
+                name = stream.read().strip()
+        except OSError:
+            continue
+        if (b"\0" + environment).find(b"\0" + marker) >= 0:
+            found[int(entry)] = name
+    return found
+
+
+def environment_of(pid):
+    with open("/proc/%d/environ" % pid, "rb") as stream:
+        pairs = stream.read().split(b"\0")
+    return dict(pair.decode().split("=", 1) for pair in pairs if b"=" in pair)
+
+
+# --- frames: 3x3 rotation (rows) and translation -------------------------------------------------
+
+def normalised(rows):
+    """The rotation library's normalisation of a near-rotation: a quaternion round trip."""
+    m = rows
+    trace = m[0][0] + m[1][1] + m[2][2]
+    if trace > 0:
+        s = math.sqrt(trace + 1.0) * 2
+        w, x, y, z = 0.25 * s, (m[2][1] - m[1][2]) / s, (m[0][2] - m[2][0]) / s, (m[1][0] - m[0][1]) / s
+    elif m[0][0] > m[1][1] and m[0][0] > m[2][2]:
+        s = math.sqrt(1.0 + m[0][0] - m[1][1] - m[2][2]) * 2
+        w, x, y, z = (m[2][1] - m[1][2]) / s, 0.25 * s, (m[0][1] + m[1][0]) / s, (m[0][2] + m[2][0]) / s
+    elif m[1][1] > m[2][2]:
+        s = math.sqrt(1.0 + m[1][1] - m[0][0] - m[2][2]) * 2
+        w, x, y, z = (m[0][2] - m[2][0]) / s, (m[0][1] + m[1][0]) / s, 0.25 * s, (m[1][2] + m[2][1]) / s
+    else:
+        s = math.sqrt(1.0 + m[2][2] - m[0][0] - m[1][1]) * 2
+        w, x, y, z = (m[1][0] - m[0][1]) / s, (m[0][2] + m[2][0]) / s, (m[1][2] + m[2][1]) / s, 0.25 * s
+    n = math.sqrt(w * w + x * x + y * y + z * z)
+    w, x, y, z = w / n, x / n, y / n, z / n
+    return [[1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w)],
+            [2 * (x * y + z * w), 1 - 2 * (x * x + z * z), 2 * (y * z - x * w)],
+            [2 * (x * z - y * w), 2 * (y * z + x * w), 1 - 2 * (x * x + y * y)]]
+
+
+def frame(rows, translation):
+    return (normalised(rows), list(translation))
+
+
+def about(axis, angle):
+    c, s = math.cos(angle), math.sin(angle)
+    if axis == "y":
+        return [[c, 0, s], [0, 1, 0], [-s, 0, c]]
+    return [[c, -s, 0], [s, c, 0], [0, 0, 1]]
+
+
+def product(left, right):
+    (a, p), (b, q) = left, right
+    rotation = [[sum(a[i][k] * b[k][j] for k in range(3)) for j in range(3)] for i in range(3)]
+    translation = [sum(a[i][k] * q[k] for k in range(3)) + p[i] for i in range(3)]
+    return (rotation, translation)
+
+
+def inverse(value):
+    rotation, translation = value
+    transposed = [[rotation[j][i] for j in range(3)] for i in range(3)]
+    return (transposed, [-sum(transposed[i][k] * translation[k] for k in range(3)) for i in range(3)])
+
+
+TET = frame([[-0.1019, 0.2707, -0.9838], [1.0241, 0.0198, -0.1156], [0.0254, -0.9902, -0.2682]],
+            [-318.2332, -17.1154, 280.6833])
+FOLLOWING_ROTATION = [[0.9899, 0.0315, -0.1365], [-0.046, 0.9894, -0.1106], [0.1316, 0.1255, 0.9867]]
+T3 = frame([[0.0676, -0.1905, 0.9794], [-0.9742, 0.1992, 0.106], [-0.2153, -0.9613, -0.1722]],
+           [-9.3214, 175.9804, -52.2376])
+T4 = (about("z", 3.14), [0.0, 190.5, 0.0])
+T5 = frame([[0.0656, 0.0511, -0.9964], [-0.9432, -0.3122, -0.0789], [-0.3258, 0.9486, 0.0277]],
+           [-9.7814, 231.5941, 316.2877])
+T6 = (about("y", 3.14), [0.0, 0.0, 0.0])
+
+NUMBER = r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?"
+
+
+def numbers_after(text, marker, count):
+    at = text.rfind(marker)
+    check(at >= 0, "no %r in the console" % marker)
+    values = [float(value) for value in re.findall(NUMBER, text[at + len(marker):])[:count]]
+    check(len(values) == count, "fewer than %d numbers after %r" % (count, marker))
+    return values
+
+
+def printed_frame(text, marker):
+    """A frame in its text form after the marker: the translation, then the rotation's rows."""
+    values = numbers_after(text, marker, 12)
+    return ([values[3:6], values[6:9], values[9:12]], values[0:3])
+
+
+# --- one run of the demo's processes ----------------------------------------------------------------
+
+class DemoRun:
+    def __init__(self, options, name):
+        self.options = options
+        self.name = name
+        self.folder = tempfile.mkdtemp(prefix="e2e-%s-" % name, dir=options.work)
+        self.port = free_port()
+        share = os.path.join(self.folder, "share", "orvex-1.0", "orvexMultiTask", "Ice")
+        os.makedirs(share)
+        built = os.path.join(options.build, "share", "orvex-1.0", "orvexMultiTask", "Ice")
+        for file_name in ("config.GCM", "config.LCM", "config.client", "config.server"):
+            lines = [line for line in read(os.path.join(built, file_name)).splitlines()
+                     if not line.startswith("GCM.Port=")]
+            if file_name == "config.GCM":
+                lines.append("GCM.Port=%d" % self.port)
+            with open(os.path.join(share, file_name), "w") as stream:
+                stream.write("\n".join(lines) + "\n")
+        self.record = os.path.join(self.folder, "control-record.txt")
+        self.pane_log = os.path.join(self.folder, "console.txt")
+        self.status_file = os.path.join(self.folder, "demo-status")
+        self.tmux = ["tmux", "-L", "e2e-%d-%s" % (os.getpid(), name), "-f", "/dev/null"]
+        self.background = []
+        self.environment = dict(os.environ)
+        self.environment.update({
+            "ORVEX_ROOT": self.folder,
+            "MTHome": os.path.join(options.top, "demo", "tracker"),
+            "MTC_SCRIPT": os.path.join(options.top, "demo", "tracker", "probe.script"),
+        })
+        self.environment.pop("DISPLAY", None)
+        self.environment.pop("MTC_FAIL", None)
+        self.demo_started = False
+
+    def program(self, name):
+        return os.path.join(self.options.build, "bin", name)
+
+    def folder_of(self, name):
+        path = os.path.join(self.folder, name)
+        os.makedirs(path, exist_ok=True)
+        return path
+
+    def start_background(self, name, arguments, ready):
+        log = os.path.join(self.folder, name + ".log")
+        with open(log, "wb") as output:
+            process = subprocess.Popen([self.program(name)] + arguments, cwd=self.folder_of(name),
+                                       env=self.environment, stdin=subprocess.DEVNULL, stdout=output,
+                                       stderr=subprocess.STDOUT)
+        self.background.append(process)
+        wait_for(lambda: ready in read(log) or process.poll() is not None, READY_BOUND,
+                 "%s prints %r" % (name, ready))
+        check(process.poll() is None, "%s ended: %s" % (name, read(log)))
+
+    def start_host(self):
+        self.start_background("orvexGCM", ["--port", str(self.port)], "orvexGCM: listening on")
+
+    def start_controller(self):
+        self.start_background("ProcessCONTROL", ["127.0.0.1", "--record", self.record], "ProcessCONTROL: ready")
+
+    def start_demo(self, command=None, environment=None):
+        """The demo (or another command) in a tmux pane, started once the pane's output is copied."""
+        variables = dict(self.environment)
+        variables.update(environment or {})
+        for key in [key for key, value in variables.items() if value is None]:
+            del variables[key]
+        if command is None:
+            command = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", self.program("TavorinDemo2"), "127.0.0.1"]
+        go = os.path.join(self.folder, "go")
+        script = os.path.join(self.folder, "pane.sh")
+        with open(script, "w") as stream:
+            stream.write("#!/bin/sh\n")
+            stream.write("while [ ! -e '%s' ]; do sleep 0.05; done\n" % go)
+            stream.write("cd '%s'\n" % self.folder_of("TavorinDemo2"))
+            for key, value in sorted(variables.items()):
+                if re.match(r"^[A-Za-z_][A-Za-z0-9_]*$", key):
+                    stream.write("export %s='%s'\n" % (key, value.replace("'", "'\\''")))
+            for key in ("DISPLAY", "MTHome", "MTC_FAIL"):
+                if key not in variables:
+                    stream.write("unset %s\n" % key)
+            stream.write(" ".join("'%s'" % part.replace("'", "'\\''") for part in command) + "\n")
+            stream.write("echo $? > '%s'\n" % self.status_file)
+            stream.write("sleep 600\n")
+        os.chmod(script, 0o755)
+        subprocess.run(self.tmux + ["new-session", "-d", "-x", "200", "-y", "50", "-s", "demo", script],
+                       check=True, env=self.environment)
+        subprocess.run(self.tmux + ["pipe-pane", "-t", "demo", "-o", "cat >> '%s'" % self.pane_log], check=True)
+        open(go, "w").close()
+        self.demo_started = True
+
+    # the console as the operator sees it: line ends as written, bells kept
+    def console(self):
+        return read(self.pane_log).replace("\r\n", "\n").replace("\r", "")
+
+    def expect(self, text, bound=STEP_BOUND, after=0):
+        wait_for(lambda: self.console().find(text, after) >= 0, bound, "the console shows %r" % text)
+        return self.console().find(text, after) + len(text)
+
+    def menus(self):
+        return self.console().count(MENU)
+
+    def wait_menu(self, count, bound=STEP_BOUND):
+        wait_for(lambda: self.menus() >= count, bound, "menu number %d" % count)
+
+    def type(self, text, enter=True):
+        subprocess.run(self.tmux + ["send-keys", "-t", "demo", "-l", "--", text], check=True)
+        if enter:
+            subprocess.run(self.tmux + ["send-keys", "-t", "demo", "Enter"], check=True)
+
+    def choose(self, option):
+        """Answers the menu shown last and waits for the next one."""
+        shown = self.menus()
+        check(shown > 0, "no menu shown")
+        start = len(self.console())
+        self.type(str(option))
+        self.wait_menu(shown + 1)
+        return self.console()[start:]
+
+    def status(self, bound):
+        wait_for(lambda: read(self.status_file).strip() != "", bound, "the demo ends")
+        return int(read(self.status_file).strip())
+
+    def demo_pid(self):
+        found = [pid for pid, name in processes_of(self.folder).items() if name == "TavorinDemo2"]
+        return found[0] if found else None
+
+    def display(self):
+        pid = wait_for(self.demo_pid, STEP_BOUND, "the demo process runs")
+        environment = environment_of(pid)
+        check("DISPLAY" in environment, "the demo has no display")
+        return {"DISPLAY": environment["DISPLAY"], "XAUTHORITY": environment.get("XAUTHORITY", "")}
+
+    def window(self, display):
+        def search():
+            result = subprocess.run(["xdotool", "search", "--name", "TavorinDemo2"], env=self.x_environment(display),
+                                    capture_output=True, text=True)
+            ids = result.stdout.split()
+            return ids[-1] if ids else None
+        return wait_for(search, STEP_BOUND, "the demo's window")
+
+    def x_environment(self, display):
+        environment = dict(self.environment)
+        environment.update(display)
+        return environment
+
+    def screenshot(self, display, path):
+        subprocess.run("xwd -root -silent | convert xwd:- '%s'" % path, shell=True, check=True,
+                       env=self.x_environment(display))
+        return path
+
+    def record_lines(self):
+        return read(self.record).splitlines()
+
+    def records(self, name):
+        return [line for line in self.record_lines() if line.split(" ", 1)[0] == name]
+
+    def finish(self):
+        """Stops what is still running: the demo, the controller, the host; then the pane."""
+        pid = self.demo_pid()
+        if pid:
+            os.kill(pid, signal.SIGTERM)
+            try:
+                wait_for(lambda: self.demo_pid() is None, 10.0, "the demo ends on SIGTERM")
+            except CaseFailure:
+                os.kill(pid, signal.SIGKILL)
+        for process in reversed(self.background):
+            if process.poll() is None:
+                process.send_signal(signal.SIGTERM)
+                try:
+                    process.wait(timeout=15.0)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        if self.demo_started:
+            subprocess.run(self.tmux + ["kill-server"], stderr=subprocess.DEVNULL)
+        for pid in processes_of(self.folder, inside=True):
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
+
+
+# --- the cases ----------------------------------------------------------------------------------------
+
+def started(run, with_controller=True, environment=None):
+    run.start_host()
+    if with_controller:
+        run.start_controller()
+    run.start_demo(environment=environment)
+
+
+def case_no_host(run):
+    run.start_demo()
+    check(run.status(STEP_BOUND) == 1, "exit status of the demo without a host")
+    console = run.console()
+    check("Global component manager IP: 127.0.0.1\n" in console, console)
+    check("Failed to initialize local component manager" in console, console)
+
+
+def case_no_controller(run):
+    started(run, with_controller=False)
+    status = run.status(CONNECT_BOUND)
+    console = run.console()
+    check(status == 1, "exit status %d without a controller" % status)
+    retries = re.findall(r"Connect: Waiting for connection to be established\.\.\.\. Retrying (\d+)/10", console)
+    check(retries == [str(k) for k in range(1, 11)], "retry lines: %s" % retries)
+    check("Failed to connect: ProcessCONTROL:CONTROL:RobotSim - TavorinDemo2:RobotSimulator:Input" in console, console)
+    for text in CRASH_TEXTS:
+        check(text not in console, "crash text %r" % text)
+    # nothing of the demo's is left: neither the program nor the virtual X server it ran under
+    time.sleep(0.5)
+    left = [name for name in processes_of(run.folder).values() if name in ("TavorinDemo2", "Xvfb", "xvfb-run")]
+    check(not left, "processes left: %s" % left)
+    log = read(os.path.join(run.folder, "TavorinDemo2", "orvexLog.txt"))
+    check("Proxy client clean-up success" in "\n".join(log.splitlines()[-5:]), "the log ends without the clean-up")
+
+
+def case_menu(run):
+    started(run)
+    run.wait_menu(1, CONNECT_BOUND)
+    console = run.console()
+    start = console.find("Select option:")
+    check(console[start - 2:start] == "\n\n", "the menu follows two line ends")
+    check(console[start:].startswith(MENU), "menu text: %r" % console[start:])
+
+
+def joint_text(values):
+    return re.compile(r"Moving robot to Workspace View = \s*" + r"\s+".join(
+        r"%s(?:\.0*)?" % re.escape(("%g" % value)) for value in values))
+
+
+def sent_joints(run):
+    return [[float(value) for value in line.split()[1:]] for line in run.records("RobotSim")]
+
+
+def in_model_units(console_values):
+    return [value * (0.001 if joint == 2 else math.pi / 180.0) for joint, value in enumerate(console_values)]
+
+
+def close(left, right, tolerance=1e-9):
+    return len(left) == len(right) and all(abs(a - b) <= tolerance for a, b in zip(left, right))
+
+
+def case_options(run):
+    started(run)
+    run.wait_menu(1, CONNECT_BOUND)
+    display = run.display()
+    window = run.window(display)
+    check(window, "no window")
+
+    reply = run.choose(4)
+    check("Start up\n" in reply and "Power status = ON\n" in reply, reply)
+    check("Startup" in run.record_lines(), "the record has no Startup")
+
+    before = run.screenshot(display, os.path.join(run.folder, "before.png"))
+    reply = run.choose(8)
+    check(joint_text([90, 0, -250, 0, -50]).search(reply), reply)
+    check("SetPositionJoint 90 0 -250 0 -50" in run.record_lines(), "record: %s" % run.record_lines())
+    goal = in_model_units([90, 0, -250, 0, -50])
+    wait_for(lambda: any(close(sent, goal) for sent in sent_joints(run)), 5.0,
+             "the converted goal is sent to RobotSim")
+    time.sleep(0.3)  # a few frames of the window
+    after = run.screenshot(display, os.path.join(run.folder, "after.png"))
+    changed = region_difference(before, after)
+    check(changed > 500, "the window's arm region changed in %d pixels only" % changed)
+
+    reply = run.choose(2)
+    check(joint_text([90, 0, -250, 0, -50]).search(reply), reply)
+    check(run.records("SetPositionJoint")[-2:] == ["SetPositionJoint 90 0 -250 0 -50"] * 2, run.records("SetPositionJoint"))
+    for option, pose in ((10, [120, 0, -250, 0, -50]), (11, [120, 135, -250, 0, 0])):
+        reply = run.choose(option)
+        check(joint_text(pose).search(reply), reply)
+        check(run.records("SetPositionJoint")[-1] == "SetPositionJoint " + " ".join("%g" % v for v in pose),
+              run.records("SetPositionJoint"))
+    wait_for(lambda: close(sent_joints(run)[-1], in_model_units([120, 135, -250, 0, 0])), 10.0,
+             "the last pose reaches the simulator")
+
+    for answer in ("12", "-1"):
+        reply = run.choose(answer)
+        check("Invalid option\n" in reply, reply)
+    reply = run.choose("abcdef")
+    check("Invalid option" not in reply and MENU in reply, reply)
+
+    reply = run.choose(7)
+    check("\n curPo \n" in reply, reply)
+    check(len(re.findall(NUMBER, reply.split("\n curPo \n", 1)[1])) >= 12, "the pose after curPo: %r" % reply)
+    for option, text, command in ((5, "Shutdown\n", "Shutdown"), (6, "Stopped robot motion\n", "StopMove"),
+                                  (1, "Homing\n", "Home")):
+        reply = run.choose(option)
+        check(text in reply, reply)
+        wait_for(lambda: command in run.record_lines(), STEP_BOUND, "the record shows %s" % command)
+
+
+def region_difference(before, after):
+    """Pixels that differ in the middle of the screen, where the window shows the arm."""
+    result = subprocess.run(["compare", "-metric", "AE", "-fuzz", "2%", before, after, "null:"],
+                            capture_output=True, text=True)
+    check(result.returncode in (0, 1), "compare failed: %s" % result.stderr)
+    return int(float(result.stderr.split()[0]))
+
+
+def powered_with_script(run, lines):
+    """The three processes with a marker script of these lines, the robot started up from the menu."""
+    path = os.path.join(run.folder, "probe.script")
+    with open(path, "w") as stream:
+        stream.write("\n".join(lines) + "\n")
+    started(run, environment={"MTC_SCRIPT": path})
+    run.wait_menu(1, CONNECT_BOUND)
+    run.choose(4)
+
+
+def start_following(run):
+    """Option 3; answers where the console stood before it."""
+    start = len(run.console())
+    run.type("3")
+    return start
+
+
+def cartesian_goals(run):
+    goals = []
+    for line in run.records("SetPositionCartesian"):
+        values = [float(value) for value in re.findall(NUMBER, line)]
+        goals.append((values[0:3], values[3:12]))
+    return goals
+
+
+def case_following(run):
+    shift = [12.5, -40.0, 820.0]
+    powered_with_script(run, ["1 %g %g %g 2 -3 15" % tuple(shift)])
+    start = start_following(run)
+    run.expect("######### set goal pos:", after=start)
+    wait_for(lambda: cartesian_goals(run), STEP_BOUND, "SetPositionCartesian in the record")
+    console = run.console()[start:]
+    tbe = printed_frame(console, "\n Tbe \n")
+    tcp = (normalised(FOLLOWING_ROTATION), shift)
+    goal = product(product(product(product(product(tbe, TET), tcp), T3), T4), inverse(product(product(TET, T5), T6)))
+    sent = cartesian_goals(run)[0][0]
+    check(close(sent, goal[1], 0.5), "following goal %s, frame product %s" % (sent, goal[1]))
+
+    stops = len(run.records("StopMove"))
+    run.type("q")
+    run.expect("\n\a\a EXITING AS YOU PRESSED A KEY TO QUIT CASE 3 EXECUTION \a\a\n", after=start)
+    wait_for(lambda: len(run.records("StopMove")) > stops, STEP_BOUND, "StopMove after the key")
+    run.wait_menu(run.menus() + 1)
+
+
+def case_following_without_marker(run):
+    powered_with_script(run, ["0 0 0 0 0 0 0"])
+    start = start_following(run)
+    run.expect("\nPlease Place Free Hand Probe in the View of Micron Tracker\n", after=start)
+    wait_for(lambda: run.records("StopMove"), STEP_BOUND, "StopMove in the record")
+    check(not run.records("SetPositionCartesian"), "a goal sent without a marker")
+    run.type("q")
+    run.expect("EXITING AS YOU PRESSED A KEY", after=start)
+
+
+def case_hand_eye(run):
+    powered_with_script(run, ["1 10 20 800 5 -4 30", "0 0 0 0 0 0 0"])
+    reply = run.choose(9)
+    tgoal = printed_frame(reply, "\n Tgoal \n")
+    wait_for(lambda: cartesian_goals(run), STEP_BOUND, "the hand-eye goal in the record")
+    translation, rotation = cartesian_goals(run)[0]
+    check(close(translation, tgoal[1], 1e-3 * max(1.0, max(abs(v) for v in tgoal[1]))),
+          "sent %s, printed Tgoal %s" % (translation, tgoal[1]))
+    check(close(rotation, [v for row in tgoal[0] for v in row], 1e-4), "sent rotation %s" % rotation)
+    # the script's next frames identify no marker: nothing more is sent
+    reply = run.choose(9)
+    check("Please Place Free Hand Probe in the View of Micron Tracker" in reply, reply)
+    time.sleep(0.5)
+    check(len(cartesian_goals(run)) == 1, "a goal sent without a marker: %s" % run.records("SetPositionCartesian"))
+
+
+def case_setup_texts(run):
+    markers = os.path.join(run.folder, "home", "Markers")
+    os.makedirs(os.path.join(run.folder, "home", "CalibrationFiles"))
+    os.makedirs(markers)
+    for name in ("a", "b", "c"):
+        open(os.path.join(markers, name), "w").close()
+    started(run, environment={"MTHome": os.path.join(run.folder, "home")})
+    run.wait_menu(1, CONNECT_BOUND)
+    console = run.console()
+    check("\n Simple MicronTracker app\n==========================\n" in console, console)
+    check("Attached 1 camera(s). Curr camera is %d\n" % SERIAL_NUMBER in console, console)
+    check("Loaded 3 marker templates\n" in console, console)
+    check("MTHome environment variable is not set!" not in console, console)
+
+
+def case_setup_without_home(run):
+    started(run, environment={"MTHome": None, "MTC_FAIL": "Markers_LoadTemplates"})
+    run.wait_menu(1, CONNECT_BOUND)
+    console = run.console()
+    check("MTHome environment variable is not set!\n" in console, console)
+    check("MTC error: stand-in failure: Markers_LoadTemplates\n" in console, console)
+
+
+def case_quit(run):
+    started(run)
+    run.wait_menu(1, CONNECT_BOUND)
+    run.type("0")
+    check(run.status(10.0) == 0, "exit status of option 0")
+    lines = read(os.path.join(run.folder, "TavorinDemo2", "orvexLog.txt")).splitlines()
+    check("Proxy client clean-up success" in "\n".join(lines[-5:]), "the log's end: %s" % lines[-5:])
+
+
+def case_escape(run):
+    started(run)
+    run.wait_menu(1, CONNECT_BOUND)
+    display = run.display()
+    window = run.window(display)
+    subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "--window", window, "Escape"],
+                   env=run.x_environment(display), check=True)
+    check(run.status(10.0) == 0, "exit status after Escape")
+
+
+def case_end_of_input(run):
+    started(run)
+    run.wait_menu(1, CONNECT_BOUND)
+    subprocess.run(run.tmux + ["send-keys", "-t", "demo", "C-d"], check=True)
+    run.expect("End of input: menu closed\n")
+    time.sleep(1.5)  # three menu periods
+    check(run.menus() == 1, "menus shown after the end of input: %d" % run.menus())
+    check(run.console().count("End of input: menu closed") == 1, run.console())
+
+
+def case_run_command(run):
+    environment = {"ORVEX_DEMO_NO_BUILD": "1", "ORVEX_BUILD_DIR": run.options.build,
+                   "ORVEX_DEMO_RUN_DIR": os.path.join(run.folder, "run"), "DISPLAY": None}
+    run.start_demo(command=[os.path.join(run.options.top, "scripts", "run-demo.sh")], environment=environment)
+    run.wait_menu(1, CONNECT_BOUND + 2 * READY_BOUND)
+    reply = run.choose(4)
+    check("Power status = ON\n" in reply, reply)
+    run.type("0")
+    check(run.status(30.0) == 0, "exit status of the run command")
+    inner = os.path.join(run.folder, "run")
+    left = {pid: name for pid, name in processes_of(inner).items() if name in PROGRAMS}
+    check(not left, "processes left: %s" % left)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--case", required=True)
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--top", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--keep", action="store_true", help="keep the run folder")
+    options = parser.parse_args()
+    case = globals().get("case_" + options.case)
+    if case is None:
+        print("no case %s" % options.case)
+        return 2
+    os.makedirs(options.work, exist_ok=True)
+    run = DemoRun(options, options.case)
+    failure = None
+    try:
+        case(run)
+    except CaseFailure as error:
+        failure = str(error)
+    finally:
+        run.finish()
+    if failure:
+        print("FAILED %s: %s" % (options.case, failure))
+        print("run folder: %s" % run.folder)
+        print("--- console ---\n%s" % run.console()[-4000:])
+        for name in ("orvexGCM.log", "ProcessCONTROL.log"):
+            print("--- %s ---\n%s" % (name, read(os.path.join(run.folder, name))[-2000:]))
+        return 1
+    if not options.keep:
+        shutil.rmtree(run.folder, ignore_errors=True)
+    print("PASSED %s" % options.case)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

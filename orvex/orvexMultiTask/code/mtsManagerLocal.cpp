@@ -277,23 +277,27 @@ mtsManagerLocal * mtsManagerLocal::Reconfigure(mtsManagerLocal * old, const std:
                            << exception.what() << std::endl;
         return old;
     }
-    // While its manager components are made, the new instance is the one this thread's requests reach.
+    // While its manager components are made and the components move, the new instance is the one
+    // every thread's requests reach: its manager component client connects each moved component on
+    // its own thread, through the instance it asks for.
     InstanceInSetUp = instance;
     ReconfigurationUnderWay = true;
-    const bool created = instance->CreateManagerComponents();
+    bool moved = instance->CreateManagerComponents();
+    if (!moved) {
+        CMN_LOG_INIT_ERROR << "class mtsManagerLocal: GetInstance: failed to create MCC/MCS" << std::endl;
+    } else {
+        moved = oldGlobal && instance->TakeOver(*old, *oldGlobal);
+    }
+    if (moved) {
+        Instance.store(instance, std::memory_order_release);
+    }
     ReconfigurationUnderWay = false;
     InstanceInSetUp = nullptr;
-    if (!created) {
-        CMN_LOG_INIT_ERROR << "class mtsManagerLocal: GetInstance: failed to create MCC/MCS" << std::endl;
-        delete instance;
-        return old;
-    }
-    if (!oldGlobal || !instance->TakeOver(*old, *oldGlobal)) {
+    if (!moved) {
         delete instance;
         return old;
     }
     delete old;
-    Instance.store(instance, std::memory_order_release);
     return instance;
 }
 

@@ -386,3 +386,77 @@ TEST(mtsManagerLocalNetwork, LinkedToTheHostProgramUntilItDies)
     EXPECT_EQ(log.Count("Process \"P\" detected GLOBAL COMPONENT MANAGER DISCONNECTION"), 1u) << log.Text();
     manager->Cleanup();
 }
+
+namespace {
+    class CountingProvider: public mtsComponent
+    {
+    public:
+        CountingProvider(void): mtsComponent("Counter") {
+            AddInterfaceProvided("Provided")->AddCommandVoid(&CountingProvider::Count, this, "Count");
+        }
+        void Count(void) { ++Counts; }
+        std::atomic<int> Counts{0};
+    };
+
+    class CountingUser: public mtsComponent
+    {
+    public:
+        CountingUser(void): mtsComponent("Caller") {
+            AddInterfaceRequired("Required")->AddFunction("Count", Count);
+        }
+        mtsFunctionVoid Count;
+    };
+}
+
+// A standalone process moved onto the host program: its own components and their connection go
+// to the networked instance and keep working; the manager components stay with the old instance,
+// and the host's registry knows what moved.
+TEST(mtsManagerLocalNetwork, AStandaloneProcessMovesOntoTheHostProgram)
+{
+    mtsProxyBaseTest::TestShareFolder share;
+    mtsProxyBaseTest::TemporaryFolder runFolder;
+    const unsigned short port = mtsProxyBaseTest::ClosedPort();
+    share.Write("config.GCM", "GCM.Port=" + std::to_string(port) + "\n");
+    mtsTestChildProcess host;
+    ASSERT_TRUE(host.Start(ORVEX_GCM_PROGRAM, {}, runFolder.Path));
+    ASSERT_TRUE(host.WaitForLine("orvexGCM:", 10.0)) << host.ErrorText();
+
+    mtsManagerLocal * old = mtsManagerLocal::GetInstance();
+    ASSERT_EQ(old->GetConfiguration(), 0);
+    CountingProvider counter;
+    CountingUser caller;
+    ASSERT_TRUE(old->AddComponent(&counter));
+    ASSERT_TRUE(old->AddComponent(&caller));
+    ASSERT_TRUE(old->Connect("Caller", "Required", "Counter", "Provided"));
+    ASSERT_TRUE(caller.Count().IsOK());
+
+    managerLocalTestLog log;
+    mtsManagerLocal * manager = mtsManagerLocal::GetInstance("127.0.0.1", "P", "127.0.0.1");
+    ASSERT_NE(manager, old) << log.Text();
+    EXPECT_EQ(manager->GetConfiguration(), 1);
+    EXPECT_EQ(mtsManagerLocal::GetInstance(), manager);
+    const std::string moved = "Class mtsManagerLocal: Reconfiguration: successfully transferred component: ";
+    EXPECT_TRUE(log.Has(moved + "Counter")) << log.Text();
+    EXPECT_TRUE(log.Has(moved + "Caller")) << log.Text();
+    EXPECT_FALSE(log.Has(moved + "MCS")) << log.Text();
+    EXPECT_FALSE(log.Has(moved + "LCM_MCC")) << log.Text();
+    EXPECT_TRUE(log.Has("Class mtsManagerLocal: Reconfiguration: Successfully transferred previous connection: "))
+        << log.Text();
+    const std::vector<std::string> names = manager->GetNamesOfComponents();
+    EXPECT_TRUE(Contains(names, "Counter"));
+    EXPECT_TRUE(Contains(names, "Caller"));
+    EXPECT_TRUE(Contains(names, "P_MCC"));
+    EXPECT_FALSE(Contains(names, "LCM_MCC"));
+    {
+        mtsManagerProxyTest::Peer peer(port, "Q");
+        ASSERT_TRUE(peer.Register());
+        EXPECT_TRUE(peer.Server->FindComponent("P", "Counter"));
+        EXPECT_TRUE(peer.Server->FindInterfaceRequired("P", "Caller", "Required"));
+    }
+    // the moved connection still carries calls
+    EXPECT_TRUE(caller.Count().IsOK());
+    EXPECT_EQ(counter.Counts, 2);
+    EXPECT_TRUE(manager->RemoveComponent(&caller));
+    EXPECT_TRUE(manager->RemoveComponent(&counter));
+    manager->Cleanup();
+}

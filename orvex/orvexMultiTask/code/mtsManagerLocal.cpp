@@ -335,10 +335,20 @@ void mtsManagerLocal::Cleanup(void)
         }
     }
     // The proxies' endpoints run threads of their own that call into this process's components:
-    // they stop here. The proxies stay, as user components may still be bound to their interfaces.
-    for (const auto & entry : ComponentsSnapshot()) {
+    // they stop here. A proxy whose provided interfaces serve no end user then goes; the others
+    // stay, as user components are still bound to them. The copy is taken once no deletion runs,
+    // and none starts after it (CleanupCalled is set), so every proxy in it is alive.
+    std::vector<std::pair<std::string, mtsComponent *> > components;
+    {
+        std::lock_guard<std::mutex> lock(ProxyDeletionMutex);
+        components = ComponentsSnapshot();
+    }
+    for (const auto & entry : components) {
         if (mtsComponentProxy * componentProxy = dynamic_cast<mtsComponentProxy *>(entry.second)) {
             componentProxy->StopEndpoints();
+            if (RemoveComponent(entry.first, false)) {
+                DestroyComponentProxy(componentProxy);
+            }
         }
     }
     // Neither the server's nor the global manager's destructor touches the other.

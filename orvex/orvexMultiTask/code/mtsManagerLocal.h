@@ -386,7 +386,9 @@ private:
     // Deletes a component proxy that is out of the registry: the manager component client's link
     // to it is undone first, and its destructor stops its endpoints. A proxy whose provided
     // interfaces still serve end users stays allocated (logged), as their users point into it.
+    // Once Cleanup has begun, the proxy is left to it instead (its endpoints may be stopping).
     void DeleteComponentProxy(mtsComponentProxy * componentProxy);
+    void DestroyComponentProxy(mtsComponentProxy * componentProxy);
 
     osaTimeServer TimeServer;
     std::string ProcessName;
@@ -400,6 +402,9 @@ private:
     mtsManagerComponentServer * ManagerComponentServer = nullptr;
     std::atomic<bool> GCMConnected{false};
     std::atomic<bool> CleanupCalled{false};
+    // Serialises the deletion of a component proxy (on the global manager's link thread) with
+    // Cleanup's look at the proxies: Cleanup never touches a proxy deleted under it.
+    std::mutex ProxyDeletionMutex;
     static std::atomic<bool> KillAllCalled;
     static std::atomic<bool> LogForwardingEnabled;
 

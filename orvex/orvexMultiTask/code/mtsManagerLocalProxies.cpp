@@ -51,6 +51,15 @@ bool mtsManagerLocal::RemoveComponentProxy(const std::string & componentProxyNam
 
 void mtsManagerLocal::DeleteComponentProxy(mtsComponentProxy * componentProxy)
 {
+    std::lock_guard<std::mutex> lock(ProxyDeletionMutex);
+    if (CleanupCalled) {
+        return;
+    }
+    DestroyComponentProxy(componentProxy);
+}
+
+void mtsManagerLocal::DestroyComponentProxy(mtsComponentProxy * componentProxy)
+{
     const std::string & name = componentProxy->GetName();
     if (ManagerComponentClient) {
         const std::string componentRequired = mtsManagerComponentBase::GetNameOfInterfaceComponentRequiredFor(name);

@@ -50,6 +50,35 @@ namespace {
         {}
         void Run(void) override {}
     };
+
+    // A task whose own clean-up takes a while after it was asked to end: its last state change
+    // (FINISHED, an event the manager component client observes) comes that much later.
+    class managerLocalSlowEndTask: public mtsTaskContinuous
+    {
+    public:
+        explicit managerLocalSlowEndTask(const std::string & name):
+            mtsTaskContinuous(name, 64, true)
+        {}
+        void Run(void) override {
+            osaSleep(0.001);
+        }
+        void Cleanup(void) override {
+            osaSleep(0.3);
+        }
+    };
+
+    // Added to the manager (and so observed by its client), created and started.
+    bool StartUserTask(mtsTask & task) {
+        if (!mtsManagerLocal::GetInstance()->AddComponent(&task)) {
+            return false;
+        }
+        task.Create();
+        if (!task.WaitForState(mtsComponentState::READY, 10.0)) {
+            return false;
+        }
+        task.Start();
+        return task.WaitForState(mtsComponentState::ACTIVE, 10.0);
+    }
 }
 
 TEST(mtsManagerLocalStandalone, FirstInstanceHoldsItsGlobalManagerAndBothManagerComponents)
@@ -168,6 +197,40 @@ TEST(mtsManagerLocalStandalone, CleanupStopsTheRunningManagerComponentsAndRunsOn
     // a disconnection with the link gone is not an error
     EXPECT_TRUE(manager->Disconnect(7u));
     EXPECT_TRUE(log.Has("Disconnect: GCM disconnected -- Disconnection request ignored (connection id [ 7 ])"));
+}
+
+// A user task asked to end has ended, its thread too, before Cleanup deletes the manager
+// components its state changes reach.
+TEST(mtsManagerLocalStandalone, CleanupWaitsForTheUserTasksAskedToEnd)
+{
+    mtsManagerLocal * manager = mtsManagerLocal::GetInstance();
+    managerLocalSlowEndTask task("Slow");
+    ASSERT_TRUE(StartUserTask(task));
+    managerLocalTestLog log;
+    manager->KillAll();
+    manager->Cleanup();
+    // ended and joined: the task may go as soon as Cleanup has returned
+    EXPECT_TRUE(task.IsFinished());
+    EXPECT_EQ(nullptr, manager->GetManagerComponentClient());
+    EXPECT_FALSE(log.Has("still runs")) << log.Text();
+    EXPECT_FALSE(log.Has("left allocated")) << log.Text();
+}
+
+// A user task that still runs keeps the manager components allocated (logged), so that its later
+// end still reaches the client's handlers.
+TEST(mtsManagerLocalStandalone, CleanupKeepsTheManagerComponentsWhileAUserTaskRuns)
+{
+    mtsManagerLocal * manager = mtsManagerLocal::GetInstance();
+    managerLocalSlowEndTask task("Slow");
+    ASSERT_TRUE(StartUserTask(task));
+    managerLocalTestLog log;
+    manager->Cleanup();
+    EXPECT_TRUE(log.Has("Cleanup: task \"Slow\" still runs, in state \"active\"")) << log.Text();
+    EXPECT_EQ(1u, log.Count("Cleanup: \"LCM_MCC\" left allocated: user tasks still run")) << log.Text();
+    EXPECT_EQ(1u, log.Count("Cleanup: \"MCS\" left allocated: user tasks still run")) << log.Text();
+    EXPECT_EQ(nullptr, manager->GetManagerComponentClient());
+    task.Kill();
+    EXPECT_TRUE(task.WaitToTerminate(10.0));
 }
 
 TEST(mtsManagerLocalStandalone, AddComponentAdmitsAUserComponentThroughTheClient)

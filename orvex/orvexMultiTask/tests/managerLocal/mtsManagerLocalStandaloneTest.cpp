@@ -66,19 +66,6 @@ namespace {
             osaSleep(0.3);
         }
     };
-
-    // Added to the manager (and so observed by its client), created and started.
-    bool StartUserTask(mtsTask & task) {
-        if (!mtsManagerLocal::GetInstance()->AddComponent(&task)) {
-            return false;
-        }
-        task.Create();
-        if (!task.WaitForState(mtsComponentState::READY, 10.0)) {
-            return false;
-        }
-        task.Start();
-        return task.WaitForState(mtsComponentState::ACTIVE, 10.0);
-    }
 }
 
 TEST(mtsManagerLocalStandalone, FirstInstanceHoldsItsGlobalManagerAndBothManagerComponents)
@@ -199,38 +186,49 @@ TEST(mtsManagerLocalStandalone, CleanupStopsTheRunningManagerComponentsAndRunsOn
     EXPECT_TRUE(log.Has("Disconnect: GCM disconnected -- Disconnection request ignored (connection id [ 7 ])"));
 }
 
+// A user task slow to end, added to the manager (and so observed by its client) and started; the
+// log is captured from then on.
+class mtsManagerLocalCleanup: public ::testing::Test
+{
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Manager->AddComponent(&Task));
+        Task.Create();
+        ASSERT_TRUE(Task.WaitForState(mtsComponentState::READY, 10.0));
+        Task.Start();
+        ASSERT_TRUE(Task.WaitForState(mtsComponentState::ACTIVE, 10.0));
+        Log.reset(new managerLocalTestLog);
+    }
+
+    mtsManagerLocal * Manager = mtsManagerLocal::GetInstance();
+    managerLocalSlowEndTask Task{"Slow"};
+    std::unique_ptr<managerLocalTestLog> Log;
+};
+
 // A user task asked to end has ended, its thread too, before Cleanup deletes the manager
 // components its state changes reach.
-TEST(mtsManagerLocalStandalone, CleanupWaitsForTheUserTasksAskedToEnd)
+TEST_F(mtsManagerLocalCleanup, WaitsForTheUserTasksAskedToEnd)
 {
-    mtsManagerLocal * manager = mtsManagerLocal::GetInstance();
-    managerLocalSlowEndTask task("Slow");
-    ASSERT_TRUE(StartUserTask(task));
-    managerLocalTestLog log;
-    manager->KillAll();
-    manager->Cleanup();
+    Manager->KillAll();
+    Manager->Cleanup();
     // ended and joined: the task may go as soon as Cleanup has returned
-    EXPECT_TRUE(task.IsFinished());
-    EXPECT_EQ(nullptr, manager->GetManagerComponentClient());
-    EXPECT_FALSE(log.Has("still runs")) << log.Text();
-    EXPECT_FALSE(log.Has("left allocated")) << log.Text();
+    EXPECT_TRUE(Task.IsFinished());
+    EXPECT_EQ(nullptr, Manager->GetManagerComponentClient());
+    EXPECT_FALSE(Log->Has("still runs")) << Log->Text();
+    EXPECT_FALSE(Log->Has("left allocated")) << Log->Text();
 }
 
 // A user task that still runs keeps the manager components allocated (logged), so that its later
 // end still reaches the client's handlers.
-TEST(mtsManagerLocalStandalone, CleanupKeepsTheManagerComponentsWhileAUserTaskRuns)
+TEST_F(mtsManagerLocalCleanup, KeepsTheManagerComponentsWhileAUserTaskRuns)
 {
-    mtsManagerLocal * manager = mtsManagerLocal::GetInstance();
-    managerLocalSlowEndTask task("Slow");
-    ASSERT_TRUE(StartUserTask(task));
-    managerLocalTestLog log;
-    manager->Cleanup();
-    EXPECT_TRUE(log.Has("Cleanup: task \"Slow\" still runs, in state \"active\"")) << log.Text();
-    EXPECT_EQ(1u, log.Count("Cleanup: \"LCM_MCC\" left allocated: user tasks still run")) << log.Text();
-    EXPECT_EQ(1u, log.Count("Cleanup: \"MCS\" left allocated: user tasks still run")) << log.Text();
-    EXPECT_EQ(nullptr, manager->GetManagerComponentClient());
-    task.Kill();
-    EXPECT_TRUE(task.WaitToTerminate(10.0));
+    Manager->Cleanup();
+    EXPECT_TRUE(Log->Has("Cleanup: task \"Slow\" still runs, in state \"active\"")) << Log->Text();
+    EXPECT_EQ(1u, Log->Count("Cleanup: \"LCM_MCC\" left allocated: user tasks still run")) << Log->Text();
+    EXPECT_EQ(1u, Log->Count("Cleanup: \"MCS\" left allocated: user tasks still run")) << Log->Text();
+    EXPECT_EQ(nullptr, Manager->GetManagerComponentClient());
+    Task.Kill();
+    EXPECT_TRUE(Task.WaitToTerminate(10.0));
 }
 
 TEST(mtsManagerLocalStandalone, AddComponentAdmitsAUserComponentThroughTheClient)

@@ -104,6 +104,7 @@ bool StandardInputWaiting(void)
 TestComponent::TestComponent(const std::string & name):
     TestComponent(name, std::cin, std::cout, StandardInputWaiting)
 {
+    AnswerPolled = true;
 }
 
 TestComponent::TestComponent(const std::string & name, std::istream & input, std::ostream & output,
@@ -218,8 +219,16 @@ void TestComponent::Run(void)
         if (FollowingMode == 1) {
             FollowProbe();
         } else if (!MenuClosed) {
-            osaSleep(0.5);
-            ShowMenu();
+            if (!AwaitingAnswer) {
+                osaSleep(0.5);
+                ShowMenu();
+                AwaitingAnswer = true;
+            }
+            if (AnswerPolled && !KeyWaiting()) {
+                Output.flush();
+                return;
+            }
+            AwaitingAnswer = false;
             int option = 0;
             if (Input >> option) {
                 Act(option);

@@ -49,7 +49,7 @@ public:
     typedef vctFixedSizeVector<double, 3> VectorType;
 
     // The console on the standard input and output; a key press waits when standard input has
-    // something to read now (a poll with zero time-out).
+    // something to read now (a poll with zero time-out), and the menu's answer is read once it does.
     explicit TestComponent(const std::string & name);
     TestComponent(const std::string & name, std::istream & input, std::ostream & output,
                   std::function<bool(void)> keyWaiting);
@@ -152,6 +152,12 @@ protected:
     int FollowingMode = 0;
     int Cycles = 1;
     bool MenuClosed = false;
+    // The menu is shown and its answer not yet read.
+    bool AwaitingAnswer = false;
+    // The answer is read only once the key test finds it waiting, so that a period without one
+    // returns and the task sees a kill (the standard input's blocking read would hold the thread
+    // until the operator types); on the constructor's streams the read itself waits.
+    bool AnswerPolled = false;
 
     std::istream & Input;
     std::ostream & Output;

@@ -583,9 +583,13 @@ def case_escape(run):
     started(run)
     run.wait_menu(1, CONNECT_BOUND)
     display = run.display()
-    window = run.window(display)
-    subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "--window", window, "Escape"],
-                   env=run.x_environment(display), check=True)
+
+    # A window found just before it was replaced or gone fails the send: found and sent again.
+    def escape_sent():
+        window = run.window(display)
+        return subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "--window", window, "Escape"],
+                              env=run.x_environment(display)).returncode == 0
+    wait_for(escape_sent, STEP_BOUND, "Escape sent to the demo's window")
     check(run.status(10.0) == 0, "exit status after Escape")
 
 

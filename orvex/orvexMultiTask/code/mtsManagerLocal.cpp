@@ -20,6 +20,8 @@
 #include <cmnThrow.h>
 #include <osaSleep.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -323,6 +325,10 @@ void mtsManagerLocal::Cleanup(void)
     if (CleanupCalled.exchange(true)) {
         return;
     }
+    // A user task still running reaches the manager components (its state changes are events the
+    // client observes): the asked-to-end ones get a bounded wait, and while one still runs the
+    // manager components are stopped but not deleted.
+    const bool userTasksEnded = WaitForUserTasksToEnd(CleanupTaskTimeout);
     // The log thread sends through the client: it ends, and lets go of the client, first.
     CleanupSystemLogger();
     SetLogForwardingClient(nullptr);
@@ -362,11 +368,44 @@ void mtsManagerLocal::Cleanup(void)
     for (mtsManagerComponentBase * component : managerComponents) {
         if (component) {
             RemoveComponent(component->GetName(), false);
-            delete component;
+            if (userTasksEnded) {
+                delete component;
+            } else {
+                CMN_LOG_CLASS_INIT_WARNING << "Cleanup: \"" << component->GetName()
+                                           << "\" left allocated: user tasks still run" << std::endl;
+            }
         }
     }
     ManagerComponentClient = nullptr;
     ManagerComponentServer = nullptr;
+}
+
+bool mtsManagerLocal::WaitForUserTasksToEnd(double timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+    bool allEnded = true;
+    for (const auto & entry : ComponentsSnapshot()) {
+        mtsTask * const task = dynamic_cast<mtsTask *>(entry.second);
+        // A task that never started has no thread; one run by the calling thread cannot be waited for.
+        if (!task || dynamic_cast<mtsManagerComponentBase *>(task)
+            || (task->GetState() == mtsComponentState::CONSTRUCTED) || task->CheckForOwnThread()) {
+            continue;
+        }
+        bool ended = task->IsFinished();
+        if (!ended && task->IsFinishingOrLater()) {
+            const double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+            ended = task->WaitForState(mtsComponentState::FINISHED, std::max(left, 0.0));
+        }
+        if (ended) {
+            // Its thread also returns, so that the task may go as soon as Cleanup has returned.
+            task->WaitToTerminate(0.0);
+        } else {
+            CMN_LOG_CLASS_INIT_ERROR << "Cleanup: task \"" << entry.first << "\" still runs, in state \""
+                                     << task->GetState().GetStateName() << "\"" << std::endl;
+            allEnded = false;
+        }
+    }
+    return allEnded;
 }
 
 std::string mtsManagerLocal::GetProcessName(const std::string &) const

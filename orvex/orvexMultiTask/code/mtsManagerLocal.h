@@ -71,9 +71,11 @@ public:
     // of that step must not wait for it). At any other time GetInstance().
     static mtsManagerLocal * GetSafeInstance(void);
 
-    // Releases what the instance owns, once: stops the manager components (up to 30 s each),
-    // detaches the server from the global manager, deletes the link, then the manager components.
-    // The instance and its component map remain.
+    // Releases what the instance owns, once: waits for the user tasks asked to end (up to
+    // CleanupTaskTimeout in all) and joins their threads, stops the manager components (up to 30 s
+    // each), detaches the server from the global manager, deletes the link, then the manager
+    // components. While a user task still runs (logged), the manager components stay allocated, as
+    // its state changes still reach them. The instance and its component map remain.
     void Cleanup(void);
 
     // the link to the global manager is up (cleared by the network layer when it is lost)
@@ -339,6 +341,11 @@ public:
     // Joins the log thread, then detaches this instance's router before deleting it; nothing when
     // not set up.
     void CleanupSystemLogger(void);
+    // Waits, until timeout seconds from now, for the user tasks asked to end that have not ended,
+    // and joins the threads of those that have. False, with each one logged, when a task started
+    // on a thread of its own still runs.
+    bool WaitForUserTasksToEnd(double timeout);
+    static constexpr double CleanupTaskTimeout = 10.0;
 
     mtsManagerLocal(const mtsManagerLocal &) = delete;
     mtsManagerLocal & operator=(const mtsManagerLocal &) = delete;

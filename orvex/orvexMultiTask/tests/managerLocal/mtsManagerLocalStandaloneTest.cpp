@@ -50,6 +50,22 @@ namespace {
         {}
         void Run(void) override {}
     };
+
+    // A task whose own clean-up takes a while after it was asked to end: its last state change
+    // (FINISHED, an event the manager component client observes) comes that much later.
+    class managerLocalSlowEndTask: public mtsTaskContinuous
+    {
+    public:
+        explicit managerLocalSlowEndTask(const std::string & name):
+            mtsTaskContinuous(name, 64, true)
+        {}
+        void Run(void) override {
+            osaSleep(0.001);
+        }
+        void Cleanup(void) override {
+            osaSleep(0.3);
+        }
+    };
 }
 
 TEST(mtsManagerLocalStandalone, FirstInstanceHoldsItsGlobalManagerAndBothManagerComponents)
@@ -168,6 +184,51 @@ TEST(mtsManagerLocalStandalone, CleanupStopsTheRunningManagerComponentsAndRunsOn
     // a disconnection with the link gone is not an error
     EXPECT_TRUE(manager->Disconnect(7u));
     EXPECT_TRUE(log.Has("Disconnect: GCM disconnected -- Disconnection request ignored (connection id [ 7 ])"));
+}
+
+// A user task slow to end, added to the manager (and so observed by its client) and started; the
+// log is captured from then on.
+class mtsManagerLocalCleanup: public ::testing::Test
+{
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Manager->AddComponent(&Task));
+        Task.Create();
+        ASSERT_TRUE(Task.WaitForState(mtsComponentState::READY, 10.0));
+        Task.Start();
+        ASSERT_TRUE(Task.WaitForState(mtsComponentState::ACTIVE, 10.0));
+        Log.reset(new managerLocalTestLog);
+    }
+
+    mtsManagerLocal * Manager = mtsManagerLocal::GetInstance();
+    managerLocalSlowEndTask Task{"Slow"};
+    std::unique_ptr<managerLocalTestLog> Log;
+};
+
+// A user task asked to end has ended, its thread too, before Cleanup deletes the manager
+// components its state changes reach.
+TEST_F(mtsManagerLocalCleanup, WaitsForTheUserTasksAskedToEnd)
+{
+    Manager->KillAll();
+    Manager->Cleanup();
+    // ended and joined: the task may go as soon as Cleanup has returned
+    EXPECT_TRUE(Task.IsFinished());
+    EXPECT_EQ(nullptr, Manager->GetManagerComponentClient());
+    EXPECT_FALSE(Log->Has("still runs")) << Log->Text();
+    EXPECT_FALSE(Log->Has("left allocated")) << Log->Text();
+}
+
+// A user task that still runs keeps the manager components allocated (logged), so that its later
+// end still reaches the client's handlers.
+TEST_F(mtsManagerLocalCleanup, KeepsTheManagerComponentsWhileAUserTaskRuns)
+{
+    Manager->Cleanup();
+    EXPECT_TRUE(Log->Has("Cleanup: task \"Slow\" still runs, in state \"active\"")) << Log->Text();
+    EXPECT_EQ(1u, Log->Count("Cleanup: \"LCM_MCC\" left allocated: user tasks still run")) << Log->Text();
+    EXPECT_EQ(1u, Log->Count("Cleanup: \"MCS\" left allocated: user tasks still run")) << Log->Text();
+    EXPECT_EQ(nullptr, Manager->GetManagerComponentClient());
+    Task.Kill();
+    EXPECT_TRUE(Task.WaitToTerminate(10.0));
 }
 
 TEST(mtsManagerLocalStandalone, AddComponentAdmitsAUserComponentThroughTheClient)

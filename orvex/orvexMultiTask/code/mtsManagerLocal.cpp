@@ -341,8 +341,9 @@ void mtsManagerLocal::Cleanup(void)
         }
     }
     // The proxies' endpoints run threads of their own that call into this process's components:
-    // they stop here. A proxy whose provided interfaces serve no end user then goes; the others
-    // stay, as user components are still bound to them. The copy is taken once no deletion runs,
+    // they stop here. Once every user task has ended, a proxy whose provided interfaces serve no
+    // end user then goes (a running task could still raise an event into one of its handlers);
+    // the others stay, as user components are still bound to them. The copy is taken once no deletion runs,
     // and none starts after it (CleanupCalled is set), so every proxy in it is alive.
     std::vector<std::pair<std::string, mtsComponent *> > components;
     {
@@ -352,7 +353,7 @@ void mtsManagerLocal::Cleanup(void)
     for (const auto & entry : components) {
         if (mtsComponentProxy * componentProxy = dynamic_cast<mtsComponentProxy *>(entry.second)) {
             componentProxy->StopEndpoints();
-            if (RemoveComponent(entry.first, false)) {
+            if (userTasksEnded && RemoveComponent(entry.first, false)) {
                 DestroyComponentProxy(componentProxy);
             }
         }

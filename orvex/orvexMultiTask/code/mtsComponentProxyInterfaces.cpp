@@ -24,6 +24,7 @@
 #include <cmnAssert.h>
 #include <cmnDeSerializer.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -187,6 +188,30 @@ const CommandKind<WriteReturnElement, 2> WriteReturnKind = {
     {{&WriteReturnElement::ArgumentPrototypeSerialized, &WriteReturnElement::ResultPrototypeSerialized}}};
 const std::array<ThrewLine, 1> EventWriteThrew = {
     {{PROVIDED_PREFIX "argument deserialization for event write generator failed: ", nullptr}}};
+
+// The void events of a provided-interface proxy: the description's, then the system events it
+// lacks. Every user's copy of a real provided interface has the system events, also when the
+// interface itself was added without them, and the server component's mailbox fires them there
+// after each blocking call; the proxy offers them as well, so that a client's system handlers find
+// them and the end of a blocking call comes back to its caller.
+std::vector<std::string> EventVoidNames(const mtsInterfaceCommon::InterfaceProvidedDescription & description)
+{
+    std::vector<std::string> names;
+    for (const mtsInterfaceCommon::EventVoidElement & element : description.EventsVoid) {
+        names.push_back(element.Name);
+    }
+    for (const char * systemEvent : {"BlockingCommandExecuted", "BlockingCommandReturnExecuted"}) {
+        const bool named = std::find(names.begin(), names.end(), systemEvent) != names.end()
+            || std::any_of(description.EventsWrite.begin(), description.EventsWrite.end(),
+                           [systemEvent](const mtsInterfaceCommon::EventWriteElement & element) {
+                               return element.Name == systemEvent;
+                           });
+        if (!named) {
+            names.push_back(systemEvent);
+        }
+    }
+    return names;
+}
 
 // The event-generator functions one build recorded: on a failure they are taken out of the record
 // again (which deletes them), so that the same build can be made later. A record made by the
@@ -452,17 +477,17 @@ bool mtsComponentProxy::CreateInterfaceProvidedProxy(const mtsInterfaceCommon::I
         FunctionProxyAndEventHandlerProxyMap.GetItem(providedInterfaceName, CMN_LOG_LEVEL_RUN_VERBOSE)));
     EventGeneratorRecording::RecordType & record = recording->Get();
 
-    for (const mtsInterfaceCommon::EventVoidElement & element : description.EventsVoid) {
+    for (const std::string & name : EventVoidNames(description)) {
         mtsFunctionVoid * function = new mtsFunctionVoid;
-        if (!recording->Add(record.EventGeneratorVoidProxyMap, element.Name, function)) {
-            return fail(PROVIDED_PREFIX "failed to create event generator proxy: ", element.Name);
+        if (!recording->Add(record.EventGeneratorVoidProxyMap, name, function)) {
+            return fail(PROVIDED_PREFIX "failed to create event generator proxy: ", name);
         }
-        std::unique_ptr<mtsMulticastCommandVoidProxy> event(new mtsMulticastCommandVoidProxy(element.Name));
-        if (!provided->AddEvent(element.Name, event.get())) {
-            return fail(PROVIDED_PREFIX "failed to add event multicast void command proxy: ", element.Name);
+        std::unique_ptr<mtsMulticastCommandVoidProxy> event(new mtsMulticastCommandVoidProxy(name));
+        if (!provided->AddEvent(name, event.get())) {
+            return fail(PROVIDED_PREFIX "failed to add event multicast void command proxy: ", name);
         }
         if (!function->Bind(event.release())) {
-            return fail(PROVIDED_PREFIX "failed to bind with event multicast void command proxy: ", element.Name);
+            return fail(PROVIDED_PREFIX "failed to bind with event multicast void command proxy: ", name);
         }
     }
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,7 +52,8 @@ namespace {
             Full.InterfaceName = "InputForConn3";
         }
 
-        // the description of a proxy interface, which rebuilt prototypes write as the original's did
+        // The description of a proxy interface, which rebuilt prototypes write as the original's
+        // did. The system events every proxy offers (see SystemEventsOfEveryProxy) are left out.
         Description Describe(const std::string & name) {
             Description description;
             mtsInterfaceProvided * provided = Proxy.GetInterfaceProvided(name);
@@ -60,6 +62,10 @@ namespace {
                 provided->GetDescription(description);
                 description.InterfaceName = name;
             }
+            auto & events = description.EventsVoid;
+            events.erase(std::remove_if(events.begin(), events.end(), [](const auto & element) {
+                return (element.Name == "BlockingCommandExecuted") || (element.Name == "BlockingCommandReturnExecuted");
+            }), events.end());
             return description;
         }
 
@@ -352,4 +358,44 @@ TEST_F(componentProxyProvidedTest, FailedBuildWithdrawsItsEventGenerators)
     EXPECT_EQ(provided->GetEventWrite("Progress"), progress->GetCommand());
     // plain functions: they raise events, they stand for no remote caller
     EXPECT_FALSE(moved->GetIsProxy());
+}
+
+// Every user's copy of a real provided interface has the system events, fired by the server's
+// mailbox after each blocking call, also when the interface itself was added without them. The
+// proxy offers them whether or not the description lists them, once, each with its generator, so
+// that a client's system handlers connect and the end of a blocking call comes back.
+TEST_F(componentProxyProvidedTest, SystemEventsOfEveryProxy)
+{
+    const std::vector<std::string> systemEvents = {"BlockingCommandExecuted", "BlockingCommandReturnExecuted"};
+    Description listed = Full;
+    listed.InterfaceName = "Listed";
+    listed.EventsVoid.push_back({"BlockingCommandReturnExecuted"});
+    for (const Description * description : {&Full, &listed}) {
+        SCOPED_TRACE(description->InterfaceName);
+        Record * record = new Record;
+        ASSERT_TRUE(Proxy.FunctionProxyAndEventHandlerProxyMap.AddItem(description->InterfaceName, record,
+                                                                       CMN_LOG_LEVEL_RUN_ERROR));
+        componentProxyTestLog log;
+        ASSERT_TRUE(Proxy.CreateInterfaceProvidedProxy(*description));
+        EXPECT_FALSE(log.Has("failed")) << log.Text();
+        mtsInterfaceProvided * provided = Proxy.GetInterfaceProvided(description->InterfaceName);
+        ASSERT_NE(nullptr, provided);
+        std::vector<std::string> names = provided->GetNamesOfEventsVoid();
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ((std::vector<std::string>{"BlockingCommandExecuted", "BlockingCommandReturnExecuted", "Moved"}), names);
+        for (const std::string & name : systemEvents) {
+            mtsMulticastCommandVoidProxy * event = dynamic_cast<mtsMulticastCommandVoidProxy *>(provided->GetEventVoid(name));
+            ASSERT_NE(nullptr, event) << name;
+            mtsFunctionVoid * generator = record->EventGeneratorVoidProxyMap.GetItem(name, CMN_LOG_LEVEL_RUN_ERROR);
+            ASSERT_NE(nullptr, generator) << name;
+            EXPECT_EQ(event, generator->GetCommand()) << name;
+        }
+        // a user's required interface with the system handlers connects to a user's copy
+        mtsInterfaceProvided * user = provided->GetEndUserInterface("user");
+        ASSERT_NE(nullptr, user);
+        for (const std::string & name : systemEvents) {
+            EXPECT_EQ(provided->GetEventVoid(name), user->GetEventVoid(name)) << name;
+        }
+        provided->RemoveEndUserInterface(user, "user");
+    }
 }

@@ -1,6 +1,8 @@
 // A connection between the provider's and the user's process (see mtsCrossProcessTestFixture.h).
 #include "mtsCrossProcessTestFixture.h"
 
+#include <mtsExecutionResult.h>
+
 #include <regex>
 
 namespace {
@@ -54,6 +56,12 @@ TEST_F(mtsCrossProcess, ConnectCallAndDisconnect)
     EXPECT_TRUE(Has(user, "1 GetValue 2.5")) << User.Diagnostics();
     EXPECT_TRUE(Has(user, "1 Tick 1")) << User.Diagnostics();
     EXPECT_TRUE(Has(user, "1 Changed 1")) << User.Diagnostics();
+    // a blocking void answers "succeeded" once the provider ran it (the read right after sees its
+    // effect); the return calls bring the provider's values back
+    EXPECT_TRUE(Has(user, "1 Reset 1")) << User.Diagnostics();
+    EXPECT_TRUE(Has(user, "1 after Reset GetValue 0")) << User.Diagnostics();
+    EXPECT_TRUE(Has(user, "1 Compute 1 10")) << User.Diagnostics();
+    EXPECT_TRUE(Has(user, "1 Scale 1 6")) << User.Diagnostics();
     // disconnected: the functions answer "not bound", the proxy component is gone
     EXPECT_TRUE(Has(user, "1 disconnect 1")) << User.Diagnostics();
     EXPECT_TRUE(Has(user, "1 proxy removed 1")) << User.Diagnostics();
@@ -114,10 +122,14 @@ TEST_F(mtsCrossProcess, LossOfTheProviderWhileACallWaits)
     ASSERT_TRUE(User.WaitForReport("done", ScenarioBound)) << User.Diagnostics();
     const Lines user = User.ReportLines();
     EXPECT_TRUE(Has(user, "connect 1")) << User.Diagnostics();
-    // the call did not succeed
+    // the waiting call ends with "network error" soon after the loss, not at its own time limit
     const Lines compute = Starting(user, "Compute ");
     ASSERT_EQ(1u, compute.size()) << User.Diagnostics();
-    EXPECT_NE(0u, compute.front().find("1 ")) << User.Diagnostics();
+    std::smatch answer;
+    const std::string line = compute.front();
+    ASSERT_TRUE(std::regex_match(line, answer, std::regex("([0-9]+) after ([0-9.e+-]+)"))) << User.Diagnostics();
+    EXPECT_EQ(std::to_string(mtsExecutionResult::RESULT_NETWORK_ERROR), answer[1].str()) << User.Diagnostics();
+    EXPECT_LT(std::stod(answer[2].str()), 3.0) << User.Diagnostics();
     const Lines processes = Starting(user, "processes ");
     ASSERT_EQ(1u, processes.size()) << User.Diagnostics();
     EXPECT_EQ("GCM UserProc (dropped 1)", processes.front()) << User.Diagnostics();

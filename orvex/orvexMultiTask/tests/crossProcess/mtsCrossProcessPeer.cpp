@@ -158,7 +158,8 @@ public:
     explicit crossProcessProvider(double computeDelay):
         mtsTaskPeriodic("Provider", 0.01), ComputeDelay(computeDelay)
     {
-        mtsInterfaceProvided * provided = AddInterfaceProvided("Prov");
+        // the form components use: the interface's events include the system events
+        mtsInterfaceProvided * provided = AddInterfaceProvidedWithSystemEvents("Prov");
         provided->AddCommandWrite(&crossProcessProvider::SetValue, this, "SetValue", mtsDouble());
         provided->AddCommandRead(&crossProcessProvider::GetValue, this, "GetValue", mtsDouble());
         provided->AddCommandVoid(&crossProcessProvider::Reset, this, "Reset");
@@ -269,8 +270,9 @@ class crossProcessUser: public mtsTaskPeriodic
 public:
     crossProcessUser(void): mtsTaskPeriodic("User", 0.01)
     {
-        // optional: the task starts before the connection is made, and goes on after it is removed
-        mtsInterfaceRequired * required = AddInterfaceRequired("Req", MTS_OPTIONAL);
+        // optional: the task starts before the connection is made, and goes on after it is removed;
+        // the system event handlers end a blocking call whose command runs in another process
+        mtsInterfaceRequired * required = AddInterfaceRequiredWithSystemEventHandlers("Req", MTS_OPTIONAL);
         required->AddFunction("SetValue", SetValue);
         required->AddFunction("GetValue", GetValue);
         required->AddFunction("Reset", Reset);
@@ -358,6 +360,21 @@ void CallsThroughTheConnection(mtsManagerLocal & manager, crossProcessUser & use
     const unsigned int ticksBefore = user.Ticks;
     line("Tick " + std::to_string(WaitFor([&user, ticksBefore] { return user.Ticks > ticksBefore; }, 3.0)));
     line("Changed " + std::to_string(WaitFor([&user] { return user.LastChanged == 4.0; }, 3.0)));
+
+    // Blocking calls end only once the provider ran them: the read right after the blocking void
+    // sees the value it cleared, and the return calls bring back what the provider computed from
+    // the value written before them (queued calls run in order).
+    line("Reset " + std::to_string(user.Reset.ExecuteBlocking().GetResult()));
+    user.GetValue(value);
+    line("after Reset GetValue " + Number(value.Value));
+    user.SetValue(mtsDouble(3.0));
+    // each call before the line that shows its result: the operands of + have no order
+    mtsDouble result(-1.0);
+    const mtsExecutionResult computed = user.Compute(result);
+    line("Compute " + std::to_string(computed.GetResult()) + " " + Number(result.Value));
+    result.Value = -1.0;
+    const mtsExecutionResult scaled = user.Scale(mtsDouble(2.0), result);
+    line("Scale " + std::to_string(scaled.GetResult()) + " " + Number(result.Value));
 }
 
 // disconnection by the six names; then what the user's functions and process show

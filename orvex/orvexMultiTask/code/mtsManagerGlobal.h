@@ -299,6 +299,8 @@ protected:
 
     // Teardown of one connection, holding no lock while other processes are called.
     void DisconnectStandalone(const mtsDescriptionConnection & connection);
+    // the connection's id out of the registry's lists of its two interfaces (those still there)
+    void RemoveConnectionInfo(const mtsDescriptionConnection & connection);
     // The connection out of the records and the queues, and its removal announced.
     void ForgetConnection(const mtsDescriptionConnection & connection);
     // the recorded links of manager components to the component's internal provided interface

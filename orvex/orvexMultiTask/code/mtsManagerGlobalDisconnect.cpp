@@ -85,18 +85,7 @@ void mtsManagerGlobal::DisconnectStandalone(const mtsDescriptionConnection & con
         managerComponentServer->ComponentDisconnect(processName, connection);
     }
     osaSleep(StandaloneTeardownPause);
-    if (!RemoveConnectionOfInterfaceRequiredOrInput(processName, client.ComponentName, client.InterfaceName,
-                                                    connectionID)) {
-        CMN_LOG_CLASS_RUN_ERROR << "Disconnect: failed to remove required interface's connection info: " << "[ "
-                                << connectionID << " ] - "
-                                << GetInterfaceUID(processName, client.ComponentName, client.InterfaceName) << std::endl;
-    }
-    if (!RemoveConnectionOfInterfaceProvidedOrOutput(processName, server.ComponentName, server.InterfaceName,
-                                                     connectionID)) {
-        CMN_LOG_CLASS_RUN_ERROR << "Disconnect: failed to remove provided interface's connection info: " << "[ "
-                                << connectionID << " ] - "
-                                << GetInterfaceUID(processName, server.ComponentName, server.InterfaceName) << std::endl;
-    }
+    RemoveConnectionInfo(connection);
     typedef mtsManagerComponentBase Names;
     if (client.ComponentName == Names::GetNameOfManagerComponentClientFor(processName)
         && server.ComponentName != client.ComponentName && Names::IsNameOfInterfaceInternalProvided(server.InterfaceName)) {
@@ -333,24 +322,31 @@ void mtsManagerGlobal::ForgetLinkOfManagerComponent(const mtsDescriptionConnecti
             return;
         }
     }
-    if (FindInterfaceRequiredOrInput(client.ProcessName, client.ComponentName, client.InterfaceName)
-        && !RemoveConnectionOfInterfaceRequiredOrInput(client.ProcessName, client.ComponentName, client.InterfaceName,
-                                                       link.ConnectionID)) {
-        CMN_LOG_CLASS_RUN_ERROR << "Disconnect: failed to remove required interface's connection info: [ "
-                                << link.ConnectionID << " ] - "
-                                << Quoted(GetInterfaceUID(client.ProcessName, client.ComponentName, client.InterfaceName))
-                                << std::endl;
-    }
-    if (FindInterfaceProvidedOrOutput(server.ProcessName, server.ComponentName, server.InterfaceName)
-        && !RemoveConnectionOfInterfaceProvidedOrOutput(server.ProcessName, server.ComponentName, server.InterfaceName,
-                                                        link.ConnectionID)) {
-        CMN_LOG_CLASS_RUN_ERROR << "Disconnect: failed to remove provided interface's connection info: [ "
-                                << link.ConnectionID << " ] - "
-                                << Quoted(GetInterfaceUID(server.ProcessName, server.ComponentName, server.InterfaceName))
-                                << std::endl;
-    }
+    RemoveConnectionInfo(link);
     if (FindInterfaceRequiredOrInput(client.ProcessName, client.ComponentName, client.InterfaceName)) {
         RemoveInterfaceRequiredOrInput(client.ProcessName, client.ComponentName, client.InterfaceName, true);
     }
     ForgetConnection(link);
+}
+
+void mtsManagerGlobal::RemoveConnectionInfo(const mtsDescriptionConnection & connection)
+{
+    const mtsDescriptionConnection::Endpoint & client = connection.Client;
+    const mtsDescriptionConnection::Endpoint & server = connection.Server;
+    if (FindInterfaceRequiredOrInput(client.ProcessName, client.ComponentName, client.InterfaceName)
+        && !RemoveConnectionOfInterfaceRequiredOrInput(client.ProcessName, client.ComponentName, client.InterfaceName,
+                                                       connection.ConnectionID)) {
+        CMN_LOG_CLASS_RUN_ERROR << "Disconnect: failed to remove required interface's connection info: [ "
+                                << connection.ConnectionID << " ] - "
+                                << GetInterfaceUID(client.ProcessName, client.ComponentName, client.InterfaceName)
+                                << std::endl;
+    }
+    if (FindInterfaceProvidedOrOutput(server.ProcessName, server.ComponentName, server.InterfaceName)
+        && !RemoveConnectionOfInterfaceProvidedOrOutput(server.ProcessName, server.ComponentName, server.InterfaceName,
+                                                        connection.ConnectionID)) {
+        CMN_LOG_CLASS_RUN_ERROR << "Disconnect: failed to remove provided interface's connection info: [ "
+                                << connection.ConnectionID << " ] - "
+                                << GetInterfaceUID(server.ProcessName, server.ComponentName, server.InterfaceName)
+                                << std::endl;
+    }
 }

@@ -299,6 +299,17 @@ protected:
 
     // Teardown of one connection, holding no lock while other processes are called.
     void DisconnectStandalone(const mtsDescriptionConnection & connection);
+    // the connection's id out of the registry's lists of its two interfaces (those still there)
+    void RemoveConnectionInfo(const mtsDescriptionConnection & connection);
+    // The connection out of the records and the queues, and its removal announced.
+    void ForgetConnection(const mtsDescriptionConnection & connection);
+    // the recorded links of manager components to the component's internal provided interface
+    std::vector<mtsDescriptionConnection> LinksToInterfaceInternal(const std::string & processName,
+                                                                   const std::string & componentName);
+    // A manager component's link to a component proxy that its process has already unbound and
+    // dropped: the registry's entries of the link and of its required interface go, and the link
+    // is forgotten.
+    void ForgetLinkOfManagerComponent(const mtsDescriptionConnection & link);
     void DisconnectNetwork(const mtsDescriptionConnection & connection);
     void RemoveEmptyComponentProxy(const std::string & processName, const std::string & componentProxyName,
                                    mtsManagerLocal * localManager, mtsManagerLocalInterface * defaultManagerObject,

@@ -45,26 +45,33 @@ void mtsManagerGlobal::DisconnectInternal(void)
         } else {
             DisconnectNetwork(connection);
         }
-        {
-            LockGuard lock(ConnectionMapLock);
-            ConnectionsByNames.erase(GetConnectionKey(connection));
-            ConnectionMap.erase(connectionID);
-        }
-        {
-            LockGuard lock(DisconnectQueueLock);
-            QueueDisconnectWaiting.erase(connectionID);
-            const auto itDisconnected = QueueDisconnected.find(connectionID);
-            CMN_ASSERT(itDisconnected == QueueDisconnected.end());
-            QueueDisconnected.emplace(connectionID, connectionID);
-        }
-        mtsManagerComponentServerInterface * managerComponentServer = ManagerComponentServer.load();
-        if (managerComponentServer) {
-            managerComponentServer->RemoveConnectionEvent(connection);
-        }
-        CMN_LOG_CLASS_INIT_VERBOSE << "Disconnect: successfully disconnected [ " << connectionID << " ] : \""
-                                   << server.ComponentName << ":" << server.InterfaceName << " - "
-                                   << client.ComponentName << ":" << client.InterfaceName << "\"" << std::endl;
+        ForgetConnection(connection);
     }
+}
+
+void mtsManagerGlobal::ForgetConnection(const mtsDescriptionConnection & connection)
+{
+    const ConnectionIDType connectionID = connection.ConnectionID;
+    {
+        LockGuard lock(ConnectionMapLock);
+        ConnectionsByNames.erase(GetConnectionKey(connection));
+        ConnectionMap.erase(connectionID);
+    }
+    {
+        LockGuard lock(DisconnectQueueLock);
+        QueueDisconnectWaiting.erase(connectionID);
+        const auto itDisconnected = QueueDisconnected.find(connectionID);
+        CMN_ASSERT(itDisconnected == QueueDisconnected.end());
+        QueueDisconnected.emplace(connectionID, connectionID);
+    }
+    mtsManagerComponentServerInterface * managerComponentServer = ManagerComponentServer.load();
+    if (managerComponentServer) {
+        managerComponentServer->RemoveConnectionEvent(connection);
+    }
+    CMN_LOG_CLASS_INIT_VERBOSE << "Disconnect: successfully disconnected [ " << connectionID << " ] : \""
+                               << connection.Server.ComponentName << ":" << connection.Server.InterfaceName << " - "
+                               << connection.Client.ComponentName << ":" << connection.Client.InterfaceName << "\""
+                               << std::endl;
 }
 
 void mtsManagerGlobal::DisconnectStandalone(const mtsDescriptionConnection & connection)
@@ -78,18 +85,7 @@ void mtsManagerGlobal::DisconnectStandalone(const mtsDescriptionConnection & con
         managerComponentServer->ComponentDisconnect(processName, connection);
     }
     osaSleep(StandaloneTeardownPause);
-    if (!RemoveConnectionOfInterfaceRequiredOrInput(processName, client.ComponentName, client.InterfaceName,
-                                                    connectionID)) {
-        CMN_LOG_CLASS_RUN_ERROR << "Disconnect: failed to remove required interface's connection info: " << "[ "
-                                << connectionID << " ] - "
-                                << GetInterfaceUID(processName, client.ComponentName, client.InterfaceName) << std::endl;
-    }
-    if (!RemoveConnectionOfInterfaceProvidedOrOutput(processName, server.ComponentName, server.InterfaceName,
-                                                     connectionID)) {
-        CMN_LOG_CLASS_RUN_ERROR << "Disconnect: failed to remove provided interface's connection info: " << "[ "
-                                << connectionID << " ] - "
-                                << GetInterfaceUID(processName, server.ComponentName, server.InterfaceName) << std::endl;
-    }
+    RemoveConnectionInfo(connection);
     typedef mtsManagerComponentBase Names;
     if (client.ComponentName == Names::GetNameOfManagerComponentClientFor(processName)
         && server.ComponentName != client.ComponentName && Names::IsNameOfInterfaceInternalProvided(server.InterfaceName)) {
@@ -250,7 +246,16 @@ void mtsManagerGlobal::RemoveEmptyComponentProxy(const std::string & processName
             localManager->RemoveComponent(componentProxyName);
         }
     } else if (defaultManagerObject && FindProcess(processName)) {
+        // The process unbinds its manager component's link to the proxy and drops that link's
+        // required interface as it removes the proxy. The registry forgets the link here, before the
+        // connection that needed the proxy is forgotten: a new connection of the same pair, refused
+        // until then, so finds no record of the old link that a later teardown could apply to the
+        // new proxy of the same name.
+        const std::vector<mtsDescriptionConnection> links = LinksToInterfaceInternal(processName, componentProxyName);
         defaultManagerObject->RemoveComponentProxy(componentProxyName, processName);
+        for (const mtsDescriptionConnection & link : links) {
+            ForgetLinkOfManagerComponent(link);
+        }
     }
     if (!RemoveComponent(processName, componentProxyName, true)) {
         CMN_LOG_CLASS_RUN_VERBOSE << failureText << Quoted(processName + ":" + componentProxyName) << std::endl;
@@ -281,5 +286,67 @@ void mtsManagerGlobal::RemoveRequiredInterfaceOfManagerComponent(const std::stri
     }
     if (FindProcess(processName)) {
         RemoveInterfaceRequiredOrInput(processName, componentName, interfaceName, true);
+    }
+}
+
+std::vector<mtsDescriptionConnection> mtsManagerGlobal::LinksToInterfaceInternal(const std::string & processName,
+                                                                                const std::string & componentName)
+{
+    std::vector<ConnectionIDType> connectionIDs;
+    {
+        const std::unique_lock<LockType> guard = LockProcessMap(true);
+        const ConnectionIDListType * connections = GetConnectionsOfInterfaceProvidedOrOutput(
+            processName, componentName, mtsManagerComponentBase::GetNameOfInterfaceInternalProvided());
+        if (connections) {
+            connectionIDs = *connections;
+        }
+    }
+    std::vector<mtsDescriptionConnection> links;
+    LockGuard lock(ConnectionMapLock);
+    for (const ConnectionIDType connectionID : connectionIDs) {
+        const mtsConnection * connection = GetConnectionInformation(connectionID);
+        if (connection) {
+            links.push_back(connection->GetDescription());
+        }
+    }
+    return links;
+}
+
+void mtsManagerGlobal::ForgetLinkOfManagerComponent(const mtsDescriptionConnection & link)
+{
+    const mtsDescriptionConnection::Endpoint & client = link.Client;
+    const mtsDescriptionConnection::Endpoint & server = link.Server;
+    {
+        LockGuard lock(DisconnectQueueLock);
+        if (QueueDisconnected.count(link.ConnectionID)) {
+            return;
+        }
+    }
+    RemoveConnectionInfo(link);
+    if (FindInterfaceRequiredOrInput(client.ProcessName, client.ComponentName, client.InterfaceName)) {
+        RemoveInterfaceRequiredOrInput(client.ProcessName, client.ComponentName, client.InterfaceName, true);
+    }
+    ForgetConnection(link);
+}
+
+void mtsManagerGlobal::RemoveConnectionInfo(const mtsDescriptionConnection & connection)
+{
+    const mtsDescriptionConnection::Endpoint & client = connection.Client;
+    const mtsDescriptionConnection::Endpoint & server = connection.Server;
+    if (FindInterfaceRequiredOrInput(client.ProcessName, client.ComponentName, client.InterfaceName)
+        && !RemoveConnectionOfInterfaceRequiredOrInput(client.ProcessName, client.ComponentName, client.InterfaceName,
+                                                       connection.ConnectionID)) {
+        CMN_LOG_CLASS_RUN_ERROR << "Disconnect: failed to remove required interface's connection info: [ "
+                                << connection.ConnectionID << " ] - "
+                                << GetInterfaceUID(client.ProcessName, client.ComponentName, client.InterfaceName)
+                                << std::endl;
+    }
+    if (FindInterfaceProvidedOrOutput(server.ProcessName, server.ComponentName, server.InterfaceName)
+        && !RemoveConnectionOfInterfaceProvidedOrOutput(server.ProcessName, server.ComponentName, server.InterfaceName,
+                                                        connection.ConnectionID)) {
+        CMN_LOG_CLASS_RUN_ERROR << "Disconnect: failed to remove provided interface's connection info: [ "
+                                << connection.ConnectionID << " ] - "
+                                << GetInterfaceUID(server.ProcessName, server.ComponentName, server.InterfaceName)
+                                << std::endl;
     }
 }

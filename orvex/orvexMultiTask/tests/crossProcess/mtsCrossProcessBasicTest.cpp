@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <thread>
 
 namespace {
 
@@ -147,4 +149,43 @@ TEST_F(mtsCrossProcessBasic, DisconnectingOneOfTwoConnectionsKeepsTheOther)
     Release("read");
     Expect(User, "get 2 result=1 value=4");
     EXPECT_TRUE(User.WaitForLine("done", StepBound)) << User.ErrorText();
+}
+
+// After a disconnect both processes and the global manager's registry are as before the
+// connection: the same pair connects again at once, calls work through the new connection, and
+// it disconnects again. The manager components' links to the proxies go with the proxies; none is
+// torn down later as if it were a connection across processes.
+TEST_F(mtsCrossProcessBasic, ReconnectAfterDisconnect)
+{
+    StartUser("connect,set:1.5,disconnect,gone,connect,set:3.5,waitfile:" + Run.Path + "/read,get,disconnect,gone,set:1");
+    const std::smatch first = Expect(User, Connected);
+    Expect(User, "set 1 result=2");
+    Expect(Provider, "Provider SetValue 1.5");
+    Expect(User, "disconnect 1 ok=1");
+    Expect(User, "gone 1 1");
+    const std::smatch second = Expect(User, Connected);
+    EXPECT_NE(first[2].str(), second[2].str());
+    const unsigned short port = PortOf(second);
+    EXPECT_TRUE(Listening(port));
+    Expect(User, "set 1 result=2");
+    Expect(Provider, "Provider SetValue 3.5");
+    Release("read");
+    Expect(User, "get 1 result=1 value=3.5");
+    Expect(User, "disconnect 1 ok=1");
+    Expect(User, "gone 1 1");
+    EXPECT_FALSE(Listening(port));
+    Expect(User, "set 1 result=3");
+    EXPECT_TRUE(User.WaitForLine("done", StepBound)) << User.ErrorText();
+    // once the provider removed the user's proxy of each connection, no teardown of the link of its
+    // manager component to that proxy was asked of it as of a proxy
+    const std::string linkRemoved = "RemoveComponent: removed component: UserProc.UserProxy";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(StepBound);
+    std::string providerLog;
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        providerLog = mtsProxyBaseTest::ReadFile(Run.Path + "/provider/orvexLog.txt");
+    } while ((Count(providerLog, linkRemoved) < 2) && (std::chrono::steady_clock::now() < deadline));
+    EXPECT_EQ(Count(providerLog, linkRemoved), 2u) << providerLog;
+    EXPECT_EQ(Count(providerLog, "RemoveInterfaceRequiredProxy: non-proxy component"), 0u) << providerLog;
+    EXPECT_EQ(Count(providerLog, "RemoveInterfaceProvidedProxy: can't find client component"), 0u) << providerLog;
 }

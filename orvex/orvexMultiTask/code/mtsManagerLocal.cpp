@@ -341,10 +341,9 @@ void mtsManagerLocal::Cleanup(void)
         }
     }
     // The proxies' endpoints run threads of their own that call into this process's components:
-    // they stop here. Once every user task has ended, a proxy whose provided interfaces serve no
-    // end user then goes (a running task could still raise an event into one of its handlers);
-    // the others stay, as user components are still bound to them. The copy is taken once no deletion runs,
-    // and none starts after it (CleanupCalled is set), so every proxy in it is alive.
+    // they stop here. The proxies stay, as user components may still be bound to their interfaces.
+    // The copy is taken once no deletion runs, and none starts after it (CleanupCalled is set), so
+    // every proxy in it is alive.
     std::vector<std::pair<std::string, mtsComponent *> > components;
     {
         std::lock_guard<std::mutex> lock(ProxyDeletionMutex);
@@ -353,9 +352,6 @@ void mtsManagerLocal::Cleanup(void)
     for (const auto & entry : components) {
         if (mtsComponentProxy * componentProxy = dynamic_cast<mtsComponentProxy *>(entry.second)) {
             componentProxy->StopEndpoints();
-            if (userTasksEnded && RemoveComponent(entry.first, false)) {
-                DestroyComponentProxy(componentProxy);
-            }
         }
     }
     // Neither the server's nor the global manager's destructor touches the other.
@@ -374,6 +370,10 @@ void mtsManagerLocal::Cleanup(void)
             } else {
                 CMN_LOG_CLASS_INIT_WARNING << "Cleanup: \"" << component->GetName()
                                            << "\" left allocated: user tasks still run" << std::endl;
+                // kept on purpose, for the rest of the process: held where it can still be found
+                static std::vector<mtsManagerComponentBase *> * const leftAllocated =
+                    new std::vector<mtsManagerComponentBase *>;
+                leftAllocated->push_back(component);
             }
         }
     }

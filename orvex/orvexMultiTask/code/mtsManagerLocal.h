@@ -395,7 +395,6 @@ private:
     // interfaces still serve end users stays allocated (logged), as their users point into it.
     // Once Cleanup has begun, the proxy is left to it instead (its endpoints may be stopping).
     void DeleteComponentProxy(mtsComponentProxy * componentProxy);
-    void DestroyComponentProxy(mtsComponentProxy * componentProxy);
 
     osaTimeServer TimeServer;
     std::string ProcessName;

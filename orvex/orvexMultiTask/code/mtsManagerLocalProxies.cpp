@@ -55,11 +55,6 @@ void mtsManagerLocal::DeleteComponentProxy(mtsComponentProxy * componentProxy)
     if (CleanupCalled) {
         return;
     }
-    DestroyComponentProxy(componentProxy);
-}
-
-void mtsManagerLocal::DestroyComponentProxy(mtsComponentProxy * componentProxy)
-{
     const std::string & name = componentProxy->GetName();
     if (ManagerComponentClient) {
         const std::string componentRequired = mtsManagerComponentBase::GetNameOfInterfaceComponentRequiredFor(name);

@@ -6,6 +6,7 @@
 // Prints "ProcessCONTROL: ready" once the controller is registered and running; on a stop signal it
 // kills all components, cleans the local manager up and exits with 0. Bad arguments exit with 2; a
 // failure to join, an unreadable robot file or a failure to register with 1.
+#include <osaStopSignals.h>
 #include <CommandRecord.h>
 #include <RobotController.h>
 #include <demoModelsFolder.h>
@@ -48,13 +49,7 @@ bool ParseArguments(int argc, char * argv[], std::string & address, std::string 
 
 int main(int argc, char * argv[])
 {
-    // The stop signals are taken by the main thread alone, with sigwait: blocked before any thread
-    // starts, so that every thread inherits the mask.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    const osaStopSignals stopSignals;
 
     std::string address, recordFile;
     if (!ParseArguments(argc, argv, address, recordFile)) {
@@ -104,8 +99,7 @@ int main(int argc, char * argv[])
     manager->WaitForStateAll(mtsComponentState::ACTIVE, 10.0);
     std::cout << "ProcessCONTROL: ready" << std::endl;
 
-    int signalNumber = 0;
-    sigwait(&stopSignals, &signalNumber);
+    stopSignals.Wait();
     manager->KillAll();
     manager->WaitForStateAll(mtsComponentState::FINISHED, 5.0);
     manager->Cleanup();

@@ -4,6 +4,7 @@
 // --host and --port override them. Once it listens it prints one line,
 // "orvexGCM: listening on <host>:<port>", and it runs until SIGINT or SIGTERM, then stops the
 // server, cleans up and exits with 0. Bad arguments exit with 2, a failed start with 1.
+#include <osaStopSignals.h>
 #include <mtsManagerGlobal.h>
 #include <mtsManagerLocal.h>
 #include <mtsManagerProxyServer.h>
@@ -12,7 +13,6 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
-#include <pthread.h>
 #include <string>
 
 namespace {
@@ -103,13 +103,7 @@ std::string ListeningAddress(const mtsManagerGlobal & globalManager)
 
 int main(int argc, char * argv[])
 {
-    // The stop signals are taken by the main thread alone, with sigwait: blocked before any
-    // thread starts, so that every thread inherits the mask and none is interrupted by them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    const osaStopSignals stopSignals;
 
     std::string error;
     if (!ParseArguments(argc, argv, CommandLine, error)) {
@@ -151,8 +145,7 @@ int main(int argc, char * argv[])
     }
     std::cout << "orvexGCM: listening on " << ListeningAddress(*globalManager) << std::endl;
 
-    int signalNumber = 0;
-    sigwait(&stopSignals, &signalNumber);
+    stopSignals.Wait();
     const bool stopped = globalManager->StopServer();
     if (!stopped) {
         std::cerr << "orvexGCM: failed to stop the server" << std::endl;

@@ -10,6 +10,7 @@
 //     runs the scenario (session, loss or managers), writes "done" and exits.
 //
 // Every wait is bounded; a scenario step that times out is reported as such and the run goes on.
+#include <osaStopSignals.h>
 #include <mtsCommandProxyBase.h>
 #include <mtsComponentProxy.h>
 #include <mtsComponentStateChange.h>
@@ -235,7 +236,7 @@ private:
     std::thread Thread;
 };
 
-int RunProvider(mtsManagerLocal & manager, double computeDelay, const sigset_t & stopSignals)
+int RunProvider(mtsManagerLocal & manager, double computeDelay, const osaStopSignals & stopSignals)
 {
     crossProcessProvider * provider = new crossProcessProvider(computeDelay);
     if (!manager.AddComponent(provider)) {
@@ -249,11 +250,10 @@ int RunProvider(mtsManagerLocal & manager, double computeDelay, const sigset_t &
         Out.Line("error: not active");
         return 1;
     }
-    int signalNumber = 0;
     {
         ComponentWatch watch;
         std::cout << "ready" << std::endl;
-        sigwait(&stopSignals, &signalNumber);
+        stopSignals.Wait();
     }
     Out.Line("stopping");
     manager.KillAll();
@@ -487,12 +487,7 @@ int main(int argc, char * argv[])
     }
     const std::string role = argv[1];
     const bool isProvider = (role == "provider");
-    // the stop signals are taken by sigwait alone: blocked before any thread starts
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    const osaStopSignals stopSignals;
 
     Out.Open(argv[2]);
     static std::ofstream log(argv[3], std::ios::trunc);

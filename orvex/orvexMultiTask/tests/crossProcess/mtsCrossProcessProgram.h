@@ -3,6 +3,7 @@
 // mix), and the wait for SIGINT or SIGTERM.
 #pragma once
 
+#include <osaStopSignals.h>
 #include <cmnClassRegister.h>
 #include <cmnLogger.h>
 #include <mtsManagerLocal.h>
@@ -91,19 +92,5 @@ inline void Report(const std::string & line)
     }
 }
 
-// Blocks SIGINT and SIGTERM in this thread and every thread made after it; call first in main.
-inline void BlockStopSignals(sigset_t & signals)
-{
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-}
-
-inline void WaitForStopSignal(const sigset_t & signals)
-{
-    int received = 0;
-    sigwait(&signals, &received);
-}
 
 } // namespace mtsCrossProcess

@@ -88,8 +88,7 @@ private:
 
 int main(int argc, char * argv[])
 {
-    sigset_t stopSignals;
-    mtsCrossProcess::BlockStopSignals(stopSignals);
+    const osaStopSignals stopSignals;
     std::map<std::string, std::string> options = {{"gcm", "127.0.0.1"}, {"process", "ProvProc"},
                                                   {"component", "Provider"}, {"interface", "Prov"},
                                                   {"period", "0.002"}, {"compute-delay", "0"}, {"log-classes", ""}};
@@ -114,7 +113,7 @@ int main(int argc, char * argv[])
         return 1;
     }
     mtsCrossProcess::Report("ready");
-    mtsCrossProcess::WaitForStopSignal(stopSignals);
+    stopSignals.Wait();
     manager->KillAll();
     manager->WaitForStateAll(mtsComponentState::FINISHED, 5.0);
     manager->Cleanup();

@@ -157,8 +157,7 @@ std::string PortOf(const std::string & endpointInfo)
 
 int main(int argc, char * argv[])
 {
-    sigset_t stopSignals;
-    mtsCrossProcess::BlockStopSignals(stopSignals);
+    const osaStopSignals stopSignals;
     std::map<std::string, std::string> options = {
         {"gcm", "127.0.0.1"}, {"process", "UserProc"}, {"users", "1"}, {"server-process", "ProvProc"},
         {"server-component", "Provider"}, {"server-interface", "Prov"}, {"steps", ""}, {"stay", "0"}, {"log-classes", ""}};
@@ -248,7 +247,7 @@ int main(int argc, char * argv[])
     }
     mtsCrossProcess::Report("done");
     if (options["stay"] == "1") {
-        mtsCrossProcess::WaitForStopSignal(stopSignals);
+        stopSignals.Wait();
     }
     manager->KillAll();
     manager->Cleanup();

@@ -90,7 +90,10 @@ bool mtsManagerGlobal::StopDisconnectThread(void)
 void * mtsManagerGlobal::DisconnectThreadProc(void *)
 {
     while (DisconnectThreadRunning) {
-        DisconnectInternal();
+        {
+            LockGuard pass(DisconnectPassLock);
+            DisconnectInternal();
+        }
         DisconnectThreadWakeup.Wait(DisconnectThreadPeriod);
     }
     DisconnectThreadFinished.Raise();

@@ -142,10 +142,14 @@ bool mtsManagerGlobal::StopServer(void)
         return false;
     }
     DefaultManagerObject = nullptr;
+    ProxyServer = nullptr;
+    {
+        // a disconnect pass that took the server before it was withdrawn ends first
+        LockGuard pass(DisconnectPassLock);
+    }
     server->Trace(TraceCategory, "Global Component Manager stopped.");
     server->StopProxy();
     delete server;
-    ProxyServer = nullptr;
     return true;
 }
 

@@ -337,7 +337,8 @@ void mtsManagerLocal::Cleanup(void)
     for (mtsManagerComponentBase * component : managerComponents) {
         if (component) {
             component->Kill();
-            component->WaitForState(mtsComponentState::FINISHED, 30.0);
+            // its thread is joined even when the component itself has to stay allocated
+            component->WaitToTerminate(30.0);
         }
     }
     // The proxies' endpoints run threads of their own that call into this process's components:

@@ -537,6 +537,11 @@ protected:
     bool WaitForEndpointThreads(double timeoutInSeconds) {
         const double deadline = osaGetTime() + timeoutInSeconds;
         bool ended = WorkerExit.WaitForExit(timeoutInSeconds);
+        // joined here rather than at destruction: a stopped endpoint may be kept for the rest of
+        // the process (its component proxy stays while user components are bound to it)
+        if (ended && !WorkerExit.IsCallingThread()) {
+            WorkerThread.Wait();
+        }
         StateLock.Lock();
         const KeepAliveThreadPtr keepAlive = KeepAlive;
         StateLock.Unlock();

@@ -233,13 +233,18 @@ TEST(mtsTask, InterfacesOfATaskQueueAndHaveMailBoxes)
     EXPECT_NE(nullptr, task.GetInterfaceRequired("ExecIn"));
     EXPECT_NE(nullptr, task.GetInterfaceProvided("ExecOut"));
     EXPECT_NE(nullptr, task.GetStateTable("StateTable"));
+    // From here on the task's thread runs and writes lines of its own; as pieces of the lines of
+    // two threads may interleave in the shared channel, only errors are written, by this thread.
+    for (const char * name : {"mtsTask", "mtsTaskContinuous", "mtsInterfaceRequired"}) {
+        cmnClassRegister::SetLogMask(name, CMN_LOG_ALLOW_ERRORS);
+    }
     // a task not driven at its creation no longer offers "ExecIn"
     task.Create();
     EXPECT_EQ(nullptr, task.GetInterfaceRequired("ExecIn"));
     EXPECT_TRUE(task.WaitForState(mtsComponentState::READY, 5.0));
     // a second Create is refused
     task.Create();
-    EXPECT_TRUE(log.Has("Create: task Robot cannot be created, state = ready"));
+    EXPECT_TRUE(log.Has("Create: task Robot cannot be created, state = ready")) << log.Text();
 }
 
 TEST(mtsTask, DrivenTaskRunsInItsDriversThreadAndFollowsItsStates)

@@ -307,13 +307,15 @@ class DemoRun:
         check("DISPLAY" in environment, "the demo has no display")
         return {"DISPLAY": environment["DISPLAY"], "XAUTHORITY": environment.get("XAUTHORITY", "")}
 
+    def find_window(self, display):
+        """The demo's window now, or None."""
+        result = subprocess.run(["xdotool", "search", "--name", "TavorinDemo2"], env=self.x_environment(display),
+                                capture_output=True, text=True)
+        ids = result.stdout.split()
+        return ids[-1] if ids else None
+
     def window(self, display):
-        def search():
-            result = subprocess.run(["xdotool", "search", "--name", "TavorinDemo2"], env=self.x_environment(display),
-                                    capture_output=True, text=True)
-            ids = result.stdout.split()
-            return ids[-1] if ids else None
-        return wait_for(search, STEP_BOUND, "the demo's window")
+        return wait_for(lambda: self.find_window(display), STEP_BOUND, "the demo's window")
 
     def x_environment(self, display):
         environment = dict(self.environment)
@@ -584,11 +586,16 @@ def case_escape(run):
     run.wait_menu(1, CONNECT_BOUND)
     display = run.display()
 
-    # A window found just before it was replaced or gone fails the send: found and sent again.
+    # A window found just before it was replaced or gone fails the send: found and sent again. The
+    # key's press may also end the demo before its release is sent, which then fails on the window
+    # gone: a demo that has ended had its Escape.
     def escape_sent():
-        window = run.window(display)
-        return subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "--window", window, "Escape"],
-                              env=run.x_environment(display)).returncode == 0
+        if run.demo_pid() is None:
+            return True
+        window = run.find_window(display)
+        return window is not None and subprocess.run(
+            ["xdotool", "windowfocus", "--sync", window, "key", "--window", window, "Escape"],
+            env=run.x_environment(display)).returncode == 0
     wait_for(escape_sent, STEP_BOUND, "Escape sent to the demo's window")
     check(run.status(10.0) == 0, "exit status after Escape")
 

@@ -861,16 +861,14 @@ mtsInterfaceProvided * mtsInterfaceProvided::RemoveEndUserInterface(mtsInterface
                                 << "\": null provided interface" << std::endl;
         return nullptr;
     }
-    if (!interfaceProvided->EndUserInterface) {
-        CMN_LOG_CLASS_RUN_ERROR << "RemoveEndUserInterface: interface \"" << GetFullName()
-                                << "\": parameter not an end-user interface" << std::endl;
-        return interfaceProvided;
-    }
     if (OriginalInterface) {
         CMN_LOG_CLASS_RUN_ERROR << "RemoveEndUserInterface: interface \"" << GetFullName()
                                 << "\": called on object that is not an original interface" << std::endl;
         return interfaceProvided;
     }
+    // The argument is only compared with the listed copies, never read: two removals of one copy
+    // may meet (a disconnection reaches a process both from its manager component and from the
+    // global manager), and the second then holds a copy the first has destroyed.
     unsigned int userId = 0;
     bool found = false;
     bool destroyNow = false;
@@ -891,6 +889,11 @@ mtsInterfaceProvided * mtsInterfaceProvided::RemoveEndUserInterface(mtsInterface
                 break;
             }
         }
+    }
+    if (!found && (interfaceProvided == this)) {
+        CMN_LOG_CLASS_RUN_ERROR << "RemoveEndUserInterface: interface \"" << GetFullName()
+                                << "\": parameter not an end-user interface" << std::endl;
+        return interfaceProvided;
     }
     if (!found) {
         CMN_LOG_CLASS_RUN_ERROR << "RemoveEndUserInterface: interface \"" << GetFullName()

@@ -157,6 +157,20 @@ TEST_F(interfaceEndUserTest, RemovalRefusesWhatIsNotItsCopy)
     EXPECT_EQ(1u, other.GetNumberOfEndUsers());
 }
 
+// One disconnection can reach a process twice (from its manager component and from the global
+// manager): the second removal names a copy the first destroyed, and is refused without reading it
+// (AddressSanitizer reports a read).
+TEST_F(interfaceEndUserTest, ASecondRemovalOfADestroyedCopyIsRefused)
+{
+    mtsInterfaceProvided * copy = Original.GetEndUserInterface("user");
+    EXPECT_EQ(nullptr, Original.RemoveEndUserInterface(copy, "user"));
+    interfaceTestLog log;
+    EXPECT_EQ(copy, Original.RemoveEndUserInterface(copy, "user"));
+    EXPECT_EQ("-E Class mtsInterfaceProvided: RemoveEndUserInterface: interface \"[no component]:I\" could not find "
+              "end-user interface for user \"user\"\n", log.Text());
+    EXPECT_EQ(0u, Original.GetNumberOfEndUsers());
+}
+
 TEST_F(interfaceEndUserTest, CopiesCloneQueuedCommandsAndShareTheOthers)
 {
     interfaceTestLog log;

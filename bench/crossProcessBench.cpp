@@ -23,6 +23,8 @@
 #include <mtsTaskFromSignal.h>
 #include <mtsTestChildProcess.h>
 
+#include <osaStopSignals.h>
+
 #include <prmPositionJointGet.h>
 #include <prmPositionJointSet.h>
 
@@ -120,17 +122,6 @@ bool EndWithParent(void)
     return (prctl(PR_SET_PDEATHSIG, SIGTERM) == 0) && parent && (std::to_string(getppid()) == parent);
 }
 
-// A child of this program's own runs until SIGTERM or SIGINT (blocked here, awaited with
-// WaitToStop), or until its parent goes; false when its parent has gone already.
-bool BecomeChild(sigset_t & stopping)
-{
-    sigemptyset(&stopping);
-    sigaddset(&stopping, SIGTERM);
-    sigaddset(&stopping, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
-    return EndWithParent();
-}
-
 // Another program started as a child: the parent-death signal outlives the exec.
 int ExecAsChild(char ** argv)
 {
@@ -142,17 +133,12 @@ int ExecAsChild(char ** argv)
     return 127;
 }
 
-void WaitToStop(const sigset_t & stopping)
-{
-    int received;
-    sigwait(&stopping, &received);
-}
-
 // The raw server: serves the baseline on a port the system picks and prints it.
 int RunRawServer(void)
 {
-    sigset_t stopping;
-    if (!BecomeChild(stopping)) {
+    // runs until SIGTERM or SIGINT, or until its parent goes
+    const osaStopSignals stopping;
+    if (!EndWithParent()) {
         return 1;
     }
     try {
@@ -165,7 +151,7 @@ int RunRawServer(void)
             Ice::IPEndpointInfoPtr::dynamicCast(adapter->getEndpoints().front()->getInfo());
         std::printf("%s%d\n", RawServerReady, endpoint ? endpoint->port : 0);
         std::fflush(stdout);
-        WaitToStop(stopping);
+        stopping.Wait();
     } catch (const std::exception & exception) {
         std::fprintf(stderr, "raw ice server: %s\n", exception.what());
         return 1;
@@ -229,8 +215,9 @@ private:
 
 int RunProvider(void)
 {
-    sigset_t stopping;
-    if (!BecomeChild(stopping)) {
+    // runs until SIGTERM or SIGINT, or until its parent goes
+    const osaStopSignals stopping;
+    if (!EndWithParent()) {
         return 1;
     }
     try {
@@ -248,7 +235,7 @@ int RunProvider(void)
         }
         std::printf("%s\n", ProviderReady);
         std::fflush(stdout);
-        WaitToStop(stopping);
+        stopping.Wait();
         manager->KillAll();
         manager->WaitForStateAll(mtsComponentState::FINISHED, StopBound);
         manager->Cleanup();

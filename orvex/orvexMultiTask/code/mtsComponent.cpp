@@ -31,6 +31,18 @@ CMN_IMPLEMENT_SERVICES(mtsComponent)
 namespace {
     typedef std::lock_guard<std::recursive_mutex> Lock;
 
+    // Releases a held lock for its scope and takes it again at the end.
+    class UnlockGuard
+    {
+    public:
+        explicit UnlockGuard(std::recursive_mutex & mutex): Mutex(mutex) { Mutex.unlock(); }
+        ~UnlockGuard() { Mutex.lock(); }
+        UnlockGuard(const UnlockGuard &) = delete;
+        UnlockGuard & operator=(const UnlockGuard &) = delete;
+    private:
+        std::recursive_mutex & Mutex;
+    };
+
     template <class _type>
     bool EraseFromList(std::vector<_type *> & list, const _type * item)
     {
@@ -374,22 +386,35 @@ bool mtsComponent::RemoveInterfaceProvided(const std::string & interfaceName, bo
         mtsManagerLocal * manager = mtsManagerLocal::GetInstance();
         const unsigned int numberOfUsers = interfaceProvided->GetNumberOfEndUsers();
         const std::vector<std::string> userNames = interfaceProvided->GetNamesOfEndUserInterfaces();
-        const std::vector<std::string> componentNames = manager->GetNamesOfComponents();
-        unsigned int disconnected = 0;
-        for (const std::string & userName : userNames) {
-            for (const std::string & componentName : componentNames) {
-                const mtsComponent * client = manager->GetComponent(componentName);
-                if (!client || !client->GetInterfaceRequired(userName)) {
-                    continue;
+        // The users are looked for without this component's interface lock: a look at another
+        // component takes that one's lock, which its own thread may hold while it waits for ours.
+        std::vector<std::pair<std::string, std::string> > users;
+        {
+            UnlockGuard unlocked(InterfacesMutex);
+            const std::vector<std::string> componentNames = manager->GetNamesOfComponents();
+            for (const std::string & userName : userNames) {
+                for (const std::string & componentName : componentNames) {
+                    const mtsComponent * client = manager->GetComponent(componentName);
+                    if (client && client->GetInterfaceRequired(userName)) {
+                        users.emplace_back(componentName, userName);
+                        break;
+                    }
                 }
-                if (!manager->Disconnect(componentName, userName, Name, interfaceName)) {
-                    CMN_LOG_CLASS_RUN_ERROR << failed << ", failed to disconnect interfaces: " << componentName << ":"
-                                            << userName << " - " << Name << ":" << interfaceName << std::endl;
-                    return false;
-                }
-                ++disconnected;
-                break;
             }
+        }
+        // another thread may have removed it meanwhile
+        if (GetInterfaceProvided(interfaceName) != interfaceProvided) {
+            CMN_LOG_CLASS_RUN_ERROR << failed << ", removed meanwhile." << std::endl;
+            return false;
+        }
+        unsigned int disconnected = 0;
+        for (const auto & user : users) {
+            if (!manager->Disconnect(user.first, user.second, Name, interfaceName)) {
+                CMN_LOG_CLASS_RUN_ERROR << failed << ", failed to disconnect interfaces: " << user.first << ":"
+                                        << user.second << " - " << Name << ":" << interfaceName << std::endl;
+                return false;
+            }
+            ++disconnected;
         }
         if (disconnected != numberOfUsers) {
             CMN_LOG_CLASS_RUN_ERROR << failed << ", some of connections are not removed." << std::endl;

@@ -184,6 +184,7 @@ bool mtsManagerComponentClient::DisconnectLocally(const std::string & clientComp
                                                   const std::string & serverComponentName,
                                                   const std::string & serverInterfaceName)
 {
+    const std::unique_lock<std::recursive_mutex> unbinding = mtsManagerLocal::GetInstance()->HoldUnbinding();
     LocalEnds ends;
     if (!FindLocalEnds("DisconnectLocally", clientComponentName, clientInterfaceName, serverComponentName,
                        serverInterfaceName, ends)) {

@@ -91,7 +91,7 @@ void * mtsManagerGlobal::DisconnectThreadProc(void *)
 {
     while (DisconnectThreadRunning) {
         {
-            LockGuard pass(DisconnectPassLock);
+            std::lock_guard<std::mutex> pass(DisconnectPassLock);
             DisconnectInternal();
         }
         DisconnectThreadWakeup.Wait(DisconnectThreadPeriod);

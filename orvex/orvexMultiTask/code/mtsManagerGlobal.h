@@ -353,9 +353,9 @@ protected:
     std::map<ConnectionIDType, ConnectionIDType> QueueDisconnectWaiting;
     std::map<ConnectionIDType, ConnectionIDType> QueueDisconnected;
     mutable LockType DisconnectQueueLock;
-    // held through each pass of the disconnect thread: StopServer waits on it before the server,
-    // which a pass may be sending through, goes
-    LockType DisconnectPassLock;
+    // held through each pass of the disconnect thread: StopServer waits on it (bounded) before the
+    // server, which a pass may be sending through, goes
+    std::mutex DisconnectPassLock;
     CleanupMapType DisconnectedProcessCleanupMap;
     osaThread DisconnectThread;
     osaThreadSignal DisconnectThreadFinished;

@@ -4,10 +4,15 @@
 #include <mtsManagerLocalInterface.h>
 #include <mtsManagerProxyServerBase.h>
 
+#include <chrono>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 namespace {
     const char * const TraceCategory = "mtsManagerGlobal";
+    // seconds StopServer waits for a running disconnect pass
+    const double StopServerPassTimeout = 5.0;
 }
 
 void mtsManagerGlobal::GetNamesOfProcesses(std::vector<std::string> & names) const
@@ -143,13 +148,25 @@ bool mtsManagerGlobal::StopServer(void)
     }
     DefaultManagerObject = nullptr;
     ProxyServer = nullptr;
-    {
-        // a disconnect pass that took the server before it was withdrawn ends first
-        LockGuard pass(DisconnectPassLock);
+    // A disconnect pass that took the server before it was withdrawn ends first. One that does not
+    // end in time (a process that no longer answers) may still send through the server: the server
+    // is stopped and left allocated rather than deleted under it.
+    // (polled: ThreadSanitizer does not follow a timed lock of the standard library)
+    std::unique_lock<std::mutex> pass(DisconnectPassLock, std::defer_lock);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(StopServerPassTimeout);
+    bool passEnded = pass.try_lock();
+    while (!passEnded && (std::chrono::steady_clock::now() < deadline)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        passEnded = pass.try_lock();
     }
     server->Trace(TraceCategory, "Global Component Manager stopped.");
     server->StopProxy();
-    delete server;
+    if (passEnded) {
+        delete server;
+    } else {
+        CMN_LOG_CLASS_RUN_ERROR << "StopServer: a disconnection still runs after " << StopServerPassTimeout
+                                << " s; the stopped server is left allocated" << std::endl;
+    }
     return true;
 }
 

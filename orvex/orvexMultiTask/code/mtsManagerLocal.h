@@ -78,6 +78,16 @@ public:
     // its state changes still reach them. The instance and its component map remain.
     void Cleanup(void);
 
+    // Held through the two ways one disconnection unbinds a required interface of a proxy in the
+    // provider's process: the manager component client's local disconnection, on its thread, and
+    // the global manager's removal of the proxy's required interface, on a network thread. They
+    // would otherwise unbind and destroy the same copy of the provided interface at once. A holder
+    // never waits for a manager component's interface lock (that component's thread takes this
+    // one while it holds its own).
+    std::unique_lock<std::recursive_mutex> HoldUnbinding(void) {
+        return std::unique_lock<std::recursive_mutex>(UnbindingMutex);
+    }
+
     // the link to the global manager is up (cleared by the network layer when it is lost)
     bool IsGCMActive(void) const {
         return GCMConnected.load();
@@ -411,6 +421,7 @@ private:
     // Serialises the deletion of a component proxy (on the global manager's link thread) with
     // Cleanup's look at the proxies: Cleanup never touches a proxy deleted under it.
     std::mutex ProxyDeletionMutex;
+    std::recursive_mutex UnbindingMutex;
     static std::atomic<bool> KillAllCalled;
     static std::atomic<bool> LogForwardingEnabled;
 

@@ -206,6 +206,7 @@ bool mtsManagerLocal::RemoveInterfaceProvidedProxy(const std::string & component
 bool mtsManagerLocal::RemoveInterfaceRequiredProxy(const std::string & componentProxyName,
                                                    const std::string & interfaceRequiredProxyName, const std::string &)
 {
+    const std::unique_lock<std::recursive_mutex> unbinding = HoldUnbinding();
     mtsComponentProxy * componentProxy = nullptr;
     switch (FindProxy(*this, componentProxyName, componentProxy)) {
     case ProxyLookup::Missing:

@@ -133,11 +133,10 @@ TEST_F(mtsCrossProcess, LossOfTheProviderWhileACallWaits)
     EXPECT_EQ("signal 9", Provider.Process.WaitForExit(5.0));
 }
 
-// The provider process removes the user's proxy component once the connection is gone. Disabled:
-// under load (one run in three with other tests beside it) the provider's component watch stops
-// reporting right after the removal, and the cause is not found yet; run it with
-// --gtest_also_run_disabled_tests.
-TEST_F(mtsCrossProcess, DISABLED_TheProviderRemovesTheUsersProxyAfterTheDisconnect)
+// The provider process removes the user's proxy component once the connection is gone. The
+// disconnection reaches that process twice, from its manager component and from the global
+// manager; the two once destroyed the same copy of the provided interface, and the process died.
+TEST_F(mtsCrossProcess, TheProviderRemovesTheUsersProxyAfterTheDisconnect)
 {
     StartProvider();
     RunUser("session");

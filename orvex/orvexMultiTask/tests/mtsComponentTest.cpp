@@ -1,4 +1,5 @@
 #include "cmnLogCapture.h"
+#include "../../orvexOSAbstraction/tests/osaTestWait.h"
 
 #include <mtsCallableVoidMethod.h>
 #include <mtsComponent.h>
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -61,6 +64,33 @@ namespace {
             return added;
         }
         std::vector<std::string> Added;
+    };
+
+    // A component whose queued "Look" (run by the thread that empties its mailboxes, which holds
+    // the component's interface lock meanwhile) waits a while and then looks at another
+    // component's provided interface.
+    class componentTestLooker: public mtsComponent
+    {
+    public:
+        componentTestLooker(const std::string & name, const mtsComponent & other):
+            mtsComponent(name),
+            Other(other)
+        {}
+        mtsInterfaceProvided * AddQueuedLook(void) {
+            mtsInterfaceProvided * provided = AddInterfaceProvided("Look", MTS_COMMANDS_SHOULD_BE_QUEUED);
+            provided->AddCommandVoid(new mtsCallableVoidMethod<componentTestLooker>(&componentTestLooker::Look, this),
+                                     "Look");
+            return provided->GetEndUserInterface("user");
+        }
+        void Look(void) {
+            Inside = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            Other.GetInterfaceProvided("Output");
+            Looked = true;
+        }
+        const mtsComponent & Other;
+        std::atomic<bool> Inside{false};
+        std::atomic<bool> Looked{false};
     };
 
     std::string ReadFile(const std::string & path)
@@ -257,6 +287,39 @@ TEST(mtsComponent, RemovingAProvidedInterfaceDisconnectsItsUsers)
     EXPECT_TRUE(server.RemoveInterfaceProvided("Output"));
     EXPECT_EQ(nullptr, first->GetConnectedInterface());
     EXPECT_EQ(nullptr, server.GetInterfaceProvided("Output"));
+}
+
+// The removal looks at every component of the process for the users' required interfaces. It does
+// so without the removed interface's component lock: another component's thread holds its own lock
+// while it runs a request, and such a request may need the first component's lock (the two once
+// waited for each other for ever).
+TEST(mtsComponent, RemovingAProvidedInterfaceWaitsForNoOtherComponentWhileHoldingItsLock)
+{
+    componentTestRegistration registration;
+    mtsComponent server("componentTestLockServer");
+    componentTestLooker looker("componentTestLockA", server);
+    mtsComponent client("componentTestLockZ");
+    mtsInterfaceProvided * provided = server.AddInterfaceProvided("Output");
+    ASSERT_TRUE(client.AddInterfaceRequired("Uses")->ConnectTo(provided));
+    // the looker comes before the user in the search
+    ASSERT_TRUE(registration.Add(looker));
+    ASSERT_TRUE(registration.Add(server));
+    ASSERT_TRUE(registration.Add(client));
+    ASSERT_EQ(2, looker.AddQueuedLook()->GetCommandVoid("Look")->Execute(MTS_NOT_BLOCKING_CALL).GetResult());
+    std::thread owner([&looker] { looker.ProcessQueuedCommands(); });
+    ASSERT_TRUE(osaTestWaitFor([&looker] { return looker.Inside.load(); }, 5.0));
+    std::atomic<bool> removed(false);
+    std::thread remover([&server, &removed] { removed = server.RemoveInterfaceProvided("Output"); });
+    const bool ended = osaTestWaitFor([&looker, &removed] { return looker.Looked.load() && removed.load(); }, 10.0);
+    if (!ended) {
+        // the two threads wait for each other: nothing can end them
+        std::fprintf(stderr, "the removal and the looker's request are deadlocked\n");
+        std::_Exit(1);
+    }
+    owner.join();
+    remover.join();
+    EXPECT_EQ(nullptr, server.GetInterfaceProvided("Output"));
+    EXPECT_EQ(nullptr, client.GetConnectedInterface("Uses"));
 }
 
 TEST(mtsComponent, AddStateTableGivesItsCollectionInterface)

@@ -1,13 +1,5 @@
 #!/usr/bin/env bash
-# The project's main job. The demo process is not built yet; until it is, this installs what the
-# build needs (Debian packages), builds everything and runs every benchmark program, each one
-# ending with its ratios to its anchors. Arguments go to every benchmark program
-# (e.g. --benchmark_filter=Norm).
+# The project's main job: the demo, with its global component manager and controller
+# (./scripts/run-demo.sh, which installs the Debian packages and builds first).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-./scripts/install-dependencies.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build
-for program in build/bin/*Bench; do
-    "$program" --benchmark_min_time=0.2 "$@"
-done
+exec "$(dirname "$0")/run-demo.sh" "$@"

@@ -331,22 +331,17 @@ void mtsManagerGlobal::ForgetLinkOfManagerComponent(const mtsDescriptionConnecti
 
 void mtsManagerGlobal::RemoveConnectionInfo(const mtsDescriptionConnection & connection)
 {
-    const mtsDescriptionConnection::Endpoint & client = connection.Client;
-    const mtsDescriptionConnection::Endpoint & server = connection.Server;
-    if (FindInterfaceRequiredOrInput(client.ProcessName, client.ComponentName, client.InterfaceName)
-        && !RemoveConnectionOfInterfaceRequiredOrInput(client.ProcessName, client.ComponentName, client.InterfaceName,
-                                                       connection.ConnectionID)) {
-        CMN_LOG_CLASS_RUN_ERROR << "Disconnect: failed to remove required interface's connection info: [ "
-                                << connection.ConnectionID << " ] - "
-                                << GetInterfaceUID(client.ProcessName, client.ComponentName, client.InterfaceName)
-                                << std::endl;
-    }
-    if (FindInterfaceProvidedOrOutput(server.ProcessName, server.ComponentName, server.InterfaceName)
-        && !RemoveConnectionOfInterfaceProvidedOrOutput(server.ProcessName, server.ComponentName, server.InterfaceName,
-                                                        connection.ConnectionID)) {
-        CMN_LOG_CLASS_RUN_ERROR << "Disconnect: failed to remove provided interface's connection info: [ "
-                                << connection.ConnectionID << " ] - "
-                                << GetInterfaceUID(server.ProcessName, server.ComponentName, server.InterfaceName)
-                                << std::endl;
+    const std::pair<const mtsDescriptionConnection::Endpoint *, bool> ends[] = {{&connection.Client, false},
+                                                                                {&connection.Server, true}};
+    for (const auto & end : ends) {
+        const mtsDescriptionConnection::Endpoint & at = *end.first;
+        if (FindInterface(at.ProcessName, at.ComponentName, at.InterfaceName, end.second)
+            && !RemoveConnectionOfInterface(at.ProcessName, at.ComponentName, at.InterfaceName,
+                                            connection.ConnectionID, end.second)) {
+            CMN_LOG_CLASS_RUN_ERROR << "Disconnect: failed to remove " << (end.second ? "provided" : "required")
+                                    << " interface's connection info: [ " << connection.ConnectionID << " ] - "
+                                    << GetInterfaceUID(at.ProcessName, at.ComponentName, at.InterfaceName)
+                                    << std::endl;
+        }
     }
 }

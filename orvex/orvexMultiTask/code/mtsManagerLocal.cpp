@@ -393,15 +393,11 @@ bool mtsManagerLocal::WaitForUserTasksToEnd(double timeout)
             || (task->GetState() == mtsComponentState::CONSTRUCTED) || task->CheckForOwnThread()) {
             continue;
         }
-        bool ended = task->IsFinished();
-        if (!ended && task->IsFinishingOrLater()) {
-            const double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
-            ended = task->WaitForState(mtsComponentState::FINISHED, std::max(left, 0.0));
-        }
-        if (ended) {
-            // Its thread also returns, so that the task may go as soon as Cleanup has returned.
-            task->WaitToTerminate(0.0);
-        } else {
+        // WaitToTerminate also joins the thread of one that has ended, so that the task may go as
+        // soon as Cleanup has returned.
+        const double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+        const bool ended = task->IsFinishingOrLater() && task->WaitToTerminate(std::max(left, 0.0));
+        if (!ended) {
             CMN_LOG_CLASS_INIT_ERROR << "Cleanup: task \"" << entry.first << "\" still runs, in state \""
                                      << task->GetState().GetStateName() << "\"" << std::endl;
             allEnded = false;

@@ -2,10 +2,14 @@
 // - a queued write of an mtsDouble made through a function by one thread and run by the owner's
 //   thread as it empties its mailboxes, against a bare single-writer/single-reader ring carrying
 //   the same payload between the same two threads;
-// - a direct void command, as an interface makes it for a method, against a plain virtual call doing
-//   the same work (calling the provider's method); for reference, against a virtual call that is
-//   the method itself, and the plain command over any callable against the same baseline.
+// - a direct void command, as an interface makes it for a method given at compile time
+//   (AddCommandVoid<&C::Method>), against a plain virtual call of the method: the method is a
+//   virtual function of its own, which the caller calls through the virtual table;
+// - for reference, a method the compiler cannot fold into its caller (defined elsewhere), each
+//   command form against a virtual function that calls it: given at compile time, given at run
+//   time (AddCommandVoid(&C::Method, ...)), and the plain command over any callable.
 // After the table, the program prints the ratios (goal: 1.5 or less).
+#include <mtsCallableFixedMethodBinding.h>
 #include <mtsCallableVoidMethod.h>
 #include <mtsCommandQueuedWrite.h>
 #include <mtsCommandQueuedWriteGeneric.h>
@@ -37,9 +41,12 @@ const char * const QueuedWriteRemains =
     "assignment (the generic queue copies through the class services: 5 more); on the owner's side "
     "the entry's dispatch, 4 virtual calls (argument peek and removal, actual command, its execute), "
     "the argument's class check and a method-pointer call";
-const char * const DirectVoidRemains =
-    "the command's enable check and the method pointer's tests (const or not, virtual or not) before "
-    "its call: 2 indirect transfers per call, where the baseline makes 1 and a direct call";
+const char * const DirectVoidRemains = "the command's enable check and its answer";
+const char * const OutOfLineRemains =
+    "the command's enable check, and a call and return where the baseline jumps to the method";
+const char * const RunTimeMethodRemains =
+    "with the method held at run time, also the method pointer's tests (const or not, virtual or not) "
+    "and an indirect call in place of a direct one";
 
 // Calls are posted in batches of this many, then the writer waits for the reader to run them, so
 // that neither queue ever fills up.
@@ -51,10 +58,10 @@ const long Batch = 32;
 const long CallsPerRun = 1L << 12;
 const int Runs = 200;
 
-// What the owner's thread does with each value: keeps it and counts it. The methods are the
-// payload, the same for a call and its baseline: a component's method is a function of its own
-// (a command reaches it through a method pointer, so it is never folded into the caller), and the
-// baselines call the same function, not a copy of its body.
+// What the owner's thread does with each value: keeps it and counts it; the method is the payload,
+// the same for a call and its baseline. The void methods count calls: Tick as a component's method
+// written in its class, which the compiler may fold into a caller that names it, TickOutOfLine as
+// one defined elsewhere, which every caller calls.
 class benchProvider
 {
 public:
@@ -62,7 +69,10 @@ public:
         Value = value.Value;
         Done.store(Done.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     }
-    __attribute__((noinline)) void Tick(void) {
+    void Tick(void) {
+        ++Ticks;
+    }
+    __attribute__((noinline)) void TickOutOfLine(void) {
         ++Ticks;
     }
     double Value = 0.0;
@@ -277,26 +287,27 @@ public:
     virtual void Run(void) = 0;
 };
 
-// Kept out of line, so that the compiler cannot fold the call away when it guesses the object's
-// class: the baseline pays one real call through the virtual table, as the command does, and then
-// calls the provider's method, as the command does.
-class benchVirtual: public benchVirtualBase
+// The baselines are kept out of line, so that the compiler cannot fold the call away when it
+// guesses the object's class: each pays one real call through the virtual table, as a command does.
+
+// The method as a virtual function of its own.
+class benchVirtualMethod: public benchVirtualBase
 {
 public:
-    explicit benchVirtual(benchProvider & provider): Provider(provider) {}
+    explicit benchVirtualMethod(benchProvider & provider): Provider(provider) {}
     __attribute__((noinline)) void Run(void) override {
         Provider.Tick();
     }
     benchProvider & Provider;
 };
 
-// For reference: the virtual function is the provider's method itself, its body in place.
-class benchVirtualBody: public benchVirtualBase
+// A virtual function calling a method defined elsewhere.
+class benchVirtualCallingOutOfLine: public benchVirtualBase
 {
 public:
-    explicit benchVirtualBody(benchProvider & provider): Provider(provider) {}
+    explicit benchVirtualCallingOutOfLine(benchProvider & provider): Provider(provider) {}
     __attribute__((noinline)) void Run(void) override {
-        ++Provider.Ticks;
+        Provider.TickOutOfLine();
     }
     benchProvider & Provider;
 };
@@ -316,20 +327,21 @@ void VirtualCall(benchmark::State & state)
 
 void PlainVirtualCall(benchmark::State & state)
 {
-    VirtualCall<benchVirtual>(state);
+    VirtualCall<benchVirtualMethod>(state);
 }
 
-void VirtualCallOfTheBody(benchmark::State & state)
+void VirtualCallOfOutOfLine(benchmark::State & state)
 {
-    VirtualCall<benchVirtualBody>(state);
+    VirtualCall<benchVirtualCallingOutOfLine>(state);
 }
 
-// A command over a void callable, called through the command's virtual table.
-template <class _command>
-void VoidCommand(benchmark::State & state)
+// A command over a void callable, called through the command's virtual table; the callable is
+// built from its binding's arguments and the provider.
+template <class _command, class _callable, class... _callableArguments>
+void VoidCommand(benchmark::State & state, _callableArguments... callableArguments)
 {
     benchProvider provider;
-    mtsCallableVoidMethod<benchProvider> tick(&benchProvider::Tick, &provider);
+    _callable tick(callableArguments..., &provider);
     _command command(&tick, "Tick");
     mtsCommandVoid * base = &command;
     for (auto _ : state) {
@@ -339,17 +351,38 @@ void VoidCommand(benchmark::State & state)
     benchmark::DoNotOptimize(provider.Ticks);
 }
 
-// the command an interface makes for a method
+// the direct command an interface makes for a method given at compile time
+template <auto _method>
+void FixedMethodCommand(benchmark::State & state)
+{
+    typedef mtsCallableFixedMethodBinding<_method> binding;
+    VoidCommand<mtsCommandVoidMethod<benchProvider, binding>, mtsCallableVoidMethod<benchProvider, binding> >(state);
+}
+
 void DirectVoidCommand(benchmark::State & state)
 {
     state.SetLabel(DirectVoidRemains);
-    VoidCommand<mtsCommandVoidMethod<benchProvider> >(state);
+    FixedMethodCommand<&benchProvider::Tick>(state);
 }
 
-// for reference: the plain command over any void callable
-void DirectVoidCommandOfACallable(benchmark::State & state)
+void DirectVoidCommandOfOutOfLine(benchmark::State & state)
 {
-    VoidCommand<mtsCommandVoid>(state);
+    state.SetLabel(OutOfLineRemains);
+    FixedMethodCommand<&benchProvider::TickOutOfLine>(state);
+}
+
+// the direct command an interface makes for a method given at run time
+void RunTimeMethodCommandOfOutOfLine(benchmark::State & state)
+{
+    state.SetLabel(RunTimeMethodRemains);
+    VoidCommand<mtsCommandVoidMethod<benchProvider>, mtsCallableVoidMethod<benchProvider> >(
+        state, &benchProvider::TickOutOfLine);
+}
+
+// the plain command over any void callable
+void CallableCommandOfOutOfLine(benchmark::State & state)
+{
+    VoidCommand<mtsCommandVoid, mtsCallableVoidMethod<benchProvider> >(state, &benchProvider::TickOutOfLine);
 }
 
 // Every benchmark is repeated and its least time compared: the two-thread runs by wall time, the
@@ -361,9 +394,14 @@ BENCHMARK(QueuedWriteGeneric)->UseRealTime()->Iterations(CallsPerRun)->Repetitio
 BENCHMARK(QueuedWriteTyped)->UseRealTime()->Iterations(CallsPerRun)->Repetitions(Runs)
     ->ComputeStatistics("min", benchRatioReporter::Least)->ReportAggregatesOnly(true);
 BENCHMARK(PlainVirtualCall)->Repetitions(10)->ComputeStatistics("min", benchRatioReporter::Least)->ReportAggregatesOnly(true);
-BENCHMARK(VirtualCallOfTheBody)->Repetitions(10)->ComputeStatistics("min", benchRatioReporter::Least)->ReportAggregatesOnly(true);
 BENCHMARK(DirectVoidCommand)->Repetitions(10)->ComputeStatistics("min", benchRatioReporter::Least)->ReportAggregatesOnly(true);
-BENCHMARK(DirectVoidCommandOfACallable)->Repetitions(10)->ComputeStatistics("min", benchRatioReporter::Least)
+BENCHMARK(VirtualCallOfOutOfLine)->Repetitions(10)->ComputeStatistics("min", benchRatioReporter::Least)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(DirectVoidCommandOfOutOfLine)->Repetitions(10)->ComputeStatistics("min", benchRatioReporter::Least)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(RunTimeMethodCommandOfOutOfLine)->Repetitions(10)->ComputeStatistics("min", benchRatioReporter::Least)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(CallableCommandOfOutOfLine)->Repetitions(10)->ComputeStatistics("min", benchRatioReporter::Least)
     ->ReportAggregatesOnly(true);
 
 } // namespace
@@ -378,10 +416,12 @@ int main(int argc, char ** argv)
         {"queued write (generic) / bare ring", "QueuedWriteGeneric", "BareRingOfDoubles", 1.5, QueuedWriteRemains},
         {"queued write (typed) / bare ring", "QueuedWriteTyped", "BareRingOfDoubles", 1.5, QueuedWriteRemains},
         {"direct void command / plain virtual call", "DirectVoidCommand", "PlainVirtualCall", 1.5, DirectVoidRemains},
-        {"direct void command / virtual call of the method's body (for reference)", "DirectVoidCommand",
-         "VirtualCallOfTheBody", 0.0, ""},
-        {"plain void command over a callable / plain virtual call (for reference)", "DirectVoidCommandOfACallable",
-         "PlainVirtualCall", 0.0, ""},
+        {"method defined elsewhere, for reference: direct void command / virtual call calling it",
+         "DirectVoidCommandOfOutOfLine", "VirtualCallOfOutOfLine", 0.0, ""},
+        {"method defined elsewhere, for reference: command of a method given at run time / virtual call calling it",
+         "RunTimeMethodCommandOfOutOfLine", "VirtualCallOfOutOfLine", 0.0, ""},
+        {"method defined elsewhere, for reference: command over a callable / virtual call calling it",
+         "CallableCommandOfOutOfLine", "VirtualCallOfOutOfLine", 0.0, ""},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

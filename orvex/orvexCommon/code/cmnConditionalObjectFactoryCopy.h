@@ -11,6 +11,7 @@
 
 #include <new>
 #include <optional>
+#include <typeinfo>
 
 // Disabled form: answers at once, looks at nothing, allocates nothing; existing stays as it was.
 // CreateInPlace and IsAvailable answer the class services' Create(existing, other) and
@@ -63,6 +64,18 @@ public:
         if (!existing) {
             return false;
         }
+        // Both exactly of the class (the queues of generic arguments copy this way on every call):
+        // one class has one set of services and needs no run-time cast, its destructor is known,
+        // and two of its objects are either one or apart. Everything else takes the general way.
+        if ((typeid(*existing) == typeid(_class)) && (typeid(other) == typeid(_class))) {
+            _class * target = static_cast<_class *>(existing);
+            const _class & source = static_cast<const _class &>(other);
+            if (&source != target) {
+                target->_class::~_class();
+                Construct(target, [&source](void * storage) { ::new (storage) _class(source); });
+            }
+            return true;
+        }
         if (existing->Services() != other.Services()) {
             cmnLogRarely([&] {
                 CMN_LOG_RUN_WARNING << "cmnClassServices::Create with in-place new called for different classes, existing = "
@@ -109,13 +122,21 @@ private:
         if (!existing->Services()->DestroyInPlace(existing)) {
             return false;
         }
+        Construct(target, [&source](void * storage) {
+            source.Build([storage](const auto & argument) { ::new (storage) _class(argument); });
+        });
+        return true;
+    }
+
+    // Builds the copy in target's storage, whose object was just destroyed.
+    template <class _builder>
+    static void Construct(_class * target, _builder build) {
         try {
-            source.Build([target](const auto & argument) { ::new (static_cast<void *>(target)) _class(argument); });
+            build(static_cast<void *>(target));
         } catch (...) {
             RestoreDefault(target);
             throw;
         }
-        return true;
     }
 
     // A default constructor that throws right after the copy threw leaves no object to hand back:

@@ -1,20 +1,24 @@
 // A method without argument or result, as a void callable.
 #pragma once
 
+#include <mtsCallableFixedMethodBinding.h>
 #include <mtsCallableMethodBinding.h>
 #include <mtsCallableVoidBase.h>
 
-// Always RESULT_SUCCEEDED. The method may be const.
-template <class _class>
+// Always RESULT_SUCCEEDED. The method may be const. It is held at run time (the default binding,
+// built from the method and the object) or known at compile time (mtsCallableFixedMethodBinding,
+// built from the object alone; see mtsCallableVoidFixedMethod).
+template <class _class, class _binding = mtsCallableMethodBinding<_class, void> >
 class mtsCallableVoidMethod: public mtsCallableVoidBase
 {
 public:
-    typedef mtsCallableMethodBinding<_class, void> BindingType;
+    typedef _binding BindingType;
 
-    // method: BindingType::MethodType or BindingType::ConstMethodType
-    template <class _methodType>
-    mtsCallableVoidMethod(_methodType method, _class * object):
-        Binding(method, object)
+    // the binding's arguments: the method (BindingType::MethodType or ConstMethodType) and the
+    // object, or the object alone
+    template <class... _bindingArguments>
+    explicit mtsCallableVoidMethod(_bindingArguments... bindingArguments):
+        Binding(bindingArguments...)
     {}
 
     mtsExecutionResult Execute(void) override {
@@ -32,3 +36,8 @@ public:
 private:
     const BindingType Binding;
 };
+
+// The callable of a method known at compile time: mtsCallableVoidFixedMethod<&C::Method>(object).
+template <auto _method>
+using mtsCallableVoidFixedMethod =
+    mtsCallableVoidMethod<typename mtsCallableFixedMethodBinding<_method>::ClassType, mtsCallableFixedMethodBinding<_method> >;

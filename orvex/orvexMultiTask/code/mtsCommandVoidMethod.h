@@ -7,13 +7,15 @@
 // An mtsCommandVoid in every respect (text, callable, enable flag, answers), whose Execute calls
 // the bound method itself, from a copy of the callable's binding (both are set once, at
 // construction), instead of going through the callable's virtual Execute: one indirect transfer
-// and one object fewer on the hottest command. The callable stays what GetCallable answers (a
-// queued copy runs it from the mailbox) and is not owned; the interface hands only a valid one.
-template <class _class>
+// and one object fewer on the hottest command; with a method known at compile time (the binding
+// mtsCallableFixedMethodBinding), the method is called directly. The callable stays what
+// GetCallable answers (a queued copy runs it from the mailbox) and is not owned; the interface
+// hands only a valid one.
+template <class _class, class _binding = mtsCallableMethodBinding<_class, void> >
 class mtsCommandVoidMethod final: public mtsCommandVoid
 {
 public:
-    typedef mtsCallableVoidMethod<_class> CallableType;
+    typedef mtsCallableVoidMethod<_class, _binding> CallableType;
 
     mtsCommandVoidMethod(CallableType * callable, const std::string & name):
         mtsCommandVoid(callable, name),
@@ -34,5 +36,5 @@ public:
     }
 
 private:
-    const typename CallableType::BindingType Binding;
+    const _binding Binding;
 };

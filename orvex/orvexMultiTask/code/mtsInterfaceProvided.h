@@ -16,6 +16,7 @@
 #include <mtsInterfaceCommon.h>
 #include <mtsInterfaceProvidedOrOutput.h>
 #include <mtsInterfaceQueueingPolicy.h>
+#include <mtsMethodTraits.h>
 #include <mtsMulticastCommandVoid.h>
 #include <mtsMulticastCommandWrite.h>
 #include <mtsMulticastCommandWriteBase.h>
@@ -147,6 +148,12 @@ public:
     // nothing.
     template <class _class, class _methodType, class = IfMethod<_methodType> >
     mtsCommandVoid * AddCommandVoid(_methodType method, _class * object, const std::string & name,
+                                    mtsCommandQueueingPolicy queueingPolicy = MTS_COMMAND_FOLLOWS_INTERFACE_POLICY);
+    // A method known at compile time, AddCommandVoid<&C::Method>(object, name): its direct
+    // command calls the method directly, as fast as a hand-written virtual call.
+    template <auto _method>
+    mtsCommandVoid * AddCommandVoid(typename mtsMethodTraits<decltype(_method)>::ClassType * object,
+                                    const std::string & name,
                                     mtsCommandQueueingPolicy queueingPolicy = MTS_COMMAND_FOLLOWS_INTERFACE_POLICY);
     template <class _class, class _resultType, class _methodType, class = IfMethod<_methodType> >
     mtsCommandVoidReturn * AddCommandVoidReturn(_methodType method, _class * object, const std::string & name,
@@ -424,6 +431,18 @@ mtsCommandVoid * mtsInterfaceProvided::AddCommandVoid(_methodType method, _class
 {
     mtsCallableVoidBase * callable = new mtsCallableVoidMethod<_class>(method, object);
     return KeepIfAdded(AddCommandVoid(callable, name, queueingPolicy, &mtsCommandVoidMethod<_class>::Make), callable);
+}
+
+template <auto _method>
+mtsCommandVoid * mtsInterfaceProvided::AddCommandVoid(typename mtsMethodTraits<decltype(_method)>::ClassType * object,
+                                                      const std::string & name,
+                                                      mtsCommandQueueingPolicy queueingPolicy)
+{
+    typedef mtsCallableFixedMethodBinding<_method> bindingType;
+    typedef typename bindingType::ClassType classType;
+    mtsCallableVoidBase * callable = new mtsCallableVoidMethod<classType, bindingType>(object);
+    return KeepIfAdded(AddCommandVoid(callable, name, queueingPolicy, &mtsCommandVoidMethod<classType, bindingType>::Make),
+                       callable);
 }
 
 template <class _class, class _resultType, class _methodType, class>

@@ -315,7 +315,6 @@ std::vector<mtsDescriptionConnection> mtsManagerGlobal::LinksToInterfaceInternal
 void mtsManagerGlobal::ForgetLinkOfManagerComponent(const mtsDescriptionConnection & link)
 {
     const mtsDescriptionConnection::Endpoint & client = link.Client;
-    const mtsDescriptionConnection::Endpoint & server = link.Server;
     {
         LockGuard lock(DisconnectQueueLock);
         if (QueueDisconnected.count(link.ConnectionID)) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,26 +141,70 @@ namespace {
 }
 
 // The direct void command an interface makes for a method calls it without the callable's virtual
-// hop, and is otherwise the plain command over the same callable: answers, text, callable.
+// hop, and is otherwise the plain command over the same callable: answers, text, callable. The
+// method may be given at run time or at compile time; a virtual one bound through the base runs the
+// override either way.
 TEST(mtsInterfaceProvidedTyped, ADirectVoidCommandOfAMethodIsThePlainCommandOfItsCallable)
 {
-    directVoidDerived provider;
-    mtsInterfaceProvided provided("I", nullptr, MTS_COMMANDS_SHOULD_NOT_BE_QUEUED);
-    mtsCommandVoid * step = provided.AddCommandVoid(&directVoidBase::Step, static_cast<directVoidBase *>(&provider), "Step");
-    mtsCommandVoid * count = provided.AddCommandVoid(&directVoidBase::Count, static_cast<directVoidBase *>(&provider), "Count");
-    ASSERT_TRUE(step && count);
-    ASSERT_NE(nullptr, step->GetCallable());
-    const mtsCommandVoid plain(step->GetCallable(), "Step");
-    EXPECT_EQ(plain.ToString(), step->ToString());
+    typedef std::function<mtsCommandVoid *(mtsInterfaceProvided &, directVoidBase *, bool)> adder;
+    const std::vector<std::pair<const char *, adder> > forms = {
+        {"run time", [](mtsInterfaceProvided & provided, directVoidBase * object, bool isStep) {
+             return isStep ? provided.AddCommandVoid(&directVoidBase::Step, object, "Step")
+                           : provided.AddCommandVoid(&directVoidBase::Count, object, "Count");
+         }},
+        {"compile time", [](mtsInterfaceProvided & provided, directVoidBase * object, bool isStep) {
+             return isStep ? provided.AddCommandVoid<&directVoidBase::Step>(object, "Step")
+                           : provided.AddCommandVoid<&directVoidBase::Count>(object, "Count");
+         }},
+    };
+    for (const auto & form : forms) {
+        SCOPED_TRACE(form.first);
+        directVoidDerived provider;
+        mtsInterfaceProvided provided("I", nullptr, MTS_COMMANDS_SHOULD_NOT_BE_QUEUED);
+        mtsCommandVoid * step = form.second(provided, &provider, true);
+        mtsCommandVoid * count = form.second(provided, &provider, false);
+        ASSERT_TRUE(step && count);
+        ASSERT_NE(nullptr, step->GetCallable());
+        const mtsCommandVoid plain(step->GetCallable(), "Step");
+        EXPECT_EQ(plain.ToString(), step->ToString());
+        EXPECT_NE(std::string::npos, step->ToString().find("method based callable void object using class/object"));
 
-    EXPECT_EQ(mtsExecutionResult::RESULT_SUCCEEDED, step->Execute(MTS_NOT_BLOCKING_CALL).GetResult());
-    EXPECT_EQ(mtsExecutionResult::RESULT_SUCCEEDED, count->Execute(MTS_BLOCKING_CALL).GetResult());
+        EXPECT_EQ(mtsExecutionResult::RESULT_SUCCEEDED, step->Execute(MTS_NOT_BLOCKING_CALL).GetResult());
+        EXPECT_EQ(mtsExecutionResult::RESULT_SUCCEEDED, count->Execute(MTS_BLOCKING_CALL).GetResult());
+        EXPECT_EQ(mtsExecutionResult::RESULT_SUCCEEDED, step->GetCallable()->Execute().GetResult());
+        EXPECT_EQ(20, provider.Steps);
+        EXPECT_EQ(1, provider.Counted);
+        step->Disable();
+        EXPECT_EQ(mtsExecutionResult::RESULT_DISABLED, step->Execute(MTS_NOT_BLOCKING_CALL).GetResult());
+        EXPECT_EQ(20, provider.Steps);
+        EXPECT_NE(std::string::npos, step->ToString().find(" currently disabled"));
+    }
+}
+
+// Given at compile time, the method follows the interface's queueing like any other: queued, it
+// runs when the owner empties the mailboxes; a taken name is refused and what the form made is
+// deleted (a leak checker sees any left).
+TEST(mtsInterfaceProvidedTyped, AMethodGivenAtCompileTimeIsQueuedLikeAnyOther)
+{
+    directVoidDerived provider;
+    mtsInterfaceProvided provided("I", nullptr, MTS_COMMANDS_SHOULD_BE_QUEUED);
+    mtsCommandVoid * step = provided.AddCommandVoid<&directVoidBase::Step>(&provider, "Step");
+    EXPECT_NE(nullptr, dynamic_cast<mtsCommandQueuedVoid *>(step));
+    mtsCommandVoid * direct = provided.AddCommandVoid<&directVoidBase::Count>(&provider, "Count", MTS_COMMAND_NOT_QUEUED);
+    ASSERT_NE(nullptr, direct);
+    EXPECT_EQ(nullptr, dynamic_cast<mtsCommandQueuedVoid *>(direct));
+    {
+        interfaceTestLog log;
+        EXPECT_EQ(nullptr, provided.AddCommandVoid<&directVoidBase::Step>(&provider, "Step"));
+        EXPECT_NE(std::string::npos, log.Text().find("AddCommandVoid: unable to add queued command \"Step\""));
+    }
+
+    mtsInterfaceProvided * user = provided.GetEndUserInterface("user");
+    ASSERT_NE(nullptr, user);
+    EXPECT_EQ(mtsExecutionResult::RESULT_QUEUED, user->GetCommandVoid("Step")->Execute(MTS_NOT_BLOCKING_CALL).GetResult());
+    EXPECT_EQ(0, provider.Steps);
+    EXPECT_EQ(1u, provided.ProcessMailBoxes());
     EXPECT_EQ(10, provider.Steps);
-    EXPECT_EQ(1, provider.Counted);
-    step->Disable();
-    EXPECT_EQ(mtsExecutionResult::RESULT_DISABLED, step->Execute(MTS_NOT_BLOCKING_CALL).GetResult());
-    EXPECT_EQ(10, provider.Steps);
-    EXPECT_NE(std::string::npos, step->ToString().find(" currently disabled"));
 }
 
 TEST(mtsInterfaceProvidedTyped, ATakenNameIsRefusedAndTheFirstCommandStays)

@@ -38,7 +38,8 @@ const char * const QueuedWriteRemains =
     "3 rings per call (argument, blocking flag, mailbox entry) where the baseline has 1, each moving "
     "its own cache lines between the threads; on the writer's side the enable and mailbox checks, the "
     "argument's class check and virtual calls to the command, the argument put and the slot's "
-    "assignment (the generic queue copies through the class services: 5 more); on the owner's side "
+    "assignment (the generic queue rebuilds the slot through its class services' virtual copy, which "
+    "first reads the slot's class: the slot's line, just read by the owner, comes back); on the owner's side "
     "the entry's dispatch, 4 virtual calls (argument peek and removal, actual command, its execute), "
     "the argument's class check and a method-pointer call";
 const char * const DirectVoidRemains = "the command's enable check and its answer";

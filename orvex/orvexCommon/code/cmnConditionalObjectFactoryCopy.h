@@ -76,6 +76,28 @@ public:
             }
             return true;
         }
+        return CreateInPlaceOtherwise(existing, other);
+    }
+
+    static cmnGenericObject * CreateArray(size_t size, const cmnGenericObject & other) {
+        const Source source(other);
+        if (!source.IsValid()) {
+            return nullptr;
+        }
+        return cmnObjectArray<_class>::Build(size, [&source](void * storage) {
+            source.Build([storage](const auto & argument) { ::new (storage) _class(argument); });
+        });
+    }
+
+    static bool IsAvailable(void) {
+        return true;
+    }
+
+private:
+    // CreateInPlace for everything but two objects of exactly the class; kept apart so that the
+    // usual case stays a short function.
+    __attribute__((noinline)) static bool CreateInPlaceOtherwise(cmnGenericObject * existing,
+                                                                 const cmnGenericObject & other) {
         if (existing->Services() != other.Services()) {
             cmnLogRarely([&] {
                 CMN_LOG_RUN_WARNING << "cmnClassServices::Create with in-place new called for different classes, existing = "
@@ -100,21 +122,6 @@ public:
         return Rebuild(existing, target, source);
     }
 
-    static cmnGenericObject * CreateArray(size_t size, const cmnGenericObject & other) {
-        const Source source(other);
-        if (!source.IsValid()) {
-            return nullptr;
-        }
-        return cmnObjectArray<_class>::Build(size, [&source](void * storage) {
-            source.Build([storage](const auto & argument) { ::new (storage) _class(argument); });
-        });
-    }
-
-    static bool IsAvailable(void) {
-        return true;
-    }
-
-private:
     // Existing is destroyed through its own class services, then the copy is built in its storage.
     // When the copy throws, a default object takes its place before the exception passes on, so
     // that the owner, who destroys the object later, never destroys it twice.

@@ -28,6 +28,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -394,21 +395,24 @@ BENCHMARK(QueuedWriteGeneric)->UseRealTime()->Iterations(CallsPerRun)->Repetitio
     ->ComputeStatistics("min", benchRatioReporter::Least)->ReportAggregatesOnly(true);
 BENCHMARK(QueuedWriteTyped)->UseRealTime()->Iterations(CallsPerRun)->Repetitions(Runs)
     ->ComputeStatistics("min", benchRatioReporter::Least)->ReportAggregatesOnly(true);
-BENCHMARK(PlainVirtualCall)->Repetitions(10)->ComputeStatistics("min", benchRatioReporter::Least)->ReportAggregatesOnly(true);
-BENCHMARK(DirectVoidCommand)->Repetitions(10)->ComputeStatistics("min", benchRatioReporter::Least)->ReportAggregatesOnly(true);
-BENCHMARK(VirtualCallOfOutOfLine)->Repetitions(10)->ComputeStatistics("min", benchRatioReporter::Least)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(DirectVoidCommandOfOutOfLine)->Repetitions(10)->ComputeStatistics("min", benchRatioReporter::Least)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(RunTimeMethodCommandOfOutOfLine)->Repetitions(10)->ComputeStatistics("min", benchRatioReporter::Least)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(CallableCommandOfOutOfLine)->Repetitions(10)->ComputeStatistics("min", benchRatioReporter::Least)
-    ->ReportAggregatesOnly(true);
-
 } // namespace
 
 int main(int argc, char ** argv)
 {
+    // The direct calls take a few nanoseconds: many short runs, so that the least of them is one the
+    // machine left alone.
+    const std::pair<const char *, void (*)(benchmark::State &)> directCalls[] = {
+        {"PlainVirtualCall", PlainVirtualCall},
+        {"DirectVoidCommand", DirectVoidCommand},
+        {"VirtualCallOfOutOfLine", VirtualCallOfOutOfLine},
+        {"DirectVoidCommandOfOutOfLine", DirectVoidCommandOfOutOfLine},
+        {"RunTimeMethodCommandOfOutOfLine", RunTimeMethodCommandOfOutOfLine},
+        {"CallableCommandOfOutOfLine", CallableCommandOfOutOfLine},
+    };
+    for (const auto & directCall : directCalls) {
+        benchmark::RegisterBenchmark(directCall.first, directCall.second)->MinTime(0.02)->Repetitions(60)
+            ->ComputeStatistics("min", benchRatioReporter::Least)->ReportAggregatesOnly(true);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -1,13 +1,12 @@
 // A method without argument or result, as a void callable.
 #pragma once
 
-#include <mtsCallableFixedMethodBinding.h>
 #include <mtsCallableMethodBinding.h>
 #include <mtsCallableVoidBase.h>
 
 // Always RESULT_SUCCEEDED. The method may be const. It is held at run time (the default binding,
 // built from the method and the object) or known at compile time (mtsCallableFixedMethodBinding,
-// built from the object alone; see mtsCallableVoidFixedMethod).
+// built from the object alone).
 template <class _class, class _binding = mtsCallableMethodBinding<_class, void> >
 class mtsCallableVoidMethod: public mtsCallableVoidBase
 {
@@ -36,8 +35,3 @@ public:
 private:
     const BindingType Binding;
 };
-
-// The callable of a method known at compile time: mtsCallableVoidFixedMethod<&C::Method>(object).
-template <auto _method>
-using mtsCallableVoidFixedMethod =
-    mtsCallableVoidMethod<typename mtsCallableFixedMethodBinding<_method>::ClassType, mtsCallableFixedMethodBinding<_method> >;

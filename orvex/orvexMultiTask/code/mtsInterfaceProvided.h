@@ -2,6 +2,7 @@
 #pragma once
 
 #include <mtsCallableArgumentResultMethod.h>
+#include <mtsCallableFixedMethodBinding.h>
 #include <mtsCallableReadMethod.h>
 #include <mtsCallableVoidMethod.h>
 #include <mtsCommandVoidMethod.h>

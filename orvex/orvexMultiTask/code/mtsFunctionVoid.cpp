@@ -8,7 +8,7 @@ mtsFunctionVoid::~mtsFunctionVoid() = default;
 
 mtsExecutionResult mtsFunctionVoid::ExecuteBlocking(void)
 {
-    return ExecuteBlockingWith([this](CommandType & command, mtsBlockingType blocking) {
+    return ExecuteBlockingWith([](CommandType & command, mtsBlockingType blocking) {
         return command.Execute(blocking);
     });
 }

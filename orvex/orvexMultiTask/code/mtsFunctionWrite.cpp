@@ -8,7 +8,7 @@ mtsFunctionWrite::~mtsFunctionWrite() = default;
 
 mtsExecutionResult mtsFunctionWrite::ExecuteBlocking(const mtsGenericObject & argument)
 {
-    return ExecuteBlockingWith([this, &argument](CommandType & command, mtsBlockingType blocking) {
+    return ExecuteBlockingWith([&argument](CommandType & command, mtsBlockingType blocking) {
         return command.Execute(argument, blocking);
     });
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmnLogLoD.h>
+#include <cmnTryLockFor.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,7 +11,6 @@
 #include <mutex>
 #include <ostream>
 #include <streambuf>
-#include <thread>
 #include <utility>
 
 // No buffer area: every character and block reaches overflow/xsputn at once.
@@ -163,14 +163,7 @@ public:
     // may reach in the middle of another thread's write and cut the line being written; false
     // when the lock could not be had in time.
     bool HoldForExit(std::chrono::milliseconds timeout) {
-        const std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + timeout;
-        while (!Mutex.try_lock()) {
-            if (std::chrono::steady_clock::now() >= deadline) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return cmnTryLockFor(Mutex, timeout);
     }
 
 protected:

@@ -28,8 +28,7 @@ public:
 
     mtsExecutionResult Call(_arguments... arguments) const {
         return this->Answer([&]() -> _methodResult {
-            _class * object = this->Object;
-            return Method ? (object->*Method)(arguments...) : (object->*ConstMethod)(arguments...);
+            return Method ? (this->Object->*Method)(arguments...) : (this->Object->*ConstMethod)(arguments...);
         });
     }
 

@@ -336,6 +336,10 @@ private:
     typedef mtsCommandVoid * (*MakeCommandVoidType)(mtsCallableVoidBase * callable, const std::string & name);
     mtsCommandVoid * AddCommandVoid(mtsCallableVoidBase * callable, const std::string & name,
                                     mtsCommandQueueingPolicy queueingPolicy, MakeCommandVoidType makeDirect);
+    // the typed void forms: the callable of a method, whose direct command calls the method itself
+    template <class _class, class _binding>
+    mtsCommandVoid * AddCommandVoidMethod(mtsCallableVoidMethod<_class, _binding> * callable, const std::string & name,
+                                          mtsCommandQueueingPolicy queueingPolicy);
     template <class _commandType>
     _commandType * GetUserCommand(const char * getterName, cmnNamedMap<_commandType> mtsInterfaceProvided::* map,
                                   const std::string & commandName) const;
@@ -426,12 +430,20 @@ bool mtsInterfaceProvided::AddEventWrite(mtsFunctionWrite & eventTrigger, const 
     return BindEvent(eventTrigger, AddEventWrite(name, argumentPrototype));
 }
 
+template <class _class, class _binding>
+mtsCommandVoid * mtsInterfaceProvided::AddCommandVoidMethod(mtsCallableVoidMethod<_class, _binding> * callable,
+                                                            const std::string & name,
+                                                            mtsCommandQueueingPolicy queueingPolicy)
+{
+    return KeepIfAdded(AddCommandVoid(callable, name, queueingPolicy, &mtsCommandVoidMethod<_class, _binding>::Make),
+                       callable);
+}
+
 template <class _class, class _methodType, class>
 mtsCommandVoid * mtsInterfaceProvided::AddCommandVoid(_methodType method, _class * object, const std::string & name,
                                                       mtsCommandQueueingPolicy queueingPolicy)
 {
-    mtsCallableVoidBase * callable = new mtsCallableVoidMethod<_class>(method, object);
-    return KeepIfAdded(AddCommandVoid(callable, name, queueingPolicy, &mtsCommandVoidMethod<_class>::Make), callable);
+    return AddCommandVoidMethod(new mtsCallableVoidMethod<_class>(method, object), name, queueingPolicy);
 }
 
 template <auto _method>
@@ -440,10 +452,8 @@ mtsCommandVoid * mtsInterfaceProvided::AddCommandVoid(typename mtsMethodTraits<d
                                                       mtsCommandQueueingPolicy queueingPolicy)
 {
     typedef mtsCallableFixedMethodBinding<_method> bindingType;
-    typedef typename bindingType::ClassType classType;
-    mtsCallableVoidBase * callable = new mtsCallableVoidMethod<classType, bindingType>(object);
-    return KeepIfAdded(AddCommandVoid(callable, name, queueingPolicy, &mtsCommandVoidMethod<classType, bindingType>::Make),
-                       callable);
+    return AddCommandVoidMethod(new mtsCallableVoidMethod<typename bindingType::ClassType, bindingType>(object), name,
+                                queueingPolicy);
 }
 
 template <class _class, class _resultType, class _methodType, class>

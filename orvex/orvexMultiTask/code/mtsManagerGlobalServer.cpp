@@ -4,10 +4,11 @@
 #include <mtsManagerLocalInterface.h>
 #include <mtsManagerProxyServerBase.h>
 
+#include <cmnTryLockFor.h>
+
 #include <chrono>
 #include <mutex>
 #include <sstream>
-#include <thread>
 
 namespace {
     const char * const TraceCategory = "mtsManagerGlobal";
@@ -151,14 +152,8 @@ bool mtsManagerGlobal::StopServer(void)
     // A disconnect pass that took the server before it was withdrawn ends first. One that does not
     // end in time (a process that no longer answers) may still send through the server: the server
     // is stopped and left allocated rather than deleted under it.
-    // (polled: ThreadSanitizer does not follow a timed lock of the standard library)
     std::unique_lock<std::mutex> pass(DisconnectPassLock, std::defer_lock);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(StopServerPassTimeout);
-    bool passEnded = pass.try_lock();
-    while (!passEnded && (std::chrono::steady_clock::now() < deadline)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        passEnded = pass.try_lock();
-    }
+    const bool passEnded = cmnTryLockFor(pass, std::chrono::duration<double>(StopServerPassTimeout));
     server->Trace(TraceCategory, "Global Component Manager stopped.");
     server->StopProxy();
     if (passEnded) {

@@ -25,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -80,24 +81,52 @@ public:
     unsigned short Port;
 };
 
-// The number of this process's threads. ThreadSanitizer adds a thread of its own when the process
-// first creates one: a thread is made and joined before the first count, so that a count taken
+// The ids of this process's threads. ThreadSanitizer adds a thread of its own when the process
+// first creates one: a thread is made and joined before the first look, so that a set taken
 // before the code under test starts its first thread already holds it.
-inline size_t ThreadCount(void)
+inline std::set<std::string> ThreadIds(void)
 {
     static const bool runtimeThreadsStarted = [] {
         std::thread([] {}).join();
         return true;
     }();
     (void)runtimeThreadsStarted;
-    size_t count = 0;
+    std::set<std::string> ids;
     if (DIR * folder = opendir("/proc/self/task")) {
         while (dirent * entry = readdir(folder)) {
-            count += (entry->d_name[0] != '.') ? 1 : 0;
+            if (entry->d_name[0] != '.') {
+                ids.insert(entry->d_name);
+            }
         }
         closedir(folder);
     }
-    return count;
+    return ids;
+}
+
+// Waits, within the bound, until every thread running is among the given ones; answers the
+// threads left over, each as its id, name and state from /proc, or "" when none is. This is what
+// the code under test started and did not end, whatever other threads of the process (a peer's,
+// the framework's) did meanwhile. Even a joined thread stays listed for a moment after its join
+// returned (the kernel releases it a little later), hence the wait.
+inline std::string ThreadsLeftSince(const std::set<std::string> & before, double boundInSeconds = 2.0)
+{
+    const auto left = [&before](void) {
+        std::string text;
+        for (const std::string & id : ThreadIds()) {
+            if (before.count(id) == 0) {
+                std::ifstream status("/proc/self/task/" + id + "/stat");
+                std::string line;
+                std::getline(status, line);
+                // the state follows the name, which ends at the last ')'
+                const size_t nameEnd = line.rfind(')');
+                text += (nameEnd == std::string::npos) ? id + " (ended meanwhile)" : line.substr(0, nameEnd + 3);
+                text += "\n";
+            }
+        }
+        return text;
+    };
+    osaTestWaitFor([&left] { return left().empty(); }, boundInSeconds);
+    return left();
 }
 
 // a port where nobody listens

@@ -74,8 +74,6 @@ TEST(mtsManagerLocalNetwork, AnUnreadablePropertiesFileIsAFailureToConnect)
 }
 
 namespace {
-    using mtsProxyBaseTest::ThreadCount;
-
     // The host: a registry serving the network on a port of its own, written into "config.GCM".
     class mtsManagerLocalNetworkHost: public ::testing::Test
     {
@@ -200,7 +198,7 @@ TEST(mtsManagerLocalNetwork, NoHostThrowsAndLeavesNoThread)
 {
     mtsProxyBaseTest::TestShareFolder share;
     share.Write("config.GCM", "GCM.Port=" + std::to_string(mtsProxyBaseTest::ClosedPort()) + "\n");
-    const size_t threadsBefore = ThreadCount();
+    const std::set<std::string> threadsBefore = mtsProxyBaseTest::ThreadIds();
     managerLocalTestLog log;
     try {
         mtsManagerLocal::GetInstance("127.0.0.1", "P", "127.0.0.1");
@@ -209,7 +207,7 @@ TEST(mtsManagerLocalNetwork, NoHostThrowsAndLeavesNoThread)
         EXPECT_STREQ(exception.what(), "Failed to connect to Global Component Manager: 127.0.0.1");
     }
     EXPECT_TRUE(log.Has("mtsManagerProxyClient: ICE proxy client initialization failed")) << log.Text();
-    EXPECT_EQ(ThreadCount(), threadsBefore);
+    EXPECT_EQ(mtsProxyBaseTest::ThreadsLeftSince(threadsBefore), "");
 }
 
 TEST_F(mtsManagerLocalNetworkHost, ASecondProcessOfTheSameNameIsRefused)

@@ -30,7 +30,8 @@ namespace {
 
 using mtsProxyBaseTest::TestShareFolder;
 
-using mtsProxyBaseTest::ThreadCount;
+using mtsProxyBaseTest::ThreadIds;
+using mtsProxyBaseTest::ThreadsLeftSince;
 
 const char * const WorkerCreated = "create thread named: MPC";
 
@@ -199,7 +200,7 @@ protected:
     void SetUp(void) override {
         Manager = mtsManagerLocal::GetInstance();
         Manager->SetGCMConnected(true);
-        ThreadsBefore = ThreadCount();
+        ThreadsBefore = ThreadIds();
         Client.reset(new mtsManagerProxyClient(Host.EndpointInfo()));
     }
     void Start(void) {
@@ -208,13 +209,13 @@ protected:
     }
 
     TestShareFolder Share;
-    size_t ThreadsBeforeHost = ThreadCount();
     StandInHost Host;
-    size_t HostThreads = ThreadCount() - ThreadsBeforeHost;
     mtsManagerLocal * Manager = nullptr;
     std::unique_ptr<mtsManagerProxyClient> Client;
     // the process's threads before the client started: a stopped client leaves none of its own
-    size_t ThreadsBefore = 0;
+    std::set<std::string> ThreadsBefore;
+    // a client that stopped itself leaves its last thread to end by itself, within the stop bound
+    static constexpr double SelfStopBound = mtsManagerProxyClient::StopTimeout + 2.0;
 };
 
 // One registry operation called on the client, with what the server must receive and answer.
@@ -351,7 +352,7 @@ TEST_F(ManagerProxyClientTest, NotActiveAnswersFailureWithoutCallOrLine)
     EXPECT_TRUE(list.empty());
     Client->StopProxy();
     EXPECT_FALSE(Client->IsActiveProxy());
-    EXPECT_EQ(ThreadCount(), ThreadsBefore);
+    EXPECT_EQ(ThreadsLeftSince(ThreadsBefore), "");
     checkQuiet("after the stop");
 }
 
@@ -361,14 +362,14 @@ TEST(ManagerProxyClientStart, NoHostFailsAndLeavesNoThread)
     mtsManagerLocal * manager = mtsManagerLocal::GetInstance();
     mtsManagerProxyClient client(mtsManagerProxyClient::MakeEndpointInfo("127.0.0.1",
                                                                           std::to_string(mtsProxyBaseTest::ClosedPort())));
-    const size_t threadsBefore = ThreadCount();
+    const std::set<std::string> threadsBefore = ThreadIds();
     cmnLogCapture capture;
     EXPECT_FALSE(client.StartProxy(manager));
     EXPECT_NE(capture.Text().find("mtsManagerProxyClient: ICE proxy client initialization failed"), std::string::npos)
         << capture.Text();
     EXPECT_FALSE(client.IsActiveProxy());
     EXPECT_EQ(capture.Text().find(WorkerCreated), std::string::npos);
-    EXPECT_EQ(ThreadCount(), threadsBefore);
+    EXPECT_EQ(ThreadsLeftSince(threadsBefore), "");
 }
 
 TEST_F(ManagerProxyClientTest, RefusedRegistrationStartsNoWorker)
@@ -407,7 +408,7 @@ TEST_F(ManagerProxyClientTest, LostHostIsReportedOnceAndStopsTheClient)
     EXPECT_NE(text.find("mtsManagerProxyClient: refresh failed ("), std::string::npos) << text;
     EXPECT_EQ(CountOf(text, "Process \"" + Manager->GetProcessName() + "\" detected GLOBAL COMPONENT MANAGER DISCONNECTION"), 1u)
         << text;
-    EXPECT_TRUE(osaTestWaitFor([this] { return ThreadCount() == ThreadsBefore - HostThreads; }, 5.0));
+    EXPECT_EQ(ThreadsLeftSince(ThreadsBefore, SelfStopBound), "");
     // later calls make no network call: no failure line either
     capture.Clear();
     EXPECT_FALSE(Client->AddProcess("P"));
@@ -477,7 +478,7 @@ TEST_F(ManagerProxyClientTest, DeleteRightAfterStop)
     Start();
     Client->StopProxy();
     Client.reset();
-    EXPECT_EQ(ThreadCount(), ThreadsBefore);
+    EXPECT_EQ(ThreadsLeftSince(ThreadsBefore), "");
 
     Client.reset(new mtsManagerProxyClient(Host.EndpointInfo()));
     Start();
@@ -487,8 +488,7 @@ TEST_F(ManagerProxyClientTest, DeleteRightAfterStop)
     Client.reset();
     // The client's own thread that met the lost host stopped it and ends by itself, unjoined: it
     // may still be ending here, but it must go.
-    EXPECT_TRUE(osaTestWaitFor([this] { return ThreadCount() == ThreadsBefore - HostThreads; }, 5.0))
-        << ThreadCount() << " threads";
+    EXPECT_EQ(ThreadsLeftSince(ThreadsBefore, SelfStopBound), "");
 }
 
 // The worker's body, run once the client has stopped (a worker later than the start's bound):

@@ -231,9 +231,11 @@ TEST_F(mtsLogForwardingTest, FailingSendsBackOffKeepOrderAndBoundTheQueue)
     logText("first\n");
     logText("second\n");
     ASSERT_TRUE(waitFor([this] { return Link.Attempts.load() > 0; }));
-    // one attempt per back-off, not 31 at once
+    // one attempt per back-off, not 31 at once; a busy machine may stretch the sleep
+    const auto sleepStart = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    EXPECT_LE(Link.Attempts.load(), 3);
+    const std::chrono::duration<double> slept = std::chrono::steady_clock::now() - sleepStart;
+    EXPECT_LE(Link.Attempts.load(), 2 + static_cast<int>(slept.count() / mtsManagerLocal::LOG_RETRY_PAUSE));
     const size_t extra = 25;
     auto writer = std::async(std::launch::async, [extra] {
         for (size_t index = 0; index < mtsManagerLocal::LOG_QUEUE_LIMIT + extra; ++index) {

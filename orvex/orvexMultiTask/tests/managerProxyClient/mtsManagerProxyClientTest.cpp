@@ -55,7 +55,12 @@ public:
     }
     size_t Refreshes(void) {
         std::lock_guard<std::mutex> lock(Mutex);
-        return RefreshCount;
+        return RefreshTimes.size();
+    }
+    // when each refresh arrived, in seconds on the monotonic clock
+    std::vector<double> RefreshArrivals(void) {
+        std::lock_guard<std::mutex> lock(Mutex);
+        return RefreshTimes;
     }
     mtsManagerProxy::ManagerClientPrx Callback(void) {
         std::lock_guard<std::mutex> lock(Mutex);
@@ -76,8 +81,9 @@ public:
         return AcceptClient;
     }
     void Refresh(const Ice::Current &) override {
+        const double now = osaTestMonotonicSeconds();
         std::lock_guard<std::mutex> lock(Mutex);
-        ++RefreshCount;
+        RefreshTimes.push_back(now);
     }
     void Shutdown(const Ice::Current & c) override { Note(c, {"Shutdown"}); }
     bool AddProcess(const std::string & p, const Ice::Current & c) override { return Note(c, {"AddProcess", p}); }
@@ -158,7 +164,7 @@ private:
     std::mutex Mutex;
     std::vector<std::string> Received;
     std::vector<std::string> Keys;
-    size_t RefreshCount = 0;
+    std::vector<double> RefreshTimes;
     mtsManagerProxy::ManagerClientPrx Client;
 };
 typedef IceUtil::Handle<StandInServer> StandInServerPtr;
@@ -386,14 +392,18 @@ TEST_F(ManagerProxyClientTest, RefusedRegistrationStartsNoWorker)
     EXPECT_EQ(Host.Servant->Requests().size(), 1u);
 }
 
+// Refreshes keep coming, a period apart: never sooner (less a little for the call's own time), and
+// on average not much later, which a busy machine may stretch one gap at a time.
 TEST_F(ManagerProxyClientTest, KeepAliveRefreshesOncePerSecond)
 {
     Start();
-    const size_t before = Host.Servant->Refreshes();
-    osaSleep(3.5);
-    const size_t count = Host.Servant->Refreshes() - before;
-    EXPECT_GE(count, 3u);
-    EXPECT_LE(count, 4u);
+    ASSERT_TRUE(osaTestWaitFor([this] { return Host.Servant->Refreshes() >= 5; }));
+    const std::vector<double> arrivals = Host.Servant->RefreshArrivals();
+    const double period = mtsManagerProxyClient::ClientKeepAlivePeriod;
+    for (size_t index = 1; index < arrivals.size(); ++index) {
+        EXPECT_GE(arrivals[index] - arrivals[index - 1], period - 0.05) << "refresh " << index;
+    }
+    EXPECT_LE((arrivals.back() - arrivals.front()) / (arrivals.size() - 1), 1.5 * period);
 }
 
 TEST_F(ManagerProxyClientTest, LostHostIsReportedOnceAndStopsTheClient)

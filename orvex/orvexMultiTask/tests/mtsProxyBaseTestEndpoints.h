@@ -129,6 +129,10 @@ inline std::string ThreadsLeftSince(const std::set<std::string> & before, double
     return left();
 }
 
+// seconds a test allows an endpoint to notice that its peer is gone: a keep-alive period and one
+// failed call, which a busy machine may stretch
+constexpr double LostPeerBound = 10.0;
+
 // a port where nobody listens
 inline unsigned short ClosedPort(void)
 {

@@ -433,7 +433,7 @@ TEST(ComponentInterfaceClientKeepAlive, LostPeerStopsTheClient)
         ASSERT_TRUE(client->StartProxy(&owner));
         ASSERT_TRUE(osaTestWaitFor([&] { return peer.Servant->Refreshes > 0; }, 3.0));
         peer.Destroy();
-        EXPECT_TRUE(osaTestWaitFor([&] { return !client->IsActiveProxy(); }, 2.0));
+        EXPECT_TRUE(osaTestWaitFor([&] { return !client->IsActiveProxy(); }, mtsProxyBaseTest::LostPeerBound));
         client.reset();
         const std::string text = log.Text();
         EXPECT_NE(text.find("mtsComponentInterfaceProxyClient: refresh failed ("), std::string::npos) << text;

@@ -24,6 +24,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <thread>
 #include <csignal>
 #include <cstdlib>
@@ -33,6 +34,14 @@ namespace {
     // the properties files of the build tree; none is found without it
     void UseBuildTreeProperties(void) {
         setenv("ORVEX_ROOT", ORVEX_TEST_BUILD_ROOT, 1);
+    }
+
+    // The loss of the global manager is found by the keep-alive's refresh or by whichever call to
+    // it fails first: a link of this process that ends with the host may call it sooner.
+    bool HasGlobalManagerLossLine(const managerLocalTestLog & log) {
+        const std::string text = log.Text();
+        return (text.find("mtsManagerProxyClient: refresh failed (") != std::string::npos)
+            || std::regex_search(text, std::regex("mtsManagerProxyClient: Send[A-Za-z]+: network exception: "));
     }
 }
 
@@ -238,8 +247,8 @@ TEST_F(mtsManagerLocalNetworkHost, LostHostIsReportedOnce)
     managerLocalTestLog log;
     cmnClassRegister::SetLogMask("mtsManagerProxyClient", CMN_LOG_ALLOW_ALL);
     Registry.StopServer();
-    EXPECT_TRUE(osaTestWaitFor([manager] { return !manager->IsGCMActive(); }, 2.0));
-    EXPECT_TRUE(log.Has("mtsManagerProxyClient: refresh failed (")) << log.Text();
+    EXPECT_TRUE(osaTestWaitFor([manager] { return !manager->IsGCMActive(); }, mtsProxyBaseTest::LostPeerBound));
+    EXPECT_TRUE(HasGlobalManagerLossLine(log)) << log.Text();
     EXPECT_EQ(log.Count("Process \"P\" detected GLOBAL COMPONENT MANAGER DISCONNECTION"), 1u) << log.Text();
     // later registry calls fail at once, without a line
     log.Clear();
@@ -379,8 +388,8 @@ TEST(mtsManagerLocalNetwork, LinkedToTheHostProgramUntilItDies)
     managerLocalTestLog log;
     cmnClassRegister::SetLogMask("mtsManagerProxyClient", CMN_LOG_ALLOW_ALL);
     ASSERT_TRUE(host.Signal(SIGKILL));
-    EXPECT_TRUE(osaTestWaitFor([manager] { return !manager->IsGCMActive(); }, 2.0));
-    EXPECT_TRUE(log.Has("mtsManagerProxyClient: refresh failed (")) << log.Text();
+    EXPECT_TRUE(osaTestWaitFor([manager] { return !manager->IsGCMActive(); }, mtsProxyBaseTest::LostPeerBound));
+    EXPECT_TRUE(HasGlobalManagerLossLine(log)) << log.Text();
     EXPECT_EQ(log.Count("Process \"P\" detected GLOBAL COMPONENT MANAGER DISCONNECTION"), 1u) << log.Text();
     manager->Cleanup();
 }

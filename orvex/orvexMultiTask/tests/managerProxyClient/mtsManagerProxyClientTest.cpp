@@ -412,8 +412,8 @@ TEST_F(ManagerProxyClientTest, LostHostIsReportedOnceAndStopsTheClient)
     ASSERT_TRUE(osaTestWaitFor([this] { return Host.Servant->Refreshes() > 0; }, 5.0));
     cmnLogCapture capture;
     Host.Kill();
-    EXPECT_TRUE(osaTestWaitFor([this] { return !Manager->IsGCMActive(); }, 2.0));
-    EXPECT_TRUE(osaTestWaitFor([this] { return !Client->IsActiveProxy(); }, 2.0));
+    EXPECT_TRUE(osaTestWaitFor([this] { return !Manager->IsGCMActive(); }, mtsProxyBaseTest::LostPeerBound));
+    EXPECT_TRUE(osaTestWaitFor([this] { return !Client->IsActiveProxy(); }, mtsProxyBaseTest::LostPeerBound));
     const std::string text = capture.Text();
     EXPECT_NE(text.find("mtsManagerProxyClient: refresh failed ("), std::string::npos) << text;
     EXPECT_EQ(CountOf(text, "Process \"" + Manager->GetProcessName() + "\" detected GLOBAL COMPONENT MANAGER DISCONNECTION"), 1u)

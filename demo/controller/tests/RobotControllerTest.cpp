@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 typedef std::vector<double> Values;
@@ -146,7 +148,8 @@ class RobotControllerTest: public ::testing::Test
 {
 protected:
     void SetUp(void) override {
-        RecordFile = "RobotControllerRecord.txt";
+        // one file per process: the cases of this fixture run side by side in one folder
+        RecordFile = "RobotControllerRecord-" + std::to_string(getpid()) + ".txt";
         Record.reset(new CommandRecord(RecordFile));
         ASSERT_TRUE(Record->IsOpen());
         Control.reset(new RobotController("CONTROL", Period, ModelsRobotFile(), PedestalBase(), Record.get()));

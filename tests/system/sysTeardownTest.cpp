@@ -1,6 +1,8 @@
 // A process may end while its threads still run: the program entry returns, or a thread calls
 // exit. The logger, the class register, the class services and the process clock outlive those
 // threads, and the log file holds whole lines only.
+#include <cmnSanitizers.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -75,17 +77,11 @@ namespace {
         EXPECT_LT(0u, count);
     }
 
-    // A run is a whole process. Under the thread checker each costs several times as much (its
-    // shadow memory, the instrumented libraries, its wait for threads at exit), so fewer runs fit
-    // the test's time there; the checker also looks at each of them for races during the end.
-#if defined(__SANITIZE_THREAD__)
-#define SYS_TEARDOWN_THREAD_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define SYS_TEARDOWN_THREAD_SANITIZER 1
-#endif
-#endif
-#ifdef SYS_TEARDOWN_THREAD_SANITIZER
+    // A run is a whole process. Under a sanitizer each costs several times as much (the thread
+    // checker's shadow memory and its wait for threads at exit, the address checker's leak check
+    // and a line check at -O0), so fewer runs fit the test's time there; the checkers also look at
+    // each of them for races and freed memory during the end.
+#if CMN_THREAD_SANITIZER || CMN_ADDRESS_SANITIZER
     const int TeardownRuns = 20;
 #else
     const int TeardownRuns = 100;

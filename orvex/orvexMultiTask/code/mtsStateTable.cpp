@@ -5,16 +5,10 @@
 
 #include <ostream>
 
-// Under the thread checker, the speculative copies of rows are declared as such.
-#if defined(__SANITIZE_THREAD__)
-#define MTS_STATE_TABLE_THREAD_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define MTS_STATE_TABLE_THREAD_SANITIZER 1
-#endif
-#endif
+#include <cmnSanitizers.h>
 
-#ifdef MTS_STATE_TABLE_THREAD_SANITIZER
+// Under the thread checker, the speculative copies of rows are declared as such.
+#if CMN_THREAD_SANITIZER
 extern "C" void AnnotateIgnoreReadsBegin(const char * file, int line);
 extern "C" void AnnotateIgnoreReadsEnd(const char * file, int line);
 #endif
@@ -53,14 +47,14 @@ void mtsStateTable::IndexRange::DeSerializeRaw(std::istream & inputStream)
 
 mtsStateTable::SpeculativeRead::SpeculativeRead(void)
 {
-#ifdef MTS_STATE_TABLE_THREAD_SANITIZER
+#if CMN_THREAD_SANITIZER
     AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
 #endif
 }
 
 mtsStateTable::SpeculativeRead::~SpeculativeRead()
 {
-#ifdef MTS_STATE_TABLE_THREAD_SANITIZER
+#if CMN_THREAD_SANITIZER
     AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
 #endif
 }

@@ -1,24 +1,16 @@
 // Test helpers: every wait of the tests is bounded.
 #pragma once
 
+#include <cmnSanitizers.h>
+
 #include <chrono>
 #include <thread>
 #include <time.h>
 
 // How much longer the bound of a wait is in this build. ThreadSanitizer slows threads that share
-// memory several times over; a bound says "soon", not how soon, so it stretches with the build
-// while what is waited for stays the same.
-#if defined(__SANITIZE_THREAD__)
-constexpr double osaTestWaitScale = 3.0;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr double osaTestWaitScale = 3.0;
-#else
-constexpr double osaTestWaitScale = 1.0;
-#endif
-#else
-constexpr double osaTestWaitScale = 1.0;
-#endif
+// memory several times over, and the sanitizer builds are unoptimised; a bound says "soon", not
+// how soon, so it stretches with the build while what is waited for stays the same.
+constexpr double osaTestWaitScale = (CMN_THREAD_SANITIZER || CMN_ADDRESS_SANITIZER) ? 3.0 : 1.0;
 
 // polls the condition until it holds or the bound (scaled by osaTestWaitScale) has passed;
 // answers the last value

@@ -15,14 +15,8 @@
 #include <string>
 #include <thread>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define CONNECTION_TEST_LEAK_CHECK 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CONNECTION_TEST_LEAK_CHECK 1
-#endif
-#endif
-#ifdef CONNECTION_TEST_LEAK_CHECK
+#include <cmnSanitizers.h>
+#if CMN_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -147,7 +141,7 @@ TEST_F(componentProxyConnectionTest, MadeAndRemovedAHundredTimes)
     EXPECT_EQ(nullptr, ServerProxy.GetInterfaceProvided(ProvidedName));
     EXPECT_FALSE(ServerProxy.FindInterfaceProvidedNetworkProxy(ProvidedName));
     EXPECT_TRUE(ClientProxy.GetNamesOfInterfacesRequired().empty());
-#ifdef CONNECTION_TEST_LEAK_CHECK
+#if CMN_ADDRESS_SANITIZER
     EXPECT_EQ(0, __lsan_do_recoverable_leak_check());
 #endif
 }

@@ -1,7 +1,10 @@
 // A program run by a test as a child process: its standard output is read line by line through a
-// pipe, its standard error goes to a file, and every wait on it is bounded. A child still running
-// when the object goes is killed and collected.
+// pipe, its standard error goes to a file, and every wait on it is bounded. Bounds stretch with the
+// build as those of osaTestWaitFor do. A child still running when the object goes is killed and
+// collected.
 #pragma once
+
+#include "../../orvexOSAbstraction/tests/osaTestWait.h"
 
 #include <cerrno>
 #include <chrono>
@@ -74,41 +77,15 @@ public:
     // The next line of standard output, without its end; false at the end of the output or when
     // no whole line came within the bound.
     bool ReadLine(std::string & line, double boundInSeconds) {
-        const auto deadline = Clock::now() + std::chrono::duration<double>(boundInSeconds);
-        size_t end;
-        while ((end = Pending.find('\n')) == std::string::npos) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if ((Output < 0) || (left <= 0)) {
-                return false;
-            }
-            pollfd descriptor = {Output, POLLIN, 0};
-            const int ready = poll(&descriptor, 1, static_cast<int>(left));
-            if (ready < 0 && errno != EINTR) {
-                return false;
-            }
-            if (ready <= 0) {
-                continue;
-            }
-            char buffer[256];
-            const ssize_t count = read(Output, buffer, sizeof(buffer));
-            if (count <= 0) {
-                close(Output);
-                Output = -1;
-                return false;
-            }
-            Pending.append(buffer, static_cast<size_t>(count));
-        }
-        line = Pending.substr(0, end);
-        Pending.erase(0, end + 1);
-        return true;
+        return ReadLineUntil(line, Deadline(boundInSeconds));
     }
 
     // Reads lines until one holds the text (answered in line); false at the end of the output or
     // after the bound. Every line read is kept in Lines.
     bool WaitForLine(const std::string & text, double boundInSeconds, std::string * found = nullptr) {
-        const auto deadline = Clock::now() + std::chrono::duration<double>(boundInSeconds);
+        const Clock::time_point deadline = Deadline(boundInSeconds);
         std::string line;
-        while (ReadLine(line, std::chrono::duration<double>(deadline - Clock::now()).count())) {
+        while (ReadLineUntil(line, deadline)) {
             Lines.push_back(line);
             if (line.find(text) != std::string::npos) {
                 if (found) {
@@ -127,7 +104,7 @@ public:
     // Waits at most the bound for the child to end; how it ended: "exit <code>", "signal <number>",
     // "running" when it has not ended yet, "not started" or "lost" when there is none to wait for.
     std::string WaitForExit(double boundInSeconds) {
-        const auto deadline = Clock::now() + std::chrono::duration<double>(boundInSeconds);
+        const Clock::time_point deadline = Deadline(boundInSeconds);
         while (Running()) {
             const pid_t ended = waitpid(Child, &Status, WNOHANG);
             if (ended == Child) {
@@ -161,6 +138,40 @@ public:
 
 private:
     typedef std::chrono::steady_clock Clock;
+
+    static Clock::time_point Deadline(double boundInSeconds) {
+        return Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                  std::chrono::duration<double>(boundInSeconds * osaTestWaitScale));
+    }
+
+    bool ReadLineUntil(std::string & line, Clock::time_point deadline) {
+        size_t end;
+        while ((end = Pending.find('\n')) == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if ((Output < 0) || (left <= 0)) {
+                return false;
+            }
+            pollfd descriptor = {Output, POLLIN, 0};
+            const int ready = poll(&descriptor, 1, static_cast<int>(left));
+            if (ready < 0 && errno != EINTR) {
+                return false;
+            }
+            if (ready <= 0) {
+                continue;
+            }
+            char buffer[256];
+            const ssize_t count = read(Output, buffer, sizeof(buffer));
+            if (count <= 0) {
+                close(Output);
+                Output = -1;
+                return false;
+            }
+            Pending.append(buffer, static_cast<size_t>(count));
+        }
+        line = Pending.substr(0, end);
+        Pending.erase(0, end + 1);
+        return true;
+    }
 
     bool Running(void) const {
         return (Child > 0) && !Ended;

@@ -32,6 +32,8 @@ tsan_flags="-fsanitize=thread"
 tsan_exit_wait_ms=100
 
 failed=()
+# What failed, told again at the very end, where a log that keeps only its tail still shows it.
+summary=()
 
 # run_build <name> <cmake arguments...>: configure, build, test, look for reports.
 run_build() {
@@ -76,12 +78,23 @@ run_build() {
     local status=$?
     if [ "$status" -ne 0 ]; then
         failed+=("$dir (tests)")
+        local failed_tests=$dir/Testing/Temporary/LastTestsFailed.log
+        if [ -f "$failed_tests" ]; then
+            while read -r line; do summary+=("$dir: failed test $line"); done <"$failed_tests"
+        fi
+        # and the first of the failed checks, with the lines that explain them
+        local test_log=$dir/Testing/Temporary/LastTest.log
+        if [ -f "$test_log" ]; then
+            while IFS= read -r line; do summary+=("  $line"); done \
+                < <(grep -E -A4 ': Failure$|^\[  FAILED  \]|terminate called' "$test_log" | head -n 80)
+        fi
     fi
     if [ -n "$(ls -A "$reports")" ]; then
         echo "=== $dir: sanitizer reports"
         for report in "$reports"/*; do
             echo "--- $report"
             cat "$report"
+            summary+=("$dir: $(basename "$report"): $(grep -m1 -E '^SUMMARY:|^WARNING:|^ERROR:' "$report" || head -n1 "$report")")
         done
         failed+=("$dir (sanitizer reports)")
     fi
@@ -122,6 +135,7 @@ for build in $builds; do
 done
 
 if [ ${#failed[@]} -gt 0 ]; then
+    printf '%s\n' "${summary[@]}"
     echo "sanitize.sh: failed: ${failed[*]}"
     exit 1
 fi

@@ -74,7 +74,8 @@ TEST_F(HostProgramTest, ServesPeersUntilAStopSignal)
         }
 
         ASSERT_TRUE(host.Signal(c.StopSignal));
-        EXPECT_EQ(host.WaitForExit(StopBound), "exit 0") << host.ErrorText();
+        EXPECT_EQ(host.WaitForExit(StopBound), "exit 0")
+            << host.ErrorText() << mtsProxyBaseTest::ReadFile(RunFolder.Path + "/orvexLog.txt");
         EXPECT_EQ(host.ErrorText(), "");
     }
 }

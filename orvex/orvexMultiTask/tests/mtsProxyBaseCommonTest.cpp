@@ -258,12 +258,18 @@ TEST(mtsProxyBaseCommon, KeepAliveLoopsRunOncePerPeriod)
     Client client(server.GetEndpointInfo());
     ASSERT_TRUE(client.StartProxy(&owner));
     std::this_thread::sleep_until(start + std::chrono::milliseconds(3500));
-    const int checks = server.Checks, refreshes = server.Refreshes;
+    const int checks = server.Checks;
+    // A refresh may be on its way at this moment, counted by the server and not yet by the client:
+    // the two counts are taken when they agree.
+    int refreshes = 0;
+    EXPECT_TRUE(osaTestWaitFor([&] {
+        refreshes = server.Refreshes;
+        return client.Refreshes == refreshes;
+    }, 1.0));
     EXPECT_GE(checks, 2);
     EXPECT_LE(checks, 3);
     EXPECT_GE(refreshes, 3);
     EXPECT_LE(refreshes, 4);
-    EXPECT_EQ(client.Refreshes, refreshes);
     EXPECT_EQ(client.ServerLost, 0);
 }
 

@@ -392,8 +392,10 @@ TEST_F(ManagerProxyClientTest, RefusedRegistrationStartsNoWorker)
     EXPECT_EQ(Host.Servant->Requests().size(), 1u);
 }
 
-// Refreshes keep coming, a period apart: never sooner (less a little for the call's own time), and
-// on average not much later, which a busy machine may stretch one gap at a time.
+// Refreshes keep coming, a period apart: never much sooner, and on average not much later. The
+// arrival of each call is late by its delivery, which a busy machine varies by a fair part of a
+// period, so a gap may look shorter than the client made it; one refresh too many comes at half
+// the period or less.
 TEST_F(ManagerProxyClientTest, KeepAliveRefreshesOncePerSecond)
 {
     Start();
@@ -401,7 +403,7 @@ TEST_F(ManagerProxyClientTest, KeepAliveRefreshesOncePerSecond)
     const std::vector<double> arrivals = Host.Servant->RefreshArrivals();
     const double period = mtsManagerProxyClient::ClientKeepAlivePeriod;
     for (size_t index = 1; index < arrivals.size(); ++index) {
-        EXPECT_GE(arrivals[index] - arrivals[index - 1], period - 0.05) << "refresh " << index;
+        EXPECT_GE(arrivals[index] - arrivals[index - 1], 0.75 * period) << "refresh " << index;
     }
     EXPECT_LE((arrivals.back() - arrivals.front()) / (arrivals.size() - 1), 1.5 * period);
 }

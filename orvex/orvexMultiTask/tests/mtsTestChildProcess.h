@@ -77,13 +77,13 @@ public:
     // The next line of standard output, without its end; false at the end of the output or when
     // no whole line came within the bound.
     bool ReadLine(std::string & line, double boundInSeconds) {
-        return ReadLineUntil(line, Deadline(boundInSeconds));
+        return ReadLineUntil(line, osaTestDeadline(boundInSeconds));
     }
 
     // Reads lines until one holds the text (answered in line); false at the end of the output or
     // after the bound. Every line read is kept in Lines.
     bool WaitForLine(const std::string & text, double boundInSeconds, std::string * found = nullptr) {
-        const Clock::time_point deadline = Deadline(boundInSeconds);
+        const Clock::time_point deadline = osaTestDeadline(boundInSeconds);
         std::string line;
         while (ReadLineUntil(line, deadline)) {
             Lines.push_back(line);
@@ -104,7 +104,7 @@ public:
     // Waits at most the bound for the child to end; how it ended: "exit <code>", "signal <number>",
     // "running" when it has not ended yet, "not started" or "lost" when there is none to wait for.
     std::string WaitForExit(double boundInSeconds) {
-        const Clock::time_point deadline = Deadline(boundInSeconds);
+        const Clock::time_point deadline = osaTestDeadline(boundInSeconds);
         while (Running()) {
             const pid_t ended = waitpid(Child, &Status, WNOHANG);
             if (ended == Child) {
@@ -138,11 +138,6 @@ public:
 
 private:
     typedef std::chrono::steady_clock Clock;
-
-    static Clock::time_point Deadline(double boundInSeconds) {
-        return Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                  std::chrono::duration<double>(boundInSeconds * osaTestWaitScale));
-    }
 
     bool ReadLineUntil(std::string & line, Clock::time_point deadline) {
         size_t end;

@@ -12,13 +12,19 @@
 // how soon, so it stretches with the build while what is waited for stays the same.
 constexpr double osaTestWaitScale = (CMN_THREAD_SANITIZER || CMN_ADDRESS_SANITIZER) ? 3.0 : 1.0;
 
+// the moment a wait with this bound ends, the bound scaled by osaTestWaitScale
+inline std::chrono::steady_clock::time_point osaTestDeadline(double boundInSeconds)
+{
+    return std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                  std::chrono::duration<double>(boundInSeconds * osaTestWaitScale));
+}
+
 // polls the condition until it holds or the bound (scaled by osaTestWaitScale) has passed;
 // answers the last value
 template <class _predicate>
 bool osaTestWaitFor(_predicate condition, double boundInSeconds = 30.0)
 {
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration<double>(boundInSeconds * osaTestWaitScale);
+    const auto deadline = osaTestDeadline(boundInSeconds);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return condition();

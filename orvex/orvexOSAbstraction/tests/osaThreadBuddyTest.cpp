@@ -9,6 +9,22 @@
 #include <cmath>
 #include <thread>
 
+#include <sys/prctl.h>
+
+namespace {
+    // the calling thread's timer slack, in nanoseconds
+    long TimerSlack(void)
+    {
+        return prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    }
+
+    // seconds since the release on the monotonic clock, as the buddy tells it
+    double ReleaseSeconds(const osaThreadBuddy & buddy)
+    {
+        return 1.0e-9 * static_cast<double>(buddy.GetLastRelease());
+    }
+}
+
 TEST(osaThreadBuddy, PeriodIsTakenFromEitherFormAndNameIsKeptToFiveCharacters)
 {
     struct Case { const char * Name; const char * Stored; };
@@ -76,12 +92,24 @@ TEST(osaThreadBuddy, OverrunStartsTheNextPeriodAtTheLateRelease)
     const double period = 0.02;
     osaThreadBuddy buddy;
     buddy.Create("late", osaAbsoluteTime(0, 20000000));
+    EXPECT_EQ(0, buddy.GetLastRelease());
+    // the release is the moment the wait ended
+    double before = osaTestMonotonicSeconds();
     buddy.WaitForPeriod();
+    EXPECT_LE(before + period, ReleaseSeconds(buddy));
+    EXPECT_GE(osaTestMonotonicSeconds(), ReleaseSeconds(buddy));
+    const double firstRelease = ReleaseSeconds(buddy);
     osaSleep(3.0 * period);
     // overrun: returns without making up the lost periods
+    before = osaTestMonotonicSeconds();
     buddy.WaitForPeriod();
-    const double lateRelease = osaTestMonotonicSeconds();
+    const double lateRelease = ReleaseSeconds(buddy);
+    EXPECT_LE(before, lateRelease);
+    EXPECT_GE(osaTestMonotonicSeconds(), lateRelease);
+    EXPECT_GE(lateRelease - firstRelease, 3.0 * period);
+    // the next period counts from the late release, not from the schedule of the first
     buddy.WaitForPeriod();
+    EXPECT_GE(ReleaseSeconds(buddy) - lateRelease, period);
     EXPECT_GE(osaTestMonotonicSeconds() - lateRelease, period);
 
     // a full period from now, whatever the schedule
@@ -118,4 +146,43 @@ TEST(osaThreadBuddy, SuspendedWaitSleepsUntilResumed)
     periodic.join();
     EXPECT_GE(elapsed, 0.06);
     EXPECT_LT(cpu, elapsed / 2.0);
+}
+
+TEST(osaThreadBuddy, FirstWaitTightensTheTimerSlackOfItsThreadUntilDeleted)
+{
+    const long formerSlack = TimerSlack();
+    ASSERT_GT(formerSlack, 1);
+    struct Slacks { long Created; long Waiting; long AfterDelete; };
+    // periodic, then aperiodic: only a periodic wait changes the slack
+    for (const int64_t nanoseconds : {1000000LL, 0LL}) {
+        SCOPED_TRACE(nanoseconds);
+        const bool periodic = (nanoseconds > 0);
+        Slacks slacks{0, 0, 0};
+        std::thread periodicThread([&] {
+            osaThreadBuddy buddy;
+            buddy.Create("slack", osaAbsoluteTime(0, static_cast<int32_t>(nanoseconds)));
+            slacks.Created = TimerSlack();
+            buddy.WaitForPeriod();
+            buddy.WaitForPeriod();
+            slacks.Waiting = TimerSlack();
+            buddy.Delete();
+            slacks.AfterDelete = TimerSlack();
+        });
+        periodicThread.join();
+        EXPECT_EQ(formerSlack, slacks.Created);
+        EXPECT_EQ(periodic ? 1 : formerSlack, slacks.Waiting);
+        EXPECT_EQ(formerSlack, slacks.AfterDelete);
+    }
+
+    // deleted by another thread (a buddy destroyed after its thread ended): the deleting thread
+    // keeps its own slack, not the one the periodic thread had before
+    osaThreadBuddy buddy;
+    buddy.Create("other", osaAbsoluteTime(0, 1000000));
+    std::thread periodicThread([&buddy, formerSlack] {
+        prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(formerSlack + 1000), 0, 0, 0);
+        buddy.WaitForPeriod();
+    });
+    periodicThread.join();
+    buddy.Delete();
+    EXPECT_EQ(formerSlack, TimerSlack());
 }

@@ -9,9 +9,40 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <vector>
+
+#include <sys/prctl.h>
 
 namespace {
     typedef taskTestCounting<mtsTaskPeriodic> taskTestPeriodic;
+
+    // A periodic task that notes, in each of its first cycles, the release that started it and
+    // its thread's timer slack; the cycle numbered Overrunning outlasts three periods.
+    class taskTestReleases: public taskTestPeriodic
+    {
+    public:
+        static const int Noted = 8;
+        static const int Overrunning = 3;
+
+        explicit taskTestReleases(double period):
+            taskTestPeriodic("Releases", period)
+        {
+            Releases.reserve(Noted);
+            Slacks.reserve(Noted);
+            OnRun = [this, period] {
+                if (static_cast<int>(Releases.size()) < Noted) {
+                    Releases.push_back(ThreadBuddy.GetLastRelease());
+                    Slacks.push_back(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0));
+                }
+                if (Cycles.load() == Overrunning) {
+                    std::this_thread::sleep_for(std::chrono::duration<double>(3.5 * period));
+                }
+            };
+        }
+        // read once the task has ended
+        std::vector<int64_t> Releases;
+        std::vector<long> Slacks;
+    };
 }
 
 TEST(mtsTaskPeriodic, CyclesFollowThePeriod)
@@ -32,6 +63,27 @@ TEST(mtsTaskPeriodic, CyclesFollowThePeriod)
     osaAbsoluteTime period(0, 250000000);
     taskTestPeriodic fromTime("FromTime", period);
     EXPECT_DOUBLE_EQ(0.25, fromTime.GetPeriodicity());
+}
+
+TEST(mtsTaskPeriodic, PeriodsCountFromThePreviousReleaseOnATightTimer)
+{
+    const double period = 0.01;
+    taskTestReleases task(period);
+    taskTestStart(task);
+    ASSERT_TRUE(taskTestWaitFor([&task] { return task.Cycles.load() >= taskTestReleases::Noted + 1; }));
+    EXPECT_TRUE(task.Stop());
+    ASSERT_EQ(static_cast<size_t>(taskTestReleases::Noted), task.Releases.size());
+    // Each period counts from the release before it: after the overrun the task does not catch up
+    // on a fixed schedule (which would release the next cycles at once, one after the other).
+    for (size_t cycle = 1; cycle < task.Releases.size(); ++cycle) {
+        EXPECT_GE(task.Releases[cycle] - task.Releases[cycle - 1], static_cast<int64_t>(period * 1.0e9)) << cycle;
+    }
+    EXPECT_GE(task.Releases[taskTestReleases::Overrunning] - task.Releases[taskTestReleases::Overrunning - 1],
+              static_cast<int64_t>(3.5 * period * 1.0e9));
+    // the wake-ups are not put off by the default timer slack
+    for (const long slack : task.Slacks) {
+        EXPECT_EQ(1, slack);
+    }
 }
 
 TEST(mtsTaskPeriodic, SlowCycleSetsTheOverrunFlagUntilCleared)

@@ -1,4 +1,5 @@
 #include "benchAnchorReporter.h"
+#include "benchGoals.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -70,9 +71,13 @@ void benchAnchorReporter::Finalize()
         if (times.Operation > 0.0 && times.Anchor > 0.0) {
             char ratio[32];
             std::snprintf(ratio, sizeof(ratio), "%8.2f", times.Operation / times.Anchor);
-            output << ratio << "  vs " << times.AnchorName << "\n";
+            output << ratio << "  vs " << times.AnchorName << "  "
+                   << benchGoals::Describe(name, times.Operation / times.Anchor) << "\n";
         } else if (!times.Error.empty()) {
             output << "     n/a  " << times.Error << "\n";
+        } else if (times.AnchorName.empty() && !benchGoals::WithoutAnchor(name).empty()) {
+            output << "     n/a  no anchor fits: " << benchGoals::WithoutAnchor(name) << "  "
+                   << benchGoals::Describe(name, 0.0) << "\n";
         } else if (times.AnchorName.empty()) {
             output << "     n/a  no anchor in this build\n";
         } else if (times.Operation > 0.0) {

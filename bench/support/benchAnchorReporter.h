@@ -6,7 +6,8 @@
 // the arguments after the name as usual ("NormOfVector@Eigen/7" anchors "NormOfVector/7"). The
 // ratio is the operation's CPU time per iteration over the anchor's (steadier than the real
 // time on a busy machine; every benchmark here runs on one thread): below 1, this project's
-// code is the faster. With repetitions, the means are compared.
+// code is the faster. With repetitions, the means are compared. Each line ends with the
+// operation's goal as the program states it (benchGoals.h), or "no goal set".
 #pragma once
 
 #include <benchmark/benchmark.h>

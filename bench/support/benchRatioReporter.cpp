@@ -40,7 +40,7 @@ void benchRatioReporter::Finalize(void)
         }
         const double value = measured->second / baseline->second;
         if (ratio.Goal <= 0.0) {
-            std::printf("ratio %s: %.2f\n", ratio.Label.c_str(), value);
+            std::printf("ratio %s: %.2f (no goal set)\n", ratio.Label.c_str(), value);
             continue;
         }
         std::printf("ratio %s: %.2f (goal: %.1f or less)\n", ratio.Label.c_str(), value, ratio.Goal);

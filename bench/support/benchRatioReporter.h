@@ -23,7 +23,7 @@ public:
         std::string Label;
         std::string Measured;   // benchmark names, as registered
         std::string Baseline;
-        // 0: printed for reference only
+        // 0: printed for reference only, with "no goal set"
         double Goal;
         // printed under a ratio above its goal: what a call pays beyond its baseline
         std::string Remains;

@@ -4,11 +4,14 @@
 //
 //   xvfb-run -a build/bin/glutSimulatorBench
 //
-// A frame should take well under the window's 30 ms idle sleep.
+// A frame should take well under the window's 30 ms idle sleep. Neither operation has an anchor,
+// and the ratio lines say why.
 #include <osaGLUTManipulator.h>
 #include <osaGLUTWorldWindow.h>
 
 #include <GL/gl.h>
+
+#include <benchGoals.h>
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +21,15 @@
 #include <vector>
 
 namespace {
+const bool Goals = benchGoals::SetWithoutAnchor("BM_DisplayArm",
+                                                "nearly all of a frame is the OpenGL implementation drawing the "
+                                                "meshes' triangles (Mesa's software one under a virtual display), "
+                                                "so the goal is a time")
+    && benchGoals::Set("BM_DisplayArm", 0.0, "goal: a frame well under the window's 30 ms idle sleep")
+    && benchGoals::SetWithoutAnchor("BM_SetPositions",
+                                    "the link poses are the robot model's forward kinematics, which robotBench "
+                                    "compares with its anchor");
+
 std::string Model(const std::string & name)
 {
     return std::string(KEL_MODELS_DIR) + "/" + name;

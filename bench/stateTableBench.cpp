@@ -25,6 +25,7 @@ namespace {
             for (int column = 0; column < 4; ++column) {
                 Table.AddElement(Values[column], "Value" + std::to_string(column));
             }
+            Accessor = dynamic_cast<mtsStateTable::Accessor<mtsDouble> *>(Table.GetAccessor(Values[2]));
         }
         // one cycle of the owner
         void Cycle(double value) {
@@ -34,8 +35,16 @@ namespace {
             }
             Table.Advance();
         }
+        // the third column's value of the latest cycle; false when its row was reused meanwhile
+        bool ReadLatest(double & value) {
+            const bool read = Accessor->Get(Table.GetLatestIndex(), Read);
+            value = Read.Value;
+            return read;
+        }
         mtsStateTable Table;
         mtsDouble Values[4];
+        mtsStateTable::Accessor<mtsDouble> * Accessor;
+        mtsDouble Read;
     };
 
     double MonotonicSeconds(void)
@@ -77,13 +86,14 @@ namespace {
             const uint64_t completed = Completed.load(std::memory_order_acquire);
             return (completed > 0) ? completed - 1 : 0;
         }
-        // false when the row no longer holds that cycle
-        bool Get(uint64_t cycle, size_t column, double & value) const {
+        // the third column's value of the latest cycle; false when its row was reused meanwhile
+        bool ReadLatest(double & value) const {
+            const uint64_t cycle = Latest();
             const Row & row = Rows[cycle % Length];
             if (row.Cycle.load(std::memory_order_acquire) != cycle) {
                 return false;
             }
-            value = row.Values[column].load(std::memory_order_relaxed);
+            value = row.Values[2].load(std::memory_order_relaxed);
             std::atomic_thread_fence(std::memory_order_acquire);
             return row.Cycle.load(std::memory_order_relaxed) == cycle;
         }
@@ -104,37 +114,28 @@ namespace {
         && benchGoals::Set("StateTableReadByIndexWhileAdvancing", 0.0) && benchGoals::Set("StateTableReadByIndex", 0.0);
 }
 
-static void StateTableStartAndAdvance(benchmark::State & state)
+// One cycle of the owner per iteration.
+template <class _owner>
+void StartAndAdvance(benchmark::State & state)
 {
-    FourColumns owner;
+    _owner owner;
     double value = 0.0;
     for (auto _ : state) {
         owner.Cycle(value);
         value += 1.0;
     }
-    benchmark::DoNotOptimize(owner.Table.GetLatestIndex());
+    double read = 0.0;
+    benchmark::DoNotOptimize(owner.ReadLatest(read));
 }
-BENCHMARK(StateTableStartAndAdvance);
+BENCHMARK_TEMPLATE(StartAndAdvance, FourColumns)->Name("StateTableStartAndAdvance");
+BENCHMARK_TEMPLATE(StartAndAdvance, benchRing)->Name("StateTableStartAndAdvance@RingOfStructs");
 
-static void RingCycle(benchmark::State & state)
+// The latest cycle's row copied and checked, while the owner's thread advances without pause;
+// "refused" counts reads that found the row reused.
+template <class _owner>
+void ReadWhileAdvancing(benchmark::State & state)
 {
-    benchRing ring;
-    double value = 0.0;
-    for (auto _ : state) {
-        ring.Cycle(value);
-        value += 1.0;
-    }
-    benchmark::DoNotOptimize(ring.Latest());
-}
-BENCHMARK(RingCycle)->Name("StateTableStartAndAdvance@RingOfStructs");
-
-// The latest index taken and its row copied and checked, while the owner's thread advances the
-// table without pause; "refused" counts reads that found the row reused.
-static void StateTableReadByIndexWhileAdvancing(benchmark::State & state)
-{
-    FourColumns owner;
-    mtsStateTable::Accessor<mtsDouble> * accessor =
-        dynamic_cast<mtsStateTable::Accessor<mtsDouble> *>(owner.Table.GetAccessor(owner.Values[2]));
+    _owner owner;
     std::atomic<bool> stop{false};
     std::thread writer([&]() {
         double value = 0.0;
@@ -143,35 +144,10 @@ static void StateTableReadByIndexWhileAdvancing(benchmark::State & state)
             value += 1.0;
         }
     });
-    mtsDouble read;
-    int64_t refused = 0;
-    for (auto _ : state) {
-        if (!accessor->Get(owner.Table.GetLatestIndex(), read)) {
-            ++refused;
-        }
-        benchmark::DoNotOptimize(read.Value);
-    }
-    stop = true;
-    writer.join();
-    state.counters["refused"] = static_cast<double>(refused);
-}
-BENCHMARK(StateTableReadByIndexWhileAdvancing)->UseRealTime();
-
-static void RingReadWhileAdvancing(benchmark::State & state)
-{
-    benchRing ring;
-    std::atomic<bool> stop{false};
-    std::thread writer([&]() {
-        double value = 0.0;
-        while (!stop.load(std::memory_order_relaxed)) {
-            ring.Cycle(value);
-            value += 1.0;
-        }
-    });
     double read = 0.0;
     int64_t refused = 0;
     for (auto _ : state) {
-        if (!ring.Get(ring.Latest(), 2, read)) {
+        if (!owner.ReadLatest(read)) {
             ++refused;
         }
         benchmark::DoNotOptimize(read);
@@ -180,29 +156,20 @@ static void RingReadWhileAdvancing(benchmark::State & state)
     writer.join();
     state.counters["refused"] = static_cast<double>(refused);
 }
-BENCHMARK(RingReadWhileAdvancing)->Name("StateTableReadByIndexWhileAdvancing@RingOfStructs")->UseRealTime();
+BENCHMARK_TEMPLATE(ReadWhileAdvancing, FourColumns)->Name("StateTableReadByIndexWhileAdvancing")->UseRealTime();
+BENCHMARK_TEMPLATE(ReadWhileAdvancing, benchRing)->Name("StateTableReadByIndexWhileAdvancing@RingOfStructs")
+    ->UseRealTime();
 
 // The same read with the owner idle, for comparison.
-static void StateTableReadByIndex(benchmark::State & state)
+template <class _owner>
+void Read(benchmark::State & state)
 {
-    FourColumns owner;
+    _owner owner;
     owner.Cycle(1.0);
-    mtsStateTable::Accessor<mtsDouble> * accessor =
-        dynamic_cast<mtsStateTable::Accessor<mtsDouble> *>(owner.Table.GetAccessor(owner.Values[2]));
-    mtsDouble read;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(accessor->Get(owner.Table.GetLatestIndex(), read));
-    }
-}
-BENCHMARK(StateTableReadByIndex);
-
-static void RingRead(benchmark::State & state)
-{
-    benchRing ring;
-    ring.Cycle(1.0);
     double read = 0.0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ring.Get(ring.Latest(), 2, read));
+        benchmark::DoNotOptimize(owner.ReadLatest(read));
     }
 }
-BENCHMARK(RingRead)->Name("StateTableReadByIndex@RingOfStructs");
+BENCHMARK_TEMPLATE(Read, FourColumns)->Name("StateTableReadByIndex");
+BENCHMARK_TEMPLATE(Read, benchRing)->Name("StateTableReadByIndex@RingOfStructs");

@@ -95,6 +95,7 @@ public:
             / (1.0e-9 * static_cast<double>(Start.back() - Start.front()));
         if (!afterRelease.empty()) {
             std::sort(afterRelease.begin(), afterRelease.end());
+            state.counters["run_after_release_p50_us"] = At(afterRelease, 0.50);
             state.counters["run_after_release_p99_us"] = At(afterRelease, 0.99);
         }
     }

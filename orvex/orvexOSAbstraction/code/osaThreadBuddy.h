@@ -44,7 +44,7 @@ public:
 
     void WaitForPeriod(void);
     // monotonic time in nanoseconds at which the previous wait ended, 0 before the first: the
-    // next release is due one period after it
+    // next release is due one period after it; for the periodic thread
     int64_t GetLastRelease(void) const;
     // sleeps one whole period from now, leaving the schedule of WaitForPeriod as it is
     void WaitForFullPeriod(void);

@@ -14,8 +14,6 @@
 #include <mtsMulticastCommandVoid.h>
 #include <mtsMulticastCommandWrite.h>
 
-#include <benchGoals.h>
-
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -54,10 +52,6 @@ namespace {
     // The event anchors: the observers a user would keep, called in turn.
     template <class _signature>
     using benchObservers = std::vector<std::function<_signature> >;
-
-    const bool Goals = benchGoals::Set("VoidCommand", 0.0) && benchGoals::Set("ReadCommandIntoACallersVariable", 0.0)
-        && benchGoals::Set("TypedWriteOfAValueProxy", 0.0) && benchGoals::Set("VoidEvent", 0.0)
-        && benchGoals::Set("WriteEvent", 0.0);
 }
 
 static void VoidCommand(benchmark::State & state)

@@ -8,8 +8,8 @@
 // - for reference, the same loop with the thread's default timer slack (50 us unless changed),
 //   by which every wake-up comes late.
 // Each reports the p50, p99, maximum and mean lateness in microseconds and the cycles per second;
-// for the task also how long after its release Run starts. With repetitions (five unless the
-// command line says otherwise), the medians of the repetitions are compared. The program ends
+// for the task also how long after its release Run starts. Each runs five times, and the medians
+// of the five are compared: a busy machine delays some wake-ups by far more. The program ends
 // with the task's figures against their goals: p50 lateness under 5 us, p99 within 1.5 times the
 // anchor's, at least 990 cycles per second.
 #include <mtsTaskPeriodic.h>

@@ -5,8 +5,6 @@
 // after the copy. No goal is set for these ratios.
 #include <mtsStateTable.h>
 
-#include <benchGoals.h>
-
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -109,9 +107,6 @@ namespace {
         std::unique_ptr<Row[]> Rows;
         alignas(64) std::atomic<uint64_t> Completed{0};
     };
-
-    const bool Goals = benchGoals::Set("StateTableStartAndAdvance", 0.0)
-        && benchGoals::Set("StateTableReadByIndexWhileAdvancing", 0.0) && benchGoals::Set("StateTableReadByIndex", 0.0);
 }
 
 // One cycle of the owner per iteration.

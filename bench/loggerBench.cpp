@@ -5,7 +5,7 @@
 #include <cmnClassRegisterMacros.h>
 #include <cmnLogger.h>
 
-#include <benchRatioReporter.h>
+#include <benchRatioMain.h>
 
 #include <benchmark/benchmark.h>
 
@@ -115,24 +115,13 @@ void WrittenOstream(benchmark::State & state)
 
 int main(int argc, char ** argv)
 {
-    // A filtered-out statement takes a nanosecond or two: many short runs, so that the least of
-    // them is one the machine left alone.
-    const std::pair<const char *, void (*)(benchmark::State &)> benchmarks[] = {
+    return benchRatioMain(argc, argv, {
         {"FreeStatementFilteredOut", FreeStatementFilteredOut},
         {"ClassStatementFilteredOut", ClassStatementFilteredOut},
         {"ClassStatementWritten", ClassStatementWritten},
         {"FilteredOut@ifMask", FilteredOutIfMask},
         {"ClassStatementWritten@ostream", WrittenOstream},
-    };
-    for (const auto & entry : benchmarks) {
-        benchmark::RegisterBenchmark(entry.first, entry.second)->MinTime(0.02)->Repetitions(30)
-            ->ComputeStatistics("min", benchRatioReporter::Least)->ReportAggregatesOnly(true);
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchRatioReporter reporter({
+    }, {
         {"class-level statement filtered out / bare mask test", "ClassStatementFilteredOut", "FilteredOut@ifMask",
          1.5, ""},
         {"class-level statement written / bare std::ostream line", "ClassStatementWritten",
@@ -140,7 +129,4 @@ int main(int argc, char ** argv)
         {"for reference: free statement filtered out / bare mask test", "FreeStatementFilteredOut",
          "FilteredOut@ifMask", 0.0, ""},
     });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
 }

@@ -10,7 +10,7 @@
 #include <mtsProxySerializer.h>
 #include <prmPositionJointSet.h>
 
-#include <benchRatioReporter.h>
+#include <benchRatioMain.h>
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +20,6 @@
 #include <new>
 #include <sstream>
 #include <string>
-#include <utility>
 
 namespace {
 std::atomic<std::uint64_t> Allocations(0);
@@ -141,28 +140,15 @@ void PositionJointSetRoundTripBlock(benchmark::State & state)
 
 int main(int argc, char ** argv)
 {
-    // Short runs, many of them, so that the least of them is one the machine left alone.
-    const std::pair<const char *, void (*)(benchmark::State &)> benchmarks[] = {
+    return benchRatioMain(argc, argv, {
         {"DoubleRoundTrip", DoubleRoundTrip},
         {"DoubleRoundTrip@blockWrite", DoubleRoundTripBlock},
         {"PositionJointSetRoundTrip", PositionJointSetRoundTrip},
         {"PositionJointSetRoundTrip@blockWrite", PositionJointSetRoundTripBlock},
-    };
-    for (const auto & entry : benchmarks) {
-        benchmark::RegisterBenchmark(entry.first, entry.second)->MinTime(0.02)->Repetitions(30)
-            ->ComputeStatistics("min", benchRatioReporter::Least)->ReportAggregatesOnly(true);
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchRatioReporter reporter({
+    }, {
         {"proxy serializer round trip of a five-joint goal / one block write and read",
          "PositionJointSetRoundTrip", "PositionJointSetRoundTrip@blockWrite", 3.0, RoundTripRemains},
         {"for reference: proxy serializer round trip of a double / one block write and read", "DoubleRoundTrip",
          "DoubleRoundTrip@blockWrite", 0.0, ""},
     });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
 }

@@ -10,7 +10,7 @@
 
 #include <vctFixedSizeVector.h>
 
-#include <benchRatioReporter.h>
+#include <benchRatioMain.h>
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +18,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <utility>
 
 // A pose sample: what a tracker or a controller sends many times a second.
 class serializerBenchPose: public cmnGenericObject
@@ -135,28 +134,15 @@ void RoundTripCreatedObjectBlock(benchmark::State & state)
 
 int main(int argc, char ** argv)
 {
-    // Short runs, many of them, so that the least of them is one the machine left alone.
-    const std::pair<const char *, void (*)(benchmark::State &)> benchmarks[] = {
+    return benchRatioMain(argc, argv, {
         {"RoundTripIntoObject", RoundTripIntoObject},
         {"RoundTripCreatedObject", RoundTripCreatedObject},
         {"RoundTripIntoObject@blockWrite", RoundTripIntoObjectBlock},
         {"RoundTripCreatedObject@blockWrite", RoundTripCreatedObjectBlock},
-    };
-    for (const auto & entry : benchmarks) {
-        benchmark::RegisterBenchmark(entry.first, entry.second)->MinTime(0.02)->Repetitions(30)
-            ->ComputeStatistics("min", benchRatioReporter::Least)->ReportAggregatesOnly(true);
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchRatioReporter reporter({
+    }, {
         {"serializer round trip into an object / one block write and read", "RoundTripIntoObject",
          "RoundTripIntoObject@blockWrite", 2.0, RoundTripRemains},
         {"for reference: serializer round trip creating the object / block write, read into a new record",
          "RoundTripCreatedObject", "RoundTripCreatedObject@blockWrite", 0.0, ""},
     });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
 }

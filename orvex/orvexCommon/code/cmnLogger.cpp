@@ -18,7 +18,7 @@ namespace {
     const unsigned cmnLoggerMaskBits = 8 * sizeof(cmnLogMask);
     unsigned cmnLoggerClassesWithLevel[cmnLoggerMaskBits];
 
-    // Under cmnLoggerMaskMutex. Before the logger exists the overall mask is its initial 0xFF.
+    // Under cmnLoggerMaskMutex.
     void cmnLoggerUpdateClassLevels(std::atomic<cmnLogMask> & classLevels, cmnLogMask overallMask)
     {
         unsigned levels = 0;
@@ -87,6 +87,7 @@ void cmnLogger::SetClassMask(std::atomic<cmnLogMask> & classMask, cmnLogMask mas
         cmnLoggerClassesWithLevel[bit] += ((added >> bit) & 1u);
         cmnLoggerClassesWithLevel[bit] -= ((removed >> bit) & 1u);
     }
+    // Before the logger exists, the overall mask is the one it starts with.
     const cmnLogger * const logger = InstancePointer.load(std::memory_order_acquire);
     cmnLoggerUpdateClassLevels(ClassLevels, logger ? logger->OverallMask.load(std::memory_order_relaxed)
                                                    : CMN_LOG_ALLOW_ALL);

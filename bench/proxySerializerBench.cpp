@@ -4,10 +4,13 @@
 // before the timed loop, as it does once per pair. Besides the time, each operation reports the
 // allocations one message costs ("allocs/msg"), counted by this program's own operator new; the
 // budget of a remote call is built on both figures. The anchor writes the same bytes with one
-// block write, copies them out as the text and reads them back with one block read.
+// block write, copies them out as the text and reads them back with one block read. After the
+// table, the program prints each ratio to its anchor with its goal.
 #include <mtsGenericObjectProxy.h>
 #include <mtsProxySerializer.h>
 #include <prmPositionJointSet.h>
+
+#include <benchRatioMain.h>
 
 #include <benchmark/benchmark.h>
 
@@ -41,6 +44,14 @@ void operator delete(void * block, std::size_t) noexcept { std::free(block); }
 void operator delete[](void * block, std::size_t) noexcept { std::free(block); }
 
 namespace {
+// What a round trip pays beyond its anchor, printed under a ratio above its goal and as the label
+// of the benchmark.
+const char * const RoundTripRemains =
+    "the raw element encoding writes and reads each element with a stream operation and a failure test "
+    "of its own: 23 each way for this payload (class id; timestamp and two flags; the motion flags; five "
+    "vector sizes, each read checked against the bytes left; five vectors, the mask's bools one by one), "
+    "where the anchor moves the same bytes with one write and one read";
+
 prmPositionJointSet FiveJointGoal(void)
 {
     prmPositionJointSet goal(5);
@@ -104,28 +115,40 @@ std::string LaterMessage(const mtsGenericObject & object)
     sender.Serialize(object, text);
     return text;
 }
-}
 
-static void DoubleRoundTrip(benchmark::State & state)
+void DoubleRoundTrip(benchmark::State & state)
 {
     RoundTrip(state, mtsDouble(1.25));
 }
-BENCHMARK(DoubleRoundTrip);
 
-static void DoubleRoundTripBlock(benchmark::State & state)
+void DoubleRoundTripBlock(benchmark::State & state)
 {
     BlockRoundTrip(state, LaterMessage(mtsDouble(1.25)));
 }
-BENCHMARK(DoubleRoundTripBlock)->Name("DoubleRoundTrip@blockWrite");
 
-static void PositionJointSetRoundTrip(benchmark::State & state)
+void PositionJointSetRoundTrip(benchmark::State & state)
 {
+    state.SetLabel(RoundTripRemains);
     RoundTrip(state, FiveJointGoal());
 }
-BENCHMARK(PositionJointSetRoundTrip);
 
-static void PositionJointSetRoundTripBlock(benchmark::State & state)
+void PositionJointSetRoundTripBlock(benchmark::State & state)
 {
     BlockRoundTrip(state, LaterMessage(FiveJointGoal()));
 }
-BENCHMARK(PositionJointSetRoundTripBlock)->Name("PositionJointSetRoundTrip@blockWrite");
+} // namespace
+
+int main(int argc, char ** argv)
+{
+    return benchRatioMain(argc, argv, {
+        {"DoubleRoundTrip", DoubleRoundTrip},
+        {"DoubleRoundTrip@blockWrite", DoubleRoundTripBlock},
+        {"PositionJointSetRoundTrip", PositionJointSetRoundTrip},
+        {"PositionJointSetRoundTrip@blockWrite", PositionJointSetRoundTripBlock},
+    }, {
+        {"proxy serializer round trip of a five-joint goal / one block write and read",
+         "PositionJointSetRoundTrip", "PositionJointSetRoundTrip@blockWrite", 3.0, RoundTripRemains},
+        {"for reference: proxy serializer round trip of a double / one block write and read", "DoubleRoundTrip",
+         "DoubleRoundTrip@blockWrite", 0.0, ""},
+    });
+}

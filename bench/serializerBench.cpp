@@ -1,13 +1,16 @@
 // Cost of sending a registered object through the serializer and back: into an object the
 // reader already has, and as a new object created by its class, as a received command argument
 // is. The class record travels once, before the timed loop, as in any exchange. The anchor is
-// one block write and one block read of the same fields.
+// one block write and one block read of the same fields. After the table, the program prints each
+// ratio to its anchor with its goal.
 #include <cmnClassRegisterMacros.h>
 #include <cmnDeSerializer.h>
 #include <cmnSerializeRaw.h>
 #include <cmnSerializer.h>
 
 #include <vctFixedSizeVector.h>
+
+#include <benchRatioMain.h>
 
 #include <benchmark/benchmark.h>
 
@@ -44,6 +47,14 @@ public:
 CMN_IMPLEMENT_SERVICES(serializerBenchPose)
 
 namespace {
+// What a round trip pays beyond its anchor, printed under a ratio above its goal and as the label
+// of the benchmark.
+const char * const RoundTripRemains =
+    "the object writes and reads its own body, field by field, on the caller's stream (four writes and "
+    "four reads for this class, each a stream operation with its own failure test, where the anchor "
+    "makes one of each), after its class id, a stream operation of its own each way; and the class "
+    "services asked of the object (a virtual call) on each side";
+
 // One writer and one reader on a stream that is emptied before each object.
 struct Exchange {
     std::stringstream Stream;
@@ -69,10 +80,10 @@ struct PoseRecord {
     std::int32_t Id;
     std::uint8_t Valid;
 };
-}
 
-static void RoundTripIntoObject(benchmark::State & state)
+void RoundTripIntoObject(benchmark::State & state)
 {
+    state.SetLabel(RoundTripRemains);
     Exchange exchange;
     serializerBenchPose source, target;
     for (auto _ : state) {
@@ -82,9 +93,7 @@ static void RoundTripIntoObject(benchmark::State & state)
         benchmark::DoNotOptimize(target.Timestamp);
     }
 }
-BENCHMARK(RoundTripIntoObject);
-
-static void RoundTripCreatedObject(benchmark::State & state)
+void RoundTripCreatedObject(benchmark::State & state)
 {
     Exchange exchange;
     serializerBenchPose source;
@@ -95,9 +104,7 @@ static void RoundTripCreatedObject(benchmark::State & state)
         benchmark::DoNotOptimize(received.get());
     }
 }
-BENCHMARK(RoundTripCreatedObject);
-
-static void RoundTripIntoObjectBlock(benchmark::State & state)
+void RoundTripIntoObjectBlock(benchmark::State & state)
 {
     std::stringstream stream;
     const PoseRecord source = {1, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6}, 12.5, 7, 1};
@@ -110,9 +117,7 @@ static void RoundTripIntoObjectBlock(benchmark::State & state)
         benchmark::DoNotOptimize(target.Timestamp);
     }
 }
-BENCHMARK(RoundTripIntoObjectBlock)->Name("RoundTripIntoObject@blockWrite");
-
-static void RoundTripCreatedObjectBlock(benchmark::State & state)
+void RoundTripCreatedObjectBlock(benchmark::State & state)
 {
     std::stringstream stream;
     const PoseRecord source = {1, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6}, 12.5, 7, 1};
@@ -125,4 +130,19 @@ static void RoundTripCreatedObjectBlock(benchmark::State & state)
         benchmark::DoNotOptimize(received.get());
     }
 }
-BENCHMARK(RoundTripCreatedObjectBlock)->Name("RoundTripCreatedObject@blockWrite");
+} // namespace
+
+int main(int argc, char ** argv)
+{
+    return benchRatioMain(argc, argv, {
+        {"RoundTripIntoObject", RoundTripIntoObject},
+        {"RoundTripCreatedObject", RoundTripCreatedObject},
+        {"RoundTripIntoObject@blockWrite", RoundTripIntoObjectBlock},
+        {"RoundTripCreatedObject@blockWrite", RoundTripCreatedObjectBlock},
+    }, {
+        {"serializer round trip into an object / one block write and read", "RoundTripIntoObject",
+         "RoundTripIntoObject@blockWrite", 2.0, RoundTripRemains},
+        {"for reference: serializer round trip creating the object / block write, read into a new record",
+         "RoundTripCreatedObject", "RoundTripCreatedObject@blockWrite", 0.0, ""},
+    });
+}

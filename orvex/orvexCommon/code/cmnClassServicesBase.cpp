@@ -1,5 +1,6 @@
 #include <cmnClassServicesBase.h>
 #include <cmnClassRegister.h>
+#include <cmnLogger.h>
 #include <cmnNeverDestroyed.h>
 
 #include <cxxabi.h>
@@ -22,14 +23,22 @@ cmnClassServicesBase::cmnClassServicesBase(const std::string & className, const 
     TypeName(typeInfo ? cmnDemangle(*typeInfo) : className),
     ParentServices(parentServices),
     LibraryName(libraryName),
-    LoD(mask)
+    LoD(CMN_LOG_ALLOW_NONE)
 {
+    SetLogLoD(mask);
     // Last, so that the register's line already sees the mask.
     Name = cmnClassRegister::Register(this, className);
 }
 
+// The class's levels no longer count for the class-level filter.
 cmnClassServicesBase::~cmnClassServicesBase()
 {
+    SetLogLoD(CMN_LOG_ALLOW_NONE);
+}
+
+void cmnClassServicesBase::SetLogLoD(cmnLogMask mask)
+{
+    cmnLogger::SetClassMask(LoD, mask);
 }
 
 const std::string & cmnClassServicesBase::GetName(void) const

@@ -71,9 +71,8 @@ public:
     cmnLogMask GetLogLoD(void) const {
         return LoD.load(std::memory_order_relaxed);
     }
-    void SetLogLoD(cmnLogMask mask) {
-        LoD.store(mask, std::memory_order_relaxed);
-    }
+    // Through the logger, which keeps count of the levels that any class lets pass.
+    void SetLogLoD(cmnLogMask mask);
 
     // True when ancestor is found walking up from this class's parent; not derived from itself.
     bool IsDerivedFrom(const cmnClassServicesBase * ancestor) const;

@@ -4,10 +4,33 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 
 std::atomic<cmnLogger *> cmnLogger::InstancePointer(nullptr);
+std::atomic<cmnLogMask> cmnLogger::ClassLevels(CMN_LOG_ALLOW_NONE);
 
 namespace {
+    // Guards every change of the overall mask and of class masks, and the counts below; both are
+    // constant-initialised, so that classes registering at load time find them ready.
+    std::mutex cmnLoggerMaskMutex;
+    // Per bit of a mask (all of them count in the filters), the number of class services whose
+    // mask has it.
+    const unsigned cmnLoggerMaskBits = 8 * sizeof(cmnLogMask);
+    unsigned cmnLoggerClassesWithLevel[cmnLoggerMaskBits];
+
+    // Under cmnLoggerMaskMutex.
+    void cmnLoggerUpdateClassLevels(std::atomic<cmnLogMask> & classLevels, cmnLogMask overallMask)
+    {
+        unsigned levels = 0;
+        for (unsigned bit = 0; bit < cmnLoggerMaskBits; ++bit) {
+            if (cmnLoggerClassesWithLevel[bit] != 0) {
+                levels |= 1u << bit;
+            }
+        }
+        classLevels.store(static_cast<cmnLogMask>(levels & static_cast<unsigned short>(overallMask)),
+                          std::memory_order_relaxed);
+    }
+
     // Run by the exit list: from then on only the exiting thread writes, so a thread still
     // running cannot be cut by the end of the process in the middle of writing a line.
     void cmnLoggerHoldOutputAtExit(void)
@@ -47,7 +70,27 @@ void cmnLogger::SetMask(cmnLogMask mask)
 {
     CMN_LOG_INIT_VERBOSE << "Class cmnLogger: SetMask: overall mask set to \""
                          << cmnLogMaskToString(mask) << "\"" << std::endl;
-    Instance()->OverallMask.store(mask, std::memory_order_relaxed);
+    cmnLogger * const logger = Instance();
+    std::lock_guard<std::mutex> lock(cmnLoggerMaskMutex);
+    logger->OverallMask.store(mask, std::memory_order_relaxed);
+    cmnLoggerUpdateClassLevels(ClassLevels, mask);
+}
+
+void cmnLogger::SetClassMask(std::atomic<cmnLogMask> & classMask, cmnLogMask mask)
+{
+    std::lock_guard<std::mutex> lock(cmnLoggerMaskMutex);
+    const cmnLogMask previous = classMask.load(std::memory_order_relaxed);
+    classMask.store(mask, std::memory_order_relaxed);
+    const unsigned added = static_cast<unsigned short>(mask);
+    const unsigned removed = static_cast<unsigned short>(previous);
+    for (unsigned bit = 0; bit < cmnLoggerMaskBits; ++bit) {
+        cmnLoggerClassesWithLevel[bit] += ((added >> bit) & 1u);
+        cmnLoggerClassesWithLevel[bit] -= ((removed >> bit) & 1u);
+    }
+    // Before the logger exists, the overall mask is the one it starts with.
+    const cmnLogger * const logger = InstancePointer.load(std::memory_order_acquire);
+    cmnLoggerUpdateClassLevels(ClassLevels, logger ? logger->OverallMask.load(std::memory_order_relaxed)
+                                                   : CMN_LOG_ALLOW_ALL);
 }
 
 void cmnLogger::SetMaskFunction(cmnLogMask mask)

@@ -3,7 +3,7 @@
 
 #include <cmnClassServicesBase.h>
 #include <cmnLogLoD.h>
-#include <cmnLODOutputMultiplexer.h>
+#include <cmnLoggerStatement.h>
 
 #include <atomic>
 #include <fstream>
@@ -16,7 +16,10 @@
 // (class-level lines), and its level share a bit. Masks are read by every statement from any
 // thread, hence atomic with relaxed order. The filter is inline and reaches the logger through a
 // pointer set once it exists, so a filtered-out statement costs the pointer and mask loads and the
-// ANDs: no call, no text.
+// ANDs: no call, no text. A class-level statement first tests the levels that any class may pass
+// at all (ClassLevels), so that most filtered-out class-level lines never ask the object for its
+// class services (a virtual call). Masks are only ever changed under one lock, which keeps
+// ClassLevels exactly the overall mask ANDed with the union of every class's mask.
 class cmnLogger
 {
 public:
@@ -65,6 +68,14 @@ public:
     static bool IsClassEnabled(const cmnClassServicesBase * services, cmnLogLevel level) {
         return (GetMask() & services->GetLogLoD() & level) != 0;
     }
+    // False when no class-level line of that level can pass, whatever its class: one load, no call.
+    static bool MayClassBeEnabled(cmnLogLevel level) {
+        return (ClassLevels.load(std::memory_order_relaxed) & level) != 0;
+    }
+
+    // Sets the mask of one class (the field its class services keep) and counts its levels in
+    // ClassLevels; a class services object sets its mask only through this.
+    static void SetClassMask(std::atomic<cmnLogMask> & classMask, cmnLogMask mask);
 
 private:
     explicit cmnLogger(const std::string & defaultLogFileName);
@@ -73,6 +84,9 @@ private:
     // Null until the first use creates the logger; constant-initialised, so that load-time code of
     // any unit finds it null rather than unset.
     static std::atomic<cmnLogger *> InstancePointer;
+    // The overall mask ANDed with the union of the masks of all class services built so far; no
+    // class exists before the first registration, hence 0.
+    static std::atomic<cmnLogMask> ClassLevels;
 
     std::atomic<cmnLogMask> OverallMask;
     std::atomic<cmnLogMask> FunctionMask;
@@ -87,15 +101,18 @@ const std::string & cmnLogClassName(const cmnClassServicesBase * services);
 #define CMN_LOG_DETAILS_FILE_LINE \
     "File: " << cmnFileNameWithoutPath(__FILE__) << " Line: " << __LINE__ << " -  "
 
+// The statement's stream starts with the line's head: "<prefix> " or "<prefix> Class <name>: ".
+// Filtered-out is the expected case, so that the compiler keeps the test where the statement is
+// and may put the rest of it out of the way.
 #define CMN_LOG_FREE_STATEMENT(level) \
-    if (!cmnLogger::IsFunctionEnabled(level)) {} else \
-        cmnLODOutputMultiplexer(cmnLogger::GetMultiplexer(), level).AsStream() \
-            << cmnLogLevelToString(level) << " "
+    if (__builtin_expect(!cmnLogger::IsFunctionEnabled(level), 1)) {} else \
+        cmnLoggerStatement(cmnLogger::GetMultiplexer(), level).AsStream()
 
 #define CMN_LOG_CLASS_STATEMENT(object, level) \
-    if (!cmnLogger::IsClassEnabled((object)->Services(), level)) {} else \
-        cmnLODOutputMultiplexer((object)->GetLogMultiplexer(), level).AsStream() \
-            << cmnLogLevelToString(level) << " Class " << cmnLogClassName((object)->Services()) << ": "
+    if (__builtin_expect(!cmnLogger::MayClassBeEnabled(level), 1)) {} else \
+    if (const cmnClassServicesBase * const cmnLogStatementServices = (object)->Services(); \
+        !cmnLogger::IsClassEnabled(cmnLogStatementServices, level)) {} else \
+        cmnLoggerStatement((object)->GetLogMultiplexer(), level, cmnLogStatementServices).AsStream()
 
 // Free-function lines at a fixed level. The error levels carry the source file and line.
 #define CMN_LOG_INIT_ERROR    CMN_LOG_FREE_STATEMENT(CMN_LOG_LEVEL_INIT_ERROR) << CMN_LOG_DETAILS_FILE_LINE

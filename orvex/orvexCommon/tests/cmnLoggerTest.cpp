@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <fstream>
+#include <iomanip>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -28,9 +30,56 @@ public:
     }
 };
 
+// Its lines are written by the base class's member functions, under its own mask.
+class loggerTestDerived: public loggerTestClass
+{
+    CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
+};
+
+// A registered name longer than a line head is usually.
+class loggerTestClassWhoseRegisteredNameIsLongerThanTheHeadsOfMostLinesSoThatItsHeadIsHandedOverInPiecesRatherThanInOneBlock:
+    public cmnGenericObject
+{
+    CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
+public:
+    void Write(void) const {
+        CMN_LOG_CLASS_RUN_WARNING << "long" << std::endl;
+    }
+};
+
+// A piece that writes a whole line of its own, at each depth down to 0, before its own text.
+struct loggerTestNested {
+    int Depth;
+};
+
+std::ostream & operator<<(std::ostream & stream, const loggerTestNested & nested)
+{
+    if (nested.Depth > 0) {
+        CMN_LOG(CMN_LOG_LEVEL_RUN_ERROR) << loggerTestNested{nested.Depth - 1} << "depth " << nested.Depth - 1
+                                         << std::endl;
+    }
+    return stream;
+}
+
+// A piece that leaves the stream failed, or throws.
+struct loggerTestFailing {
+    bool Throws;
+};
+
+std::ostream & operator<<(std::ostream & stream, const loggerTestFailing & failing)
+{
+    if (failing.Throws) {
+        throw std::runtime_error("piece failed");
+    }
+    stream.setstate(std::ios_base::failbit);
+    return stream;
+}
+
 }
 
 CMN_IMPLEMENT_SERVICES(loggerTestClass)
+CMN_IMPLEMENT_SERVICES_DERIVED(loggerTestDerived, loggerTestClass)
+CMN_IMPLEMENT_SERVICES(loggerTestClassWhoseRegisteredNameIsLongerThanTheHeadsOfMostLinesSoThatItsHeadIsHandedOverInPiecesRatherThanInOneBlock)
 
 TEST(cmnLogLoD, MaskAndLevelTexts)
 {
@@ -123,6 +172,80 @@ TEST(cmnLogger, FiltersByOverallFunctionAndClassMasks)
     CMN_LOG_INIT_ERROR << "nothing" << std::endl;
     object.WriteError();
     EXPECT_EQ("", capture.Text());
+}
+
+// A class-level line passes when the overall mask and the mask of the object's own class let its
+// level through, whatever the other classes' masks, and whichever class's member function writes it.
+TEST(cmnLogger, ClassLevelLinesFollowTheMaskOfTheObjectsClass)
+{
+    cmnLogCapture capture(CMN_LOG_ALLOW_ALL, CMN_LOG_ALLOW_ALL);
+    const loggerTestClass base;
+    const loggerTestDerived derived;
+    const struct {
+        cmnLogMask overall, baseMask, derivedMask;
+        cmnLogLevel level;
+        bool baseWrites, derivedWrites;
+    } cases[] = {
+        // run debug: no class of the program lets it through by default
+        {0xFF, 0x33, 0x33, CMN_LOG_LEVEL_RUN_DEBUG, false, false},
+        {0xFF, 0xFF, 0x33, CMN_LOG_LEVEL_RUN_DEBUG, true, false},
+        {0xFF, 0x33, 0xFF, CMN_LOG_LEVEL_RUN_DEBUG, false, true},
+        {0x7F, 0xFF, 0xFF, CMN_LOG_LEVEL_RUN_DEBUG, false, false},
+        {0x7F, 0xFF, 0xFF, CMN_LOG_LEVEL_RUN_VERBOSE, true, true},
+        // back to the default masks: filtered again
+        {0xFF, 0x33, 0x33, CMN_LOG_LEVEL_RUN_DEBUG, false, false},
+        {0xFF, 0x00, 0x33, CMN_LOG_LEVEL_RUN_WARNING, false, true},
+        {0x00, 0x33, 0x33, CMN_LOG_LEVEL_RUN_WARNING, false, false},
+        {0xFF, 0x33, 0x33, CMN_LOG_LEVEL_RUN_WARNING, true, true},
+    };
+    for (const auto & entry : cases) {
+        capture.SetMasks(entry.overall, CMN_LOG_ALLOW_ALL);
+        ASSERT_TRUE(cmnLogger::SetMaskClass("loggerTestClass", entry.baseMask));
+        ASSERT_TRUE(cmnLogger::SetMaskClass("loggerTestDerived", entry.derivedMask));
+        capture.Clear();
+        base.WriteComputed(entry.level);
+        derived.WriteComputed(entry.level);
+        const std::string prefix = cmnLogLevelToString(entry.level);
+        const std::string expected = (entry.baseWrites ? prefix + " Class loggerTestClass: computed\n" : "")
+            + (entry.derivedWrites ? prefix + " Class loggerTestDerived: computed\n" : "");
+        EXPECT_EQ(expected, capture.Text()) << std::hex << entry.overall << " " << entry.baseMask << " "
+                                            << entry.derivedMask << " " << entry.level;
+    }
+}
+
+// Every statement starts from a stream in the state of a new one, whatever the statement before
+// it did to its stream, including statements written while another one is under way.
+TEST(cmnLogger, EachStatementStartsFromAFreshStream)
+{
+    cmnLogCapture capture;
+    CMN_LOG(CMN_LOG_LEVEL_RUN_ERROR) << std::hex << std::showbase << std::setw(8) << std::setfill('*')
+                                     << std::setprecision(2) << std::boolalpha << 255 << " " << 3.14159 << " "
+                                     << true << std::endl;
+    CMN_LOG(CMN_LOG_LEVEL_RUN_ERROR) << 255 << " " << 3.14159 << " " << true << std::endl;
+    CMN_LOG(CMN_LOG_LEVEL_RUN_ERROR) << "kept " << loggerTestFailing{false} << "dropped" << std::endl;
+    EXPECT_THROW(CMN_LOG(CMN_LOG_LEVEL_RUN_ERROR) << "cut " << loggerTestFailing{true} << "never" << std::endl,
+                 std::runtime_error);
+    CMN_LOG(CMN_LOG_LEVEL_RUN_ERROR) << "after" << std::endl;
+    EXPECT_EQ("-E ****0xff 3.1 true\n"
+              "-E 255 3.14159 1\n"
+              "-E kept "
+              "-E cut "
+              "-E after\n",
+              capture.Text());
+
+    // Lines written while a piece of another is inserted, deeper than a thread's own streams go.
+    capture.Clear();
+    CMN_LOG(CMN_LOG_LEVEL_RUN_ERROR) << loggerTestNested{8} << "depth 8" << std::endl;
+    std::string expected;
+    for (int depth = 0; depth <= 8; ++depth) {
+        expected = "-E " + expected + "depth " + std::to_string(depth) + "\n";
+    }
+    EXPECT_EQ(expected, capture.Text());
+
+    capture.Clear();
+    loggerTestClassWhoseRegisteredNameIsLongerThanTheHeadsOfMostLinesSoThatItsHeadIsHandedOverInPiecesRatherThanInOneBlock().Write();
+    EXPECT_EQ("-W Class loggerTestClassWhoseRegisteredNameIsLongerThanTheHeadsOfMostLinesSoThatItsHeadIsHandedOver"
+              "InPiecesRatherThanInOneBlock: long\n", capture.Text());
 }
 
 TEST(cmnLogger, SetMaskLine)
@@ -303,6 +426,45 @@ TEST(cmnLogger, ChannelsChangeWhileOtherThreadsWrite)
                 << index << " " << count;
         }
     }
+}
+
+// Class masks and the overall mask change while other threads write class-level lines: once the
+// masks are back, every thread's lines pass again.
+TEST(cmnLogger, MasksChangeWhileOtherThreadsWrite)
+{
+    cmnLogCapture capture(CMN_LOG_ALLOW_ALL);
+    const int writerCount = 4;
+    std::atomic<bool> stop(false);
+    std::vector<std::thread> writers;
+    const loggerTestDerived object;
+    for (int index = 0; index < writerCount; ++index) {
+        writers.emplace_back([&stop, &object]() {
+            while (!stop) {
+                object.WriteComputed(CMN_LOG_LEVEL_RUN_DEBUG);
+                object.WriteWarning();
+            }
+        });
+    }
+    for (int round = 0; round < 200; ++round) {
+        cmnLogger::SetMaskClass("loggerTestDerived", (round % 2) ? CMN_LOG_ALLOW_ALL : CMN_LOG_ALLOW_DEFAULT);
+        cmnLogger::SetMaskClassMatching("loggerTest", (round % 3) ? CMN_LOG_ALLOW_ALL : CMN_LOG_ALLOW_NONE);
+        cmnLogger::SetMask((round % 5) ? CMN_LOG_ALLOW_ALL : CMN_LOG_ALLOW_ERRORS);
+    }
+    stop = true;
+    for (std::thread & writer : writers) {
+        writer.join();
+    }
+    cmnLogger::SetMask(CMN_LOG_ALLOW_ALL);
+    cmnLogger::SetMaskClassMatching("loggerTest", CMN_LOG_ALLOW_DEFAULT);
+    capture.Clear();
+    object.WriteComputed(CMN_LOG_LEVEL_RUN_DEBUG);
+    object.WriteWarning();
+    EXPECT_EQ("-W Class loggerTestDerived: Method: warned\n", capture.Text());
+    cmnLogger::SetMaskClass("loggerTestDerived", CMN_LOG_ALLOW_ALL);
+    capture.Clear();
+    object.WriteComputed(CMN_LOG_LEVEL_RUN_DEBUG);
+    EXPECT_EQ("-D Class loggerTestDerived: computed\n", capture.Text());
+    cmnLogger::SetMaskClass("loggerTestDerived", CMN_LOG_ALLOW_DEFAULT);
 }
 
 namespace {

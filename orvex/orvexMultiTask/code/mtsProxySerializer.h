@@ -4,8 +4,10 @@
 #include <cmnDeSerializer.h>
 #include <cmnSerializer.h>
 
+#include <istream>
 #include <memory>
-#include <sstream>
+#include <ostream>
+#include <streambuf>
 #include <string>
 
 class cmnClassServicesBase;
@@ -20,6 +22,9 @@ class mtsGenericObject;
 // The two directions share nothing: one Serialize and one DeSerialize may run at the same time;
 // two calls of one direction must not overlap. No lock. Both streams and both (de)serializers live
 // as long as the instance and are reused for every message; only the buffers' contents are reset.
+// The streams are string streams that hold no text of their own: the writing one appends to the
+// caller's text, the reading one reads the caller's text in place, so that a message is never
+// copied in or out and, once the caller's text has grown to its size, costs no allocation.
 class mtsProxySerializer
 {
 public:
@@ -45,13 +50,36 @@ public:
     bool DeSerialize(const std::string & serializedObject, mtsGenericObject & object);
 
 private:
-    // Refills the reading buffer with the text.
+    // Stream buffer over a text it does not own. Writing appends to the text given to Write (none:
+    // nothing is taken); reading takes the characters of the text given to Read in place, and
+    // seeks within them as the raw size readers do to learn how many bytes are left. The texts
+    // must outlive their use; Release forgets both.
+    class TextBuffer: public std::streambuf
+    {
+    public:
+        void Write(std::string & text);
+        void Read(const std::string & text);
+        void Release(void);
+
+    protected:
+        std::streamsize xsputn(const char * text, std::streamsize count) override;
+        int_type overflow(int_type character) override;
+        pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which) override;
+        pos_type seekpos(pos_type position, std::ios_base::openmode which) override;
+
+    private:
+        std::string * Text = nullptr;
+    };
+
+    // Sets the reading buffer on the text, with the stream's error state cleared.
     void Load(const std::string & serializedObject);
     // The creating reads; expectedServices null: any class.
     mtsGenericObject * Create(const std::string & serializedObject, const cmnClassServicesBase * expectedServices);
 
-    std::stringstream SerializationBuffer;
-    std::stringstream DeSerializationBuffer;
+    TextBuffer SerializationText;
+    TextBuffer DeSerializationText;
+    std::ostream SerializationBuffer;
+    std::istream DeSerializationBuffer;
     std::unique_ptr<cmnSerializer> ObjectSerializer;
     std::unique_ptr<cmnDeSerializer> ObjectDeSerializer;
 };

@@ -3,6 +3,7 @@
 
 #include <mtsGenericObjectProxy.h>
 #include <mtsProxySerializer.h>
+#include <mtsVector.h>
 
 #include <cmnClassRegisterMacros.h>
 #include <cmnGenericObjectProxy.h>
@@ -149,6 +150,43 @@ TEST(mtsProxySerializer, FailedTextsAndTheNextGoodOne)
     std::unique_ptr<mtsGenericObject> received(receiver.DeSerialize(good));
     ASSERT_NE(nullptr, received);
     EXPECT_EQ(4.0, ValueOf(received.get()));
+}
+
+// The reading stream reads the caller's text in place, sizes within it checked against what is left
+// of it: every cut of a text fails cleanly (false, object invalid), the whole text reads back, and
+// what follows the object is left alone. The writing stream replaces the caller's text.
+TEST(mtsProxySerializer, TextsAreReadInPlaceAndWrittenIntoTheCallersString)
+{
+    cmnLogCapture log;
+    mtsProxySerializer sender, receiver;
+    mtsDoubleVec source(4);
+    for (size_t index = 0; index < source.size(); ++index) {
+        source[index] = 0.5 * static_cast<double>(index);
+    }
+    source.SetValid(true);
+    std::string first("earlier contents, longer than nothing"), later;
+    ASSERT_TRUE(sender.Serialize(source, first));
+    ASSERT_TRUE(sender.Serialize(source, later));
+    EXPECT_EQ(std::string(8, '\0'), first.substr(0, 8));
+    EXPECT_EQ(later, first.substr(first.size() - later.size()));
+    EXPECT_NE(std::string::npos, first.find("mtsDoubleVec"));
+
+    mtsDoubleVec target(4);
+    ASSERT_TRUE(receiver.DeSerialize(first, target));
+    for (size_t length = 0; length < later.size(); ++length) {
+        target.SetValid(true);
+        EXPECT_FALSE(receiver.DeSerialize(later.substr(0, length), target)) << length;
+        EXPECT_FALSE(target.Valid()) << length;
+    }
+    const std::string text = later + "trailing";
+    mtsDoubleVec received;
+    ASSERT_TRUE(receiver.DeSerialize(text, received));
+    EXPECT_TRUE(received.Valid());
+    ASSERT_EQ(source.size(), received.size());
+    for (size_t index = 0; index < source.size(); ++index) {
+        EXPECT_EQ(source[index], received[index]) << index;
+    }
+    EXPECT_EQ(later + "trailing", text);
 }
 
 TEST(mtsProxySerializer, ExpectedClassCreatesNothingElse)

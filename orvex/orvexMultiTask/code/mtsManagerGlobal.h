@@ -87,8 +87,8 @@ public:
     // connection, "<interface>ForConn<id>"). A process holds at most MaxEntriesPerProcess
     // components and interfaces together. What breaks a rule is refused with an error line, so
     // that one process cannot make the registry's memory grow without bound.
-    static const size_t MaxNameLength = 256;
-    static const size_t MaxEntriesPerProcess = 4096;
+    static constexpr size_t MaxNameLength = 256;
+    static constexpr size_t MaxEntriesPerProcess = 4096;
     enum NameKind { PROCESS_NAME, COMPONENT_NAME, INTERFACE_NAME };
     // whether the name may be registered as that kind; false with the reason
     static bool CheckName(const NameKind kind, const std::string & name, std::string & reason);

@@ -251,10 +251,19 @@ bool mtsManagerProxyServer::ReceiveAddClient(const std::string & connectionKey, 
         refused = refused || (processName == reserved);
     }
     refused = refused || !ProxyOwner || ProxyOwner->FindProcess(processName);
-    const Ice::ConnectionPtr link = clientProxy ? clientProxy->ice_getCachedConnection() : Ice::ConnectionPtr();
+    // The callbacks are fixed to their links: asking for the link makes no network call, and
+    // fails for a link that has closed.
+    const auto linkOf = [](const ManagerClientProxyType & proxy) {
+        try {
+            return proxy ? proxy->ice_getConnection() : Ice::ConnectionPtr();
+        } catch (const Ice::LocalException &) {
+            return Ice::ConnectionPtr();
+        }
+    };
+    const Ice::ConnectionPtr link = linkOf(clientProxy);
     if (!refused && link) {
         for (const auto & client : GetClientsSnapshot()) {
-            if (client.second.ClientProxy && (client.second.ClientProxy->ice_getCachedConnection() == link)) {
+            if (linkOf(client.second.ClientProxy) == link) {
                 reason = "process \"" + client.first + "\" is registered over this link already";
                 refused = true;
             }

@@ -10,6 +10,8 @@
 #include <iostream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 const char * const mtsProxyBaseSupport::PropertyFolder = "orvexMultiTask/Ice";
 const char * const mtsProxyBaseSupport::PortKey = "GCM.Port";
 const char * const mtsProxyBaseSupport::HostKey = "GCM.Host";
@@ -51,6 +53,11 @@ bool mtsProxyBaseSupport::CheckPropertyFile(const std::string & fileName, const 
         return false;
     }
     const std::string named = "properties file \"" + path + "\"";
+    struct stat status;
+    if ((stat(path.c_str(), &status) != 0) || !S_ISREG(status.st_mode)) {
+        error = named + " cannot be read (not a regular file)";
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         error = named + " cannot be read";

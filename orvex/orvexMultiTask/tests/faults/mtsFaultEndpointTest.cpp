@@ -87,7 +87,10 @@ TEST_F(FaultEndpointProcesses, OnePeerCannotMakeTheGlobalManagerGrowWithoutBound
         ASSERT_FALSE(peer.Server->AddComponent("Bounds", huge + std::to_string(attempt)));
     }
     const long after = mtsFaultEndpointTest::ResidentKilobytes(HostProcess);
-    EXPECT_LT(after - before, 64 * 1024) << "resident memory went from " << before << " KB to " << after << " KB";
+    // the sanitizers' allocators keep freed blocks aside for a while: only a plain build measures
+    if (!CMN_THREAD_SANITIZER && !CMN_ADDRESS_SANITIZER) {
+        EXPECT_LT(after - before, 64 * 1024) << "resident memory went from " << before << " KB to " << after << " KB";
+    }
 
     // entries of one process: the component and the interface above, then up to the bound
     unsigned int added = 2;

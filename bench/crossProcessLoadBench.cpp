@@ -27,6 +27,8 @@
 #include <osaStopSignals.h>
 
 #include <prmPositionJointGet.h>
+
+#include <benchCrossProcess.h>
 #include <prmPositionJointSet.h>
 
 #include <Ice/Ice.h>
@@ -60,19 +62,11 @@ namespace {
 typedef std::chrono::steady_clock Clock;
 
 const char * const ParentVariable = "ORVEX_CROSS_PROCESS_LOAD_BENCH_PARENT";
-const char * const RawOperation = "ExecuteCommandWriteSerialized";
 const double StartBound = 30.0;
 const double StopBound = 15.0;
 const size_t NumberOfJoints = 5;
 const unsigned int QueueSize = 4096;
 const size_t MaximumUsers = 64;
-
-// A child is sent SIGTERM when its parent goes; false when its parent has gone already.
-bool EndWithParent(void)
-{
-    const char * parent = std::getenv(ParentVariable);
-    return (prctl(PR_SET_PDEATHSIG, SIGTERM) == 0) && parent && (std::to_string(getppid()) == parent);
-}
 
 // one line on standard output, written whole
 void Say(const std::string & line)
@@ -110,21 +104,6 @@ public:
 private:
     std::vector<double> Samples;
 };
-
-// resident memory of a process in KB, 0 when it cannot be read
-long ResidentKilobytes(pid_t process)
-{
-    std::ifstream status("/proc/" + std::to_string(process) + "/status");
-    std::string word;
-    while (status >> word) {
-        if (word == "VmRSS:") {
-            long kilobytes = 0;
-            status >> kilobytes;
-            return kilobytes;
-        }
-    }
-    return 0;
-}
 
 // the value of "<name>=<value>" among the words of a line, empty for none
 std::string Field(const std::string & line, const std::string & name)
@@ -192,7 +171,7 @@ private:
 int RunProvider(void)
 {
     const osaStopSignals stopping;
-    if (!EndWithParent()) {
+    if (!benchEndWithParent(ParentVariable)) {
         return 1;
     }
     try {
@@ -250,7 +229,7 @@ public:
 
 int RunUser(size_t number, double seconds)
 {
-    if (!EndWithParent()) {
+    if (!benchEndWithParent(ParentVariable)) {
         return 1;
     }
     const std::string process = "UserProc" + std::to_string(number);
@@ -327,52 +306,16 @@ int RunUser(size_t number, double seconds)
 // The baseline: a raw server that decodes the bytes of a queued write and answers one byte, and
 // raw clients that call it as the users call the provider.
 
-Ice::CommunicatorPtr MakeCommunicator(const char * propertyFile)
-{
-    Ice::InitializationData initialization;
-    initialization.properties = Ice::createProperties();
-    const std::string path = mtsProxyBaseSupport::FindPropertyFile(propertyFile);
-    if (path.empty()) {
-        throw std::runtime_error(std::string("properties file \"") + propertyFile + "\" not found");
-    }
-    initialization.properties->load(path);
-    return Ice::initialize(initialization);
-}
-
-class rawWriteServant: public Ice::Blobject
-{
-public:
-    bool ice_invoke(const std::vector<Ice::Byte> & inParameters, std::vector<Ice::Byte> & outParameters,
-                    const Ice::Current & current) override {
-        const Ice::CommunicatorPtr communicator = current.adapter->getCommunicator();
-        Ice::InputStream in(communicator, current.encoding, inParameters);
-        Ice::Long commandID;
-        std::string argument;
-        bool blocking;
-        in.startEncapsulation();
-        in.read(commandID);
-        in.read(argument);
-        in.read(blocking);
-        in.endEncapsulation();
-        Ice::OutputStream out(communicator, current.encoding);
-        out.startEncapsulation();
-        out.write(static_cast<Ice::Byte>(2));
-        out.endEncapsulation();
-        out.finished(outParameters);
-        return true;
-    }
-};
-
 int RunRawServer(void)
 {
     const osaStopSignals stopping;
-    if (!EndWithParent()) {
+    if (!benchEndWithParent(ParentVariable)) {
         return 1;
     }
     try {
-        Ice::CommunicatorHolder communicator(MakeCommunicator("config.server"));
+        Ice::CommunicatorHolder communicator(benchMakeCommunicator("config.server"));
         Ice::ObjectAdapterPtr adapter = communicator->createObjectAdapterWithEndpoints("RawBaseline", "tcp -h 127.0.0.1 -p 0");
-        adapter->add(new rawWriteServant, Ice::stringToIdentity("RawBaseline"));
+        adapter->add(new benchRawWriteServant, Ice::stringToIdentity("RawBaseline"));
         adapter->activate();
         const Ice::IPEndpointInfoPtr endpoint = Ice::IPEndpointInfoPtr::dynamicCast(adapter->getEndpoints().front()->getInfo());
         Say("raw server: port=" + std::to_string(endpoint ? endpoint->port : 0));
@@ -384,26 +327,15 @@ int RunRawServer(void)
     return 0;
 }
 
-std::string SerializedPositionJointSet(void)
-{
-    prmPositionJointSet position(NumberOfJoints);
-    mtsProxySerializer serializer;
-    std::string text;
-    if (!serializer.Serialize(position, text) || !serializer.Serialize(position, text)) {
-        text.clear();
-    }
-    return text;
-}
-
 int RunRawClient(const std::string & port, double seconds)
 {
-    if (!EndWithParent()) {
+    if (!benchEndWithParent(ParentVariable)) {
         return 1;
     }
     try {
-        Ice::CommunicatorHolder communicator(MakeCommunicator("config.client"));
+        Ice::CommunicatorHolder communicator(benchMakeCommunicator("config.client"));
         const Ice::ObjectPrx server = communicator->stringToProxy("RawBaseline:tcp -h 127.0.0.1 -p " + port);
-        const std::string argument = SerializedPositionJointSet();
+        const std::string argument = benchSerializedPositionJointSet();
         std::vector<Ice::Byte> inParameters, outParameters;
         const auto call = [&](void) {
             Ice::OutputStream out(communicator.communicator());
@@ -413,7 +345,7 @@ int RunRawClient(const std::string & port, double seconds)
             out.write(false);
             out.endEncapsulation();
             out.finished(inParameters);
-            return server->ice_invoke(RawOperation, Ice::Normal, inParameters, outParameters) && (outParameters.size() == 7);
+            return server->ice_invoke(benchRawOperation, Ice::Normal, inParameters, outParameters) && (outParameters.size() == 7);
         };
         call();
         Say("raw client: ready");
@@ -442,22 +374,6 @@ int RunRawClient(const std::string & port, double seconds)
 
 // ---------------------------------------------------------------------------------------------
 // The coordinator.
-
-unsigned short FreePort(void)
-{
-    const int socketHandle = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    unsigned short port = 0;
-    if ((bind(socketHandle, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0)
-        && (getsockname(socketHandle, reinterpret_cast<sockaddr *>(&address), &length) == 0)) {
-        port = ntohs(address.sin_port);
-    }
-    close(socketHandle);
-    return port;
-}
 
 // A child whose standard input the coordinator writes (the go and stop lines), started through
 // a pipe of its own.
@@ -512,39 +428,6 @@ public:
     int Input = -1;
 };
 
-// the run's share folder: the build tree's properties files, with the chosen port in config.GCM
-bool MakeShareFolder(const std::string & folder, std::string & port, std::string & error)
-{
-    setenv("ORVEX_ROOT", ORVEX_BENCH_BUILD_ROOT, 1);
-    const std::filesystem::path found = mtsProxyBaseSupport::FindPropertyFile("config.GCM");
-    if (found.empty()) {
-        error = "the build tree's properties files were not found";
-        return false;
-    }
-    const std::filesystem::path share = folder / std::filesystem::relative(found.parent_path(), ORVEX_BENCH_BUILD_ROOT);
-    std::error_code failure;
-    std::filesystem::create_directories(share, failure);
-    std::filesystem::copy(found.parent_path(), share,
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
-                          failure);
-    port = std::to_string(FreePort());
-    std::ofstream(share / "config.GCM", std::ios::app) << "\nGCM.Port=" << port << "\n";
-    if (failure || (port == "0")) {
-        error = "the run's share folder could not be made";
-        return false;
-    }
-    setenv("ORVEX_ROOT", folder.c_str(), 1);
-    return true;
-}
-
-pid_t ChildPid(const std::string & folder)
-{
-    std::ifstream file(folder + "/pid");
-    pid_t pid = 0;
-    file >> pid;
-    return pid;
-}
-
 int RunCoordinator(const std::string & program, double seconds, size_t users)
 {
     char folderPattern[] = "/tmp/crossProcessLoadBench.XXXXXX";
@@ -563,7 +446,7 @@ int RunCoordinator(const std::string & program, double seconds, size_t users)
             std::cerr << "crossProcessLoadBench: " << error << std::endl;
             return 1;
         };
-        if (!MakeShareFolder(folder, port, error)
+        if (!benchMakeShareFolder(ORVEX_BENCH_BUILD_ROOT, folder, port, error)
             || !host.Start(program, {"--exec", ORVEX_GCM_PROGRAM, "--port", port}, folder + "/orvexGCM",
                            "orvexGCM: listening on", error)
             || !provider.Start(program, {"--provider"}, folder + "/provider", "provider: ready", error)) {
@@ -577,9 +460,8 @@ int RunCoordinator(const std::string & program, double seconds, size_t users)
             }
         }
         if (status == 0) {
-            const pid_t hostPid = ChildPid(folder + "/orvexGCM");
-            const pid_t providerPid = ChildPid(folder + "/provider");
-            const long hostBefore = ResidentKilobytes(hostPid), providerBefore = ResidentKilobytes(providerPid);
+            const long hostBefore = host.Process.ResidentKilobytes();
+            const long providerBefore = provider.Process.ResidentKilobytes();
             for (auto & user : userProcesses) {
                 user->Tell("go");
             }
@@ -605,7 +487,8 @@ int RunCoordinator(const std::string & program, double seconds, size_t users)
                     others += "\n  user " + std::to_string(number) + ": " + line;
                 }
             }
-            const long hostAfter = ResidentKilobytes(hostPid), providerAfter = ResidentKilobytes(providerPid);
+            const long hostAfter = host.Process.ResidentKilobytes();
+            const long providerAfter = provider.Process.ResidentKilobytes();
             for (auto & user : userProcesses) {
                 user->Tell("stop");
             }
@@ -688,8 +571,7 @@ int main(int argc, char ** argv)
     for (int index = 1; index < argc; ++index) {
         const std::string argument = argv[index];
         if (argument == "--exec") {
-            std::ofstream("pid") << getpid() << "\n";
-            if (!EndWithParent() || (index + 1 >= argc)) {
+            if (!benchEndWithParent(ParentVariable) || (index + 1 >= argc)) {
                 return 1;
             }
             execv(argv[index + 1], argv + index + 1);
@@ -706,10 +588,6 @@ int main(int argc, char ** argv)
             std::cerr << "usage: crossProcessLoadBench [--seconds <s>] [--users <n>]" << std::endl;
             return 2;
         }
-    }
-    // a child leaves its process id in its folder, for the coordinator's memory readings
-    if (!role.empty()) {
-        std::ofstream("pid") << getpid() << "\n";
     }
     const double seconds = std::atof(options["seconds"].c_str());
     if (role == "--provider") {

@@ -64,7 +64,6 @@ TEST_F(FaultEndpointProcesses, AStoppedProcessDelaysNobodyAndIsDropped)
 // registration is refused, and the global manager's memory stays bounded whatever a peer sends.
 TEST_F(FaultEndpointProcesses, OnePeerCannotMakeTheGlobalManagerGrowWithoutBound)
 {
-    ASSERT_GT(HostProcess, 0);
     mtsManagerProxyTest::Peer & peer = Join("Bounds");
     const size_t longest = mtsManagerGlobal::MaxNameLength;
     EXPECT_TRUE(peer.Server->AddComponent("Bounds", std::string(longest, 'c')));
@@ -81,12 +80,12 @@ TEST_F(FaultEndpointProcesses, OnePeerCannotMakeTheGlobalManagerGrowWithoutBound
     mtsManagerProxyTest::Peer longName(Port, std::string(longest + 1, 'p'));
     EXPECT_FALSE(longName.Register());
 
-    const long before = mtsFaultEndpointTest::ResidentKilobytes(HostProcess);
+    const long before = Host.Process.ResidentKilobytes();
     const std::string huge(900 * 1024, 'h');
     for (int attempt = 0; attempt < 100; ++attempt) {
         ASSERT_FALSE(peer.Server->AddComponent("Bounds", huge + std::to_string(attempt)));
     }
-    const long after = mtsFaultEndpointTest::ResidentKilobytes(HostProcess);
+    const long after = Host.Process.ResidentKilobytes();
     // the sanitizers' allocators keep freed blocks aside for a while: only a plain build measures
     if (!CMN_THREAD_SANITIZER && !CMN_ADDRESS_SANITIZER) {
         EXPECT_LT(after - before, 64 * 1024) << "resident memory went from " << before << " KB to " << after << " KB";

@@ -144,7 +144,8 @@ bool mtsManagerGlobal::CheckName(const NameKind kind, const std::string & name, 
     if (isComponentProxy) {
         maximum = 2 * MaxNameLength + 1 + ProxySuffix.size();
     } else if (kind == INTERFACE_NAME) {
-        maximum = MaxNameLength + 17;
+        // room for the suffix of a connection's provided-interface proxy: "ForConn" and an id
+        maximum = MaxNameLength + std::string("ForConn").size() + std::to_string(~ConnectionIDType(0)).size();
     }
     const char * forbidden = (kind == PROCESS_NAME) ? ".:" : (kind == COMPONENT_NAME) ? ":" : "";
     if (name.empty()) {
@@ -304,7 +305,7 @@ mtsManagerGlobal::GetConnectionsOfInterfaceRequiredOrInput(const std::string & p
 
 bool mtsManagerGlobal::AddProcess(const std::string & processName)
 {
-    if (!AdmitName("AddProcess", PROCESS_NAME, processName, processName)) {
+    if (!AdmitName("AddProcess", PROCESS_NAME, processName, processName, false)) {
         return false;
     }
     if (FindProcess(processName)) {

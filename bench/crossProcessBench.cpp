@@ -28,6 +28,7 @@
 #include <prmPositionJointGet.h>
 #include <prmPositionJointSet.h>
 
+#include <benchCrossProcess.h>
 #include <benchRatioReporter.h>
 
 #include <benchmark/benchmark.h>
@@ -61,7 +62,6 @@ const char * const RawServerReady = "raw ice server: listening on port ";
 const char * const ProviderOption = "--provider";
 const char * const ExecOption = "--exec";
 const char * const ProviderReady = "provider: ready";
-const char * const RawOperation = "ExecuteCommandWriteSerialized";
 const char * const GCMReady = "orvexGCM: listening on";
 // bound of every wait on a child, in seconds
 const double StartBound = 20.0;
@@ -69,63 +69,13 @@ const double StopBound = 10.0;
 const size_t NumberOfJoints = 5;
 const unsigned int QueueSize = 4096;
 
-// The properties of the interface connections' endpoints on one side ("config.client" or
-// "config.server"), found as the framework finds them.
-Ice::CommunicatorPtr MakeCommunicator(const char * propertyFile)
-{
-    Ice::InitializationData initialization;
-    initialization.properties = Ice::createProperties();
-    const std::string path = mtsProxyBaseSupport::FindPropertyFile(propertyFile);
-    if (path.empty()) {
-        throw std::runtime_error(std::string("properties file \"") + propertyFile + "\" not found");
-    }
-    initialization.properties->load(path);
-    return Ice::initialize(initialization);
-}
-
-// The far end of the baseline: decodes the in-parameters of a queued write (id, text, blocking
-// flag) as a generated dispatch would, and answers one byte, "queued".
-class rawWriteServant: public Ice::Blobject
-{
-public:
-    bool ice_invoke(const std::vector<Ice::Byte> & inParameters, std::vector<Ice::Byte> & outParameters,
-                    const Ice::Current & current) override {
-        if (current.operation != RawOperation) {
-            throw Ice::OperationNotExistException(__FILE__, __LINE__, current.id, current.facet, current.operation);
-        }
-        const Ice::CommunicatorPtr communicator = current.adapter->getCommunicator();
-        Ice::InputStream in(communicator, current.encoding, inParameters);
-        Ice::Long commandID;
-        std::string argument;
-        bool blocking;
-        in.startEncapsulation();
-        in.read(commandID);
-        in.read(argument);
-        in.read(blocking);
-        in.endEncapsulation();
-        Ice::OutputStream out(communicator, current.encoding);
-        out.startEncapsulation();
-        out.write(static_cast<Ice::Byte>(2));
-        out.endEncapsulation();
-        out.finished(outParameters);
-        return true;
-    }
-};
-
 // the parent's process id, which it leaves in its children's environment
 const char * const ParentVariable = "ORVEX_CROSS_PROCESS_BENCH_PARENT";
-
-// A child is sent SIGTERM when its parent goes; false when its parent has gone already.
-bool EndWithParent(void)
-{
-    const char * parent = std::getenv(ParentVariable);
-    return (prctl(PR_SET_PDEATHSIG, SIGTERM) == 0) && parent && (std::to_string(getppid()) == parent);
-}
 
 // Another program started as a child: the parent-death signal outlives the exec.
 int ExecAsChild(char ** argv)
 {
-    if (!EndWithParent()) {
+    if (!benchEndWithParent(ParentVariable)) {
         return 1;
     }
     execv(argv[0], argv);
@@ -138,14 +88,14 @@ int RunRawServer(void)
 {
     // runs until SIGTERM or SIGINT, or until its parent goes
     const osaStopSignals stopping;
-    if (!EndWithParent()) {
+    if (!benchEndWithParent(ParentVariable)) {
         return 1;
     }
     try {
-        Ice::CommunicatorHolder communicator(MakeCommunicator("config.server"));
+        Ice::CommunicatorHolder communicator(benchMakeCommunicator("config.server"));
         Ice::ObjectAdapterPtr adapter =
             communicator->createObjectAdapterWithEndpoints("RawBaseline", "tcp -h 127.0.0.1 -p 0");
-        adapter->add(new rawWriteServant, Ice::stringToIdentity("RawBaseline"));
+        adapter->add(new benchRawWriteServant, Ice::stringToIdentity("RawBaseline"));
         adapter->activate();
         const Ice::IPEndpointInfoPtr endpoint =
             Ice::IPEndpointInfoPtr::dynamicCast(adapter->getEndpoints().front()->getInfo());
@@ -157,24 +107,6 @@ int RunRawServer(void)
         return 1;
     }
     return 0;
-}
-
-// The text a remote queued write of a five-joint position carries once the link has described its
-// class: the serializer's second text of the object (the first one also holds the class record).
-std::string SerializedPositionJointSet(void)
-{
-    prmPositionJointSet position(5);
-    prmPositionJointSet::VectorType goal(5);
-    for (size_t joint = 0; joint < 5; ++joint) {
-        goal[joint] = 0.1 * static_cast<double>(joint + 1);
-    }
-    position.SetGoal(goal);
-    mtsProxySerializer serializer;
-    std::string text;
-    if (!serializer.Serialize(position, text) || !serializer.Serialize(position, text)) {
-        text.clear();
-    }
-    return text;
 }
 
 // The provider process's task: a queued write that keeps the goal, and a read of the position,
@@ -217,7 +149,7 @@ int RunProvider(void)
 {
     // runs until SIGTERM or SIGINT, or until its parent goes
     const osaStopSignals stopping;
-    if (!EndWithParent()) {
+    if (!benchEndWithParent(ParentVariable)) {
         return 1;
     }
     try {
@@ -262,23 +194,6 @@ public:
     mtsFunctionWrite SetPosition;
     mtsFunctionRead GetPosition;
 };
-
-// a port of 127.0.0.1 that nobody listens on now, chosen by the system
-unsigned short FreePort(void)
-{
-    const int socketHandle = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    unsigned short port = 0;
-    if ((bind(socketHandle, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0)
-        && (getsockname(socketHandle, reinterpret_cast<sockaddr *>(&address), &length) == 0)) {
-        port = ntohs(address.sin_port);
-    }
-    close(socketHandle);
-    return port;
-}
 
 // The processes of the measurements, started once for every benchmark, in a folder of their own
 // (their standard error goes there, and it holds the run's share folder), and stopped at the end,
@@ -379,26 +294,7 @@ public:
 private:
     // the build tree's properties files, with the chosen port in config.GCM, as ORVEX_ROOT
     bool MakeShareFolder(void) {
-        setenv("ORVEX_ROOT", ORVEX_BENCH_BUILD_ROOT, 1);
-        const std::filesystem::path found = mtsProxyBaseSupport::FindPropertyFile("config.GCM");
-        if (found.empty()) {
-            Error = "the build tree's properties files were not found";
-            return false;
-        }
-        const std::filesystem::path share =
-            Folder / std::filesystem::relative(found.parent_path(), ORVEX_BENCH_BUILD_ROOT);
-        std::error_code error;
-        std::filesystem::create_directories(share, error);
-        std::filesystem::copy(found.parent_path(), share,
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, error);
-        GCMPort = std::to_string(FreePort());
-        std::ofstream(share / "config.GCM", std::ios::app) << "\nGCM.Port=" << GCMPort << "\n";
-        if (error || (GCMPort == "0")) {
-            Error = "the run's share folder could not be made";
-            return false;
-        }
-        setenv("ORVEX_ROOT", Folder.c_str(), 1);
-        return true;
+        return benchMakeShareFolder(ORVEX_BENCH_BUILD_ROOT, Folder, GCMPort, Error);
     }
 
     bool StartChild(mtsTestChildProcess & child, const std::string & name, const std::string & program,
@@ -428,13 +324,13 @@ void RawIceCall(benchmark::State & state)
         state.SkipWithError(Processes->Error.c_str());
         return;
     }
-    const std::string argument = SerializedPositionJointSet();
+    const std::string argument = benchSerializedPositionJointSet();
     if (argument.empty()) {
         state.SkipWithError("the position could not be serialized");
         return;
     }
     try {
-        Ice::CommunicatorHolder communicator(MakeCommunicator("config.client"));
+        Ice::CommunicatorHolder communicator(benchMakeCommunicator("config.client"));
         const Ice::ObjectPrx server = communicator->stringToProxy("RawBaseline:tcp -h 127.0.0.1 -p "
                                                                    + Processes->RawServerPort);
         const Ice::Long commandID = 1;
@@ -450,7 +346,7 @@ void RawIceCall(benchmark::State & state)
             out.write(blocking);
             out.endEncapsulation();
             out.finished(inParameters);
-            return server->ice_invoke(RawOperation, Ice::Normal, inParameters, outParameters)
+            return server->ice_invoke(benchRawOperation, Ice::Normal, inParameters, outParameters)
                    && (outParameters.size() == 7);
         };
         if (!call()) {

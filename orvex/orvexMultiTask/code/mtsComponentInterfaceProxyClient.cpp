@@ -88,7 +88,7 @@ public:
         }
         client->RunKeepAlive(ClientKeepAlivePeriod, [this] { return IsActiveProxy(); }, [this, client] {
             try {
-                ServerProxy->Refresh();
+                BoundForKeepAlive(ServerProxy)->Refresh();
             } catch (const Ice::Exception & exception) {
                 // a refresh cut short by a stop under way is no failure of the link
                 if (!IsActiveProxy()) {

@@ -81,7 +81,6 @@ public:
             return;
         }
         server->RunKeepAlive(ServerKeepAlivePeriod, [this] { return IsActiveProxy(); }, [this, server] {
-            Lock lock(*this);
             if (!Server) {
                 return;
             }

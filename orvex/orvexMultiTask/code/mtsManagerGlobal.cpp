@@ -7,6 +7,7 @@
 
 #include <osaSocket.h>
 
+#include <algorithm>
 #include <sstream>
 
 CMN_IMPLEMENT_SERVICES(mtsManagerGlobal)
@@ -135,6 +136,85 @@ std::string mtsManagerGlobal::GetNameOfInterfaceForConnection(const std::string 
     return interfaceName + "ForConn" + std::to_string(connectionID);
 }
 
+bool mtsManagerGlobal::CheckName(const NameKind kind, const std::string & name, std::string & reason)
+{
+    const bool isComponentProxy = (kind == COMPONENT_NAME) && IsProxyComponent(name)
+        && (name.find('.') != std::string::npos);
+    size_t maximum = MaxNameLength;
+    if (isComponentProxy) {
+        maximum = 2 * MaxNameLength + 1 + ProxySuffix.size();
+    } else if (kind == INTERFACE_NAME) {
+        // room for the suffix of a connection's provided-interface proxy: "ForConn" and an id
+        maximum = MaxNameLength + std::string("ForConn").size() + std::to_string(~ConnectionIDType(0)).size();
+    }
+    const char * forbidden = (kind == PROCESS_NAME) ? ".:" : (kind == COMPONENT_NAME) ? ":" : "";
+    if (name.empty()) {
+        reason = "empty name";
+    } else if (name.size() > maximum) {
+        reason = "name longer than " + std::to_string(maximum) + " characters";
+    } else if (std::any_of(name.begin(), name.end(), [](const char character) {
+                   const unsigned char byte = static_cast<unsigned char>(character);
+                   return (byte < 0x20) || (byte == 0x7F);
+               })) {
+        reason = "name holds a control character";
+    } else if (name.find_first_of(forbidden) != std::string::npos) {
+        reason = std::string("name holds one of \"") + forbidden + "\"";
+    } else if ((kind == COMPONENT_NAME) && (name.find('.') != std::string::npos)
+               && (!isComponentProxy || (name.find('.') != name.rfind('.')) || (name.front() == '.'))) {
+        reason = "name holds '.' (only a component proxy's name, \"<process>.<component>Proxy\", does)";
+    } else {
+        return true;
+    }
+    return false;
+}
+
+std::string mtsManagerGlobal::Shown(const std::string & name)
+{
+    const size_t ShownLength = 64;
+    std::string shown;
+    for (size_t index = 0; (index < name.size()) && (index < ShownLength); ++index) {
+        const unsigned char byte = static_cast<unsigned char>(name[index]);
+        if ((byte < 0x20) || (byte == 0x7F) || (byte == '\\')) {
+            static const char Digits[] = "0123456789abcdef";
+            shown += std::string("\\x") + Digits[byte >> 4] + Digits[byte & 0x0F];
+        } else {
+            shown += name[index];
+        }
+    }
+    if (name.size() > ShownLength) {
+        shown += "... (" + std::to_string(name.size()) + " characters)";
+    }
+    return shown;
+}
+
+bool mtsManagerGlobal::AdmitName(const char * operation, const NameKind kind, const std::string & processName,
+                                 const std::string & name, const bool newEntry) const
+{
+    std::string reason;
+    if (CheckName(kind, name, reason) && newEntry) {
+        LockGuard lock(ProcessMapLock);
+        size_t entries = 0;
+        if (const ComponentMapType * components = GetComponentMap(processName)) {
+            for (const auto & component : *components) {
+                ++entries;
+                if (component.second) {
+                    entries += component.second->InterfaceProvidedOrOutputMap.GetEntries().size()
+                        + component.second->InterfaceRequiredOrInputMap.GetEntries().size();
+                }
+            }
+        }
+        if (entries >= MaxEntriesPerProcess) {
+            reason = "process " + Quoted(Shown(processName)) + " holds " + std::to_string(MaxEntriesPerProcess)
+                + " components and interfaces already";
+        }
+    }
+    if (reason.empty()) {
+        return true;
+    }
+    CMN_LOG_CLASS_RUN_ERROR << operation << ": refused name " << Quoted(Shown(name)) << ": " << reason << std::endl;
+    return false;
+}
+
 std::string mtsManagerGlobal::Quoted(const std::string & text)
 {
     return "\"" + text + "\"";
@@ -225,6 +305,9 @@ mtsManagerGlobal::GetConnectionsOfInterfaceRequiredOrInput(const std::string & p
 
 bool mtsManagerGlobal::AddProcess(const std::string & processName)
 {
+    if (!AdmitName("AddProcess", PROCESS_NAME, processName, processName, false)) {
+        return false;
+    }
     if (FindProcess(processName)) {
         CMN_LOG_CLASS_RUN_ERROR << "AddProcess: already registered process: \"" << processName << "\"" << std::endl;
         return false;
@@ -416,6 +499,13 @@ bool mtsManagerGlobal::AddComponent(const std::string & processName, const std::
     }
     const bool isMarker = componentName.size() >= EndMarker.size()
         && componentName.compare(componentName.size() - EndMarker.size(), EndMarker.size(), EndMarker) == 0;
+    // a marker's name is checked as the name it announces (which may be empty)
+    const std::string announced = isMarker ? componentName.substr(0, componentName.size() - EndMarker.size())
+                                           : componentName;
+    if ((!isMarker || !announced.empty())
+        && !AdmitName("AddComponent", COMPONENT_NAME, processName, announced, !isMarker)) {
+        return false;
+    }
     bool added = true;
     {
         LockGuard lock(ProcessMapLock);
@@ -432,7 +522,7 @@ bool mtsManagerGlobal::AddComponent(const std::string & processName, const std::
         // Raised once the lock is released: the event runs the listeners in this thread.
         mtsManagerComponentServerInterface * server = ManagerComponentServer.load();
         if (server) {
-            mtsDescriptionComponent component(processName, componentName.substr(0, componentName.size() - EndMarker.size()));
+            mtsDescriptionComponent component(processName, announced);
             component.ClassName = "?";
             server->AddComponentEvent(component);
         }

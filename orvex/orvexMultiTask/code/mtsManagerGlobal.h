@@ -77,6 +77,24 @@ public:
     mtsManagerGlobal(const mtsManagerGlobal &) = delete;
     mtsManagerGlobal & operator=(const mtsManagerGlobal &) = delete;
 
+    // What one process may register. Names hold no control character. A process name holds
+    // neither '.' nor ':', nor a component name ':', and a component name holds a '.' only as the
+    // name of a component proxy, "<process>.<component>Proxy", so that the names built from
+    // them (component proxies "<process>.<component>Proxy", interface ids
+    // "<process>:<component>:<interface>") never stand for two things. A process, a component
+    // or an interface name is at most MaxNameLength characters; a component proxy's may take two
+    // names, the '.' and the suffix, and an interface name 17 more (the provided-interface proxy of a
+    // connection, "<interface>ForConn<id>"). A process holds at most MaxEntriesPerProcess
+    // components and interfaces together. What breaks a rule is refused with an error line, so
+    // that one process cannot make the registry's memory grow without bound.
+    static constexpr size_t MaxNameLength = 256;
+    static constexpr size_t MaxEntriesPerProcess = 4096;
+    enum NameKind { PROCESS_NAME, COMPONENT_NAME, INTERFACE_NAME };
+    // whether the name may be registered as that kind; false with the reason
+    static bool CheckName(const NameKind kind, const std::string & name, std::string & reason);
+    // the name as a log line may show it: control characters escaped, a long name shortened
+    static std::string Shown(const std::string & name);
+
     // naming rules
     static bool IsProxyComponent(const std::string & componentName);
     static std::string GetComponentProxyName(const std::string & processName, const std::string & componentName);
@@ -322,6 +340,11 @@ protected:
     static std::string Quoted(const std::string & text);
     // the process-map lock, taken unless the caller holds it already
     std::unique_lock<LockType> LockProcessMap(const bool lock) const;
+
+    // Whether the name may be registered and, when its process has entries already, whether the
+    // process has room for one more (under the process-map lock); false after an error line.
+    bool AdmitName(const char * operation, const NameKind kind, const std::string & processName,
+                   const std::string & name, const bool newEntry = true) const;
 
     // the component map of a process, null for none (lookups logged at run debug)
     ComponentMapType * GetComponentMap(const std::string & processName) const;

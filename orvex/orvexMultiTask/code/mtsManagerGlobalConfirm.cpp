@@ -27,28 +27,29 @@ bool mtsManagerGlobal::ConnectConfirm(const unsigned int connectionID)
 
 void mtsManagerGlobal::ConnectCheckTimeout(void)
 {
+    if (!DisconnectThreadRunning) {
+        return;
+    }
+    // Chosen and queued in one hold of the locks that ConnectConfirm takes: a connection is either
+    // confirmed first, and stays, or queued first, and its confirmation is refused, so that no
+    // connection whose Connect was answered with success is torn down by its time-out.
     std::vector<mtsDescriptionConnection> timedOut;
     {
-        LockGuard lock(ConnectionMapLock);
+        LockGuard mapLock(ConnectionMapLock);
+        LockGuard queueLock(DisconnectQueueLock);
         for (const auto & entry : ConnectionMap) {
-            if (!entry.second.IsConnected() && entry.second.CheckTimeout()) {
+            if (!entry.second.IsConnected() && entry.second.CheckTimeout()
+                && !QueueDisconnectWaiting.count(entry.first) && !QueueDisconnected.count(entry.first)) {
+                QueueDisconnectWaiting.emplace(entry.first, entry.first);
                 timedOut.push_back(entry.second.GetDescription());
             }
         }
     }
     for (const mtsDescriptionConnection & connection : timedOut) {
-        if (!DisconnectThreadRunning) {
-            return;
-        }
         CMN_LOG_CLASS_INIT_ERROR << "ConnectCheckTimeout: Disconnect due to connect confirm timout: " << connection
                                  << std::endl;
-        if (!Disconnect(connection.ConnectionID)) {
-            CMN_LOG_CLASS_INIT_ERROR << "ConnectCheckTimeout: failed to disconnect pending connection (connection id: "
-                                     << connection.ConnectionID << std::endl;
-        } else {
-            CMN_LOG_CLASS_INIT_VERBOSE << "ConnectCheckTimeout: successfully disconnected pending connection (connection id: "
-                                       << connection.ConnectionID << std::endl;
-        }
+        CMN_LOG_CLASS_INIT_VERBOSE << "ConnectCheckTimeout: successfully disconnected pending connection (connection id: "
+                                   << connection.ConnectionID << std::endl;
     }
 }
 

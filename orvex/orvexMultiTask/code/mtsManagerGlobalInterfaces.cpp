@@ -82,6 +82,10 @@ bool mtsManagerGlobal::AddInterface(const std::string & processName, const std::
 {
     const Side & side = provided ? ProvidedSide : RequiredSide;
     bool found, added = false;
+    if (!AdmitName(provided ? "AddInterfaceProvidedOrOutput" : "AddInterfaceRequiredOrInput", INTERFACE_NAME,
+                   processName, interfaceName)) {
+        return false;
+    }
     {
         LockGuard lock(ProcessMapLock);
         found = FindComponent(processName, componentName);

@@ -54,7 +54,7 @@ void mtsManagerProxyClient::ManagerClientI::Run(void)
     }
     client->RunKeepAlive(ClientKeepAlivePeriod, [this] { return ProxyClient.load() != nullptr; }, [this] {
         try {
-            ServerProxy->Refresh();
+            BoundForKeepAlive(ServerProxy)->Refresh();
         } catch (const IceUtil::Exception & exception) {
             LogError("mtsManagerProxyClient: refresh failed (" + ServerProxy->ice_toString() + ")\n"
                      + mtsProxyBaseSupport::ExceptionText(exception));

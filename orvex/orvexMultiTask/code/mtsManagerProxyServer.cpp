@@ -240,15 +240,38 @@ void mtsManagerProxyServer::ReceiveTestMessageFromClientToServer(const std::stri
 bool mtsManagerProxyServer::ReceiveAddClient(const std::string & connectionKey, const std::string & processName,
                                              const ManagerClientProxyType & clientProxy)
 {
-    // a process registers only under a name of its own: never a reserved one, never one the
-    // registry already holds, and only over a link that carries its connection key
-    bool refused = connectionKey.empty() || processName.empty();
+    // a process registers only under a name of its own: a name the registry accepts, never a
+    // reserved one, never one the registry already holds, only over a link that carries its
+    // connection key, and one process per link, so that one link holds the registry's bounds of
+    // one process
+    std::string reason;
+    bool refused = connectionKey.empty()
+        || !mtsManagerGlobal::CheckName(mtsManagerGlobal::PROCESS_NAME, processName, reason);
     for (const char * reserved : ReservedProcessNames) {
         refused = refused || (processName == reserved);
     }
     refused = refused || !ProxyOwner || ProxyOwner->FindProcess(processName);
+    // The callbacks are fixed to their links: asking for the link makes no network call, and
+    // fails for a link that has closed.
+    const auto linkOf = [](const ManagerClientProxyType & proxy) {
+        try {
+            return proxy ? proxy->ice_getConnection() : Ice::ConnectionPtr();
+        } catch (const Ice::LocalException &) {
+            return Ice::ConnectionPtr();
+        }
+    };
+    const Ice::ConnectionPtr link = linkOf(clientProxy);
+    if (!refused && link) {
+        for (const auto & client : GetClientsSnapshot()) {
+            if (linkOf(client.second.ClientProxy) == link) {
+                reason = "process \"" + client.first + "\" is registered over this link already";
+                refused = true;
+            }
+        }
+    }
     if (refused || !AddProxyClient(processName, processName, connectionKey, clientProxy)) {
-        LogError(Prefix + "ReceiveAddClient: failed to add proxy client: " + processName);
+        LogError(Prefix + "ReceiveAddClient: failed to add proxy client: " + mtsManagerGlobal::Shown(processName)
+                 + (reason.empty() ? "" : " (" + reason + ")"));
         return false;
     }
     return true;
@@ -264,8 +287,14 @@ std::string mtsManagerProxyServer::FindIcePropertyFile(const std::string & fileN
 
 std::string mtsManagerProxyServer::GetGCMPortNumberAsString(void)
 {
+    const std::string fileName = "config.GCM";
+    const std::string path = FindIcePropertyFile(fileName);
+    std::string error;
+    if (!mtsProxyBaseSupport::CheckPropertyFile(fileName, path, error)) {
+        throw Ice::InitializationException(__FILE__, __LINE__, error);
+    }
     const Ice::PropertiesPtr properties = Ice::createProperties();
-    properties->load(FindIcePropertyFile("config.GCM"));
+    properties->load(path);
     return properties->getProperty(mtsProxyBaseSupport::PortKey);
 }
 

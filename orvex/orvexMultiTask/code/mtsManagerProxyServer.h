@@ -17,9 +17,9 @@
   client once per keep-alive period; a client that cannot be reached, by the ping or by a failed
   Send, counts as a lost process and takes its registrations out of the registry.
 
-  Locks: the servant's monitor is held by AddClient and around the ping pass, so that no client
-  is added while the base walks its tables; the base's ClientMapLock guards the tables, and a Send
-  copies the callback handle under it and calls the wire with no lock held.
+  Locks: the base's ClientMapLock guards the tables; the ping pass walks a copy of them, and a
+  Send copies the callback handle under it, so that the wire is called with no lock held and a
+  process that does not answer delays no other process's requests.
 */
 #ifndef _mtsManagerProxyServer_h
 #define _mtsManagerProxyServer_h

@@ -60,7 +60,6 @@ void mtsManagerProxyServer::ManagerServerI::Run(void)
     server->RunKeepAlive(ServerKeepAlivePeriod, [this] { return Server.load() != nullptr; }, [this, server] {
         try {
             server->ConnectCheckTimeout();
-            IceUtil::Monitor<IceUtil::Mutex>::Lock lock(*this);
             server->MonitorConnections();
         } catch (const IceUtil::Exception & exception) {
             LogError(ServantPrefix + "Process (LCM) disconnection detected: "

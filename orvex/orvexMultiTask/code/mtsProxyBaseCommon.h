@@ -75,6 +75,17 @@ public:
     static constexpr double ServerKeepAlivePeriod = 1.5 * ClientKeepAlivePeriod;
     // seconds a keep-alive loop sleeps between two looks at the state and the clock
     static constexpr double KeepAlivePoll = 0.010;
+    // Seconds a keep-alive call (a client's Refresh, a server's ping) may take. A peer that does
+    // not answer within it, a stopped process among others, counts as lost: a server drops it at
+    // most ServerKeepAlivePeriod + KeepAliveCallTimeout after it stopped answering, and a client
+    // gives up its server at most ClientKeepAlivePeriod + KeepAliveCallTimeout after.
+    static constexpr double KeepAliveCallTimeout = 5.0;
+
+    // The proxy with the keep-alive call's bound in place of the properties' invocation time-out.
+    template <class _proxyType>
+    static _proxyType BoundForKeepAlive(const _proxyType & proxy) {
+        return _proxyType::uncheckedCast(proxy->ice_invocationTimeout(static_cast<int>(KeepAliveCallTimeout * 1000.0)));
+    }
 
     // handed to the worker thread: the endpoint and the derived class's static entry
     struct ThreadArguments {
@@ -229,6 +240,8 @@ protected:
     osaThread WorkerThread;
     ProxyWorker Worker;
     ThreadArguments ThreadArgumentsInfo;
+    // the properties file's name, and the path where the search found it (empty for nowhere)
+    std::string IcePropertyFileRequested;
     std::string IcePropertyFileName;
     Ice::PropertyDict PropertyOverrides;
     Ice::InitializationData IceInitData;
@@ -253,6 +266,7 @@ public:
         ProxyState(PROXY_CONSTRUCTED),
         InitSuccessFlag(false),
         ThreadArgumentsInfo{0, 0},
+        IcePropertyFileRequested(propertyFileName),
         IcePropertyFileName(mtsProxyBaseSupport::FindPropertyFile(propertyFileName)),
         StopClaimed(false)
     {
@@ -267,14 +281,23 @@ public:
     mtsProxyBaseCommon(const mtsProxyBaseCommon &) = delete;
     mtsProxyBaseCommon & operator=(const mtsProxyBaseCommon &) = delete;
 
-    // Loads the properties file, chooses the logger it names and makes the communicator.
+    // Checks and loads the properties file, chooses the logger it names and makes the
+    // communicator. A file that is missing, unreadable or malformed, or that leaves a time-out
+    // unbounded, is an initialization error that names the file, written to standard error too.
     // Throws what Ice throws: the client and server versions catch and report it.
     virtual void IceInitialize(void) {
         ChangeProxyState(PROXY_INITIALIZING);
+        std::string error;
+        if (!mtsProxyBaseSupport::CheckPropertyFile(IcePropertyFileRequested, IcePropertyFileName, error)) {
+            FailInitialization(error);
+        }
         IceInitData.properties = Ice::createProperties();
         IceInitData.properties->load(IcePropertyFileName);
         for (const auto & setting : PropertyOverrides) {
             IceInitData.properties->setProperty(setting.first, setting.second);
+        }
+        if (!mtsProxyBaseSupport::CheckBounds(IceInitData.properties, IcePropertyFileName, error)) {
+            FailInitialization(error);
         }
         if (IceInitData.properties->getProperty("Logger") == "Windows") {
             IceInitData.logger = new WindowLogger;
@@ -488,6 +511,11 @@ protected:
         IceCommunicator = 0;
         StateLock.Unlock();
         return outcome;
+    }
+
+    [[noreturn]] void FailInitialization(const std::string & reason) {
+        osaOutputDebugString(ProxyName + ": " + reason);
+        throw Ice::InitializationException(__FILE__, __LINE__, reason);
     }
 
     // The base's share of every StopProxy; see the class comment.

@@ -3,7 +3,7 @@
   object adapter, and keeps a registry of its connected clients: ClientIDMap by client id and
   ConnectionKeyMap by the key of the client's Ice connection, one ClientInformation in each per
   client. The two maps always hold the same clients; ClientMapLock guards both, and is never held
-  together with StateLock nor while the derived OnClientDisconnect runs.
+  together with StateLock, nor while the derived OnClientDisconnect runs, nor during a network call.
 
   A fixed-port server listens on "default -h <GCM.Host> -p <GCM.Port>" (host 127.0.0.1 without
   the key); a server on a system-chosen port listens on "default", on the host of the properties
@@ -15,7 +15,6 @@
 #include <mtsProxyBaseCommon.h>
 
 #include <map>
-#include <set>
 #include <sstream>
 
 template <class T, class ClientProxyType, class ClientIDType>
@@ -193,50 +192,43 @@ public:
         return removed;
     }
 
-    // One pass of the dead-client detection: pings every client in key order; a client that does
-    // not answer is reported (warning) and handed to OnClientDisconnect, without the lock held,
-    // after which the walk restarts from the first key. A pass pings each client at most once, so
-    // it ends even when the handler keeps a dead client, and it ends at once when the endpoint
-    // has left the active state (a stopping endpoint removes nobody).
+    // One pass of the dead-client detection: pings, in key order, every client registered when
+    // the pass began, on a copy of the registry and with no lock held, each ping bounded by
+    // KeepAliveCallTimeout, so that requests, registrations and the stop never wait for a client
+    // that does not answer. A client that does not answer, and is still registered under the same
+    // key and id, is reported (warning) and handed to OnClientDisconnect. The pass ends at once
+    // when the endpoint has left the active state (a stopping endpoint removes nobody).
     virtual void MonitorConnections(void) {
         if (!this->IsActiveProxy()) {
             return;
         }
-        std::set<std::string> pinged;
         ClientMapLock.Lock();
-        typename ConnectionKeyMapType::const_iterator client = ConnectionKeyMap.begin();
-        while (client != ConnectionKeyMap.end()) {
-            if (!pinged.insert(client->first).second) {
-                ++client;
-                continue;
+        const ConnectionKeyMapType clients = ConnectionKeyMap;
+        ClientMapLock.Unlock();
+        for (const auto & client : clients) {
+            if (!this->IsActiveProxy()) {
+                return;
             }
             std::string failure;
             try {
-                client->second.ClientProxy->ice_ping();
+                BaseType::BoundForKeepAlive(Ice::ObjectPrx(client.second.ClientProxy))->ice_ping();
             } catch (const std::exception & exception) {
                 failure = mtsProxyBaseSupport::ExceptionText(exception);
             } catch (...) {
                 failure = "unknown exception";
             }
-            if (failure.empty()) {
-                ++client;
+            ClientInformation current;
+            if (failure.empty() || !this->IsActiveProxy() || !GetClientByConnectionKey(client.first, current)
+                || !(current.ClientID == client.second.ClientID)) {
                 continue;
             }
             std::ostringstream warning;
             warning << "Proxy \"" << this->ProxyName << "\" detected CLIENT DISCONNECTION: client id [ "
-                    << client->second.ClientID << " ], " << "Ice connection id=\"" << client->first << "\""
+                    << client.second.ClientID << " ], " << "Ice connection id=\"" << client.first << "\""
                     << std::endl << failure;
-            const ClientIDType clientID = client->second.ClientID;
-            ClientMapLock.Unlock();
             this->LogWarning(warning.str());
-            OnClientDisconnect(clientID);
-            if (!this->IsActiveProxy()) {
-                return;
-            }
-            ClientMapLock.Lock();
-            client = ConnectionKeyMap.begin();
+            OnClientDisconnect(client.second.ClientID);
         }
-        ClientMapLock.Unlock();
     }
 
 protected:

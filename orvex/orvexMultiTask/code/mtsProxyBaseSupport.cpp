@@ -6,8 +6,11 @@
 #include <IceUtil/Exception.h>
 
 #include <chrono>
+#include <fstream>
 #include <iostream>
 #include <sstream>
+
+#include <sys/stat.h>
 
 const char * const mtsProxyBaseSupport::PropertyFolder = "orvexMultiTask/Ice";
 const char * const mtsProxyBaseSupport::PortKey = "GCM.Port";
@@ -38,6 +41,94 @@ bool mtsProxyBaseSupport::ParsePort(const std::string & text, unsigned short & p
         return false;
     }
     port = static_cast<unsigned short>(value);
+    return true;
+}
+
+const int mtsProxyBaseSupport::DefaultInvocationTimeout = 60000;
+
+bool mtsProxyBaseSupport::CheckPropertyFile(const std::string & fileName, const std::string & path, std::string & error)
+{
+    if (path.empty()) {
+        error = "properties file \"" + fileName + "\" not found (searched the share folder of ORVEX_ROOT and PATH)";
+        return false;
+    }
+    const std::string named = "properties file \"" + path + "\"";
+    struct stat status;
+    if ((stat(path.c_str(), &status) != 0) || !S_ISREG(status.st_mode)) {
+        error = named + " cannot be read (not a regular file)";
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = named + " cannot be read";
+        return false;
+    }
+    std::string line;
+    size_t number = 0;
+    while (std::getline(file, line)) {
+        ++number;
+        const std::string where = named + ", line " + std::to_string(number) + ": ";
+        if (!line.empty() && (line.back() == '\r')) {
+            line.pop_back();
+        }
+        for (const char character : line) {
+            const unsigned char byte = static_cast<unsigned char>(character);
+            if (((byte < 0x20) && (character != '\t')) || (byte == 0x7F)) {
+                error = where + "control character " + std::to_string(byte);
+                return false;
+            }
+        }
+        const size_t first = line.find_first_not_of(" \t");
+        if ((first == std::string::npos) || (line[first] == '#')) {
+            continue;
+        }
+        const size_t equal = line.find('=');
+        if (equal == std::string::npos) {
+            error = where + "not of the form <key>=<value>";
+            return false;
+        }
+        const size_t keyEnd = line.find_last_not_of(" \t", equal == 0 ? 0 : equal - 1);
+        if ((equal == first) || (keyEnd == std::string::npos) || (keyEnd < first)) {
+            error = where + "no key before '='";
+            return false;
+        }
+        for (size_t index = first; index <= keyEnd; ++index) {
+            const unsigned char byte = static_cast<unsigned char>(line[index]);
+            if ((byte <= 0x20) || (byte >= 0x7F)) {
+                error = where + "the key holds a blank or a character that is not printable";
+                return false;
+            }
+        }
+    }
+    if (file.bad()) {
+        error = named + " cannot be read";
+        return false;
+    }
+    return true;
+}
+
+bool mtsProxyBaseSupport::CheckBounds(const Ice::PropertiesPtr & properties, const std::string & path,
+                                      std::string & error)
+{
+    static const char * const Bounds[] = {"Ice.Default.InvocationTimeout", "Ice.Default.Timeout",
+                                          "Ice.Override.Timeout", "Ice.Override.ConnectTimeout",
+                                          "Ice.Override.CloseTimeout", "Ice.MessageSizeMax"};
+    if (properties->getProperty(Bounds[0]).empty()) {
+        properties->setProperty(Bounds[0], std::to_string(DefaultInvocationTimeout));
+    }
+    for (const char * key : Bounds) {
+        const std::string value = properties->getProperty(key);
+        if (value.empty()) {
+            continue;
+        }
+        bool bounded = (value.size() <= 9) && (value.find_first_not_of("0123456789") == std::string::npos);
+        bounded = bounded && (std::stol(value) > 0);
+        if (!bounded) {
+            error = "properties file \"" + path + "\": " + key + "=" + value
+                + " is not a whole number above 0 (a bound is needed)";
+            return false;
+        }
+    }
     return true;
 }
 

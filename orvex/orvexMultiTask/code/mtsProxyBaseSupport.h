@@ -6,6 +6,7 @@
 #pragma once
 
 #include <Ice/Logger.h>
+#include <Ice/Properties.h>
 
 #include <condition_variable>
 #include <exception>
@@ -30,6 +31,22 @@ public:
 
     // A port is all decimal digits and its value lies in 1..65535.
     static bool ParsePort(const std::string & text, unsigned short & port);
+
+    // Checks a properties file before Ice loads it, as Ice itself only warns about a line it
+    // cannot read and drops it. The file must be readable, and every line that is neither blank
+    // nor a comment ('#') reads "<key>=<value>", with a key of printable characters without
+    // blanks and no control character on the line. False, with a reason that names the file (and
+    // the line), otherwise; fileName is the name searched for, path what the search found (empty
+    // for nothing found).
+    static bool CheckPropertyFile(const std::string & fileName, const std::string & path, std::string & error);
+
+    // The time-outs and the message bound of loaded properties: a time-out or bound that is set
+    // must be a whole number above 0 (Ice reads -1 and 0 as "no bound"), and the invocation
+    // time-out, unbounded in Ice without the key, is set to DefaultInvocationTimeout when
+    // missing. False, with a reason that names the file, for a value that bounds nothing.
+    static bool CheckBounds(const Ice::PropertiesPtr & properties, const std::string & path, std::string & error);
+    // milliseconds
+    static const int DefaultInvocationTimeout;
 
     // The exception as Ice prints it, or what() of any other exception.
     static std::string ExceptionText(const std::exception & exception);

@@ -3,7 +3,8 @@
 // and "GCM.Port" of the properties file config.GCM (host 127.0.0.1 when the file names none);
 // --host and --port override them. Once it listens it prints one line,
 // "orvexGCM: listening on <host>:<port>", and it runs until SIGINT or SIGTERM, then stops the
-// server, cleans up and exits with 0. Bad arguments exit with 2, a failed start with 1.
+// server, cleans up and exits with 0. Bad arguments exit with 2; a failed start, or a config.GCM
+// that is missing, unreadable or malformed, with 1 after a line that says why.
 #include <osaStopSignals.h>
 #include <mtsManagerGlobal.h>
 #include <mtsManagerLocal.h>
@@ -85,6 +86,26 @@ mtsManagerProxyServerBase * MakeServer(const std::string & adapterName, const st
     return server;
 }
 
+// config.GCM as found on the search path, checked before anything starts: false, with the reason
+// naming the file (and the line), when it is missing, unreadable, malformed or leaves a time-out
+// unbounded
+bool CheckConfiguration(std::string & error)
+{
+    const std::string fileName = "config.GCM";
+    const std::string path = mtsManagerProxyServer::FindIcePropertyFile(fileName);
+    if (!mtsProxyBaseSupport::CheckPropertyFile(fileName, path, error)) {
+        return false;
+    }
+    try {
+        const Ice::PropertiesPtr properties = Ice::createProperties();
+        properties->load(path);
+        return mtsProxyBaseSupport::CheckBounds(properties, path, error);
+    } catch (const std::exception & exception) {
+        error = "properties file \"" + path + "\": " + mtsProxyBaseSupport::ExceptionText(exception);
+        return false;
+    }
+}
+
 // "<host>:<port>" the running server listens on, as its communicator was set up
 std::string ListeningAddress(const mtsManagerGlobal & globalManager)
 {
@@ -113,6 +134,11 @@ int main(int argc, char * argv[])
     if (CommandLine.Help) {
         std::cout << Usage;
         return 0;
+    }
+
+    if (!CheckConfiguration(error)) {
+        std::cerr << "orvexGCM: " << error << std::endl;
+        return 1;
     }
 
     mtsManagerProxyServerBase::SetFactory(&MakeServer);

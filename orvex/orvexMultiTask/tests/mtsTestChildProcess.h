@@ -126,6 +126,20 @@ public:
                                    : "exit " + std::to_string(WEXITSTATUS(Status));
     }
 
+    // the child's resident memory in KB, 0 when it cannot be read (not started, ended)
+    long ResidentKilobytes(void) const {
+        std::ifstream status("/proc/" + std::to_string(Child) + "/status");
+        std::string word;
+        while (Running() && (status >> word)) {
+            if (word == "VmRSS:") {
+                long kilobytes = 0;
+                status >> kilobytes;
+                return kilobytes;
+            }
+        }
+        return 0;
+    }
+
     // what the child wrote to its standard error so far
     std::string ErrorText(void) const {
         std::ifstream file(ErrorFile);

@@ -1,0 +1,176 @@
+// Faults across processes at the network endpoints, with real processes on 127.0.0.1: a registered
+// process stopped (SIGSTOP) while others use the global manager, what one peer may make the
+// global manager hold, names that break the naming scheme, and malformed properties files.
+#include "mtsFaultEndpointTestFixture.h"
+
+#include <mtsManagerGlobal.h>
+
+#include <chrono>
+
+using mtsFaultEndpointTest::FaultEndpointProcesses;
+
+namespace {
+
+typedef std::chrono::steady_clock Clock;
+
+// seconds of one registry call of a live peer at most, while another process does not answer
+// (the fault made it wait for that process's whole invocation time-out)
+constexpr double CallBound = 2.0 * osaTestWaitScale;
+// seconds until a stopped process is dropped: the server's check period, the ping's bound, slack
+constexpr double LossBound = 30.0;
+
+double SecondsSince(const Clock::time_point & start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+} // namespace
+
+// While a registered process is stopped, the others are served without waiting for it, and it is
+// dropped once its keep-alive ping has gone unanswered for the ping's bound.
+TEST_F(FaultEndpointProcesses, AStoppedProcessDelaysNobodyAndIsDropped)
+{
+    Helper stopped;
+    ASSERT_TRUE(stopped.Start("provider", {}));
+    ASSERT_TRUE(stopped.Process.WaitForLine("ready", StartBound)) << stopped.Diagnostics();
+    mtsManagerProxyTest::Peer & observer = Join("Observer");
+    ASSERT_TRUE(observer.Server->FindProcess("ProvProc"));
+
+    ASSERT_TRUE(stopped.Process.Signal(SIGSTOP));
+    const Clock::time_point stoppedAt = Clock::now();
+    double slowest = 0.0;
+    unsigned int component = 0;
+    bool dropped = false;
+    while (!dropped && (SecondsSince(stoppedAt) < LossBound * osaTestWaitScale)) {
+        const Clock::time_point start = Clock::now();
+        // a registration and a lookup: both are admitted through the registry of connected processes
+        ASSERT_TRUE(observer.Server->AddComponent("Observer", "C" + std::to_string(component++)));
+        dropped = !observer.Server->FindProcess("ProvProc");
+        slowest = std::max(slowest, SecondsSince(start));
+        osaSleep(0.05);
+    }
+    const double droppedAfter = SecondsSince(stoppedAt);
+    stopped.Process.Signal(SIGKILL);
+
+    EXPECT_TRUE(dropped) << "the stopped process is still registered after " << droppedAfter << " s";
+    EXPECT_LT(slowest, CallBound) << "a call of a live process waited for the stopped one";
+    // a second live process registers meanwhile, and the first one goes on
+    mtsManagerProxyTest::Peer & late = Join("Late");
+    EXPECT_TRUE(late.Server->FindProcess("Observer"));
+    EXPECT_TRUE(observer.Server->AddComponent("Observer", "After"));
+}
+
+// One link holds one process, whose names and entries are bounded: beyond the bounds every
+// registration is refused, and the global manager's memory stays bounded whatever a peer sends.
+TEST_F(FaultEndpointProcesses, OnePeerCannotMakeTheGlobalManagerGrowWithoutBound)
+{
+    mtsManagerProxyTest::Peer & peer = Join("Bounds");
+    const size_t longest = mtsManagerGlobal::MaxNameLength;
+    EXPECT_TRUE(peer.Server->AddComponent("Bounds", std::string(longest, 'c')));
+    EXPECT_FALSE(peer.Server->AddComponent("Bounds", std::string(longest + 1, 'c')));
+    EXPECT_TRUE(peer.Server->AddInterfaceProvided("Bounds", std::string(longest, 'c'), std::string(longest, 'i')));
+    EXPECT_FALSE(peer.Server->AddInterfaceProvided("Bounds", std::string(longest, 'c'), std::string(longest + 18, 'i')));
+    // a second process over the same link, under a connection key of its own, is refused, as is
+    // a process name that is too long
+    const Ice::ImplicitContextPtr context = peer.Communicator->getImplicitContext();
+    const std::string key = context->get("ManagerConnectionID");
+    context->put("ManagerConnectionID", key + "-second");
+    EXPECT_FALSE(peer.Server->AddClient("Second", Ice::stringToIdentity(key + "-second")));
+    context->put("ManagerConnectionID", key);
+    mtsManagerProxyTest::Peer longName(Port, std::string(longest + 1, 'p'));
+    EXPECT_FALSE(longName.Register());
+
+    const long before = Host.Process.ResidentKilobytes();
+    const std::string huge(900 * 1024, 'h');
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        ASSERT_FALSE(peer.Server->AddComponent("Bounds", huge + std::to_string(attempt)));
+    }
+    const long after = Host.Process.ResidentKilobytes();
+    // the sanitizers' allocators keep freed blocks aside for a while: only a plain build measures
+    if (!CMN_THREAD_SANITIZER && !CMN_ADDRESS_SANITIZER) {
+        EXPECT_LT(after - before, 64 * 1024) << "resident memory went from " << before << " KB to " << after << " KB";
+    }
+
+    // entries of one process: the component and the interface above, then up to the bound
+    unsigned int added = 2;
+    while ((added < mtsManagerGlobal::MaxEntriesPerProcess)
+           && peer.Server->AddComponent("Bounds", "E" + std::to_string(added))) {
+        ++added;
+    }
+    EXPECT_EQ(mtsManagerGlobal::MaxEntriesPerProcess, added);
+    EXPECT_FALSE(peer.Server->AddComponent("Bounds", "OneTooMany"));
+    EXPECT_FALSE(peer.Server->AddInterfaceRequired("Bounds", "E2", "OneTooMany"));
+    // freeing an entry makes room again
+    EXPECT_TRUE(peer.Server->RemoveComponent("Bounds", "E2"));
+    EXPECT_TRUE(peer.Server->AddComponent("Bounds", "Again"));
+    // a message beyond the global manager's message bound fails, and others are served on
+    EXPECT_ANY_THROW(peer.Server->AddComponent("Bounds", std::string(2 * 1024 * 1024, 'h')));
+    EXPECT_TRUE(Join("Next").Server->FindProcess("Next"));
+    const std::string log = mtsProxyBaseTest::ReadFile(Host.Folder.Path + "/orvexLog.txt");
+    EXPECT_NE(std::string::npos, log.find("AddComponent: refused name \"cccc")) << "no clear refusal in the log";
+    EXPECT_NE(std::string::npos, log.find("components and interfaces already"));
+}
+
+// Malformed properties files: each is a clear error that names the file, and the program does
+// not start.
+TEST_F(FaultEndpointProcesses, AMalformedPropertiesFileOfAProcessIsAClearError)
+{
+    struct Case {
+        const char * Name;
+        std::string Content;
+        const char * Says;
+    } cases[] = {
+        {"random bytes", std::string("\x8f\x01\x00 GCM.Port=1\xff\n\x7f", 11), "line 1: control character"},
+        {"a line without '='", "Ice.ImplicitContext=Shared\nIce.Default.InvocationTimeout 60000\n",
+         "line 2: not of the form <key>=<value>"},
+        {"an unbounded invocation time-out", "Ice.Default.InvocationTimeout=-1\n", "is not a whole number above 0"},
+        {"no bound on messages", "Ice.MessageSizeMax=0\n", "Ice.MessageSizeMax=0"},
+    };
+    const std::string file = mtsProxyBaseTest::ShareSubfolder().substr(1) + "/config.LCM";
+    for (const Case & test : cases) {
+        SCOPED_TRACE(test.Name);
+        Share.Folder.Write(file, test.Content);
+        Helper process;
+        ASSERT_TRUE(process.Start("provider", {}));
+        EXPECT_EQ("exit 1", process.Process.WaitForExit(StartBound)) << process.Diagnostics();
+        const std::string error = process.Process.ErrorText();
+        EXPECT_NE(std::string::npos, error.find("properties file \"" + Share.Folder.Path + "/" + file + "\""))
+            << error;
+        EXPECT_NE(std::string::npos, error.find(test.Says)) << error;
+    }
+}
+
+// The global manager's host checks config.GCM before it starts anything.
+TEST(FaultEndpointHost, AMalformedConfigGCMStopsTheHostWithAClearError)
+{
+    struct Case {
+        const char * Name;
+        std::string Content;
+        bool Directory;
+        const char * Says;
+    } cases[] = {
+        {"random bytes", std::string("\x13\x37\xc3\x28 \xa0\xa1\n\0\n", 10), false, "line 1: control character"},
+        {"a bad line", "# the port\nGCM.Port 10705\n", false, "line 2: not of the form <key>=<value>"},
+        {"no key", "=10705\n", false, "line 1: no key before '='"},
+        {"unreadable", "", true, "cannot be read"},
+    };
+    for (const Case & test : cases) {
+        SCOPED_TRACE(test.Name);
+        mtsProxyBaseTest::TestShareFolder share;
+        const std::string file = share.Folder.Path + mtsProxyBaseTest::ShareSubfolder() + "/config.GCM";
+        std::filesystem::remove(file);
+        if (test.Directory) {
+            std::filesystem::create_directories(file);
+        } else {
+            share.Folder.Write(mtsProxyBaseTest::ShareSubfolder().substr(1) + "/config.GCM", test.Content);
+        }
+        Helper host;
+        ASSERT_TRUE(host.Process.Start(ORVEX_GCM_PROGRAM, {"--port", std::to_string(mtsProxyBaseTest::ClosedPort())},
+                                       host.Folder.Path));
+        EXPECT_EQ("exit 1", host.Process.WaitForExit(StartBound));
+        EXPECT_FALSE(host.Process.WaitForLine("listening", 1.0));
+        const std::string error = host.Process.ErrorText();
+        EXPECT_NE(std::string::npos, error.find("config.GCM")) << error;
+        EXPECT_NE(std::string::npos, error.find(test.Says)) << error;
+    }
+}

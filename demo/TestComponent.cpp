@@ -16,8 +16,6 @@
 #include <cstring>
 #include <iostream>
 
-CMN_IMPLEMENT_SERVICES_DERIVED(TestComponent, mtsTaskPeriodic)
-
 namespace {
 
 // The tracker's handles, made before the program's main runs and kept for the life of the process.

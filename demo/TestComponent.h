@@ -41,9 +41,9 @@
 
 class mtsInterfaceRequired;
 
+// Not a registered class of its own: its objects answer with mtsTaskPeriodic's class services, so
+// its class-level log lines read "Class mtsTaskPeriodic: " and follow that class's mask.
 class TestComponent: public mtsTaskPeriodic {
-    CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
-
 public:
     typedef vctFrameBase<vctMatrixRotation3<double> > FrameType;
     typedef vctFixedSizeVector<double, 3> VectorType;

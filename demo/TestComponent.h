@@ -97,7 +97,8 @@ public:
 protected:
     // Acts on one menu option.
     void Act(int option);
-    // Option 0: detaches the cameras, closes the menu and calls the quit request.
+    // Option 0, and the end of the input: detaches the cameras, closes the menu and calls the quit
+    // request.
     void Quit(void);
     void ShowMenu(void);
     // jointSet := jointGoal (five joints, valid), sent, and printed.

@@ -16,8 +16,6 @@
 #include <cstring>
 #include <iostream>
 
-CMN_IMPLEMENT_SERVICES_DERIVED(TestComponent, mtsTaskPeriodic)
-
 namespace {
 
 // The tracker's handles, made before the program's main runs and kept for the life of the process.
@@ -233,9 +231,10 @@ void TestComponent::Run(void)
             if (Input >> option) {
                 Act(option);
             } else if (Input.eof()) {
-                // Nothing more will come: the menu is not shown again.
-                Output << "End of input: menu closed\n";
-                MenuClosed = true;
+                // Nothing more will come, and with a closed input no one is left to choose option 0
+                // (nor, under a virtual display, to reach the window): the demo ends as with option 0.
+                Output << "End of input: menu closed\n" << "End of input: the demo ends as with option 0 (Quit)\n";
+                Quit();
             } else {
                 Input.clear();
                 Input.ignore(256, '\n');
@@ -256,16 +255,21 @@ void TestComponent::MoveToJointGoal(void)
     Output << "Moving robot to Workspace View = " << jointGoal << "\n";
 }
 
+void TestComponent::Quit(void)
+{
+    Cameras_Detach();
+    // The menu stays closed while the program stops the components.
+    MenuClosed = true;
+    if (QuitRequest) {
+        QuitRequest();
+    }
+}
+
 void TestComponent::Act(int option)
 {
     switch (option) {
     case 0:
-        Cameras_Detach();
-        // The menu stays closed while the program stops the components.
-        MenuClosed = true;
-        if (QuitRequest) {
-            QuitRequest();
-        }
+        Quit();
         break;
     case 1:
         Output << "Homing\n";

@@ -10,9 +10,10 @@
   streams and key test given to the constructor (the caller keeps them alive); the key test tells
   whether a key press waits without taking it, so that the next menu reads it.
 
-  The menu stops at the end of its input ("End of input: menu closed", once) and after option 0,
-  which detaches the cameras and calls the quit request: the program makes the window's main loop
-  return with it, then stops and cleans up every component.
+  The menu stops after option 0, which detaches the cameras and calls the quit request: the program
+  makes the window's main loop return with it, then stops and cleans up every component. The end of
+  its input ends the demo the same way, once it has said so ("End of input: menu closed", then
+  "End of input: the demo ends as with option 0 (Quit)").
 
   Tracker lengths are millimetres, as are the Cartesian goals sent to the robot; the fixed
   calibration frames are given in the source. 3.14 stands for the half-turn throughout, as the
@@ -41,9 +42,9 @@
 
 class mtsInterfaceRequired;
 
+// Not a registered class of its own: its objects answer with mtsTaskPeriodic's class services, so
+// its class-level log lines read "Class mtsTaskPeriodic: " and follow that class's mask.
 class TestComponent: public mtsTaskPeriodic {
-    CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
-
 public:
     typedef vctFrameBase<vctMatrixRotation3<double> > FrameType;
     typedef vctFixedSizeVector<double, 3> VectorType;
@@ -60,8 +61,8 @@ public:
     void Run(void) override;
     void Cleanup(void) override {}
 
-    // Called in the component's thread once option 0 has detached the cameras. Set it before the
-    // component starts.
+    // Called in the component's thread once option 0 or the end of the input has detached the
+    // cameras. Set it before the component starts.
     void SetQuitRequest(std::function<void(void)> request) {
         QuitRequest = std::move(request);
     }
@@ -96,6 +97,9 @@ public:
 protected:
     // Acts on one menu option.
     void Act(int option);
+    // Option 0, and the end of the input: detaches the cameras, closes the menu and calls the quit
+    // request.
+    void Quit(void);
     void ShowMenu(void);
     // jointSet := jointGoal (five joints, valid), sent, and printed.
     void MoveToJointGoal(void);

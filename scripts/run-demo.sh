@@ -2,8 +2,9 @@
 # Installs the Debian packages, builds, and runs the whole demo on this machine: the global component
 # manager (orvexGCM) and the controller process (ProcessCONTROL) in the background, then the demo
 # process (TavorinDemo2) in the foreground, with its console on this terminal and its window on the
-# display (under a virtual X server when DISPLAY is not set). When the demo ends, the other two are
-# stopped and the script exits with the demo's status.
+# display (under a virtual X server when DISPLAY is not set). When the demo ends (option 0 of its
+# menu, the end of its input, Escape in its window), the other two are stopped and the script exits
+# with the demo's status.
 #
 # Everything a run writes goes to a run folder of its own (printed at the start): the four
 # properties files with a port chosen now, each process's log and the controller's record.
@@ -106,7 +107,10 @@ demo=("$build/bin/TavorinDemo2" 127.0.0.1)
 if [ -z "${DISPLAY:-}" ]; then
     demo=(xvfb-run -a "${demo[@]}")
 fi
+echo "run-demo: the demo ends with option 0 of its menu, with the end of its input (Ctrl-D) or with" \
+     "Escape in its window; the controller and the global manager are stopped then"
 status=0
 (cd "$run/demo" && exec "${demo[@]}") || status=$?
+echo "run-demo: the demo ended with status $status; stopping the controller and the global manager"
 stop_background
 exit "$status"

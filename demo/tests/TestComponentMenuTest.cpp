@@ -1,5 +1,5 @@
 // The console component running as a task: the menu, the options sent to the robot, and the ways
-// the menu ends.
+// the menu ends the demo.
 #include "demoTestHelpers.h"
 #include "../mtc/tests/mtcTestHelpers.h"
 
@@ -133,17 +133,22 @@ TEST_F(TestComponentMenu, OptionsCommandTheRobot)
     EXPECT_EQ(0, QuitRequests.load());
 }
 
-// At the end of its input the menu says so once and is not shown again; a line of letters before
-// it only brings the menu back.
-TEST_F(TestComponentMenu, EndOfInputClosesTheMenuOnce)
+// At the end of its input the menu says so, and that the demo ends, once; then it ends the demo
+// as option 0 does. A line of letters before it only brings the menu back.
+TEST_F(TestComponentMenu, EndOfInputEndsTheDemoAsQuitDoes)
 {
+    const std::string ending = "End of input: menu closed\nEnd of input: the demo ends as with option 0 (Quit)\n";
+    ASSERT_EQ(1, Cameras_Count());
     Console.InputBuffer.Feed("letters");
     Console.InputBuffer.Close();
-    ASSERT_TRUE(Console.OutputBuffer.WaitFor("End of input: menu closed\n"));
+    ASSERT_TRUE(osaTestWaitFor([this] { return QuitRequests.load() > 0; }, 10.0)) << Output();
+    EXPECT_EQ(0, Cameras_Count());
     osaSleep(1.5);
-    EXPECT_EQ(1u, Console.OutputBuffer.Count("End of input: menu closed"));
+    EXPECT_EQ(1, QuitRequests.load());
+    EXPECT_EQ(1u, Console.OutputBuffer.Count(ending));
     EXPECT_EQ(2u, Console.OutputBuffer.Count(Menu));
-    EXPECT_EQ(Menu + "End of input: menu closed\n", Output().substr(Output().size() - Menu.size() - 26));
+    EXPECT_EQ(Menu + ending, Output().substr(Output().size() - Menu.size() - ending.size()));
+    EXPECT_TRUE(Robot.Calls().empty());
 }
 
 // Option 0 detaches the cameras and asks the program to end; the menu stays closed meanwhile.

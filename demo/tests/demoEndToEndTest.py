@@ -386,10 +386,14 @@ def case_no_controller(run):
     check("Failed to connect: ProcessCONTROL:CONTROL:RobotSim - TavorinDemo2:RobotSimulator:Input" in console, console)
     for text in CRASH_TEXTS:
         check(text not in console, "crash text %r" % text)
-    # nothing of the demo's is left: neither the program nor the virtual X server it ran under
-    time.sleep(0.5)
-    left = [name for name in processes_of(run.folder).values() if name in ("TavorinDemo2", "Xvfb", "xvfb-run")]
-    check(not left, "processes left: %s" % left)
+    # nothing of the demo's is left: neither the program nor the virtual X server it ran under,
+    # which xvfb-run signals on its way out without waiting for it to end
+    def left():
+        return [name for name in processes_of(run.folder).values() if name in ("TavorinDemo2", "Xvfb", "xvfb-run")]
+    try:
+        wait_for(lambda: not left(), STEP_BOUND, "the demo and its X server end")
+    except CaseFailure:
+        raise CaseFailure("processes left: %s" % left())
     log = read(os.path.join(run.folder, "TavorinDemo2", "orvexLog.txt"))
     check("Proxy client clean-up success" in "\n".join(log.splitlines()[-5:]), "the log ends without the clean-up")
 
@@ -600,28 +604,55 @@ def case_escape(run):
     check(run.status(10.0) == 0, "exit status after Escape")
 
 
+END_OF_INPUT = "End of input: menu closed\nEnd of input: the demo ends as with option 0 (Quit)\n"
+
+
+def end_input(run):
+    subprocess.run(run.tmux + ["send-keys", "-t", "demo", "C-d"], check=True)
+
+
 def case_end_of_input(run):
+    """Ctrl-D at the menu ends the demo as option 0 does, once it has said so."""
     started(run)
     run.wait_menu(1, CONNECT_BOUND)
-    subprocess.run(run.tmux + ["send-keys", "-t", "demo", "C-d"], check=True)
-    run.expect("End of input: menu closed\n")
-    time.sleep(1.5)  # three menu periods
+    end_input(run)
+    run.expect(END_OF_INPUT)
+    check(run.status(10.0) == 0, "exit status after the end of input")
+    console = run.console()
     check(run.menus() == 1, "menus shown after the end of input: %d" % run.menus())
-    check(run.console().count("End of input: menu closed") == 1, run.console())
+    check(console.count("End of input: menu closed") == 1, console)
+    for text in CRASH_TEXTS:
+        check(text not in console, "crash text %r" % text)
+    lines = read(os.path.join(run.folder, "TavorinDemo2", "orvexLog.txt")).splitlines()
+    check("Proxy client clean-up success" in "\n".join(lines[-5:]), "the log's end: %s" % lines[-5:])
 
 
-def case_run_command(run):
+def run_command_until_the_demo_ends(run, end_demo):
+    """The run command in the pane: the demo answers option 4, then end_demo ends it; the command
+    then stops the controller and the global manager, none of them forced, and ends with the
+    demo's status 0 within its stop bounds."""
     environment = {"ORVEX_DEMO_NO_BUILD": "1", "ORVEX_BUILD_DIR": run.options.build,
                    "ORVEX_DEMO_RUN_DIR": os.path.join(run.folder, "run"), "DISPLAY": None}
     run.start_demo(command=[os.path.join(run.options.top, "scripts", "run-demo.sh")], environment=environment)
     run.wait_menu(1, CONNECT_BOUND + 2 * READY_BOUND)
     reply = run.choose(4)
     check("Power status = ON\n" in reply, reply)
-    run.type("0")
+    end_demo(run)
     check(run.status(30.0) == 0, "exit status of the run command")
+    console = run.console()
+    check("did not end within" not in console, console)
     inner = os.path.join(run.folder, "run")
     left = {pid: name for pid, name in processes_of(inner).items() if name in PROGRAMS}
     check(not left, "processes left: %s" % left)
+
+
+def case_run_command(run):
+    run_command_until_the_demo_ends(run, lambda run: run.type("0"))
+
+
+def case_run_command_end_of_input(run):
+    run_command_until_the_demo_ends(run, end_input)
+    check(END_OF_INPUT in run.console(), run.console())
 
 
 def main():

@@ -109,6 +109,9 @@ public:
     // process and for any process that cannot be measured.
     void GetAbsoluteTimeDiffs(const std::vector<std::string> & processNames, std::vector<double> & processTimes);
 
+    // a client's state change, re-raised on "InterfaceGCMProvided"
+    void HandleChangeStateEvent(const mtsComponentStateChange & componentStateChange);
+
     // the set of a process, or null (logged at lod; 0 logs nothing)
     InterfaceGCMFunctionMapType::SetPointer GetInterfaceGCMFunctionSet(const std::string & processName,
                                                                         cmnLogLevel lod) const {
@@ -154,9 +157,6 @@ protected:
     void InterfaceGCMCommands_PrintLog(const mtsLogMessage & log);
     void InterfaceGCMCommands_EnableLogForwarding(const std::vector<std::string> & processNames);
     void InterfaceGCMCommands_DisableLogForwarding(const std::vector<std::string> & processNames);
-
-    // a client's state change, re-raised on "InterfaceGCMProvided"
-    void HandleChangeStateEvent(const mtsComponentStateChange & componentStateChange);
 
 private:
     // drops the process's set (a miss logged at lod) and its required interface

@@ -3,8 +3,8 @@
 // 3x3 rotation matrix and a translation).
 #pragma once
 
+#include <cmnClassRegisterMacros.h>
 #include <mtsGenericObjectWithValue.h>
-#include <mtsRegisteredInstances.h>
 
 #include <vctAngleRotation2.h>
 #include <vctAxisAngleRotation3.h>
@@ -18,18 +18,18 @@
 
 #include <type_traits>
 
-// This class adds no data. _elementType names the instance: the two plane angles share one base
-// (a double angle) and are told apart by it alone. Text: the rotation library's own (rows,
-// labelled members); columns: the rotation library's with the same prefix; raw: the stored
-// numbers one by one in their own widths, no counts. A frame sends its translation before its
-// rotation, although it holds the rotation first. Nothing is checked when an object is built,
-// copied or read: a value read that is not a rotation stays as read. The default is the
-// identity, except for the plain quaternions, which are not rotations and start at zero.
+// What the registered rotations and frames have in common; each registered name is a class of its
+// own derived from one instance (MTS_DECLARE_TRANSFORMATION below), which gives the class services.
+// Neither adds data. _elementType is the element type of the name: the two plane angles hold the
+// same double angle. Text: the rotation library's own (rows, labelled members); columns: the
+// rotation library's with the same prefix; raw: the stored numbers one by one in their own widths,
+// no counts. A frame sends its translation before its rotation, although it holds the rotation
+// first. Nothing is checked when an object is built, copied or read: a value read that is not a
+// rotation stays as read. The default is the identity, except for the plain quaternions, which are
+// not rotations and start at zero.
 template <class _transformationType, class _elementType>
 class mtsTransformation: public mtsGenericObjectWithValue<_transformationType>
 {
-    CMN_DECLARE_SERVICES(CMN_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
-
 public:
     typedef mtsGenericObjectWithValue<_transformationType> BaseType;
 
@@ -43,6 +43,22 @@ public:
         BaseType(value)
     {}
 };
+
+// In the header, for each name: the class of that name, registered under it, with the
+// constructors of its instance; the instance is compiled once, in the library's source.
+#define MTS_DECLARE_TRANSFORMATION(name, ...) \
+    extern template class __VA_ARGS__; \
+    class name final: public __VA_ARGS__ \
+    { \
+        CMN_DECLARE_SERVICES(CMN_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT); \
+    public: \
+        using __VA_ARGS__::mtsTransformation; \
+    };
+
+// In the library's source, for each name declared above.
+#define MTS_IMPLEMENT_TRANSFORMATION(name, ...) \
+    CMN_IMPLEMENT_SERVICES(name) \
+    template class __VA_ARGS__;
 
 #define MTS_TRANSFORMATION_TYPES(action) \
     action(mtsDoubleQuat, mtsTransformation<vctQuaternion<double>, double>) \
@@ -66,4 +82,4 @@ public:
     action(mtsDoubleMatRot2, mtsTransformation<vctMatrixRotation2<double>, double>) \
     action(mtsFloatMatRot2, mtsTransformation<vctMatrixRotation2<float>, float>)
 
-MTS_TRANSFORMATION_TYPES(MTS_DECLARE_REGISTERED_INSTANCE)
+MTS_TRANSFORMATION_TYPES(MTS_DECLARE_TRANSFORMATION)

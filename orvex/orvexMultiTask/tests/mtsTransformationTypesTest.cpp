@@ -1,5 +1,29 @@
-// Registered rotations and frames: every registered name with its default body, the text and
-// column forms of each kind, and frames that send their translation first.
+// Registered rotations and frames: every registered name a class of its own, with its default
+// body, the text and column forms of each kind, and frames that send their translation first.
+
+// Each name is a class, declared ahead of the header that defines it (a name that were only an
+// alias of a template instance would not compile here).
+class mtsDoubleQuat;
+class mtsFloatQuat;
+class mtsDoubleQuatRot3;
+class mtsFloatQuatRot3;
+class mtsDoubleAxAnRot3;
+class mtsFloatAxAnRot3;
+class mtsDoubleRodRot3;
+class mtsFloatRodRot3;
+class mtsDoubleMatRot3;
+class mtsFloatMatRot3;
+class mtsDoubleQuatFrm3;
+class mtsFloatQuatFrm3;
+class mtsDoubleMatFrm3;
+class mtsFloatMatFrm3;
+class mtsDoubleFrm4x4;
+class mtsFloatFrm4x4;
+class mtsDoubleAnRot2;
+class mtsFloatAnRot2;
+class mtsDoubleMatRot2;
+class mtsFloatMatRot2;
+
 #include "mtsRegisteredTypesTestHelpers.h"
 
 #include <mtsTransformationTypes.h>
@@ -9,6 +33,8 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 namespace {
     template <class _number>
@@ -32,10 +58,67 @@ namespace {
         return result;
     }
 
+    // A registered name with the class it names and that class's value of the rotation library.
+    template <class _type, class _rotationType>
+    struct transformationName {
+        const char * Name;
+    };
+
+    template <class _type, class _rotationType>
+    void ExpectAClassOfItsOwn(const transformationName<_type, _rotationType> & entry)
+    {
+        static_assert(std::is_base_of<mtsGenericObject, _type>::value, "a generic object");
+        static_assert(std::is_base_of<_rotationType, _type>::value, "a value of the rotation library");
+        SCOPED_TRACE(entry.Name);
+        const cmnClassServicesBase * services = cmnClassRegister::FindClassServices(entry.Name);
+        ASSERT_NE(nullptr, services);
+        EXPECT_EQ(_type::ClassServices(), services);
+        EXPECT_EQ(typeid(_type), *services->TypeInfo());
+        EXPECT_EQ(entry.Name, services->GetTypeName());
+        EXPECT_EQ(services, _type().Services());
+        std::unique_ptr<cmnGenericObject> created(services->Create());
+        EXPECT_NE(nullptr, dynamic_cast<_type *>(created.get()));
+    }
+
+    template <class... _entries>
+    void ExpectEachAClassOfItsOwn(const _entries &... entries)
+    {
+        (ExpectAClassOfItsOwn(entries), ...);
+    }
+
     const std::string IdentityRows =
         "     1.00000      0.00000      0.00000\n"
         "     0.00000      1.00000      0.00000\n"
         "     0.00000      0.00000      1.00000";
+}
+
+// The registered name is the class's own name and its run-time type name; the class is a generic
+// object and a value of the rotation library, and what its name creates is an object of it.
+TEST(mtsTransformationTypes, EveryNameIsAClassOfItsOwn)
+{
+    ExpectEachAClassOfItsOwn(
+        transformationName<mtsDoubleQuat, vctQuaternion<double> >{"mtsDoubleQuat"},
+        transformationName<mtsFloatQuat, vctQuaternion<float> >{"mtsFloatQuat"},
+        transformationName<mtsDoubleQuatRot3, vctQuaternionRotation3<double> >{"mtsDoubleQuatRot3"},
+        transformationName<mtsFloatQuatRot3, vctQuaternionRotation3<float> >{"mtsFloatQuatRot3"},
+        transformationName<mtsDoubleAxAnRot3, vctAxisAngleRotation3<double> >{"mtsDoubleAxAnRot3"},
+        transformationName<mtsFloatAxAnRot3, vctAxisAngleRotation3<float> >{"mtsFloatAxAnRot3"},
+        transformationName<mtsDoubleRodRot3, vctRodriguezRotation3<double> >{"mtsDoubleRodRot3"},
+        transformationName<mtsFloatRodRot3, vctRodriguezRotation3<float> >{"mtsFloatRodRot3"},
+        transformationName<mtsDoubleMatRot3, vctMatrixRotation3<double, VCT_ROW_MAJOR> >{"mtsDoubleMatRot3"},
+        transformationName<mtsFloatMatRot3, vctMatrixRotation3<float, VCT_ROW_MAJOR> >{"mtsFloatMatRot3"},
+        transformationName<mtsDoubleQuatFrm3, vctFrameBase<vctQuaternionRotation3<double> > >{"mtsDoubleQuatFrm3"},
+        transformationName<mtsFloatQuatFrm3, vctFrameBase<vctQuaternionRotation3<float> > >{"mtsFloatQuatFrm3"},
+        transformationName<mtsDoubleMatFrm3, vctFrameBase<vctMatrixRotation3<double, VCT_ROW_MAJOR> > >{
+            "mtsDoubleMatFrm3"},
+        transformationName<mtsFloatMatFrm3, vctFrameBase<vctMatrixRotation3<float, VCT_ROW_MAJOR> > >{
+            "mtsFloatMatFrm3"},
+        transformationName<mtsDoubleFrm4x4, vctFrame4x4<double, VCT_ROW_MAJOR> >{"mtsDoubleFrm4x4"},
+        transformationName<mtsFloatFrm4x4, vctFrame4x4<float, VCT_ROW_MAJOR> >{"mtsFloatFrm4x4"},
+        transformationName<mtsDoubleAnRot2, vctAngleRotation2>{"mtsDoubleAnRot2"},
+        transformationName<mtsFloatAnRot2, vctAngleRotation2>{"mtsFloatAnRot2"},
+        transformationName<mtsDoubleMatRot2, vctMatrixRotation2<double> >{"mtsDoubleMatRot2"},
+        transformationName<mtsFloatMatRot2, vctMatrixRotation2<float> >{"mtsFloatMatRot2"});
 }
 
 TEST(mtsTransformationTypes, EveryNameIsCreatedByNameWithItsDefault)

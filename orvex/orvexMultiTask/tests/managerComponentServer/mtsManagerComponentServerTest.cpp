@@ -166,7 +166,6 @@ namespace {
         using mtsManagerComponentServer::InterfaceGCMCommands_LoadLibrary;
         using mtsManagerComponentServer::InterfaceGCMCommands_GetListOfComponentClasses;
         using mtsManagerComponentServer::InterfaceGCMCommands_PrintLog;
-        using mtsManagerComponentServer::HandleChangeStateEvent;
     };
 
     // A registry knowing process "P" with component "Arm", its server, and the stand-in client of
@@ -637,6 +636,19 @@ TEST_F(mtsManagerComponentServerTest, AClientsStateChangeIsReRaisedOnTheServersT
     EXPECT_TRUE(listener.Received.empty());
     serverTestLog log;
     EXPECT_EQ(1u, Server.ProcessQueuedEventHandlers());
+    EXPECT_TRUE(Contains(log.Text(), "MCS got ChangeState event for Arm"));
+    EXPECT_EQ(Names({"ChangeState Arm"}), listener.Received);
+}
+
+// The handler is public: called from outside the class, in the caller's thread, it re-raises the
+// change at once.
+TEST_F(mtsManagerComponentServerTest, TheStateChangeHandlerIsCalledFromOutside)
+{
+    serverTestListener listener;
+    ASSERT_TRUE(listener.FromGCM->ConnectTo(Server.GetInterfaceProvided("InterfaceGCMProvided")));
+    mtsManagerComponentServer & server = Server;
+    serverTestLog log;
+    server.HandleChangeStateEvent(mtsComponentStateChange("P", "Arm", mtsComponentState::READY));
     EXPECT_TRUE(Contains(log.Text(), "MCS got ChangeState event for Arm"));
     EXPECT_EQ(Names({"ChangeState Arm"}), listener.Received);
 }

@@ -4,6 +4,25 @@
 #include <cstdio>
 #include <ostream>
 
+namespace {
+struct benchGoal {
+    double Ratio;
+    std::string Remains;
+};
+
+// Built on first use, so that static initializers of the program may set goals.
+std::map<std::string, benchGoal> & Goals()
+{
+    static std::map<std::string, benchGoal> goals;
+    return goals;
+}
+}
+
+void benchAnchorReporter::SetGoal(const std::string & operation, double goal, const std::string & remains)
+{
+    Goals()[operation] = benchGoal{goal, remains};
+}
+
 benchAnchorReporter::benchAnchorReporter(OutputOptions options):
     benchmark::ConsoleReporter(options)
 {
@@ -70,7 +89,16 @@ void benchAnchorReporter::Finalize()
         if (times.Operation > 0.0 && times.Anchor > 0.0) {
             char ratio[32];
             std::snprintf(ratio, sizeof(ratio), "%8.2f", times.Operation / times.Anchor);
-            output << ratio << "  vs " << times.AnchorName << "\n";
+            output << ratio << "  vs " << times.AnchorName;
+            const auto goal = Goals().find(name);
+            if (goal != Goals().end()) {
+                std::snprintf(ratio, sizeof(ratio), "%.1f", goal->second.Ratio);
+                output << "  (goal: " << ratio << " or less)";
+                if ((times.Operation / times.Anchor > goal->second.Ratio) && !goal->second.Remains.empty()) {
+                    output << "\n  goal not met; what remains per call: " << goal->second.Remains;
+                }
+            }
+            output << "\n";
         } else if (!times.Error.empty()) {
             output << "     n/a  " << times.Error << "\n";
         } else if (times.AnchorName.empty()) {

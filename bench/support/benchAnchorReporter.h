@@ -30,6 +30,12 @@ public:
     // a name without '@' is an operation of its own, with an empty anchor.
     static std::pair<std::string, std::string> SplitName(const std::string & name);
 
+    // The ratio an operation (named as in the ratio lines, "<operation>/<arguments>") is to
+    // reach, printed beside its ratio, with what keeps the operation above it, printed under
+    // a ratio above its goal: a rule of its results that the anchor does not follow. Set
+    // before the benchmarks run (a static initializer of the program).
+    static void SetGoal(const std::string & operation, double goal, const std::string & remains = std::string());
+
 private:
     struct Times {
         double Operation = 0.0;   // CPU time per iteration, 0 until measured

@@ -6,7 +6,11 @@
 #include <vctMatrixRotation3.h>
 #include <vctQuaternionRotation3.h>
 
+#include <benchAnchorReporter.h>
+
 #include <benchmark/benchmark.h>
+
+#include <type_traits>
 
 namespace {
 typedef vctFixedSizeVector<double, 3> Vector3;
@@ -21,6 +25,27 @@ const Vector3 V(0.3, -1.2, 2.5);
 
 // Operands pass through DoNotOptimize on every iteration so that nothing is folded at
 // compile time; results are consumed the same way.
+
+// What keeps an operation above its goal, printed as its label and under a ratio above the goal.
+const char * const ApplyToVectorRemains =
+    "one addition per row beyond the anchor's: each element is the specified sum from 0, "
+    "((0 + r0 v0) + r1 v1) + r2 v2, pinned to the bit by the tests (the zero turns a sum of -0 "
+    "products into +0); Eigen sums from its first product";
+const char * const QuaternionProductRemains =
+    "each component is the specified left-to-right sum of its four products, ((a + b) + c) - d; "
+    "Eigen's two-lane product adds them in pairs, (a + c) + (b - d), in another rounding order";
+const char * const NormalizedSelfRemains =
+    "the specified test of the normalised quaternion before the matrix is set (a norm, a square "
+    "root and the tolerance read from the common library), which Eigen does not make";
+
+static const bool RotationGoals = [] {
+    benchAnchorReporter::SetGoal("MatrixToQuaternion", 1.1);
+    benchAnchorReporter::SetGoal("MatrixNormalizedSelf", 1.1, NormalizedSelfRemains);
+    benchAnchorReporter::SetGoal("MatrixApplyToVector", 1.1, ApplyToVectorRemains);
+    benchAnchorReporter::SetGoal("QuaternionCompose", 1.1, QuaternionProductRemains);
+    benchAnchorReporter::SetGoal("QuaternionApplyInverse", 1.1, QuaternionProductRemains);
+    return true;
+}();
 
 // output.FromRaw(input): one conversion per iteration.
 template <class _outputType, class _inputType>
@@ -56,12 +81,10 @@ static void MatrixNormalizedSelf(benchmark::State & state)
         rotation.NormalizedSelf();
         benchmark::DoNotOptimize(rotation);
     }
+    state.SetLabel(NormalizedSelfRemains);
 }
 BENCHMARK(MatrixNormalizedSelf);
 
-// Each element is the specified sum ((0 + r0 v0) + r1 v1) + r2 v2, never contracted: the leading
-// "0 +" (which turns a product of -0 into +0) costs one addition per row that Eigen's sum, started
-// from its first product, does not make. Results are kept bit for bit over speed.
 static void MatrixApplyToVector(benchmark::State & state)
 {
     Rotation rotation(PairA);
@@ -72,7 +95,7 @@ static void MatrixApplyToVector(benchmark::State & state)
         rotation.ApplyTo(v, result);
         benchmark::DoNotOptimize(result);
     }
-    state.SetLabel("sum from 0, left to right, no FMA: bits kept");
+    state.SetLabel(ApplyToVectorRemains);
 }
 BENCHMARK(MatrixApplyToVector);
 
@@ -90,6 +113,9 @@ static void Composition(benchmark::State & state)
             a.ApplyTo(b, result);
         }
         benchmark::DoNotOptimize(result);
+    }
+    if (std::is_same<_rotationType, Quaternion>::value) {
+        state.SetLabel(QuaternionProductRemains);
     }
 }
 BENCHMARK_TEMPLATE(Composition, Rotation, false)->Name("MatrixCompose");

@@ -2,6 +2,8 @@
 #include <vctFixedSizeMatrix.h>
 #include <vctFixedSizeVector.h>
 
+#include <benchAnchorReporter.h>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -64,8 +66,18 @@ static void NormalizedSelf3(benchmark::State & state)
 BENCHMARK(NormalizedSelf3);
 
 // Each element is the specified sum ((0 + m0 v0) + m1 v1) + m2 v2, never contracted: the leading
-// "0 +" (which turns a product of -0 into +0) costs one addition per row that Eigen's sum, started
-// from its first product, does not make. Results are kept bit for bit over speed.
+// "0 +" (which turns a sum of -0 products into +0) costs one addition per row that Eigen's sum,
+// started from its first product, does not make. Results are kept bit for bit over speed.
+const char * const SumFromZeroRemains =
+    "one addition per row beyond the anchor's: each element is the specified sum from 0, "
+    "((0 + m0 v0) + m1 v1) + m2 v2, pinned to the bit by the tests (the zero turns a sum of -0 "
+    "products into +0); Eigen sums from its first product";
+
+static const bool VectorGoals = [] {
+    benchAnchorReporter::SetGoal("DotProduct3", 1.1);
+    benchAnchorReporter::SetGoal("MatrixVector3", 1.1, SumFromZeroRemains);
+    return true;
+}();
 
 static void MatrixVector3(benchmark::State & state)
 {
@@ -77,7 +89,7 @@ static void MatrixVector3(benchmark::State & state)
         result.ProductOf(m, v);
         benchmark::DoNotOptimize(result);
     }
-    state.SetLabel("sum from 0, left to right, no FMA: bits kept");
+    state.SetLabel(SumFromZeroRemains);
 }
 BENCHMARK(MatrixVector3);
 

@@ -30,7 +30,9 @@ const Vector3 V(0.3, -1.2, 2.5);
 const char * const ApplyToVectorRemains =
     "one addition per row beyond the anchor's: each element is the specified sum from 0, "
     "((0 + r0 v0) + r1 v1) + r2 v2, pinned to the bit by the tests (the zero turns a sum of -0 "
-    "products into +0); Eigen sums from its first product";
+    "products into +0), where Eigen sums from its first product; and the rotation is stored by "
+    "rows, as specified, where Eigen's column-major matrix multiplies two rows at once "
+    "(MatrixVector3 of vectorBench compares the same storage)";
 const char * const QuaternionProductRemains =
     "each component is the specified left-to-right sum of its four products, ((a + b) + c) - d; "
     "Eigen's two-lane product adds them in pairs, (a + c) + (b - d), in another rounding order";

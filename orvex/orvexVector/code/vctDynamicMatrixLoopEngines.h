@@ -69,10 +69,17 @@ public:
         const std::ptrdiff_t outputInnerStride = rowsOuter ? output.col_stride() : output.row_stride();
         const std::ptrdiff_t inputOuterStride = rowsOuter ? input.row_stride() : input.col_stride();
         const std::ptrdiff_t inputInnerStride = rowsOuter ? input.col_stride() : input.row_stride();
-        ForEachPosition(rowsOuter ? rows : cols, rowsOuter ? cols : rows, [&](std::ptrdiff_t outer, std::ptrdiff_t inner) {
-            outputPointer[outer * outputOuterStride + inner * outputInnerStride] =
-                _elementOperationType::Operate(inputPointer[outer * inputOuterStride + inner * inputInnerStride]);
-        });
+        const std::size_t outerCount = rowsOuter ? rows : cols;
+        const std::size_t innerCount = rowsOuter ? cols : rows;
+        for (std::size_t outer = 0; outer < outerCount; ++outer) {
+            std::ptrdiff_t outputOffset = static_cast<std::ptrdiff_t>(outer) * outputOuterStride;
+            std::ptrdiff_t inputOffset = static_cast<std::ptrdiff_t>(outer) * inputOuterStride;
+            for (std::size_t inner = 0; inner < innerCount; ++inner) {
+                outputPointer[outputOffset] = _elementOperationType::Operate(inputPointer[inputOffset]);
+                outputOffset += outputInnerStride;
+                inputOffset += inputInnerStride;
+            }
+        }
     }
 
     // op(matrix[k], value) over size() elements from Pointer() of a compact matrix.

@@ -46,10 +46,14 @@ class vctFixedSizeVectorRecursiveEngines {
             && std::is_same<_incrementalOperationType, vctOpAddition<typename _incrementalOperationType::OutputType> >::value;
     }
 
-    // Whether both operands are runs of contiguous doubles, whose products go in pairs.
-    template <class _input1VectorType, class _input2VectorType>
-    static constexpr bool ContiguousDoubles() {
+    // Whether a reduction is the sum of products op(input1[i], input2[i]) of two runs of
+    // contiguous doubles, whose products go in pairs (SumOfProducts).
+    template <class _incrementalOperationType, class _elementOperationType, class _productOperationType,
+              class _input1VectorType, class _input2VectorType>
+    static constexpr bool PairedSumOfProducts() {
         return PairedProducts
+            && std::is_same<_incrementalOperationType, vctOpAddition<double> >::value
+            && std::is_same<_elementOperationType, _productOperationType>::value
             && std::is_same<typename _input1VectorType::value_type, double>::value
             && std::is_same<typename _input2VectorType::value_type, double>::value
             && (_input1VectorType::STRIDE == 1) && (_input2VectorType::STRIDE == 1);
@@ -181,8 +185,8 @@ public:
         typedef typename _incrementalOperationType::OutputType OutputType;
         template <class _inputVectorType>
         static inline OutputType Run(const _inputVectorType & input) {
-            if constexpr (std::is_same<_elementOperationType, vctOpSquare<double> >::value
-                          && ContiguousDoubles<_inputVectorType, _inputVectorType>()) {
+            if constexpr (PairedSumOfProducts<_incrementalOperationType, _elementOperationType, vctOpSquare<double>,
+                                              _inputVectorType, _inputVectorType>()) {
                 return SumOfProducts(input.Pointer(), input.Pointer());
             } else {
                 const typename _elementOperationType::OutputType term = _elementOperationType::Operate(input[INDEX]);
@@ -215,8 +219,8 @@ public:
         typedef typename _incrementalOperationType::OutputType OutputType;
         template <class _input1VectorType, class _input2VectorType>
         static inline OutputType Run(const _input1VectorType & input1, const _input2VectorType & input2) {
-            if constexpr (std::is_same<_elementOperationType, vctOpMultiplication<double> >::value
-                          && ContiguousDoubles<_input1VectorType, _input2VectorType>()) {
+            if constexpr (PairedSumOfProducts<_incrementalOperationType, _elementOperationType, vctOpMultiplication<double>,
+                                              _input1VectorType, _input2VectorType>()) {
                 return SumOfProducts(input1.Pointer(), input2.Pointer());
             } else {
                 const typename _elementOperationType::OutputType term =

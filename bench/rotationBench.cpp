@@ -34,8 +34,9 @@ const char * const ApplyToVectorRemains =
     "rows, as specified, where Eigen's column-major matrix multiplies two rows at once "
     "(MatrixVector3 of vectorBench compares the same storage)";
 const char * const QuaternionProductRemains =
-    "each component is the specified left-to-right sum of its four products, ((a + b) + c) - d; "
-    "Eigen's two-lane product adds them in pairs, (a + c) + (b - d), in another rounding order";
+    "each component is the specified left-to-right sum of its four products, ((a + b) + c) - d, "
+    "pinned to the bit by the tests; Eigen's two-lane product adds them two by two, in another "
+    "rounding order, and needs fewer lane shuffles";
 const char * const NormalizedSelfRemains =
     "the specified test of the normalised quaternion before the matrix is set (a norm, a square "
     "root and the tolerance read from the common library), which Eigen does not make";

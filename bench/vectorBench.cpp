@@ -65,9 +65,8 @@ static void NormalizedSelf3(benchmark::State & state)
 }
 BENCHMARK(NormalizedSelf3);
 
-// Each element is the specified sum ((0 + m0 v0) + m1 v1) + m2 v2, never contracted: the leading
-// "0 +" (which turns a sum of -0 products into +0) costs one addition per row that Eigen's sum,
-// started from its first product, does not make. Results are kept bit for bit over speed.
+// What keeps the product above its goal, printed as its label and under a ratio above the goal.
+// Results are kept bit for bit over speed.
 const char * const SumFromZeroRemains =
     "one addition per row beyond the anchor's: each element is the specified sum from 0, "
     "((0 + m0 v0) + m1 v1) + m2 v2, pinned to the bit by the tests (the zero turns a sum of -0 "

@@ -85,7 +85,8 @@ protected:
     // link exerting the wrench.
     void InwardPass(const std::vector<LinkMotion> & motion, const Vector6 & wrench, JointVector & tau) const;
     // Row i of the joint-space inertia, the torques for a unit acceleration of joint i alone,
-    // handed to storeRow(i, torques) for i = 0, 1, ...; q holds one value per link.
+    // handed to storeRow(i, torques) for i = 0, 1, ...; q holds one value per link.  Defined
+    // beside its two callers, the JSinertia forms.
     template <class _storeRow>
     void JointSpaceInertiaRows(const JointVector & q, _storeRow storeRow) const;
 

@@ -20,6 +20,23 @@ const ColumnMajorMatrix3 N(M.TransposeRef());
 // Operands pass through DoNotOptimize on every iteration so that nothing is folded at
 // compile time; results are consumed the same way.
 
+// What keeps an operation above its goal, printed as its label and under a ratio above the goal:
+// results are kept bit for bit over speed.
+const char * const SumFromZeroRemains =
+    "one addition per row beyond the anchor's: each element is the specified sum from 0, "
+    "((0 + m0 v0) + m1 v1) + m2 v2, pinned to the bit by the tests (the zero turns a sum of -0 "
+    "products into +0); Eigen sums from its first product";
+
+const char * const DotProductRemains =
+    "one addition beyond the anchor's: the specified sum from 0, ((0 + a0 b0) + a1 b1) + a2 b2, "
+    "pinned to the bit by the tests (the zero joins the last product, off the chain of sums)";
+
+static const bool VectorGoals = [] {
+    benchAnchorReporter::SetGoal("DotProduct3", 1.1, DotProductRemains);
+    benchAnchorReporter::SetGoal("MatrixVector3", 1.1, SumFromZeroRemains);
+    return true;
+}();
+
 static void DotProduct3(benchmark::State & state)
 {
     Vector3 a(A), b(B);
@@ -28,6 +45,7 @@ static void DotProduct3(benchmark::State & state)
         benchmark::DoNotOptimize(b);
         benchmark::DoNotOptimize(a.DotProduct(b));
     }
+    state.SetLabel(DotProductRemains);
 }
 BENCHMARK(DotProduct3);
 
@@ -64,19 +82,6 @@ static void NormalizedSelf3(benchmark::State & state)
     }
 }
 BENCHMARK(NormalizedSelf3);
-
-// What keeps the product above its goal, printed as its label and under a ratio above the goal.
-// Results are kept bit for bit over speed.
-const char * const SumFromZeroRemains =
-    "one addition per row beyond the anchor's: each element is the specified sum from 0, "
-    "((0 + m0 v0) + m1 v1) + m2 v2, pinned to the bit by the tests (the zero turns a sum of -0 "
-    "products into +0); Eigen sums from its first product";
-
-static const bool VectorGoals = [] {
-    benchAnchorReporter::SetGoal("DotProduct3", 1.1);
-    benchAnchorReporter::SetGoal("MatrixVector3", 1.1, SumFromZeroRemains);
-    return true;
-}();
 
 static void MatrixVector3(benchmark::State & state)
 {

@@ -5,10 +5,19 @@
 #include <vctDynamicVector.h>
 #include <vctDynamicVectorRef.h>
 
+#include <benchAnchorReporter.h>
+#include <benchGoals.h>
+
 #include <benchmark/benchmark.h>
 
 #include <sstream>
 #include <vector>
+
+static const bool DynamicGoals = [] {
+    benchGoals::Set("AssignMatrix/0", 1.5);
+    benchGoals::Set("ResizeMatrix", 1.5);
+    return true;
+}();
 
 // Element type and size by argument: a block-copyable double vector (one memory copy) and
 // a long vector of the same length (element loop).
@@ -69,6 +78,7 @@ static void AssignMatrix(benchmark::State & state)
 }
 BENCHMARK(AssignMatrix)->Arg(1)->Arg(0);
 
+// A content-keeping resize: the 6 x 6 block survives both steps (and the new elements are 0).
 static void ResizeMatrix(benchmark::State & state)
 {
     vctDynamicMatrix<double> matrix(6, 6, 1.0, VCT_ROW_MAJOR);
@@ -98,7 +108,7 @@ BENCHMARK(RawRoundTrip)->Arg(7)->Arg(1000);
 
 // Anchors: the plain copies a user would write for assignments (memcpy for a block-copyable
 // element type, std::copy otherwise, an indexed loop into a strided view), one block write and
-// read for the raw form, and Eigen for norms, order-changing copies and resizing.
+// read for the raw form, and Eigen for norms, order-changing copies and content-keeping resizing.
 #include <algorithm>
 #include <cstring>
 
@@ -209,12 +219,14 @@ static void AssignMatrixOtherOrderEigen(benchmark::State & state)
 }
 BENCHMARK(AssignMatrixOtherOrderEigen)->Name("AssignMatrix@Eigen")->Arg(0);
 
+// Eigen's resize drops the contents; its content-keeping resize is the same work as ours (but
+// leaves the new elements unset).
 static void ResizeMatrixEigen(benchmark::State & state)
 {
     Eigen::MatrixXd matrix = Eigen::MatrixXd::Constant(6, 6, 1.0);
     for (auto _ : state) {
-        matrix.resize(7, 7);
-        matrix.resize(6, 6);
+        matrix.conservativeResize(7, 7);
+        matrix.conservativeResize(6, 6);
         benchmark::DoNotOptimize(matrix.data());
     }
 }

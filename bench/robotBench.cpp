@@ -7,6 +7,9 @@
 
 #include <robManipulator.h>
 
+#include <benchAnchorReporter.h>
+#include <benchGoals.h>
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -163,6 +166,20 @@ static void RecursiveNewtonEulerFiveLinks(benchmark::State & state)
 }
 BENCHMARK(RecursiveNewtonEulerFiveLinks);
 
+// Row i of the joint-space inertia is the recursive Newton-Euler torques of a unit acceleration
+// of joint i, to the bit (a test pins it): one whole pass per joint. The anchor sums composite
+// bodies instead, a fraction of that arithmetic, into a matrix it keeps.
+const char * const JointSpaceInertiaRemains =
+    "the specified method: row i is the recursive Newton-Euler torques of a unit acceleration of "
+    "joint i, pinned to the bit by the tests, so 5 passes of the whole method (links placed once); "
+    "the anchor's composite-body sums take a fraction of that arithmetic, into a matrix it keeps "
+    "where ours returns a new one";
+
+static const bool RobotGoals = [] {
+    benchGoals::Set("JointSpaceInertiaFiveLinks", 1.0, JointSpaceInertiaRemains);
+    return true;
+}();
+
 static void JointSpaceInertiaFiveLinks(benchmark::State & state)
 {
     robManipulator & arm = FiveLinkArm();
@@ -172,6 +189,7 @@ static void JointSpaceInertiaFiveLinks(benchmark::State & state)
         vctDynamicMatrix<double> inertia = arm.JSinertia(q);
         benchmark::DoNotOptimize(inertia.Pointer());
     }
+    state.SetLabel(JointSpaceInertiaRemains);
 }
 BENCHMARK(JointSpaceInertiaFiveLinks);
 

@@ -6,7 +6,12 @@
 #include <vctMatrixRotation3.h>
 #include <vctQuaternionRotation3.h>
 
+#include <benchAnchorReporter.h>
+#include <benchGoals.h>
+
 #include <benchmark/benchmark.h>
+
+#include <type_traits>
 
 namespace {
 typedef vctFixedSizeVector<double, 3> Vector3;
@@ -21,6 +26,30 @@ const Vector3 V(0.3, -1.2, 2.5);
 
 // Operands pass through DoNotOptimize on every iteration so that nothing is folded at
 // compile time; results are consumed the same way.
+
+// What keeps an operation above its goal, printed as its label and under a ratio above the goal.
+const char * const ApplyToVectorRemains =
+    "one addition per row beyond the anchor's: each element is the specified sum from 0, "
+    "((0 + r0 v0) + r1 v1) + r2 v2, pinned to the bit by the tests (the zero turns a sum of -0 "
+    "products into +0), where Eigen sums from its first product; and the rotation is stored by "
+    "rows, as specified, where Eigen's column-major matrix multiplies two rows at once "
+    "(MatrixVector3 of vectorBench compares the same storage)";
+const char * const QuaternionProductRemains =
+    "each component is the specified left-to-right sum of its four products, ((a + b) + c) - d, "
+    "pinned to the bit by the tests; Eigen's two-lane product adds them two by two, in another "
+    "rounding order, and needs fewer lane shuffles";
+const char * const NormalizedSelfRemains =
+    "the specified test of the normalised quaternion before the matrix is set (a norm, a square "
+    "root and the tolerance read from the common library), which Eigen does not make";
+
+static const bool RotationGoals = [] {
+    benchGoals::Set("MatrixToQuaternion", 1.1);
+    benchGoals::Set("MatrixNormalizedSelf", 1.1, NormalizedSelfRemains);
+    benchGoals::Set("MatrixApplyToVector", 1.1, ApplyToVectorRemains);
+    benchGoals::Set("QuaternionCompose", 1.1, QuaternionProductRemains);
+    benchGoals::Set("QuaternionApplyInverse", 1.1, QuaternionProductRemains);
+    return true;
+}();
 
 // output.FromRaw(input): one conversion per iteration.
 template <class _outputType, class _inputType>
@@ -56,12 +85,10 @@ static void MatrixNormalizedSelf(benchmark::State & state)
         rotation.NormalizedSelf();
         benchmark::DoNotOptimize(rotation);
     }
+    state.SetLabel(NormalizedSelfRemains);
 }
 BENCHMARK(MatrixNormalizedSelf);
 
-// Each element is the specified sum ((0 + r0 v0) + r1 v1) + r2 v2, never contracted: the leading
-// "0 +" (which turns a product of -0 into +0) costs one addition per row that Eigen's sum, started
-// from its first product, does not make. Results are kept bit for bit over speed.
 static void MatrixApplyToVector(benchmark::State & state)
 {
     Rotation rotation(PairA);
@@ -72,7 +99,7 @@ static void MatrixApplyToVector(benchmark::State & state)
         rotation.ApplyTo(v, result);
         benchmark::DoNotOptimize(result);
     }
-    state.SetLabel("sum from 0, left to right, no FMA: bits kept");
+    state.SetLabel(ApplyToVectorRemains);
 }
 BENCHMARK(MatrixApplyToVector);
 
@@ -90,6 +117,9 @@ static void Composition(benchmark::State & state)
             a.ApplyTo(b, result);
         }
         benchmark::DoNotOptimize(result);
+    }
+    if (std::is_same<_rotationType, Quaternion>::value) {
+        state.SetLabel(QuaternionProductRemains);
     }
 }
 BENCHMARK_TEMPLATE(Composition, Rotation, false)->Name("MatrixCompose");

@@ -2,6 +2,9 @@
 #include <vctFixedSizeMatrix.h>
 #include <vctFixedSizeVector.h>
 
+#include <benchAnchorReporter.h>
+#include <benchGoals.h>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -18,6 +21,23 @@ const ColumnMajorMatrix3 N(M.TransposeRef());
 // Operands pass through DoNotOptimize on every iteration so that nothing is folded at
 // compile time; results are consumed the same way.
 
+// What keeps an operation above its goal, printed as its label and under a ratio above the goal:
+// results are kept bit for bit over speed.
+const char * const SumFromZeroRemains =
+    "one addition per row beyond the anchor's: each element is the specified sum from 0, "
+    "((0 + m0 v0) + m1 v1) + m2 v2, pinned to the bit by the tests (the zero turns a sum of -0 "
+    "products into +0); Eigen sums from its first product";
+
+const char * const DotProductRemains =
+    "one addition beyond the anchor's: the specified sum from 0, ((0 + a0 b0) + a1 b1) + a2 b2, "
+    "pinned to the bit by the tests (the zero joins the last product, off the chain of sums)";
+
+static const bool VectorGoals = [] {
+    benchGoals::Set("DotProduct3", 1.1, DotProductRemains);
+    benchGoals::Set("MatrixVector3", 1.1, SumFromZeroRemains);
+    return true;
+}();
+
 static void DotProduct3(benchmark::State & state)
 {
     Vector3 a(A), b(B);
@@ -26,6 +46,7 @@ static void DotProduct3(benchmark::State & state)
         benchmark::DoNotOptimize(b);
         benchmark::DoNotOptimize(a.DotProduct(b));
     }
+    state.SetLabel(DotProductRemains);
 }
 BENCHMARK(DotProduct3);
 
@@ -63,10 +84,6 @@ static void NormalizedSelf3(benchmark::State & state)
 }
 BENCHMARK(NormalizedSelf3);
 
-// Each element is the specified sum ((0 + m0 v0) + m1 v1) + m2 v2, never contracted: the leading
-// "0 +" (which turns a product of -0 into +0) costs one addition per row that Eigen's sum, started
-// from its first product, does not make. Results are kept bit for bit over speed.
-
 static void MatrixVector3(benchmark::State & state)
 {
     Matrix3 m(M);
@@ -77,7 +94,7 @@ static void MatrixVector3(benchmark::State & state)
         result.ProductOf(m, v);
         benchmark::DoNotOptimize(result);
     }
-    state.SetLabel("sum from 0, left to right, no FMA: bits kept");
+    state.SetLabel(SumFromZeroRemains);
 }
 BENCHMARK(MatrixVector3);
 

@@ -75,10 +75,20 @@ protected:
 
     // Motion of every link frame and the force and moment each link needs, in its own
     // frame, for joint positions, speeds and accelerations, with the base accelerated
-    // upward by g.  Filled by OutwardPass.
+    // upward by g.  LinkPlacement fills what the joint positions alone fix (transforms,
+    // axes, inertias), OutwardPass the rest; the placement serves any number of passes at
+    // the same positions.
     struct LinkMotion;
-    void OutwardPass(const JointVector & q, const JointVector & qd, const JointVector & qdd, double g,
-                     std::vector<LinkMotion> & motion) const;
+    void LinkPlacement(const JointVector & q, std::vector<LinkMotion> & motion) const;
+    void OutwardPass(const JointVector & qd, const JointVector & qdd, double g, std::vector<LinkMotion> & motion) const;
+    // The torques of the placed and moved links (tau holds one value per link), the last
+    // link exerting the wrench.
+    void InwardPass(const std::vector<LinkMotion> & motion, const Vector6 & wrench, JointVector & tau) const;
+    // Row i of the joint-space inertia, the torques for a unit acceleration of joint i alone,
+    // handed to storeRow(i, torques) for i = 0, 1, ...; q holds one value per link.  Defined
+    // beside its two callers, the JSinertia forms.
+    template <class _storeRow>
+    void JointSpaceInertiaRows(const JointVector & q, _storeRow storeRow) const;
 
 public:
     explicit robManipulator(const vctFrame4x4<double> & baseFrame = vctFrame4x4<double>());

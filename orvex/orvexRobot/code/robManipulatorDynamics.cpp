@@ -16,12 +16,18 @@ const robManipulator::Vector3 ZAxis(0.0, 0.0, 1.0);
 // link's own frame.  The joint moves about or along the axis through jointPoint; the
 // moments are about the link frame's origin.
 struct robManipulator::LinkMotion {
+    // Fixed by the joint position (LinkPlacement).
     Matrix3 rotation;            // link frame to the frame before it
     Vector3 translation;         // origin of the link frame in the frame before it
+    Matrix3 toLink;              // frame before the link to the link frame
+    Vector3 origin;              // translation, seen in the link frame
     Vector3 axis;                // joint axis
     Vector3 jointPoint;          // a point of the joint axis
     Vector3 centerOfMass;
+    Matrix3 inertia;             // about the centre of mass
+    double mass;
     int jointType;
+    // Set by the speeds and accelerations (OutwardPass).
     Vector3 angularVelocity;
     Vector3 angularAcceleration;
     Vector3 linearAcceleration;  // of the frame's origin
@@ -29,16 +35,9 @@ struct robManipulator::LinkMotion {
     Vector3 moment;              // rate of change of angular momentum about the centre of mass
 };
 
-void robManipulator::OutwardPass(const JointVector & q, const JointVector & qd, const JointVector & qdd, double g,
-                                 std::vector<LinkMotion> & motion) const
+void robManipulator::LinkPlacement(const JointVector & q, std::vector<LinkMotion> & motion) const
 {
     motion.resize(chain.size());
-    // The base is accelerated upward (world z, seen in the base frame), which stands for
-    // gravity pulling every link down.
-    Vector3 angularVelocity(0.0);
-    Vector3 angularAcceleration(0.0);
-    Vector3 linearAcceleration = g * Vector3(baseFrame.Element(2, 0), baseFrame.Element(2, 1), baseFrame.Element(2, 2));
-
     for (std::size_t index = 0; index < chain.size(); ++index) {
         const robLink & link = chain[index];
         LinkMotion & current = motion[index];
@@ -47,9 +46,8 @@ void robManipulator::OutwardPass(const JointVector & q, const JointVector & qd, 
         current.translation.Assign(transform.Translation());
         current.jointType = link.JointType();
         current.centerOfMass = link.CenterOfMass();
-        const Matrix3 toLink = current.rotation.Transpose();
-        const Vector3 origin = toLink * current.translation;
-
+        current.toLink = current.rotation.Transpose();
+        current.origin = current.toLink * current.translation;
         // A standard or Hayati joint moves about the z axis of the frame before the link,
         // through that frame's origin; a modified one about its own z axis, through its own
         // origin.
@@ -57,9 +55,27 @@ void robManipulator::OutwardPass(const JointVector & q, const JointVector & qd, 
             current.axis = ZAxis;
             current.jointPoint.SetAll(0.0);
         } else {
-            current.axis = toLink * ZAxis;
-            current.jointPoint = -origin;
+            current.axis = current.toLink * ZAxis;
+            current.jointPoint = -current.origin;
         }
+        current.inertia = link.InertiaAtCenter();
+        current.mass = link.Mass();
+    }
+}
+
+void robManipulator::OutwardPass(const JointVector & qd, const JointVector & qdd, double g,
+                                 std::vector<LinkMotion> & motion) const
+{
+    // The base is accelerated upward (world z, seen in the base frame), which stands for
+    // gravity pulling every link down.
+    Vector3 angularVelocity(0.0);
+    Vector3 angularAcceleration(0.0);
+    Vector3 linearAcceleration = g * Vector3(baseFrame.Element(2, 0), baseFrame.Element(2, 1), baseFrame.Element(2, 2));
+
+    for (std::size_t index = 0; index < motion.size(); ++index) {
+        LinkMotion & current = motion[index];
+        const Matrix3 & toLink = current.toLink;
+        const Vector3 & origin = current.origin;
 
         // The motion the link would have if its joint were locked.
         const Vector3 lockedVelocity = toLink * angularVelocity;
@@ -101,31 +117,22 @@ void robManipulator::OutwardPass(const JointVector & q, const JointVector & qd, 
         const Vector3 & c = current.centerOfMass;
         const Vector3 centerAcceleration = linearAcceleration + CrossProduct(angularAcceleration, c)
             + CrossProduct(angularVelocity, CrossProduct(angularVelocity, c));
-        const Matrix3 inertia = link.InertiaAtCenter();
-        current.force = link.Mass() * centerAcceleration;
+        const Matrix3 & inertia = current.inertia;
+        current.force = current.mass * centerAcceleration;
         current.moment = inertia * angularAcceleration + CrossProduct(angularVelocity, inertia * angularVelocity);
     }
 }
 
-robManipulator::JointVector robManipulator::RecursiveNewtonEuler(const JointVector & q, const JointVector & qd,
-                                                                 const JointVector & qdd, const Vector6 & wrench,
-                                                                 double g) const
+void robManipulator::InwardPass(const std::vector<LinkMotion> & motion, const Vector6 & wrench, JointVector & tau) const
 {
-    if (!HasOneValuePerLink(q, "q") || !HasOneValuePerLink(qd, "qd") || !HasOneValuePerLink(qdd, "qdd")) {
-        return JointVector();
-    }
-    std::vector<LinkMotion> motion;
-    OutwardPass(q, qd, qdd, g, motion);
-
-    JointVector tau(chain.size(), 0.0);
     // Force and moment (about the frame's origin) that the current link receives from the
     // one before it, in the current link's frame; they start as the wrench the last link
     // exerts.
     Vector3 force(wrench[0], wrench[1], wrench[2]);
     Vector3 moment(wrench[3], wrench[4], wrench[5]);
-    for (std::size_t index = chain.size(); index-- > 0;) {
+    for (std::size_t index = motion.size(); index-- > 0;) {
         const LinkMotion & current = motion[index];
-        if (index + 1 < chain.size()) {
+        if (index + 1 < motion.size()) {
             const LinkMotion & next = motion[index + 1];
             const Vector3 forceHere = next.rotation * force;
             moment = next.rotation * moment + CrossProduct(next.translation, forceHere);
@@ -141,9 +148,24 @@ robManipulator::JointVector robManipulator::RecursiveNewtonEuler(const JointVect
             tau[index] = current.axis.DotProduct(force);
             break;
         default:
+            tau[index] = 0.0;
             break;
         }
     }
+}
+
+robManipulator::JointVector robManipulator::RecursiveNewtonEuler(const JointVector & q, const JointVector & qd,
+                                                                 const JointVector & qdd, const Vector6 & wrench,
+                                                                 double g) const
+{
+    if (!HasOneValuePerLink(q, "q") || !HasOneValuePerLink(qd, "qd") || !HasOneValuePerLink(qdd, "qdd")) {
+        return JointVector();
+    }
+    std::vector<LinkMotion> motion;
+    LinkPlacement(q, motion);
+    OutwardPass(qd, qdd, g, motion);
+    JointVector tau(chain.size(), 0.0);
+    InwardPass(motion, wrench, tau);
     return tau;
 }
 
@@ -156,6 +178,27 @@ robManipulator::JointVector robManipulator::CoriolisGravity(const JointVector & 
     return RecursiveNewtonEuler(q, qd, JointVector(q.size(), 0.0), Vector6(0.0), 9.81);
 }
 
+// The links are placed once for all rows: only the accelerations differ from one row to the
+// next, and every row is computed as its own recursive Newton-Euler call would compute it.
+template <class _storeRow>
+void robManipulator::JointSpaceInertiaRows(const JointVector & q, _storeRow storeRow) const
+{
+    const std::size_t links = chain.size();
+    std::vector<LinkMotion> motion;
+    LinkPlacement(q, motion);
+    const JointVector qd(links, 0.0);
+    JointVector qdd(links, 0.0);
+    JointVector tau(links, 0.0);
+    const Vector6 noWrench(0.0);
+    for (std::size_t row = 0; row < links; ++row) {
+        qdd[row] = 1.0;
+        OutwardPass(qd, qdd, 0.0, motion);
+        qdd[row] = 0.0;
+        InwardPass(motion, noWrench, tau);
+        storeRow(row, tau);
+    }
+}
+
 void robManipulator::JSinertia(double ** A, const JointVector & q) const
 {
     const std::size_t links = chain.size();
@@ -163,15 +206,11 @@ void robManipulator::JSinertia(double ** A, const JointVector & q) const
         std::cerr << "robManipulator::JSinertia: Expected " << links << " values. Got " << q.size() << std::endl;
         return;
     }
-    const JointVector qd(links, 0.0);
-    for (std::size_t row = 0; row < links; ++row) {
-        JointVector qdd(links, 0.0);
-        qdd[row] = 1.0;
-        const JointVector tau = RecursiveNewtonEuler(q, qd, qdd, Vector6(0.0), 0.0);
+    JointSpaceInertiaRows(q, [A, links](std::size_t row, const JointVector & tau) {
         for (std::size_t column = 0; column < links; ++column) {
             A[row][column] = tau[column];
         }
-    }
+    });
 }
 
 vctDynamicMatrix<double> robManipulator::JSinertia(const JointVector & q) const
@@ -182,13 +221,11 @@ vctDynamicMatrix<double> robManipulator::JSinertia(const JointVector & q) const
         return vctDynamicMatrix<double>();
     }
     vctDynamicMatrix<double> result(links, links);
-    const robScratchMatrix A(links, links);
-    JSinertia(A.Rows(), q);
-    for (std::size_t row = 0; row < links; ++row) {
+    JointSpaceInertiaRows(q, [&result, links](std::size_t row, const JointVector & tau) {
         for (std::size_t column = 0; column < links; ++column) {
-            result.Element(row, column) = A.Rows()[row][column];
+            result.Element(row, column) = tau[column];
         }
-    }
+    });
     return result;
 }
 
@@ -258,7 +295,8 @@ robManipulator::Vector6 robManipulator::BiasAcceleration(const JointVector & q, 
         return bias;
     }
     std::vector<LinkMotion> motion;
-    OutwardPass(q, qd, JointVector(chain.size(), 0.0), 0.0, motion);
+    LinkPlacement(q, motion);
+    OutwardPass(qd, JointVector(chain.size(), 0.0), 0.0, motion);
     const LinkMotion & last = motion.back();
     for (std::size_t index = 0; index < 3; ++index) {
         bias[index] = last.linearAcceleration[index];

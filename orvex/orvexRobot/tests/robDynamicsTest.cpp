@@ -199,6 +199,41 @@ TEST(robDynamics, SliderTakesItsForceFromTheForceBalance)
     }
 }
 
+// Row i of the joint-space inertia is, to the last bit, what the recursive Newton-Euler
+// method gives for a unit acceleration of joint i alone, at rest and without gravity, in both
+// forms of the matrix, for chains of every joint kind (a universal joint has no torque).
+TEST(robDynamics, InertiaRowsAreTheTorquesOfUnitAccelerations)
+{
+    const struct {
+        const char * file;
+        JointVector q;
+    } chains[] = {
+        {MixedChain, Vector({0.3, 0.2, -0.7, 0.15, 1.1})},
+        {"3\n"
+         "STANDARD 0.3 0.2 0.1 0 HINGE ACTIVE 0 -3 3 10 1.0 0.1 0 0 0.01 0.02 0.03 1 0 0 0 1 0 0 0 1\n"
+         "STANDARD 0.5 0.3 0 0 UNIVERSAL ACTIVE 0 -3 3 10 0.7 0 0.1 0 0.01 0.01 0.01 1 0 0 0 1 0 0 0 1\n"
+         "MODIFIED 0.2 0.1 0.3 0 HINGE ACTIVE 0 -3 3 10 0.4 0 0 0.1 0.01 0.01 0.02 1 0 0 0 1 0 0 0 1\n",
+         Vector({0.4, -0.6, 0.9})},
+    };
+    for (const auto & chain : chains) {
+        const std::unique_ptr<robManipulator> arm = robLoad(chain.file, TiltedBase());
+        const std::size_t links = chain.q.size();
+        const vctDynamicMatrix<double> M = arm->JSinertia(chain.q);
+        const robScratchMatrix A(links, links);
+        arm->JSinertia(A.Rows(), chain.q);
+        ASSERT_EQ(links, M.rows());
+        for (std::size_t row = 0; row < links; ++row) {
+            JointVector unit(links, 0.0);
+            unit[row] = 1.0;
+            const JointVector tau = arm->RecursiveNewtonEuler(chain.q, JointVector(links, 0.0), unit, NoWrench, 0.0);
+            for (std::size_t col = 0; col < links; ++col) {
+                EXPECT_EQ(tau[col], M.Element(row, col)) << chain.file << row << ", " << col;
+                EXPECT_EQ(tau[col], A.Rows()[row][col]) << chain.file << row << ", " << col;
+            }
+        }
+    }
+}
+
 // For a chain of every kind: the inertia matrix is symmetric, the torques at rest are the
 // gradient of the potential energy, and the power qd^T tau is the rate of change of the
 // kinetic energy.

@@ -9,6 +9,7 @@
 */
 #pragma once
 
+#include <algorithm>
 #include <istream>
 
 #include <vctDynamicMatrixBase.h>
@@ -79,21 +80,28 @@ public:
     // Content-keeping size change: the block of min(rows) x min(cols) elements at (0, 0)
     // keeps its values, every other element is 0, the storage order is kept.  The new
     // array is filled before the old one is released, so a failure leaves this matrix as
-    // it was.
+    // it was.  Both arrays have the same storage order, so the block is copied as runs
+    // that are contiguous in both: its rows (row-major) or its columns (column-major).
     void resize(size_type rows, size_type cols) {
         const nsize_type newSizes(rows, cols);
         if (newSizes.Equal(this->sizes())) {
             return;
         }
         const bool rowMajor = this->StorageOrder();
-        ThisType temporary(newSizes, rowMajor);
-        temporary.SetAll(value_type(0));
-        nsize_type overlap;
-        overlap.ElementwiseMinOf(this->sizes(), newSizes);
-        const nsize_type start(0, 0);
-        const vctDynamicConstMatrixRef<value_type> source(*this, start, overlap);
-        vctDynamicMatrixRef<value_type> destination(temporary, start, overlap);
-        destination.Assign(source);
+        ThisType temporary(newSizes, rowMajor);   // elements value-initialised: zero
+        const size_type overlapRows = std::min(rows, this->rows());
+        const size_type overlapCols = std::min(cols, this->cols());
+        const size_type runs = rowMajor ? overlapRows : overlapCols;
+        const size_type runLength = rowMajor ? overlapCols : overlapRows;
+        const std::ptrdiff_t sourceStep = rowMajor ? this->row_stride() : this->col_stride();
+        const std::ptrdiff_t destinationStep = rowMajor ? temporary.row_stride() : temporary.col_stride();
+        const_pointer source = this->Pointer();
+        pointer destination = temporary.Pointer();
+        for (size_type run = 0; run < runs; ++run, source += sourceStep, destination += destinationStep) {
+            for (size_type index = 0; index < runLength; ++index) {
+                destination[index] = source[index];
+            }
+        }
         this->Matrix.Free();
         this->Matrix.ExchangeStorage(newSizes, rowMajor, temporary.Matrix.Disown());
     }

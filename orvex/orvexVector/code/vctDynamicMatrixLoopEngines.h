@@ -3,9 +3,10 @@
   operation (vctOp... classes with a static Operate).
 
   Two operands that are both compact with equal stride pairs are walked as one flat run of
-  size() elements; any other pair is walked rows outer and columns inner, whatever the
-  storage orders, each operand stepping by its own strides, so that element (i, j) always
-  meets element (i, j) and nothing is transposed.  Element (i, j) of an operand is reached
+  size() elements; any other pair is walked position by position, each operand stepping by
+  its own strides, so that element (i, j) always meets element (i, j) and nothing is
+  transposed: the fill rows outer and columns inner, the copy along the destination's
+  storage order.  Element (i, j) of an operand is reached
   as its Pointer() plus i row strides and j column strides, so no pointer beyond the storage
   is ever formed.  The copy compares both sizes before writing anything: a mismatch leaves
   the destination untouched.  Nothing checks for overlapping operands.
@@ -13,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <stdexcept>
 
 #include <cmnLogLoD.h>
@@ -59,14 +61,25 @@ public:
         }
         auto outputPointer = output.Pointer();
         auto inputPointer = input.Pointer();
-        const std::ptrdiff_t outputRowStride = output.row_stride();
-        const std::ptrdiff_t outputColStride = output.col_stride();
-        const std::ptrdiff_t inputRowStride = input.row_stride();
-        const std::ptrdiff_t inputColStride = input.col_stride();
-        ForEachPosition(rows, cols, [&](std::ptrdiff_t row, std::ptrdiff_t col) {
-            outputPointer[row * outputRowStride + col * outputColStride] =
-                _elementOperationType::Operate(inputPointer[row * inputRowStride + col * inputColStride]);
-        });
+        // The inner loop follows the destination's nearer neighbours (along its rows when it
+        // is stored by rows, down its columns otherwise), so that its stores fill each cache
+        // line in turn; the source may be read across its lines.
+        const bool rowsOuter = std::abs(output.col_stride()) <= std::abs(output.row_stride());
+        const std::ptrdiff_t outputOuterStride = rowsOuter ? output.row_stride() : output.col_stride();
+        const std::ptrdiff_t outputInnerStride = rowsOuter ? output.col_stride() : output.row_stride();
+        const std::ptrdiff_t inputOuterStride = rowsOuter ? input.row_stride() : input.col_stride();
+        const std::ptrdiff_t inputInnerStride = rowsOuter ? input.col_stride() : input.row_stride();
+        const std::size_t outerCount = rowsOuter ? rows : cols;
+        const std::size_t innerCount = rowsOuter ? cols : rows;
+        for (std::size_t outer = 0; outer < outerCount; ++outer) {
+            std::ptrdiff_t outputOffset = static_cast<std::ptrdiff_t>(outer) * outputOuterStride;
+            std::ptrdiff_t inputOffset = static_cast<std::ptrdiff_t>(outer) * inputOuterStride;
+            for (std::size_t inner = 0; inner < innerCount; ++inner) {
+                outputPointer[outputOffset] = _elementOperationType::Operate(inputPointer[inputOffset]);
+                outputOffset += outputInnerStride;
+                inputOffset += inputInnerStride;
+            }
+        }
     }
 
     // op(matrix[k], value) over size() elements from Pointer() of a compact matrix.

@@ -77,16 +77,14 @@ public:
     // types.
     template <class _otherContainerType>
     ThisType & FromRaw(const vctMatrixRotation3ConstBase<_otherContainerType> & matrix) {
-        double m[3][3];
-        for (std::size_t row = 0; row < 3; ++row) {
-            for (std::size_t col = 0; col < 3; ++col) {
-                m[row][col] = static_cast<double>(matrix.Element(row, col));
-            }
-        }
-        const double candidates[4] = {((1.0 + m[0][0]) + m[1][1]) + m[2][2],
-                                      ((1.0 + m[0][0]) - m[1][1]) - m[2][2],
-                                      ((1.0 - m[0][0]) + m[1][1]) - m[2][2],
-                                      ((1.0 - m[0][0]) - m[1][1]) + m[2][2]};
+        const auto m = [&matrix](std::size_t row, std::size_t col) {
+            return static_cast<double>(matrix.Element(row, col));
+        };
+        const double m00 = m(0, 0), m11 = m(1, 1), m22 = m(2, 2);
+        const double candidates[4] = {((1.0 + m00) + m11) + m22,
+                                      ((1.0 + m00) - m11) - m22,
+                                      ((1.0 - m00) + m11) - m22,
+                                      ((1.0 - m00) - m11) + m22};
         std::size_t best = 0;
         for (std::size_t index = 1; index < 4; ++index) {
             if (candidates[best] < candidates[index]) {
@@ -105,27 +103,27 @@ public:
         switch (best) {
         case 0:
             this->R() = first;
-            this->X() = scaled(m[2][1] - m[1][2]);
-            this->Y() = scaled(m[0][2] - m[2][0]);
-            this->Z() = scaled(m[1][0] - m[0][1]);
+            this->X() = scaled(m(2, 1) - m(1, 2));
+            this->Y() = scaled(m(0, 2) - m(2, 0));
+            this->Z() = scaled(m(1, 0) - m(0, 1));
             break;
         case 1:
             this->X() = first;
-            this->R() = scaled(m[2][1] - m[1][2]);
-            this->Y() = scaled(m[1][0] + m[0][1]);
-            this->Z() = scaled(m[2][0] + m[0][2]);
+            this->R() = scaled(m(2, 1) - m(1, 2));
+            this->Y() = scaled(m(1, 0) + m(0, 1));
+            this->Z() = scaled(m(2, 0) + m(0, 2));
             break;
         case 2:
             this->Y() = first;
-            this->R() = scaled(m[0][2] - m[2][0]);
-            this->X() = scaled(m[1][0] + m[0][1]);
-            this->Z() = scaled(m[2][1] + m[1][2]);
+            this->R() = scaled(m(0, 2) - m(2, 0));
+            this->X() = scaled(m(1, 0) + m(0, 1));
+            this->Z() = scaled(m(2, 1) + m(1, 2));
             break;
         default:
             this->Z() = first;
-            this->R() = scaled(m[1][0] - m[0][1]);
-            this->X() = scaled(m[0][2] + m[2][0]);
-            this->Y() = scaled(m[2][1] + m[1][2]);
+            this->R() = scaled(m(1, 0) - m(0, 1));
+            this->X() = scaled(m(0, 2) + m(2, 0));
+            this->Y() = scaled(m(2, 1) + m(1, 2));
             break;
         }
         return *this;
@@ -190,7 +188,7 @@ public:
     // output := conjugate(this) * input.
     void ApplyInverseTo(const ThisType & input, ThisType & output) const {
         CMN_ASSERT(input.Pointer() != output.Pointer());
-        output.ProductOf(Conjugate(), input);
+        output.ConjugateProductOf(*this, input);
     }
 
     QuaternionValueType ApplyInverseTo(const ThisType & input) const {

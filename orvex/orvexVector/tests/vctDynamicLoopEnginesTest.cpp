@@ -165,6 +165,21 @@ TEST(vctDynamicMatrixLoopEngines, StridedCopiesAndFills)
                                        "vctDynamicMatrixLoopEngines: Sizes of matrices don't match");
     EXPECT_EQ((std::vector<long>{0, 0, 0, 7, 7, 0, 7, 7, 0}), vctRowOrder(rowMajor));
 
+    // The walk follows the destination's storage order (down its columns here, whole or a
+    // block of a larger matrix); element (i, j) still receives element (i, j).
+    vctDynamicMatrix<double> byRows(2, 3, VCT_ROW_MAJOR);
+    vctFillWithPositions(byRows);
+    vctDynamicMatrix<double> byColumns(2, 3, -1.0, VCT_COL_MAJOR);
+    byColumns.Assign(byRows);
+    EXPECT_EQ((std::vector<double>{0, 1, 2, 10, 11, 12}), vctRowOrder(byColumns));
+    vctDynamicMatrix<double> largerByColumns(3, 4, -1.0, VCT_COL_MAJOR);
+    vctDynamicMatrixRef<double> block(largerByColumns, Pair2(1, 1), Pair2(2, 3));
+    block.Assign(byRows);
+    EXPECT_EQ((std::vector<double>{-1, -1, -1, -1, -1, 0, 1, 2, -1, 10, 11, 12}), vctRowOrder(largerByColumns));
+    byRows.SetAll(-1.0);
+    byRows.Assign(vctDynamicConstMatrixRef<double>(largerByColumns, Pair2(1, 1), Pair2(2, 3)));
+    EXPECT_EQ((std::vector<double>{0, 1, 2, 10, 11, 12}), vctRowOrder(byRows));
+
     rowMajor.Assign(rowMajor);
     EXPECT_EQ((std::vector<long>{0, 0, 0, 7, 7, 0, 7, 7, 0}), vctRowOrder(rowMajor));
     vctDynamicMatrix<double> self(2, 2, VCT_ROW_MAJOR);

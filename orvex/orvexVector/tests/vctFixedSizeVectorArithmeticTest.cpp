@@ -14,6 +14,7 @@
 #include <limits>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 const double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -69,6 +70,81 @@ TEST(vctFixedSizeVectorArithmetic, SumsRoundEveryPartialResult)
     const vctFixedSizeConstVectorRef<double, 3, 3> column(storage);
     const vctFixedSizeConstVectorRef<double, 3, 1> row(storage + 3);
     EXPECT_EQ(0.0, column.DotProduct(row));
+}
+
+namespace {
+// ((0 + a0 b0) + a1 b1) + ..., term by term.
+template <class _vector1Type, class _vector2Type>
+typename _vector1Type::value_type SumFromZero(const _vector1Type & a, const _vector2Type & b)
+{
+    typename _vector1Type::value_type sum(0);
+    for (std::size_t index = 0; index < a.size(); ++index) {
+        sum = sum + a[index] * b[index];
+    }
+    return sum;
+}
+
+// Equal, zeros of the same sign, or both not a number.
+template <class _elementType>
+::testing::AssertionResult SameValue(_elementType expected, _elementType actual)
+{
+    if ((std::isnan(expected) && std::isnan(actual))
+        || ((expected == actual) && (std::signbit(expected) == std::signbit(actual)))) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "expected " << expected << ", got " << actual;
+}
+
+// Dot products and sums of squares of every size from 1 to 6, of owned vectors (contiguous)
+// and of views of stride 2, against the sum from zero, for every pick of operands from values
+// that make signed zeros, cancellations, overflows and not-a-numbers.
+template <class _elementType, std::size_t _size>
+void ExpectSumsFromZero()
+{
+    const _elementType values[] = {_elementType(-0.0), _elementType(0.0), _elementType(1e17),
+                                   _elementType(-1e17), _elementType(1.0), _elementType(-3.0),
+                                   std::numeric_limits<_elementType>::max(),
+                                   std::numeric_limits<_elementType>::infinity(),
+                                   std::numeric_limits<_elementType>::denorm_min()};
+    const std::size_t count = sizeof(values) / sizeof(values[0]);
+    // Every run of _size values of a walk through all pairs of them, as first and second operands.
+    for (std::size_t start = 0; start < count * count; ++start) {
+        vctFixedSizeVector<_elementType, _size> a, b;
+        _elementType strided[2 * _size * 2];
+        for (std::size_t index = 0; index < _size; ++index) {
+            const std::size_t pick = (start + index * (count + 1)) % (count * count);
+            a[index] = values[pick / count];
+            b[index] = values[pick % count] * ((index % 2 != 0) ? _elementType(-1) : _elementType(1));
+            strided[2 * index] = a[index];
+            strided[2 * (_size + index)] = b[index];
+        }
+        const vctFixedSizeConstVectorRef<_elementType, _size, 2> aView(strided), bView(strided + 2 * _size);
+        const _elementType expected = SumFromZero(a, b);
+        EXPECT_TRUE(SameValue(expected, a.DotProduct(b))) << _size << " from " << start;
+        EXPECT_TRUE(SameValue(expected, aView.DotProduct(bView))) << _size << " from " << start;
+        EXPECT_TRUE(SameValue(expected, a.DotProduct(bView))) << _size << " from " << start;
+        EXPECT_TRUE(SameValue(SumFromZero(a, a), a.NormSquare())) << _size << " from " << start;
+        EXPECT_TRUE(SameValue(SumFromZero(a, a), aView.NormSquare())) << _size << " from " << start;
+    }
+}
+
+template <class _elementType, std::size_t... _sizes>
+void ExpectSumsFromZero(std::index_sequence<_sizes...>)
+{
+    (ExpectSumsFromZero<_elementType, _sizes + 1>(), ...);
+}
+}
+
+// Sums are ((0 + e0) + e1) + ... to the last bit, whatever the path the engine takes: a sum of
+// products that are all -0 is +0, and no sum is reordered.
+TEST(vctFixedSizeVectorArithmetic, SumsStartFromZeroToTheLastBit)
+{
+    ExpectSumsFromZero<double>(std::make_index_sequence<6>());
+    ExpectSumsFromZero<float>(std::make_index_sequence<6>());
+
+    const vctFixedSizeVector<double, 3> negativeZeros(-0.0), ones(1.0);
+    EXPECT_FALSE(std::signbit(negativeZeros.DotProduct(ones)));
+    EXPECT_FALSE(std::signbit(vctFixedSizeVector<double, 1>(-0.0).DotProduct(vctFixedSizeVector<double, 1>(1.0))));
 }
 
 TEST(vctFixedSizeVectorArithmetic, DotProductAndNormsOfViews)

@@ -80,9 +80,12 @@ TEST(mtsTaskPeriodic, PeriodsCountFromThePreviousReleaseOnATightTimer)
     }
     EXPECT_GE(task.Releases[taskTestReleases::Overrunning] - task.Releases[taskTestReleases::Overrunning - 1],
               static_cast<int64_t>(3.5 * period * 1.0e9));
-    // the wake-ups are not put off by the default timer slack
-    for (const long slack : task.Slacks) {
-        EXPECT_EQ(1, slack);
+    // the wake-ups are not put off by the default timer slack; a cycle that ran before the first
+    // wait (the task was started before its thread first looked) woke from no timer
+    for (size_t cycle = 0; cycle < task.Slacks.size(); ++cycle) {
+        if (task.Releases[cycle] != 0) {
+            EXPECT_EQ(1, task.Slacks[cycle]) << cycle;
+        }
     }
 }
 

@@ -215,6 +215,8 @@ void mtsTask::Kill(void)
     CMN_LOG_CLASS_INIT_VERBOSE << "Kill: task \"" << Name << "\", current state \"" << State.GetStateName() << "\""
                                << std::endl;
     if (State == mtsComponentState::CONSTRUCTED) {
+        // never started: nobody would ever run what was queued for it
+        ReleaseCallers();
         ChangeState(mtsComponentState::FINISHED);
     } else {
         ChangeState(mtsComponentState::FINISHING);
@@ -264,8 +266,25 @@ void mtsTask::CleanupInternal(void)
         StateTables.ForEachItem(&mtsStateTable::Cleanup);
         InterfacesProvidedOrOutput.ForEachItem(&mtsInterfaceProvidedOrOutput::Cleanup);
     }
+    ReleaseCallers();
     ChangeState(mtsComponentState::FINISHED);
     CMN_LOG_CLASS_INIT_VERBOSE << "CleanupInternal: ended for task \"" << Name << "\"" << std::endl;
+}
+
+void mtsTask::ReleaseCallers(void)
+{
+    // Under the state lock: while the task is not active, the callers of the internal interface
+    // empty its mailboxes themselves (ProcessInternalMailbox), under the same lock. That interface
+    // stays open for them; what its last cycle left there runs now.
+    StateLock lock(StateChangeMutex);
+    const size_t dropped = CloseMailBoxes(InterfaceProvidedToManager);
+    if (InterfaceProvidedToManager) {
+        InterfaceProvidedToManager->ProcessMailBoxes();
+    }
+    if (dropped > 0) {
+        CMN_LOG_CLASS_RUN_WARNING << "task \"" << Name << "\" stopped for good: dropped " << dropped
+                                  << " queued call(s), their callers are released" << std::endl;
+    }
 }
 
 void mtsTask::RunOneCycle(void)

@@ -788,7 +788,7 @@ bool mtsComponent::AddInterfaceInternal(bool useManagerComponentServices)
                                   mtsComponentStatusControl()));
     provided->AddEventWrite(EventGeneratorChangeState, mtsManagerComponentBase::EventNames::ChangeState,
                             mtsComponentStateChange());
-    InterfaceProvidedToManager = provided;
+    InterfaceProvidedToManager.store(provided, std::memory_order_release);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <cmnLODMultiplexerStreambuf.h>
 #include <cmnNamedMap.h>
 
+#include <atomic>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -175,7 +176,7 @@ public:
     mtsInterfaceRequired * EnableDynamicComponentManagement(void);
     bool AddInterfaceInternal(bool useManagerComponentServices = false);
     mtsInterfaceProvided * GetInterfaceProvidedToManager(void) const {
-        return InterfaceProvidedToManager;
+        return InterfaceProvidedToManager.load(std::memory_order_acquire);
     }
     mtsManagerComponentServices * GetManagerComponentServices(void) const {
         return ManagerComponentServices;
@@ -200,7 +201,8 @@ protected:
 
     std::string Name;
     mtsComponentState State;
-    mtsInterfaceProvided * InterfaceProvidedToManager;
+    // published whole once made (AddInterfaceInternal), read by the component's running thread
+    std::atomic<mtsInterfaceProvided *> InterfaceProvidedToManager;
 
     bool UseSeparateLogFileFlag;
     cmnLODMultiplexerStreambuf<char> * LoDMultiplexerStreambuf;

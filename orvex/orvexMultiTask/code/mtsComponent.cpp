@@ -12,6 +12,7 @@
 #include <mtsGenericObjectProxy.h>
 #include <mtsInterfaceProvided.h>
 #include <mtsInterfaceRequired.h>
+#include <mtsMailBox.h>
 #include <mtsManagerComponentBase.h>
 #include <mtsManagerComponentServices.h>
 #include <mtsManagerLocal.h>
@@ -43,26 +44,34 @@ namespace {
         std::recursive_mutex & Mutex;
     };
 
-    template <class _type>
-    bool EraseFromList(std::vector<_type *> & list, const _type * item)
-    {
-        const auto found = std::find(list.begin(), list.end(), item);
-        if (found == list.end()) {
-            return false;
-        }
-        list.erase(found);
-        return true;
-    }
-
+    // the names of a list's interfaces, blanks left out
     template <class _type>
     std::vector<std::string> NamesInOrder(const std::vector<_type *> & list)
     {
         std::vector<std::string> names;
         names.reserve(list.size());
         for (const _type * item : list) {
-            names.push_back(item->GetName());
+            if (item) {
+                names.push_back(item->GetName());
+            }
         }
         return names;
+    }
+
+    template <class _type>
+    unsigned int CountListed(const std::vector<_type *> & list)
+    {
+        return static_cast<unsigned int>(list.size() - std::count(list.begin(), list.end(), nullptr));
+    }
+
+    // Deletes the interfaces of a list, newest first; blanks are passed over.
+    template <class _type>
+    void DeleteListed(std::vector<_type *> & list)
+    {
+        while (!list.empty()) {
+            delete list.back();
+            list.pop_back();
+        }
     }
 
     // A component's name may come from another process: it must not choose a path.
@@ -123,14 +132,33 @@ mtsComponent::~mtsComponent()
     // this component's own provided interfaces. Each provided interface takes its end-user copies
     // with it.
     Lock lock(InterfacesMutex);
+    ReportConnectedInterfaces();
     InterfaceProvidedToManager = nullptr;
-    while (!InterfacesRequiredList.empty()) {
-        delete InterfacesRequiredList.back();
-        InterfacesRequiredList.pop_back();
+    DeleteListed(RequiredRemovedDuringPass);
+    DeleteListed(InterfacesRequiredList);
+    DeleteListed(ProvidedRemovedDuringPass);
+    DeleteListed(InterfacesProvidedList);
+}
+
+void mtsComponent::ReportConnectedInterfaces(void) const
+{
+    // Only this component's own objects are read: its provider or users may be gone already.
+    const std::string prefix = "destructor: component \"" + Name + "\" destroyed while connected: ";
+    const std::string advice = " (disconnect it, or remove it from the component manager, before deleting it)";
+    for (const mtsInterfaceRequired * required : InterfacesRequiredList) {
+        if (required && required->GetConnectedInterface()) {
+            CMN_LOG_CLASS_INIT_ERROR << prefix << "required interface \"" << required->GetName()
+                                     << "\" is still bound to its provider" << advice << std::endl;
+        }
     }
-    while (!InterfacesProvidedList.empty()) {
-        delete InterfacesProvidedList.back();
-        InterfacesProvidedList.pop_back();
+    for (const mtsInterfaceProvided * provided : InterfacesProvidedList) {
+        if (!provided) {
+            continue;
+        }
+        for (const std::string & user : provided->GetNamesOfEndUserInterfaces()) {
+            CMN_LOG_CLASS_INIT_ERROR << prefix << "provided interface \"" << provided->GetName()
+                                     << "\" still serves user \"" << user << "\"" << advice << std::endl;
+        }
     }
 }
 
@@ -341,13 +369,13 @@ std::vector<std::string> mtsComponent::GetNamesOfStateTables(void) const
 unsigned int mtsComponent::GetNumberOfInterfacesProvided(void) const
 {
     Lock lock(InterfacesMutex);
-    return static_cast<unsigned int>(InterfacesProvidedList.size());
+    return CountListed(InterfacesProvidedList);
 }
 
 unsigned int mtsComponent::GetNumberOfInterfacesRequired(void) const
 {
     Lock lock(InterfacesMutex);
-    return static_cast<unsigned int>(InterfacesRequiredList.size());
+    return CountListed(InterfacesRequiredList);
 }
 
 template <class _map, class _interface>
@@ -359,11 +387,19 @@ bool mtsComponent::Unregister(_map & map, std::vector<_interface *> & list, _int
         return false;
     }
     // out of the map but not in the list: kept, not deleted
-    if (!EraseFromList(list, item)) {
+    const auto found = std::find(list.begin(), list.end(), item);
+    if (found == list.end()) {
         CMN_LOG_CLASS_RUN_ERROR << failed << " from list" << std::endl;
         return false;
     }
-    delete item;
+    if (PassDepth > 0) {
+        // a walk of the queued calls may be running this interface's calls: it deletes it at its end
+        *found = nullptr;
+        RemovedDuringPass(item).push_back(item);
+    } else {
+        list.erase(found);
+        delete item;
+    }
     CMN_LOG_CLASS_RUN_VERBOSE << removed << std::endl;
     return true;
 }
@@ -402,19 +438,23 @@ bool mtsComponent::RemoveInterfaceProvided(const std::string & interfaceName, bo
                 }
             }
         }
-        // another thread may have removed it meanwhile
-        if (GetInterfaceProvided(interfaceName) != interfaceProvided) {
-            CMN_LOG_CLASS_RUN_ERROR << failed << ", removed meanwhile." << std::endl;
-            return false;
-        }
+        // Disconnected without the lock too, and unbound at once: the global manager's teardown
+        // comes later, when the interface is gone.
         unsigned int disconnected = 0;
         for (const auto & user : users) {
+            const UnlockGuard unlocked(InterfacesMutex);
             if (!manager->Disconnect(user.first, user.second, Name, interfaceName)) {
                 CMN_LOG_CLASS_RUN_ERROR << failed << ", failed to disconnect interfaces: " << user.first << ":"
                                         << user.second << " - " << Name << ":" << interfaceName << std::endl;
                 return false;
             }
+            manager->UnbindNow(user.first, user.second, Name, interfaceName);
             ++disconnected;
+        }
+        // another thread may have removed it meanwhile
+        if (GetInterfaceProvided(interfaceName) != interfaceProvided) {
+            CMN_LOG_CLASS_RUN_ERROR << failed << ", removed meanwhile." << std::endl;
+            return false;
         }
         if (disconnected != numberOfUsers) {
             CMN_LOG_CLASS_RUN_ERROR << failed << ", some of connections are not removed." << std::endl;
@@ -440,9 +480,20 @@ bool mtsComponent::RemoveInterfaceRequired(const std::string & interfaceName, bo
             // the user's copy is connected; the manager knows the interface by its original's name
             const mtsInterfaceProvided * served = connected->GetOriginalInterface() ? connected->GetOriginalInterface() : connected;
             const std::string serverName = served->GetComponent() ? served->GetComponent()->GetName() : std::string();
-            if (!mtsManagerLocal::GetInstance()->Disconnect(Name, interfaceName, serverName, served->GetName())) {
-                CMN_LOG_CLASS_RUN_ERROR << failed << ", failed to disconnect interfaces: " << Name << ":" << interfaceName
-                                        << " - " << serverName << ":" << served->GetName() << std::endl;
+            const std::string servedName = served->GetName();
+            mtsManagerLocal * manager = mtsManagerLocal::GetInstance();
+            {
+                // without the lock, as RemoveInterfaceProvided; unbound at once, as the interface goes now
+                const UnlockGuard unlocked(InterfacesMutex);
+                if (!manager->Disconnect(Name, interfaceName, serverName, servedName)) {
+                    CMN_LOG_CLASS_RUN_ERROR << failed << ", failed to disconnect interfaces: " << Name << ":"
+                                            << interfaceName << " - " << serverName << ":" << servedName << std::endl;
+                    return false;
+                }
+                manager->UnbindNow(Name, interfaceName, serverName, servedName);
+            }
+            if (GetInterfaceRequired(interfaceName) != interfaceRequired) {
+                CMN_LOG_CLASS_RUN_ERROR << failed << ", removed meanwhile." << std::endl;
                 return false;
             }
         }
@@ -486,25 +537,96 @@ bool mtsComponent::AddStateTable(mtsStateTable * stateTable, bool addInterfacePr
     return true;
 }
 
-unsigned int mtsComponent::ProcessQueuedCommands(void)
+// One walk of the queued calls. The lock is held for each step through a list, never while a call
+// runs; the outermost walk closes the lists' blanks and deletes what was removed meanwhile, also
+// when a call throws.
+class mtsComponent::QueuedCallPass
 {
-    Lock lock(InterfacesMutex);
+public:
+    explicit QueuedCallPass(mtsComponent & component): Component(component) {
+        Lock lock(Component.InterfacesMutex);
+        ++Component.PassDepth;
+    }
+    ~QueuedCallPass() {
+        std::vector<mtsInterfaceProvided *> provided;
+        std::vector<mtsInterfaceRequired *> required;
+        {
+            Lock lock(Component.InterfacesMutex);
+            if (--Component.PassDepth > 0) {
+                return;
+            }
+            CloseBlanks(Component.InterfacesProvidedList);
+            CloseBlanks(Component.InterfacesRequiredList);
+            provided.swap(Component.ProvidedRemovedDuringPass);
+            required.swap(Component.RequiredRemovedDuringPass);
+        }
+        // without the lock, as a removal outside a walk deletes them
+        DeleteListed(required);
+        DeleteListed(provided);
+    }
+    // the entry at that place (null for a blank), or false past the end
+    template <class _interface>
+    bool At(const std::vector<_interface *> & list, size_t index, _interface * & item) const {
+        Lock lock(Component.InterfacesMutex);
+        if (index >= list.size()) {
+            return false;
+        }
+        item = list[index];
+        return true;
+    }
+
+private:
+    template <class _interface>
+    static void CloseBlanks(std::vector<_interface *> & list) {
+        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+    }
+
+    mtsComponent & Component;
+};
+
+template <class _interface>
+unsigned int mtsComponent::ProcessMailBoxesOf(const std::vector<_interface *> & list)
+{
+    const QueuedCallPass pass(*this);
     unsigned int executed = 0;
-    // by index: a call run here may add an interface of this component (the lock is recursive)
-    for (size_t index = 0; index < InterfacesProvidedList.size(); ++index) {
-        executed += InterfacesProvidedList[index]->ProcessMailBoxes();
+    _interface * item = nullptr;
+    // by index, the size read anew: a call run here may add an interface of this component
+    for (size_t index = 0; pass.At(list, index, item); ++index) {
+        if (item) {
+            executed += item->ProcessMailBoxes();
+        }
     }
     return executed;
 }
 
+size_t mtsComponent::CloseMailBoxes(const mtsInterfaceProvided * keptOpen)
+{
+    const QueuedCallPass pass(*this);
+    size_t dropped = 0;
+    mtsInterfaceProvided * provided = nullptr;
+    for (size_t index = 0; pass.At(InterfacesProvidedList, index, provided); ++index) {
+        if (provided && (provided != keptOpen)) {
+            dropped += provided->CloseMailBoxes();
+        }
+    }
+    mtsInterfaceRequired * required = nullptr;
+    for (size_t index = 0; pass.At(InterfacesRequiredList, index, required); ++index) {
+        mtsMailBox * mailBox = required ? required->GetMailBox() : nullptr;
+        if (mailBox) {
+            dropped += mailBox->Close();
+        }
+    }
+    return dropped;
+}
+
+unsigned int mtsComponent::ProcessQueuedCommands(void)
+{
+    return ProcessMailBoxesOf(InterfacesProvidedList);
+}
+
 unsigned int mtsComponent::ProcessQueuedEventHandlers(void)
 {
-    Lock lock(InterfacesMutex);
-    unsigned int executed = 0;
-    for (size_t index = 0; index < InterfacesRequiredList.size(); ++index) {
-        executed += InterfacesRequiredList[index]->ProcessMailBoxes();
-    }
-    return executed;
+    return ProcessMailBoxesOf(InterfacesRequiredList);
 }
 
 void mtsComponent::UseSeparateLogFile(const std::string & filename, bool forwardToLogger)
@@ -666,7 +788,7 @@ bool mtsComponent::AddInterfaceInternal(bool useManagerComponentServices)
                                   mtsComponentStatusControl()));
     provided->AddEventWrite(EventGeneratorChangeState, mtsManagerComponentBase::EventNames::ChangeState,
                             mtsComponentStateChange());
-    InterfaceProvidedToManager = provided;
+    InterfaceProvidedToManager.store(provided, std::memory_order_release);
     return true;
 }
 

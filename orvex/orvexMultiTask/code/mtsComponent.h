@@ -11,6 +11,7 @@
 #include <cmnLODMultiplexerStreambuf.h>
 #include <cmnNamedMap.h>
 
+#include <atomic>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -43,8 +44,16 @@ class mtsStateTable;
 //
 // Threads: the registries are edited while the component is set up or reconnected (the main thread,
 // the manager component client's thread, the local manager when a connection drops) and walked by
-// the component's own thread. One recursive lock covers maps and lists, so a removal waits until a
-// walk has finished with the interface it deletes; the walk allocates nothing.
+// the component's own thread. One recursive lock covers maps and lists. ProcessQueuedCommands and
+// ProcessQueuedEventHandlers hold it only to step through a list, never while a queued call runs:
+// a call may add, connect, disconnect or remove interfaces of this component, or wait for another
+// thread that needs the lock. An interface removed while such a walk is under way is blanked in its
+// list and deleted when the outermost walk ends, so no walk meets a deleted interface; the walk
+// allocates nothing.
+//
+// A component is disconnected before it is destroyed (the local manager's RemoveComponent does it
+// for a component it holds); the destructor reports, one line per interface, what is still
+// connected, as its users or its provider keep pointers into it.
 class mtsComponent: public cmnGenericObject
 {
     CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
@@ -140,7 +149,8 @@ public:
     unsigned int GetNumberOfInterfacesRequired(void) const;
 
     // Removal disconnects the interface's users through the local manager first (unless told to
-    // skip), then deletes it. False, with the interface kept, when it is absent, is an end-user
+    // skip), unbinding them at once rather than when the global manager's teardown comes, then
+    // deletes it; the lock is not held while the local manager is called. False, with the interface kept, when it is absent, is an end-user
     // copy, or a disconnection fails.
     bool RemoveInterfaceProvided(const std::string & interfaceName, bool skipDisconnect = false);
     bool RemoveInterfaceRequired(const std::string & interfaceName, bool skipDisconnect = false);
@@ -166,7 +176,7 @@ public:
     mtsInterfaceRequired * EnableDynamicComponentManagement(void);
     bool AddInterfaceInternal(bool useManagerComponentServices = false);
     mtsInterfaceProvided * GetInterfaceProvidedToManager(void) const {
-        return InterfaceProvidedToManager;
+        return InterfaceProvidedToManager.load(std::memory_order_acquire);
     }
     mtsManagerComponentServices * GetManagerComponentServices(void) const {
         return ManagerComponentServices;
@@ -182,10 +192,17 @@ public:
 
 protected:
     void CloseLogFile(void);
+    // For a component that stops for good, on the thread that ran its queued calls (or once none
+    // runs them): the mailboxes of every provided interface's copies and of every required
+    // interface are closed, so that the calls waiting are dropped, their callers released, and
+    // later calls refused; all but keptOpen's, whose callers serve it themselves. Answers how many
+    // calls were dropped.
+    size_t CloseMailBoxes(const mtsInterfaceProvided * keptOpen);
 
     std::string Name;
     mtsComponentState State;
-    mtsInterfaceProvided * InterfaceProvidedToManager;
+    // published whole once made (AddInterfaceInternal), read by the component's running thread
+    std::atomic<mtsInterfaceProvided *> InterfaceProvidedToManager;
 
     bool UseSeparateLogFileFlag;
     cmnLODMultiplexerStreambuf<char> * LoDMultiplexerStreambuf;
@@ -205,10 +222,29 @@ protected:
 
 private:
     void Initialize(void);
-    // Takes a looked-up interface out of its map and list and deletes it; the caller holds the lock.
+    // Takes a looked-up interface out of its map and list and deletes it, or, during a walk of the
+    // queued calls, blanks it and leaves it to the walk's end; the caller holds the lock.
     template <class _map, class _interface>
     bool Unregister(_map & map, std::vector<_interface *> & list, _interface * item, const std::string & failed,
                     const std::string & removed);
+    // The walk of ProcessQueuedCommands and ProcessQueuedEventHandlers over one list.
+    template <class _interface>
+    unsigned int ProcessMailBoxesOf(const std::vector<_interface *> & list);
+    // the interfaces removed during the walk under way, deleted at its end
+    std::vector<mtsInterfaceProvided *> & RemovedDuringPass(const mtsInterfaceProvided *) {
+        return ProvidedRemovedDuringPass;
+    }
+    std::vector<mtsInterfaceRequired *> & RemovedDuringPass(const mtsInterfaceRequired *) {
+        return RequiredRemovedDuringPass;
+    }
+    // one line for each interface still connected (destructor)
+    void ReportConnectedInterfaces(void) const;
+
+    class QueuedCallPass;
+    // walks of the queued calls under way (nested when a call runs another walk); under the lock
+    unsigned int PassDepth = 0;
+    std::vector<mtsInterfaceProvided *> ProvidedRemovedDuringPass;
+    std::vector<mtsInterfaceRequired *> RequiredRemovedDuringPass;
 };
 
 // "mtsComponent: <name>": how commands bound to a component's methods name their object.

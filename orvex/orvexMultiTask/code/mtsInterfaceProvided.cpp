@@ -104,6 +104,7 @@ mtsInterfaceProvided::mtsInterfaceProvided(const std::string & name, mtsComponen
     EventWriteGenerators("EventWriteGenerators", true),
     CommandsInternal("CommandsInternal", true),
     PostCommandQueuedCallable(postCommandQueuedCallable),
+    MailBoxesClosed(false),
     PassDepth(0)
 {
     if (queueingPolicy == MTS_COMMANDS_FOLLOW_COMPONENT_POLICY) {
@@ -145,6 +146,7 @@ mtsInterfaceProvided::mtsInterfaceProvided(mtsInterfaceProvided * originalInterf
     EventWriteGenerators("EventWriteGenerators", true),
     CommandsInternal("CommandsInternal", true),
     PostCommandQueuedCallable(originalInterface->PostCommandQueuedCallable),
+    MailBoxesClosed(false),
     PassDepth(0)
 {
     SetUpMaps();
@@ -350,6 +352,35 @@ unsigned int mtsInterfaceProvided::ProcessMailBoxes(void)
         }
     }
     return numberOfCommands;
+}
+
+size_t mtsInterfaceProvided::CloseMailBoxes(void)
+{
+    if (EndUserInterface) {
+        return 0;
+    }
+    {
+        std::lock_guard<std::mutex> lock(EndUserInterfacesMutex);
+        MailBoxesClosed = true;
+    }
+    size_t dropped = 0;
+    // as ProcessMailBoxes walks: without the lock, since releasing a caller raises its events
+    const MailBoxPass pass(*this);
+    mtsInterfaceProvided * copy;
+    for (size_t index = 0; pass.CopyAt(index, copy); ++index) {
+        if (copy) {
+            dropped += copy->CloseOwnMailBox();
+        }
+    }
+    return dropped;
+}
+
+size_t mtsInterfaceProvided::CloseOwnMailBox(void)
+{
+    for (mtsCommandBase * clone : Clones) {
+        clone->Disable();
+    }
+    return MailBox ? MailBox->Close() : 0;
 }
 
 template <class _objectType>
@@ -849,6 +880,10 @@ mtsInterfaceProvided * mtsInterfaceProvided::GetEndUserInterface(const std::stri
         copy->AddSystemEvents();
     }
     std::lock_guard<std::mutex> lock(EndUserInterfacesMutex);
+    if (MailBoxesClosed) {
+        // nobody will run its calls; fresh, it has neither writer nor queued call
+        copy->CloseOwnMailBox();
+    }
     EndUserInterfaces.push_back(EndUserEntry{userId, copy});
     return copy;
 }

@@ -116,6 +116,11 @@ public:
     // Runs every call waiting in the copies' mailboxes, copy by copy in order of creation, each
     // mailbox until it is empty; answers how many ran. On a copy: a run-error line and 0.
     unsigned int ProcessMailBoxes(void);
+    // For a provider that stops for good, on its thread (or once that runs no more calls): every
+    // copy's queued commands are disabled and its mailbox closed, so that the calls waiting are
+    // dropped, their callers released with RESULT_DISABLED, and later calls refused; a copy made
+    // afterwards starts so. Answers how many calls were dropped; 0 on a copy.
+    size_t CloseMailBoxes(void);
 
     // Adding commands. Each answers the command that went into the map, or null (logged) when the
     // name is taken or nothing was given; the callable forms then leave the callable with the
@@ -319,6 +324,8 @@ private:
                                                           const _elementType & stateData, const std::string & name);
     void LogInvalidAccessor(const char * operationName, const std::string & name);
 
+    // on a copy: its queued commands disabled, its mailbox closed; how many calls were dropped
+    size_t CloseOwnMailBox(void);
     // the end-user copy constructor, for GetEndUserInterface
     mtsInterfaceProvided(mtsInterfaceProvided * originalInterface, const std::string & userName,
                          unsigned int mailBoxSize, unsigned int argumentQueuesSize);
@@ -405,8 +412,11 @@ private:
 
     mtsCallableVoidBase * PostCommandQueuedCallable;
 
-    // Guards the list of copies, the user counter and name, and the walk's state below.
+    // Guards the list of copies, the user counter and name, the closed flag and the walk's state
+    // below.
     mutable std::mutex EndUserInterfacesMutex;
+    // set by CloseMailBoxes: the copies made from then on start closed
+    bool MailBoxesClosed;
     unsigned int PassDepth;
     std::vector<mtsInterfaceProvided *> RemovedDuringPass;
     // On a copy, its clones of the original's queued commands.

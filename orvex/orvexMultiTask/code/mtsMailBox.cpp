@@ -12,6 +12,7 @@
 #include <cmnLogger.h>
 
 #include <exception>
+#include <thread>
 
 // The caller of the call being dequeued: released once the call is done.
 struct mtsMailBox::Waiter {
@@ -47,7 +48,11 @@ mtsMailBox::~mtsMailBox() = default;
 // inline: the writes below call it directly, not through the library's symbol table
 inline bool mtsMailBox::WriteCommand(mtsCommandBase * command, EntryKind kind)
 {
-    const bool queued = CommandQueue.Put(Entry{command, kind});
+    // sequentially consistent with Close: either this write sees the mailbox closed, or Close sees
+    // the write under way and waits for its entry, which it then drops
+    WritesUnderWay.fetch_add(1, std::memory_order_seq_cst);
+    const bool queued = !Closed.load(std::memory_order_seq_cst) && CommandQueue.Put(Entry{command, kind});
+    WritesUnderWay.fetch_sub(1, std::memory_order_release);
     if (PostCommandQueuedCallable) {
         PostCommandQueuedCallable->Execute();
     }
@@ -183,6 +188,15 @@ size_t mtsMailBox::DropQueuedCalls(void)
         ++dropped;
     }
     return dropped;
+}
+
+size_t mtsMailBox::Close(void)
+{
+    Closed.store(true, std::memory_order_seq_cst);
+    while (WritesUnderWay.load(std::memory_order_seq_cst) != 0) {
+        std::this_thread::yield();
+    }
+    return DropQueuedCalls();
 }
 
 void mtsMailBox::Release(mtsBlockingCallState * waitingCall, bool isReturn, mtsExecutionResult outcome)

@@ -5,6 +5,7 @@
 #include <mtsExecutionResult.h>
 #include <mtsQueue.h>
 
+#include <atomic>
 #include <string>
 
 class mtsBlockingCallState;
@@ -25,6 +26,11 @@ class mtsCommandVoid;
 //
 // A caller waiting for a blocking call is released by the finished event that ExecuteNext raises
 // once the call has run, or that DropQueuedCalls raises for a call dropped without running.
+//
+// A mailbox whose owner stops for good is closed (Close): from then on every Write is refused, and
+// what was queued is dropped. Close may run on any thread once the owner's thread runs no more
+// calls; a Write under way on the writer's thread is waited for, so that no call slips in behind
+// the drop and waits for ever. A writer pays two atomic steps for this.
 class mtsMailBox
 {
 public:
@@ -35,7 +41,8 @@ public:
     mtsMailBox & operator=(const mtsMailBox &) = delete;
     ~mtsMailBox();
 
-    // Writer: appends the command; false when full. The post-queued callable runs either way.
+    // Writer: appends the command; false when full or closed. The post-queued callable runs either
+    // way.
     // Only the queued kinds write themselves in, each with its kind, so the owner's thread knows
     // each entry's class without a run-time type test or a virtual call.
     bool Write(mtsCommandQueuedVoid * command);
@@ -53,6 +60,14 @@ public:
     // caller is released and told RESULT_DISABLED. For a mailbox whose owner stops for good.
     // Answers the number of calls dropped.
     size_t DropQueuedCalls(void);
+
+    // Refuses every later Write, waits for a Write under way, then drops what is queued (as
+    // DropQueuedCalls); answers the number dropped. Only by the owner's thread, or once it runs no
+    // more calls. Closing again drops what is left and refuses as before.
+    size_t Close(void);
+    bool IsClosed(void) const {
+        return Closed.load(std::memory_order_acquire);
+    }
 
     // Raises the event for a finished blocking void or write call, or else the one for a finished
     // void-return or write-return call, when set; never both.
@@ -101,4 +116,7 @@ private:
     mtsCallableVoidBase * PostCommandQueuedCallable;
     mtsCommandVoid * PostCommandDequeuedCommand;
     mtsCommandVoid * PostCommandReturnDequeuedCommand;
+    // Close's handshake with the writer: each announces itself before looking at the other's flag
+    std::atomic<bool> Closed{false};
+    std::atomic<unsigned int> WritesUnderWay{0};
 };

@@ -280,6 +280,17 @@ bool mtsManagerComponentClient::Connect(const std::string & clientComponentName,
     return true;
 }
 
+bool mtsManagerComponentClient::ConnectAtOnce(const std::string & clientComponentName,
+                                              const std::string & clientInterfaceRequiredName,
+                                              const std::string & serverComponentName,
+                                              const std::string & serverInterfaceProvidedName)
+{
+    const std::string & processName = mtsManagerLocal::GetInstance()->GetProcessName();
+    return ComponentConnectOutcome(mtsDescriptionConnection(processName, clientComponentName, clientInterfaceRequiredName,
+                                                            processName, serverComponentName,
+                                                            serverInterfaceProvidedName));
+}
+
 bool mtsManagerComponentClient::CanForwardLog(void) const
 {
     // The flag is set after "PrintLog" was bound: reading it first makes the binding visible.

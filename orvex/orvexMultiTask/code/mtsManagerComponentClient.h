@@ -79,6 +79,11 @@ public:
     // through the "Self" copy and true says it was handed on (false: no copy, or the queue refused).
     bool Connect(const std::string & clientComponentName, const std::string & clientInterfaceRequiredName,
                  const std::string & serverComponentName, const std::string & serverInterfaceProvidedName);
+    // The same carried out in the calling thread, whatever this client's state; the answer is its
+    // outcome. For the links of a component being added: they stand before it is created and
+    // started, which may follow at once.
+    bool ConnectAtOnce(const std::string & clientComponentName, const std::string & clientInterfaceRequiredName,
+                       const std::string & serverComponentName, const std::string & serverInterfaceProvidedName);
 
     // Log forwarding: ready once "PrintLog" is bound and the local manager has set the flag; a line
     // counts as forwarded only when the server ran "PrintLog" ("command succeeded").
@@ -92,8 +97,10 @@ public:
 
     // Joining and separating two interfaces of components of this process (a required interface to
     // a provided one, or an input to an output). A server component that is active, and is neither
-    // this client nor "MCS", is changed by its own thread through its function set; any other is
-    // changed here. Names given the wrong way round (the named client holds the provided
+    // this client nor "MCS", is changed by its own thread through its function set, unless the
+    // connection is this client's own link to it, which binds that very set; any other is changed
+    // here. So a component added while it runs is linked whatever the order of adding, creating and
+    // starting. Names given the wrong way round (the named client holds the provided
     // interface) are swapped once. Each logs its failure and answers false.
     bool ConnectLocally(const std::string & clientComponentName, const std::string & clientInterfaceName,
                         const std::string & serverComponentName, const std::string & serverInterfaceName,

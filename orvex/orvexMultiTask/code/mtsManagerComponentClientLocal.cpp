@@ -117,7 +117,9 @@ bool mtsManagerComponentClient::ConnectLocally(const std::string & clientCompone
     }
 
     bool result = true;
-    if (IsChangedDirectly(*ends.Server)) {
+    // This client's own link to a component binds the very function set that would reach the
+    // component's thread: it is made here, whatever the component's state.
+    if (IsChangedDirectly(*ends.Server) || (ends.Client == this)) {
         result = required->ConnectTo(provided);
     } else {
         const InterfaceComponentFunctionMapType::SetPointer set =
@@ -247,7 +249,8 @@ bool mtsManagerComponentClient::DisconnectLocally(const std::string & clientComp
         bool result = true;
         mtsEventHandlerList eventList(provided);
         required->GetEventList(eventList);
-        if (IsChangedDirectly(*ends.Server)) {
+        // this client's own link is unbound here: detaching it unbinds the set that would be used
+        if (IsChangedDirectly(*ends.Server) || (ends.Client == this)) {
             provided->RemoveObserverList(eventList, eventList);
             result = required->CheckEventList(eventList);
             detach();

@@ -558,7 +558,8 @@ bool mtsManagerLocal::ConnectToManagerComponentClient(const std::string & compon
     const std::string & clientName = ManagerComponentClient->GetName();
     const std::string componentRequired = mtsManagerComponentBase::GetNameOfInterfaceComponentRequiredFor(componentName);
     const std::string & internalProvided = mtsManagerComponentBase::GetNameOfInterfaceInternalProvided();
-    if (!Connect(clientName, componentRequired, componentName, internalProvided)) {
+    // made in this thread: the component may be created and started as soon as this returns
+    if (!ManagerComponentClient->ConnectAtOnce(clientName, componentRequired, componentName, internalProvided)) {
         CMN_LOG_CLASS_INIT_ERROR << "ConnectToManagerComponentClient: failed to connect: " << clientName << ":"
                                  << componentRequired << " - " << componentName << ":" << internalProvided << std::endl;
         return false;
@@ -566,7 +567,7 @@ bool mtsManagerLocal::ConnectToManagerComponentClient(const std::string & compon
     const std::string & internalRequired = mtsManagerComponentBase::GetNameOfInterfaceInternalRequired();
     if (component->GetInterfaceRequired(internalRequired)) {
         const std::string & componentProvided = mtsManagerComponentBase::GetNameOfInterfaceComponentProvided();
-        if (!Connect(componentName, internalRequired, clientName, componentProvided)) {
+        if (!ManagerComponentClient->ConnectAtOnce(componentName, internalRequired, clientName, componentProvided)) {
             CMN_LOG_CLASS_INIT_ERROR << "ConnectToManagerComponentClient: failed to connect: " << componentName << ":"
                                      << internalRequired << " - " << clientName << ":" << componentProvided << std::endl;
             return false;
@@ -600,11 +601,22 @@ bool mtsManagerLocal::RemoveComponent(const std::string & componentName)
 
 bool mtsManagerLocal::RemoveComponent(const std::string & componentName, bool notifyGlobalManager)
 {
+    {
+        // Two removals serialise their walks over the other components: neither meets a component
+        // that the other has taken out (and its caller may have deleted).
+        const std::unique_lock<std::recursive_mutex> unbinding = HoldUnbinding();
+        mtsComponent * component = GetComponent(componentName);
+        if (component && !dynamic_cast<mtsComponentProxy *>(component)) {
+            DisconnectComponentLocally(*component);
+        }
+    }
+    // without the lock: the global manager may call back into this process meanwhile
     if (notifyGlobalManager && (!ManagerGlobal || !ManagerGlobal->RemoveComponent(ProcessName, componentName, true))) {
         CMN_LOG_CLASS_INIT_ERROR << "RemoveComponent: failed to remove \"" << componentName
                                  << "\"from component Global Component Manager" << std::endl;
         return false;
     }
+    const std::unique_lock<std::recursive_mutex> unbinding = HoldUnbinding();
     Lock lock(ComponentMapMutex);
     if (!ComponentMap.FindItem(componentName)) {
         CMN_LOG_CLASS_INIT_ERROR << "RemoveComponent: failed to get component to be removed: " << componentName
@@ -771,6 +783,14 @@ mtsComponent * mtsManagerLocal::CreateComponentDynamically(const std::string & c
     return component;
 }
 
+bool mtsManagerLocal::UnbindNow(const std::string & clientComponentName, const std::string & clientInterfaceRequiredName,
+                                const std::string & serverComponentName, const std::string & serverInterfaceProvidedName)
+{
+    const std::unique_lock<std::recursive_mutex> unbinding = HoldUnbinding();
+    return DisconnectUnrecorded(clientComponentName, clientInterfaceRequiredName, serverComponentName,
+                                serverInterfaceProvidedName);
+}
+
 bool mtsManagerLocal::DisconnectUnrecorded(const std::string & clientComponentName,
                                            const std::string & clientInterfaceRequiredName,
                                            const std::string & serverComponentName,
@@ -783,6 +803,66 @@ bool mtsManagerLocal::DisconnectUnrecorded(const std::string & clientComponentNa
     mtsInterfaceRequired * required = client ? client->GetInterfaceRequired(clientInterfaceRequiredName) : nullptr;
     mtsInterfaceProvided * original = server ? server->GetInterfaceProvided(serverInterfaceProvidedName) : nullptr;
     return UnbindFromCopy(required, original, connection);
+}
+
+void mtsManagerLocal::DisconnectComponentLocally(mtsComponent & component)
+{
+    const std::string & componentName = component.GetName();
+    // the original a required interface is bound to through its copy, or null
+    const auto originalOf = [](const mtsInterfaceRequired * required) -> mtsInterfaceProvided * {
+        const mtsInterfaceProvided * copy =
+            required ? dynamic_cast<const mtsInterfaceProvided *>(required->GetConnectedInterface()) : nullptr;
+        return copy ? copy->GetOriginalInterface() : nullptr;
+    };
+    const auto unbind = [this](mtsComponent & user, mtsInterfaceRequired * required, mtsInterfaceProvided * original) {
+        const mtsComponent * provider = original->GetComponent();
+        UnbindFromCopy(required, original,
+                       user.GetName() + ":" + required->GetName() + " - "
+                       + (provider ? provider->GetName() : std::string()) + ":" + original->GetName());
+    };
+    // as user
+    for (const std::string & requiredName : component.GetNamesOfInterfacesRequired()) {
+        mtsInterfaceRequired * required = component.GetInterfaceRequired(requiredName);
+        if (mtsInterfaceProvided * original = originalOf(required)) {
+            unbind(component, required, original);
+        }
+    }
+    // as provider, of every component of the process (the manager component client's link included)
+    std::vector<mtsInterfaceProvided *> served;
+    for (const std::string & providedName : component.GetNamesOfInterfacesProvided()) {
+        mtsInterfaceProvided * provided = component.GetInterfaceProvided(providedName);
+        if (provided && (provided->GetNumberOfEndUsers() > 0)) {
+            served.push_back(provided);
+        }
+    }
+    if (!served.empty()) {
+        for (const auto & entry : ComponentsSnapshot()) {
+            mtsComponent & user = *entry.second;
+            for (const std::string & requiredName : user.GetNamesOfInterfacesRequired()) {
+                mtsInterfaceRequired * required = user.GetInterfaceRequired(requiredName);
+                mtsInterfaceProvided * original = originalOf(required);
+                if (original && (std::find(served.begin(), served.end(), original) != served.end())) {
+                    unbind(user, required, original);
+                }
+            }
+        }
+    }
+    // The client's side of its link: its required interface for the component and the function
+    // set bound through it. Removed during a walk of the client's queued calls, the interface
+    // lives on until that walk ends; the set until its last holder lets it go.
+    if (ManagerComponentClient && !dynamic_cast<mtsManagerComponentBase *>(&component)) {
+        const std::string requiredName = mtsManagerComponentBase::GetNameOfInterfaceComponentRequiredFor(componentName);
+        if (ManagerComponentClient->GetInterfaceRequired(requiredName)) {
+            ManagerComponentClient->RemoveInterfaceRequired(requiredName, true);
+            ManagerComponentClient->DisconnectCleanup(componentName);
+        }
+    }
+    for (const mtsInterfaceProvided * provided : served) {
+        if (provided->GetNumberOfEndUsers() > 0) {
+            CMN_LOG_CLASS_INIT_WARNING << "RemoveComponent: \"" << componentName << ":" << provided->GetName()
+                                       << "\" keeps users that no component of this process holds" << std::endl;
+        }
+    }
 }
 
 bool mtsManagerLocal::UnbindFromCopy(mtsInterfaceRequired * required, mtsInterfaceProvided * original,

@@ -152,12 +152,19 @@ public:
     // map did takes that registration back. The component stays the caller's.
     bool AddComponent(mtsComponent * component);
     // Forgets a component (and, unless told otherwise, has the global manager forget it); it is
-    // neither stopped nor deleted, and its connections stay.
+    // neither stopped nor deleted. First every connection it has in this process is undone here,
+    // as a disconnection does (functions unbound, handlers taken off the providers' events,
+    // end-user copies released), its link with the manager component client included, so that
+    // the caller may delete it once this returns: the global manager's teardown of those
+    // connections comes later and finds it no more. Its users' functions then answer "not bound".
+    // A component proxy is left to the global manager, which takes its connections down itself.
     bool RemoveComponent(mtsComponent * component);
     bool RemoveComponent(mtsComponent * component, bool notifyGlobalManager);
     bool RemoveComponent(const std::string & componentName);
     bool RemoveComponent(const std::string & componentName, bool notifyGlobalManager);
-    // Requests the two internal connections of a user component with the manager component client.
+    // Makes the two internal connections of a user component with the manager component client, in
+    // the calling thread: they stand on return, whatever the order in which the component is then
+    // created and started.
     bool ConnectToManagerComponentClient(const std::string & componentName);
 
     // Enters every interface of the component with the global manager, pausing after each one it
@@ -216,6 +223,11 @@ public:
     // Asks the global manager to undo the connection of that id; true without asking while the link
     // is down.
     bool Disconnect(unsigned int connectionID);
+    // Unbinds a required interface from its copy of the provided one at once, when they are still
+    // bound: what an interface removal needs before it deletes the interface, since a disconnection
+    // handed to the global manager is carried out later. False when they are not bound.
+    bool UnbindNow(const std::string & clientComponentName, const std::string & clientInterfaceRequiredName,
+                   const std::string & serverComponentName, const std::string & serverInterfaceProvidedName);
 
     // The continuous task that runs its loop on the main thread, or null. A task pushes itself
     // when it starts its loop there and pops itself when the loop has ended; the most recent
@@ -398,6 +410,9 @@ private:
     // events, the functions are detached and the copy is removed. False when they are not bound.
     bool DisconnectUnrecorded(const std::string & clientComponentName, const std::string & clientInterfaceRequiredName,
                               const std::string & serverComponentName, const std::string & serverInterfaceProvidedName);
+    // The local half of RemoveComponent: every connection of the component, as user and as
+    // provider, is unbound from the copy it goes through.
+    void DisconnectComponentLocally(mtsComponent & component);
     // The same on the two interfaces themselves; connection names them in its lines.
     bool UnbindFromCopy(mtsInterfaceRequired * required, mtsInterfaceProvided * original, const std::string & connection);
     // Deletes a component proxy that is out of the registry: the manager component client's link

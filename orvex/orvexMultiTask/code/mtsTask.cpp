@@ -125,7 +125,7 @@ void mtsTask::ChangeState(mtsComponentState::Enum newState)
         State = newState;
     }
     StateChangeSignal.Raise();
-    if (InterfaceProvidedToManager) {
+    if (GetInterfaceProvidedToManager()) {
         const mtsComponentStateChange change(mtsManagerLocal::GetInstance()->GetProcessName(""), Name, newState);
         EventGeneratorChangeState(change);
     }
@@ -215,6 +215,8 @@ void mtsTask::Kill(void)
     CMN_LOG_CLASS_INIT_VERBOSE << "Kill: task \"" << Name << "\", current state \"" << State.GetStateName() << "\""
                                << std::endl;
     if (State == mtsComponentState::CONSTRUCTED) {
+        // never started: nobody would ever run what was queued for it
+        ReleaseCallers();
         ChangeState(mtsComponentState::FINISHED);
     } else {
         ChangeState(mtsComponentState::FINISHING);
@@ -264,8 +266,26 @@ void mtsTask::CleanupInternal(void)
         StateTables.ForEachItem(&mtsStateTable::Cleanup);
         InterfacesProvidedOrOutput.ForEachItem(&mtsInterfaceProvidedOrOutput::Cleanup);
     }
+    ReleaseCallers();
     ChangeState(mtsComponentState::FINISHED);
     CMN_LOG_CLASS_INIT_VERBOSE << "CleanupInternal: ended for task \"" << Name << "\"" << std::endl;
+}
+
+void mtsTask::ReleaseCallers(void)
+{
+    // Under the state lock: while the task is not active, the callers of the internal interface
+    // empty its mailboxes themselves (ProcessInternalMailbox), under the same lock. That interface
+    // stays open for them; what its last cycle left there runs now.
+    StateLock lock(StateChangeMutex);
+    mtsInterfaceProvided * const internal = GetInterfaceProvidedToManager();
+    const size_t dropped = CloseMailBoxes(internal);
+    if (internal) {
+        internal->ProcessMailBoxes();
+    }
+    if (dropped > 0) {
+        CMN_LOG_CLASS_RUN_WARNING << "task \"" << Name << "\" stopped for good: dropped " << dropped
+                                  << " queued call(s), their callers are released" << std::endl;
+    }
 }
 
 void mtsTask::RunOneCycle(void)
@@ -276,8 +296,8 @@ void mtsTask::RunOneCycle(void)
         StateTables.ForEachItem(&mtsStateTable::StartWhenAutomatic);
     }
     // the manager's requests run at the start of the cycle
-    if (InterfaceProvidedToManager) {
-        InterfaceProvidedToManager->ProcessMailBoxes();
+    if (mtsInterfaceProvided * const internal = GetInterfaceProvidedToManager()) {
+        internal->ProcessMailBoxes();
     }
     Run();
     {
@@ -332,7 +352,8 @@ void mtsTask::ChangeStateEventHandler(const mtsComponentState & newState)
 
 void mtsTask::ProcessInternalMailbox(void)
 {
-    if (!InterfaceProvidedToManager) {
+    mtsInterfaceProvided * const internal = GetInterfaceProvidedToManager();
+    if (!internal) {
         return;
     }
     // the choice and the execution are atomic with respect to state changes; a request run here
@@ -340,7 +361,7 @@ void mtsTask::ProcessInternalMailbox(void)
     StateLock lock(StateChangeMutex);
     if (!IsActive()) {
         CMN_LOG_CLASS_INIT_VERBOSE << "Task " << Name << " not active, processing internal mailbox" << std::endl;
-        InterfaceProvidedToManager->ProcessMailBoxes();
+        internal->ProcessMailBoxes();
     } else {
         CMN_LOG_CLASS_INIT_VERBOSE << "Task " << Name << " active, not processing internal mailbox" << std::endl;
         Wakeup();

@@ -33,6 +33,12 @@ class mtsMailBox;
 // A task whose "ExecIn" is connected to another task's "ExecOut" has no thread of its own: it
 // starts up and runs its cycles in its driver's thread and follows the driver's state changes.
 //
+// A task that stops for good (its clean-up, or Kill before it was ever created) closes its
+// mailboxes: what is queued for it is dropped, every caller waiting on it is released with
+// RESULT_DISABLED, and later queued calls are refused at once. The internal interface is the
+// exception: its callers run its requests themselves while the task is not active, so what is
+// left there is run, and it stays open.
+//
 // Threads: the state is read without the lock (an atomic value). Waiting for a state never
 // blocks the task's own thread. The thread a task adopted (the caller's, or its driver's) is
 // never joined: only a thread the task started is. A cycle allocates nothing.
@@ -158,6 +164,8 @@ protected:
     mtsCallableVoidBase * InternalMailboxCallable;
 
 private:
+    // closes the mailboxes (mtsComponent::CloseMailBoxes) under the state lock, logging what it dropped
+    void ReleaseCallers(void);
     // the entry of a thread the task starts: notes its identity, then the kind's thread body
     void * OwnThreadEntry(void * data);
     // WaitForState, or with orLater a wait for the state or any later one

@@ -46,8 +46,9 @@ namespace {
         int Ticks = 0;
     };
 
-    // Components entered in the process's manager for one test, taken out again by name at its end
-    // (the components themselves may be gone by then).
+    // Components entered in the process's manager for one test, taken out again by name at its end;
+    // declared after the components, so that they leave the manager (which disconnects them) before
+    // they are destroyed.
     class componentTestRegistration
     {
     public:
@@ -265,13 +266,13 @@ TEST(mtsComponent, InterfacesEditedWhileTheThreadWalksThem)
 
 TEST(mtsComponent, RemovingAProvidedInterfaceDisconnectsItsUsers)
 {
-    componentTestRegistration registration;
     mtsComponent server("componentTestServer");
     mtsComponent client("componentTestClient");
     mtsComponent other("componentTestOther");
     mtsInterfaceProvided * provided = server.AddInterfaceProvided("Output");
     mtsInterfaceRequired * first = client.AddInterfaceRequired("Uses");
     mtsInterfaceRequired * second = other.AddInterfaceRequired("AlsoUses");
+    componentTestRegistration registration;
     ASSERT_TRUE(registration.Add(server));
     ASSERT_TRUE(registration.Add(client));
     ASSERT_TRUE(registration.Add(other));
@@ -295,13 +296,13 @@ TEST(mtsComponent, RemovingAProvidedInterfaceDisconnectsItsUsers)
 // waited for each other for ever).
 TEST(mtsComponent, RemovingAProvidedInterfaceWaitsForNoOtherComponentWhileHoldingItsLock)
 {
-    componentTestRegistration registration;
     mtsComponent server("componentTestLockServer");
     componentTestLooker looker("componentTestLockA", server);
     mtsComponent client("componentTestLockZ");
     mtsInterfaceProvided * provided = server.AddInterfaceProvided("Output");
     ASSERT_TRUE(client.AddInterfaceRequired("Uses")->ConnectTo(provided));
     // the looker comes before the user in the search
+    componentTestRegistration registration;
     ASSERT_TRUE(registration.Add(looker));
     ASSERT_TRUE(registration.Add(server));
     ASSERT_TRUE(registration.Add(client));
@@ -371,9 +372,9 @@ TEST(mtsComponent, InternalInterfaceCommandsAndEvents)
 TEST(mtsComponent, LocalStartAndStopThroughTheInternalInterface)
 {
     cmnLogCapture log;
-    componentTestRegistration registration;
     mtsComponent manager("componentTestManager");
     mtsComponent target("componentTestTarget");
+    componentTestRegistration registration;
     ASSERT_TRUE(registration.Add(manager));
     ASSERT_TRUE(registration.Add(target));
     mtsInterfaceProvided * targetCopy = target.GetInterfaceProvidedToManager()->GetEndUserInterface("manager");
@@ -412,7 +413,6 @@ TEST(mtsComponent, LocalStartAndStopThroughTheInternalInterface)
 TEST(mtsComponent, DynamicComponentManagement)
 {
     cmnLogCapture log;
-    componentTestRegistration registration;
     mtsComponent component("componentTestDynamic");
     mtsInterfaceRequired * required = component.EnableDynamicComponentManagement();
     ASSERT_NE(nullptr, required);
@@ -431,6 +431,7 @@ TEST(mtsComponent, DynamicComponentManagement)
     EXPECT_NE(std::string::npos, log.Text().find("EnableDynamicComponentManagement: failed to add internal required "
                                                  "interface to component \"componentTestDynamic\""));
     // the manager sees the required interface and sets up both sides
+    componentTestRegistration registration;
     ASSERT_TRUE(registration.Add(component));
     EXPECT_NE(nullptr, component.GetInterfaceProvidedToManager());
 }

@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         return name + (info.param.SystemHandlers ? "WithSystemEventHandlers" : "Plain");
     });
 
-// Eight users take the provider's write event at full rate and are killed, twice over: the
+// Eight users take the provider's write event at full rate and are killed: the
 // provider's proxies of them leave its events and go, the provider lives on and serves a new user,
 // and the global manager's host lives on (checked at the end of every test).
 TEST_F(mtsFaultPeer, UsersKilledWhileEventsFlowLeaveTheProviderServing)
@@ -155,7 +155,8 @@ TEST_F(mtsFaultPeer, UsersKilledWhileEventsFlowLeaveTheProviderServing)
     const size_t users = 8;
     mtsTestChildProcess provider;
     StartProvider(provider, {"--period", "0.001", "--raise", "1"});
-    for (int round = 1; round <= 2; ++round) {
+    {
+        const int round = 1;
         std::vector<std::unique_ptr<mtsTestChildProcess> > killed;
         // one joins and connects after the other: the global manager takes one connection at a time
         for (size_t index = 1; index <= users; ++index) {

@@ -1,7 +1,4 @@
-// The direct removals the global manager of this process asks for. They run on the global manager's
-// threads while this process's manager component client may undo the same connection on its own
-// thread (DisconnectLocally): both hold the unbinding lock, so that neither uses an interface, or a
-// copy of one, that the other has just destroyed.
+// The direct removals the global manager of this process asks for.
 #include <mtsManagerLocal.h>
 
 #include <mtsComponent.h>
@@ -12,7 +9,6 @@
 bool mtsManagerLocal::RemoveInterfaceProvided(const std::string & componentName,
                                               const std::string & interfaceProvidedName)
 {
-    const std::unique_lock<std::recursive_mutex> unbinding = HoldUnbinding();
     mtsComponent * component = GetComponent(componentName);
     if (!component) {
         CMN_LOG_CLASS_INIT_ERROR << "RemoveInterfaceProvided: can't find client component: " << componentName << std::endl;
@@ -43,7 +39,6 @@ bool mtsManagerLocal::RemoveInterfaceProvided(const std::string & componentName,
 bool mtsManagerLocal::RemoveInterfaceRequired(const std::string & componentName,
                                               const std::string & interfaceRequiredName)
 {
-    const std::unique_lock<std::recursive_mutex> unbinding = HoldUnbinding();
     mtsComponent * component = GetComponent(componentName);
     if (!component) {
         CMN_LOG_CLASS_INIT_ERROR << "RemoveInterfaceRequired: can't find client component: " << componentName << std::endl;

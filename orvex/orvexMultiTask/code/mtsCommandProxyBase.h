@@ -7,6 +7,7 @@
 #include <mtsCommandBase.h>
 #include <mtsExecutionResult.h>
 
+#include <atomic>
 #include <cstdint>
 #include <iosfwd>
 
@@ -23,6 +24,13 @@ template <class _ownerType> class mtsProxyBaseCommon;
 //
 // A command proxy sends through a component-interface server; an event-handler proxy (the void
 // and write kinds in a required-interface proxy) sends through a component-interface client.
+//
+// A caller that waits for the peer's finished or return event of its call (mtsFunctionBase) keeps
+// using the proxy and its endpoint while it waits, and counts itself for that time in the counter
+// of the proxy component that owns the proxy (given while the proxy is built; none: not counted).
+// Whoever frees the proxy component stops its endpoints first, which ends every such wait soon,
+// unbinds the functions, and then waits for the count to reach zero: a caller's decrement
+// (release) is its last touch of the proxy, and the freeing side reads the count with acquire.
 class mtsCommandProxyBase
 {
 public:
@@ -52,6 +60,21 @@ public:
     // call: true when nothing will be written into result for that call any more; false when the
     // value (or the loss of the link) reached it first, its wake-up already raised.
     bool WithdrawWaitingResult(const mtsGenericObject & result) const;
+
+    void SetWaitingCallerCounter(std::atomic<unsigned int> & counter) {
+        WaitingCallers = &counter;
+    }
+    // Brackets the wait of one caller (see the class comment).
+    void BeginWaiting(void) const {
+        if (WaitingCallers) {
+            WaitingCallers->fetch_add(1, std::memory_order_relaxed);
+        }
+    }
+    void EndWaiting(void) const {
+        if (WaitingCallers) {
+            WaitingCallers->fetch_sub(1, std::memory_order_release);
+        }
+    }
 
     CommandIDType GetCommandID(void) const {
         return CommandID;
@@ -118,6 +141,8 @@ private:
     bool EndpointIsActive(void) const;
     void StopEndpoint(void) const;
     NetworkProxyType * Endpoint(void) const;
+
+    std::atomic<unsigned int> * WaitingCallers = nullptr;
 };
 
 #endif // _mtsCommandProxyBase_h

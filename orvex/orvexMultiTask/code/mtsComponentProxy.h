@@ -7,6 +7,7 @@
 
 #include <cmnNamedMap.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -78,6 +79,12 @@ public:
 
     // Nothing to configure; logs nothing.
     void Configure(const std::string & filename = "") override;
+
+    // Whether a caller still waits for the peer in one of the command proxies of its provided
+    // interfaces (mtsCommandProxyBase counts them here); the proxy is not freed before it is false.
+    bool HasWaitingCallers(void) const {
+        return WaitingCallers.load(std::memory_order_acquire) != 0;
+    }
 
     // A required-interface proxy with no mailbox (its handlers run on the thread that fires the
     // event) and no system event handlers: they come from the remote interface's description. Null
@@ -183,4 +190,6 @@ protected:
     cmnNamedMap<NetworkProxyType> InterfaceRequiredNetworkProxies;
     // interface name -> its record
     cmnNamedMap<FunctionProxyAndEventHandlerProxyMapElement> FunctionProxyAndEventHandlerProxyMap;
+    // callers waiting in its command proxies
+    std::atomic<unsigned int> WaitingCallers{0};
 };

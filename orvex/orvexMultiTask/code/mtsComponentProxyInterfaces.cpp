@@ -123,15 +123,16 @@ bool RebuildPrototypes(const mtsComponentProxy & owner, PrototypeReader & reader
 
 // One command proxy per element, added to the interface before its prototypes are rebuilt: then
 // all prototypes are given to it, or, when any is missing, its texts are kept in it and its flag
-// cleared. False at the first proxy the interface refuses, which is deleted; its name is left in
-// failedName.
+// cleared. Each proxy counts its waiting callers in waitingCallers. False at the first proxy the
+// interface refuses, which is deleted; its name is left in failedName.
 template <class _proxyType, class _elementType, size_t _count, class _addType, class _giveType, class _keepType>
 bool AddCommandProxies(const mtsComponentProxy & owner, PrototypeReader & reader,
-                       const std::vector<_elementType> & elements, const CommandKind<_elementType, _count> & kind,
+                       std::atomic<unsigned int> & waitingCallers, const std::vector<_elementType> & elements, const CommandKind<_elementType, _count> & kind,
                        _addType add, _giveType give, _keepType keep, std::string & failedName)
 {
     for (const _elementType & element : elements) {
         std::unique_ptr<_proxyType> proxy(new _proxyType(element.Name));
+        proxy->SetWaitingCallerCounter(waitingCallers);
         if (!add(proxy.get())) {
             failedName = element.Name;
             return false;
@@ -400,13 +401,13 @@ bool mtsComponentProxy::CreateInterfaceProvidedProxy(const mtsInterfaceCommon::I
 
     std::string failedName;
     if (!AddCommandProxies<mtsCommandVoidProxy>(
-            *this, reader, description.CommandsVoid, VoidKind,
+            *this, reader, WaitingCallers, description.CommandsVoid, VoidKind,
             [provided](mtsCommandVoidProxy * proxy) { return provided->AddCommandVoid(proxy) != nullptr; },
             [](mtsCommandVoidProxy &, Prototypes<0> &) {}, [](mtsCommandVoidProxy &, const auto &) {}, failedName)) {
         return fail(VoidKind.Refused, failedName);
     }
     if (!AddCommandProxies<mtsCommandWriteProxy>(
-            *this, reader, description.CommandsWrite, WriteKind,
+            *this, reader, WaitingCallers, description.CommandsWrite, WriteKind,
             [provided](mtsCommandWriteProxy * proxy) {
                 return provided->AddCommandWrite(proxy, MTS_COMMAND_FOLLOWS_INTERFACE_POLICY) != nullptr;
             },
@@ -420,7 +421,7 @@ bool mtsComponentProxy::CreateInterfaceProvidedProxy(const mtsInterfaceCommon::I
         return fail(WriteKind.Refused, failedName);
     }
     if (!AddCommandProxies<mtsCommandReadProxy>(
-            *this, reader, description.CommandsRead, ReadKind,
+            *this, reader, WaitingCallers, description.CommandsRead, ReadKind,
             [provided](mtsCommandReadProxy * proxy) { return provided->AddCommandRead(proxy) != nullptr; },
             [](mtsCommandReadProxy & proxy, Prototypes<1> & prototypes) {
                 proxy.SetArgumentPrototype(prototypes[0].release());
@@ -432,7 +433,7 @@ bool mtsComponentProxy::CreateInterfaceProvidedProxy(const mtsInterfaceCommon::I
         return fail(ReadKind.Refused, failedName);
     }
     if (!AddCommandProxies<mtsCommandQualifiedReadProxy>(
-            *this, reader, description.CommandsQualifiedRead, QualifiedReadKind,
+            *this, reader, WaitingCallers, description.CommandsQualifiedRead, QualifiedReadKind,
             [provided](mtsCommandQualifiedReadProxy * proxy) {
                 return provided->AddCommandQualifiedRead(proxy) != nullptr;
             },
@@ -447,7 +448,7 @@ bool mtsComponentProxy::CreateInterfaceProvidedProxy(const mtsInterfaceCommon::I
         return fail(QualifiedReadKind.Refused, failedName);
     }
     if (!AddCommandProxies<mtsCommandVoidReturnProxy>(
-            *this, reader, description.CommandsVoidReturn, VoidReturnKind,
+            *this, reader, WaitingCallers, description.CommandsVoidReturn, VoidReturnKind,
             [provided](mtsCommandVoidReturnProxy * proxy) { return provided->AddCommandVoidReturn(proxy) != nullptr; },
             [](mtsCommandVoidReturnProxy & proxy, Prototypes<1> & prototypes) {
                 proxy.SetResultPrototype(prototypes[0].release());
@@ -459,7 +460,7 @@ bool mtsComponentProxy::CreateInterfaceProvidedProxy(const mtsInterfaceCommon::I
         return fail(VoidReturnKind.Refused, failedName);
     }
     if (!AddCommandProxies<mtsCommandWriteReturnProxy>(
-            *this, reader, description.CommandsWriteReturn, WriteReturnKind,
+            *this, reader, WaitingCallers, description.CommandsWriteReturn, WriteReturnKind,
             [provided](mtsCommandWriteReturnProxy * proxy) { return provided->AddCommandWriteReturn(proxy) != nullptr; },
             [](mtsCommandWriteReturnProxy & proxy, Prototypes<2> & prototypes) {
                 proxy.SetArgumentPrototype(prototypes[0].release());

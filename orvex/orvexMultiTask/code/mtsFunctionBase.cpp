@@ -6,6 +6,7 @@
 
 #include <osaThreadSignal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <thread>
@@ -68,6 +69,25 @@ mtsExecutionResult mtsFunctionBase::WaitForQueuedCall(mtsCommandBase * command, 
     return call->GetBlockingCallOutcome();
 }
 
+mtsFunctionBase::PeerWait mtsFunctionBase::WaitForPeer(const mtsCommandProxyBase * proxy) const
+{
+    typedef std::chrono::steady_clock clock;
+    const clock::time_point deadline =
+        clock::now() + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(BlockingTimeout));
+    for (;;) {
+        const double remaining = std::chrono::duration<double>(deadline - clock::now()).count();
+        if (remaining <= 0.0) {
+            return PeerWait::TIMED_OUT;
+        }
+        if (ThreadSignal->Wait(proxy ? std::min(remaining, LinkCheckPeriod) : remaining)) {
+            return PeerWait::RAISED;
+        }
+        if (proxy && proxy->IsLinkLost()) {
+            return PeerWait::LINK_LOST;
+        }
+    }
+}
+
 mtsExecutionResult mtsFunctionBase::WaitForNetworkCall(const mtsCommandProxyBase * proxy, mtsExecutionResult result,
                                                        const mtsGenericObject * resultObject) const
 {
@@ -75,7 +95,31 @@ mtsExecutionResult mtsFunctionBase::WaitForNetworkCall(const mtsCommandProxyBase
     if (!ThreadSignal) {
         NoThreadSignal();
     }
-    if (!ThreadSignal || !ThreadSignal->Wait(BlockingTimeout)) {
+    struct Counted {
+        explicit Counted(const mtsCommandProxyBase * counted): Proxy(counted) {
+            if (Proxy) {
+                Proxy->BeginWaiting();
+            }
+        }
+        ~Counted() {
+            if (Proxy) {
+                Proxy->EndWaiting();
+            }
+        }
+        const mtsCommandProxyBase * const Proxy;
+    } counted(proxy);
+    const PeerWait end = ThreadSignal ? WaitForPeer(proxy) : PeerWait::TIMED_OUT;
+    if (end == PeerWait::LINK_LOST) {
+        // A result object still in the endpoint's table is taken back (no wake-up is owed for it);
+        // otherwise the endpoint's wake-up, raised when the interface observes the system events,
+        // is taken: at once for a result call (the endpoint raised it before it let go of the
+        // object), within a short bound for a blocking void or write call.
+        if (!resultObject || !proxy->WithdrawWaitingResult(*resultObject)) {
+            ThreadSignal->Wait(resultObject ? 0.0 : LostLinkWakeUpBound);
+        }
+        return mtsExecutionResult::RESULT_NETWORK_ERROR;
+    }
+    if (end == PeerWait::TIMED_OUT) {
         if (!resultObject) {
             return ThreadSignal ? mtsExecutionResult::RESULT_UNDEFINED : result;
         }

@@ -22,10 +22,16 @@ class osaThreadSignal;
 //     RESULT_QUEUED, after a line on the standard error stream; a void-return or write-return call,
 //     which cannot return before its result is written, is withdrawn the same way as on a time-out.
 // The functions of network proxies (IsProxy) never wait: they hand RESULT_QUEUED back.
-// A call to a command of another process waits for the peer's event; when the link goes down
-// meanwhile the endpoint wakes it and it answers RESULT_NETWORK_ERROR. A void-return or
-// write-return call of that kind that times out (or has no signal) withdraws its result object
-// from the endpoint, so that a value that comes later is dropped, never written into the object.
+// A call to a command of another process waits for the peer's event. It also looks at the link
+// every LinkCheckPeriod: once the peer is lost or the endpoint stopped, it answers
+// RESULT_NETWORK_ERROR, also when no event handler of the interface would wake it (an interface
+// made without the system event handlers), so that a caller never outwaits a dead peer. A
+// wake-up that the endpoint still raises for the ended call is taken before the call returns, so
+// that it does not end the interface's next blocking call early. A void-return or write-return
+// call of that kind that times out (or has no signal) withdraws its result object from the
+// endpoint, so that a value that comes later is dropped, never written into the object. While it
+// waits the caller is counted in the command proxy (mtsCommandProxyBase), which is not freed
+// before the count is back to zero.
 //
 // A function is used from one thread at a time (its component's); all blocking functions of one
 // required interface share the signal, so that interface has one blocking call outstanding at most.
@@ -77,10 +83,19 @@ protected:
     // the line written when there is no signal to wait on
     static void NoThreadSignal(void);
 
+    // seconds between two looks at the link of a call to another process
+    static constexpr double LinkCheckPeriod = 0.05;
+    // the bound on the wait for the endpoint's own wake-up of a call that the loss of its peer ended
+    static constexpr double LostLinkWakeUpBound = 0.1;
+
     osaThreadSignal * ThreadSignal;
     const bool IsProxy;
 
 private:
+    enum class PeerWait { RAISED, TIMED_OUT, LINK_LOST };
+    // waits on the signal (which must be set) for the blocking time-out, looking at the link
+    PeerWait WaitForPeer(const mtsCommandProxyBase * proxy) const;
+
     double BlockingTimeout;
 };
 

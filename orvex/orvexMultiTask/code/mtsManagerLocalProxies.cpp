@@ -9,6 +9,7 @@
 #include <mtsManagerComponentClient.h>
 #include <mtsManagerGlobalInterface.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -18,6 +19,36 @@ std::string Key(const std::string & processName, const std::string & componentPr
                 const std::string & interfaceName)
 {
     return processName + ":" + componentProxyName + ":" + interfaceName;
+}
+
+// The component of that name as a proxy; the lines of a missing or plain component are the
+// caller's.
+enum class ProxyLookup { Found, Missing, NotAProxy };
+
+ProxyLookup FindProxy(const mtsManagerLocal & manager, const std::string & name, mtsComponentProxy *& componentProxy)
+{
+    mtsComponent * component = manager.GetComponent(name);
+    componentProxy = dynamic_cast<mtsComponentProxy *>(component);
+    return componentProxy ? ProxyLookup::Found : (component ? ProxyLookup::NotAProxy : ProxyLookup::Missing);
+}
+
+// seconds a freed proxy waits for the callers released by its stopped endpoints to leave it
+const double WaitingCallersBound = 5.0;
+
+// "<component>:<required interface> - <component>:<provided interface>"
+std::string ConnectionText(const mtsInterfaceRequired & required, const mtsInterfaceProvided & provided)
+{
+    const mtsComponent * client = required.GetComponent();
+    const mtsComponent * server = provided.GetComponent();
+    return (client ? client->GetName() : std::string()) + ":" + required.GetName() + " - "
+        + (server ? server->GetName() : std::string()) + ":" + provided.GetName();
+}
+
+// the original of the copy the required interface is bound to, or null when it is not bound to one
+mtsInterfaceProvided * BoundOriginal(const mtsInterfaceRequired & required)
+{
+    const mtsInterfaceProvided * copy = dynamic_cast<const mtsInterfaceProvided *>(required.GetConnectedInterface());
+    return copy ? copy->GetOriginalInterface() : nullptr;
 }
 
 } // namespace
@@ -49,19 +80,43 @@ bool mtsManagerLocal::RemoveComponentProxy(const std::string & componentProxyNam
     return true;
 }
 
+// The proxy is out of the registry, and may go while this process's components still use it (its
+// process was lost): its endpoints stop first, which releases every caller waiting on its peer
+// with a network error and sends nothing more; then every binding into it or out of it is undone
+// as a disconnection undoes it, so that no function calls into it and no event of this process
+// calls one of its handlers; last, the callers released go out of its command proxies.
 void mtsManagerLocal::DeleteComponentProxy(mtsComponentProxy * componentProxy)
 {
     std::lock_guard<std::mutex> lock(ProxyDeletionMutex);
     if (CleanupCalled) {
         return;
     }
+    const std::unique_lock<std::recursive_mutex> unbinding = HoldUnbinding();
     const std::string & name = componentProxy->GetName();
+    componentProxy->StopEndpoints();
     if (ManagerComponentClient) {
         const std::string componentRequired = mtsManagerComponentBase::GetNameOfInterfaceComponentRequiredFor(name);
         const std::string & internalProvided = mtsManagerComponentBase::GetNameOfInterfaceInternalProvided();
         UnbindFromCopy(ManagerComponentClient->GetInterfaceRequired(componentRequired),
                        componentProxy->GetInterfaceProvided(internalProvided),
                        ManagerComponentClient->GetName() + ":" + componentRequired + " - " + name + ":" + internalProvided);
+    }
+    // this process's users of its provided interfaces
+    for (const auto & entry : ComponentsSnapshot()) {
+        for (const std::string & interfaceName : entry.second->GetNamesOfInterfacesRequired()) {
+            mtsInterfaceRequired * required = entry.second->GetInterfaceRequired(interfaceName);
+            mtsInterfaceProvided * original = required ? BoundOriginal(*required) : nullptr;
+            if (original && (original->GetComponent() == componentProxy)) {
+                UnbindFromCopy(required, original, ConnectionText(*required, *original));
+            }
+        }
+    }
+    // its own required interfaces, from the provided interfaces of this process they use
+    for (const std::string & interfaceName : componentProxy->GetNamesOfInterfacesRequired()) {
+        mtsInterfaceRequired * required = componentProxy->GetInterfaceRequired(interfaceName);
+        if (mtsInterfaceProvided * original = required ? BoundOriginal(*required) : nullptr) {
+            UnbindFromCopy(required, original, ConnectionText(*required, *original));
+        }
     }
     for (const std::string & interfaceName : componentProxy->GetNamesOfInterfacesProvided()) {
         const mtsInterfaceProvided * provided = componentProxy->GetInterfaceProvided(interfaceName);
@@ -71,23 +126,17 @@ void mtsManagerLocal::DeleteComponentProxy(mtsComponentProxy * componentProxy)
             return;
         }
     }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(WaitingCallersBound);
+    while (componentProxy->HasWaitingCallers()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            CMN_LOG_CLASS_INIT_ERROR << "RemoveComponentProxy: callers still wait in proxy, proxy not deleted: " << name
+                                     << std::endl;
+            return;
+        }
+        Pause(0.001);
+    }
     delete componentProxy;
 }
-
-namespace {
-
-// The component of that name as a proxy; the lines of a missing or plain component are the
-// caller's.
-enum class ProxyLookup { Found, Missing, NotAProxy };
-
-ProxyLookup FindProxy(const mtsManagerLocal & manager, const std::string & name, mtsComponentProxy *& componentProxy)
-{
-    mtsComponent * component = manager.GetComponent(name);
-    componentProxy = dynamic_cast<mtsComponentProxy *>(component);
-    return componentProxy ? ProxyLookup::Found : (component ? ProxyLookup::NotAProxy : ProxyLookup::Missing);
-}
-
-} // namespace
 
 bool mtsManagerLocal::CreateInterfaceProvidedProxy(const std::string & serverComponentProxyName,
                                                    const mtsInterfaceCommon::InterfaceProvidedDescription & description,
@@ -162,10 +211,24 @@ bool mtsManagerLocal::CreateInterfaceRequiredProxy(const std::string & clientCom
 
 // The client's unbind of a per-connection interface is queued to its manager component client
 // just before this request: the end users are looked at again, within a bound, so that the proxy
-// and its endpoint go with the connection rather than outlive it.
+// and its endpoint go with the connection rather than outlive it. That unbind takes the unbinding
+// lock, so the lock is held only for each look and for the removal, against a deletion of the
+// proxy component on another thread.
 bool mtsManagerLocal::RemoveInterfaceProvidedProxy(const std::string & componentProxyName,
                                                    const std::string & interfaceProvidedProxyName, const std::string &)
 {
+    const auto inUse = [this, &componentProxyName, &interfaceProvidedProxyName] {
+        const std::unique_lock<std::recursive_mutex> unbinding = HoldUnbinding();
+        mtsComponentProxy * componentProxy = nullptr;
+        const mtsInterfaceProvided * provided =
+            (FindProxy(*this, componentProxyName, componentProxy) == ProxyLookup::Found)
+                ? componentProxy->GetInterfaceProvided(interfaceProvidedProxyName) : nullptr;
+        return provided && (provided->GetNumberOfEndUsers() != 0);
+    };
+    for (unsigned int check = 1; inUse() && (check < END_USER_WAIT_CHECKS); ++check) {
+        Pause(END_USER_WAIT_PAUSE);
+    }
+    const std::unique_lock<std::recursive_mutex> unbinding = HoldUnbinding();
     mtsComponentProxy * componentProxy = nullptr;
     switch (FindProxy(*this, componentProxyName, componentProxy)) {
     case ProxyLookup::Missing:
@@ -184,9 +247,6 @@ bool mtsManagerLocal::RemoveInterfaceProvidedProxy(const std::string & component
         CMN_LOG_CLASS_INIT_ERROR << "RemoveInterfaceProvidedProxy: can't get provided interface proxy.: "
                                  << interfaceProvidedProxyName << std::endl;
         return false;
-    }
-    for (unsigned int check = 1; (provided->GetNumberOfEndUsers() != 0) && (check < END_USER_WAIT_CHECKS); ++check) {
-        Pause(END_USER_WAIT_PAUSE);
     }
     if (provided->GetNumberOfEndUsers() != 0) {
         CMN_LOG_CLASS_INIT_VERBOSE << "RemoveInterfaceProvidedProxy: decreased active user counter. current counter: "

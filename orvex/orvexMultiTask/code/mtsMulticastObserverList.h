@@ -17,6 +17,12 @@
 //   no other observer is skipped or called twice; one added during a pass is called in it.
 // A pass allocates nothing. An observer must not wait, inside its call, for another thread that
 // edits the same list.
+//
+// Ownership and ordering: the list never owns or frees an observer. Whoever frees one (a proxy
+// component that goes with its peer, a disconnection) removes it first: the removal takes the lock
+// that a pass on another thread holds from its first call to its last, so everything that pass did
+// with the observer happens before Remove returns, and no later pass sees it. The raise path costs
+// one uncontended lock and no allocation; only an edit ever waits, and only for a pass under way.
 template <class _commandType>
 class mtsMulticastObserverList
 {

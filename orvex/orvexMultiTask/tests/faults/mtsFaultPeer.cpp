@@ -1,0 +1,381 @@
+// A process of the peer-fault tests, run as a child: the provider or a user of one connection
+// across processes. It joins the global manager at --gcm (the port comes from config.GCM of
+// ORVEX_ROOT) and reports one line per event on standard output (mtsCrossProcessProgram.h).
+//
+//   mtsFaultPeer provider [--process ProvProc] [--period s] [--delay s] [--raise 0|1]
+//     Periodic task "Provider" with the plain provided interface "Prov":
+//       "Void" void, "Write" write of a double, "VoidReturn" void-return of a double (42),
+//       "WriteReturn" write-return (twice the argument), "Read" read of a double (the cycle count);
+//       each reports "<command> started" and then takes --delay seconds; and the write event
+//       "Changed" (the cycle count), raised every cycle with --raise 1. It reports "ready", then
+//       "components <names>" whenever its components change, until SIGINT or SIGTERM.
+//   mtsFaultPeer user --mode <mode> [--process UserProc] [--system-handlers 0|1]
+//     Plain component "User" with the required interface "Req" (made by AddInterfaceRequired, or
+//     with the system event handlers), one function per command of "Prov" (blocking time-out left
+//     at its default) and a handler of "Changed". Modes:
+//       call:<kind>  connects ("connected <0|1>"), makes one call of the kind (void, write: blocking
+//                    forms; void-return, write-return, read) and reports "call <kind> result=<code>",
+//                    then waits for the connection to go (see "lost" below) and reports
+//                    "lost unbound=<0|1> call=<code>", then "done", and ends.
+//       events       connects, waits for 20 events ("events <0|1>"), reads ("read result=<code>")
+//                    and stays until SIGINT or SIGTERM.
+//       cycles:<n>   n times: waits for the file go<i> in --go-folder, which names the provider's
+//                    process, connects to it (tried until it succeeds, within a bound:
+//                    "connected <i> <0|1>"), reads ("read <i> result=<code>")
+//                    and waits for the connection to go: "lost <i> unbound=<0|1> call=<code>
+//                    threads=<n> fds=<n> rss=<kB>"; then "done", and ends.
+//     The connection has gone once the provider's proxy component has left this process and the
+//     required interface is unbound; "call" is then what a read answers. Every wait is bounded.
+#include "../crossProcess/mtsCrossProcessProgram.h"
+
+#include <mtsComponent.h>
+#include <mtsFunctionRead.h>
+#include <mtsFunctionVoid.h>
+#include <mtsFunctionVoidReturn.h>
+#include <mtsFunctionWrite.h>
+#include <mtsFunctionWriteReturn.h>
+#include <mtsGenericObjectProxy.h>
+#include <mtsInterfaceProvided.h>
+#include <mtsInterfaceRequired.h>
+#include <mtsManagerGlobal.h>
+#include <mtsManagerLocal.h>
+#include <mtsTaskPeriodic.h>
+
+#include <osaSleep.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include <dirent.h>
+
+
+namespace {
+
+// seconds to connect, to see the events, to see the connection go, to be told to go on
+const double ConnectBound = 30.0;
+const double EventsBound = 20.0;
+const double LossBound = 30.0;
+const double GoBound = 120.0;
+
+template <class _condition>
+bool WaitFor(_condition condition, double boundInSeconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(boundInSeconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        osaSleep(0.01);
+    }
+    return true;
+}
+
+class mtsFaultProvider: public mtsTaskPeriodic
+{
+public:
+    mtsFaultProvider(double period, double delay, bool raise):
+        mtsTaskPeriodic("Provider", period), Delay(delay), Raise(raise)
+    {
+        mtsInterfaceProvided * provided = AddInterfaceProvided("Prov");
+        provided->AddCommandVoid(&mtsFaultProvider::Void, this, "Void");
+        provided->AddCommandWrite(&mtsFaultProvider::Write, this, "Write", 0.0);
+        provided->AddCommandVoidReturn(&mtsFaultProvider::VoidReturn, this, "VoidReturn", 0.0);
+        provided->AddCommandWriteReturn(&mtsFaultProvider::WriteReturn, this, "WriteReturn", 0.0, 0.0);
+        provided->AddCommandRead(&mtsFaultProvider::Read, this, "Read", 0.0);
+        provided->AddEventWrite(Changed, "Changed", 0.0);
+    }
+    void Run(void) override {
+        ProcessQueuedCommands();
+        ++Cycles;
+        if (Raise) {
+            Changed(static_cast<double>(Cycles.load()));
+        }
+    }
+
+private:
+    void Started(const char * command) const {
+        mtsCrossProcess::Report(std::string(command) + " started");
+        osaSleep(Delay);
+    }
+    void Void(void) { Started("Void"); }
+    void Write(const double &) { Started("Write"); }
+    void VoidReturn(double & result) {
+        Started("VoidReturn");
+        result = 42.0;
+    }
+    void WriteReturn(const double & argument, double & result) {
+        Started("WriteReturn");
+        result = 2.0 * argument;
+    }
+    void Read(double & value) const {
+        Started("Read");
+        value = static_cast<double>(Cycles.load());
+    }
+
+    const double Delay;
+    const bool Raise;
+    std::atomic<unsigned long> Cycles{0};
+    mtsFunctionWrite Changed;
+};
+
+// "components <names>" whenever the process's components change, until the object goes
+class ComponentWatch
+{
+public:
+    explicit ComponentWatch(mtsManagerLocal & manager): Manager(manager), Thread([this] { Watch(); }) {}
+    ~ComponentWatch() {
+        Stop = true;
+        Thread.join();
+    }
+
+private:
+    void Watch(void) {
+        std::string last;
+        while (!Stop) {
+            std::string now;
+            for (const std::string & name : Manager.GetNamesOfComponents()) {
+                now += " " + name;
+            }
+            if (now != last) {
+                mtsCrossProcess::Report("components" + now);
+                last = now;
+            }
+            osaSleep(0.01);
+        }
+    }
+    mtsManagerLocal & Manager;
+    std::atomic<bool> Stop{false};
+    std::thread Thread;
+};
+
+int RunProvider(mtsManagerLocal & manager, std::map<std::string, std::string> & options, const osaStopSignals & stop)
+{
+    mtsFaultProvider provider(std::stod(options["period"]), std::stod(options["delay"]), options["raise"] == "1");
+    if (!manager.AddComponent(&provider)) {
+        std::fprintf(stderr, "failed to add the provider\n");
+        return 1;
+    }
+    manager.CreateAll();
+    manager.WaitForStateAll(mtsComponentState::READY, 20.0);
+    manager.StartAll();
+    if (!manager.WaitForStateAll(mtsComponentState::ACTIVE, 20.0)) {
+        std::fprintf(stderr, "the provider did not become active\n");
+        return 1;
+    }
+    {
+        ComponentWatch watch(manager);
+        mtsCrossProcess::Report("ready");
+        stop.Wait();
+    }
+    manager.KillAll();
+    manager.WaitForStateAll(mtsComponentState::FINISHED, 5.0);
+    manager.Cleanup();
+    return 0;
+}
+
+class mtsFaultUser: public mtsComponent
+{
+public:
+    explicit mtsFaultUser(bool systemHandlers): mtsComponent("User")
+    {
+        mtsInterfaceRequired * required = systemHandlers ? AddInterfaceRequiredWithSystemEventHandlers("Req")
+                                                         : AddInterfaceRequired("Req");
+        required->AddFunction("Void", Void);
+        required->AddFunction("Write", Write);
+        required->AddFunction("VoidReturn", VoidReturn);
+        required->AddFunction("WriteReturn", WriteReturn);
+        required->AddFunction("Read", Read);
+        required->AddEventHandlerWrite(&mtsFaultUser::OnChanged, this, "Changed", MTS_EVENT_HANDLER_NOT_QUEUED);
+    }
+
+    // the execution result of one call of the kind; false for an unknown kind
+    bool Call(const std::string & kind, int & result) {
+        mtsDouble value(0.0);
+        if (kind == "void") {
+            result = Void.ExecuteBlocking().GetResult();
+        } else if (kind == "write") {
+            result = Write.ExecuteBlocking(mtsDouble(1.0)).GetResult();
+        } else if (kind == "void-return") {
+            result = VoidReturn(value).GetResult();
+        } else if (kind == "write-return") {
+            result = WriteReturn(mtsDouble(2.0), value).GetResult();
+        } else if (kind == "read") {
+            result = Read(value).GetResult();
+        } else {
+            return false;
+        }
+        return true;
+    }
+    bool Unbound(void) const {
+        const mtsInterfaceRequired * required = GetInterfaceRequired("Req");
+        return required && !required->GetConnectedInterface();
+    }
+
+    std::atomic<unsigned long> Events{0};
+
+private:
+    void OnChanged(const mtsDouble &) { ++Events; }
+
+    mtsFunctionVoid Void;
+    mtsFunctionWrite Write;
+    mtsFunctionVoidReturn VoidReturn;
+    mtsFunctionWriteReturn WriteReturn;
+    mtsFunctionRead Read;
+};
+
+size_t EntriesOf(const char * folder)
+{
+    size_t count = 0;
+    if (DIR * directory = opendir(folder)) {
+        while (const dirent * entry = readdir(directory)) {
+            count += (entry->d_name[0] != '.') ? 1 : 0;
+        }
+        closedir(directory);
+    }
+    return count;
+}
+
+// "threads=<n> fds=<n> rss=<kB>" of this process
+std::string Resources(void)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    std::string rss = "0";
+    while (std::getline(status, line)) {
+        if (line.compare(0, 6, "VmRSS:") == 0) {
+            rss = std::to_string(std::stoul(line.substr(6)));
+        }
+    }
+    return "threads=" + std::to_string(EntriesOf("/proc/self/task")) + " fds=" + std::to_string(EntriesOf("/proc/self/fd"))
+        + " rss=" + rss;
+}
+
+class UserRun
+{
+public:
+    UserRun(mtsManagerLocal & manager, std::map<std::string, std::string> & options, mtsFaultUser & user):
+        Manager(manager), Options(options), User(user)
+    {}
+
+    bool Connect(const std::string & providerProcess = "ProvProc") {
+        ProviderProxy = mtsManagerGlobal::GetComponentProxyName(providerProcess, "Provider");
+        return Manager.Connect(Options["process"], "User", "Req", providerProcess, "Provider", "Prov", 10);
+    }
+    // waits for the provider's proxy to leave the process and the interface to be unbound
+    std::string Lost(void) {
+        const bool gone = WaitFor([this] { return !Manager.FindComponent(ProviderProxy) && User.Unbound(); }, LossBound);
+        int result = -1;
+        User.Call("read", result);
+        return "unbound=" + std::to_string(gone) + " call=" + std::to_string(result);
+    }
+
+    int Call(const std::string & kind) {
+        mtsCrossProcess::Report("connected " + std::to_string(Connect()));
+        int result = -1;
+        if (!User.Call(kind, result)) {
+            std::fprintf(stderr, "unknown call kind \"%s\"\n", kind.c_str());
+            return 2;
+        }
+        mtsCrossProcess::Report("call " + kind + " result=" + std::to_string(result));
+        mtsCrossProcess::Report("lost " + Lost());
+        return 0;
+    }
+
+    int Events(const osaStopSignals & stop) {
+        mtsCrossProcess::Report("connected " + std::to_string(Connect()));
+        mtsCrossProcess::Report("events " + std::to_string(WaitFor([this] { return User.Events >= 20; }, EventsBound)));
+        int result = -1;
+        User.Call("read", result);
+        mtsCrossProcess::Report("read result=" + std::to_string(result));
+        stop.Wait();
+        return 0;
+    }
+
+    int Cycles(unsigned long cycles) {
+        const std::string folder = Options["go-folder"];
+        for (unsigned long cycle = 1; cycle <= cycles; ++cycle) {
+            const std::string index = std::to_string(cycle);
+            const std::string go = folder + "/go" + index;
+            // the name is whole once its line has ended
+            std::string providerProcess;
+            if (!WaitFor([&go, &providerProcess] {
+                    std::string text;
+                    std::getline(std::ifstream(go), text, '\0');
+                    providerProcess = text.substr(0, text.find('\n'));
+                    return text.find('\n') != std::string::npos;
+                }, GoBound)) {
+                mtsCrossProcess::Report("no go " + index);
+                return 1;
+            }
+            mtsCrossProcess::Report("connected " + index + " " + std::to_string(WaitFor([this, &providerProcess] {
+                                        return Connect(providerProcess);
+                                    }, ConnectBound)));
+            int result = -1;
+            User.Call("read", result);
+            mtsCrossProcess::Report("read " + index + " result=" + std::to_string(result));
+            const std::string lost = Lost();
+            // the threads of the connection's endpoints end once they are joined
+            osaSleep(0.5);
+            mtsCrossProcess::Report("lost " + index + " " + lost + " " + Resources());
+        }
+        return 0;
+    }
+
+private:
+    mtsManagerLocal & Manager;
+    std::map<std::string, std::string> & Options;
+    mtsFaultUser & User;
+    std::string ProviderProxy;
+};
+
+int RunUser(mtsManagerLocal & manager, std::map<std::string, std::string> & options, const osaStopSignals & stop)
+{
+    mtsFaultUser user(options["system-handlers"] == "1");
+    if (!manager.AddComponent(&user)) {
+        std::fprintf(stderr, "failed to add the user\n");
+        return 1;
+    }
+    manager.CreateAll();
+    manager.StartAll();
+    UserRun run(manager, options, user);
+    const std::string mode = options["mode"];
+    int status = 2;
+    if (mode.compare(0, 5, "call:") == 0) {
+        status = run.Call(mode.substr(5));
+    } else if (mode == "events") {
+        status = run.Events(stop);
+    } else if (mode.compare(0, 7, "cycles:") == 0) {
+        status = run.Cycles(std::stoul(mode.substr(7)));
+    } else {
+        std::fprintf(stderr, "unknown mode \"%s\"\n", mode.c_str());
+    }
+    mtsCrossProcess::Report("done");
+    manager.KillAll();
+    manager.Cleanup();
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char * argv[])
+{
+    const osaStopSignals stop;
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: mtsFaultPeer provider|user [--name value]...\n");
+        return 2;
+    }
+    const std::string role = argv[1];
+    std::map<std::string, std::string> options = {
+        {"gcm", "127.0.0.1"}, {"process", (role == "provider") ? "ProvProc" : "UserProc"}, {"log-classes", ""},
+        {"period", "0.002"}, {"delay", "0"}, {"raise", "0"}, {"mode", ""}, {"system-handlers", "0"}, {"go-folder", "."}};
+    if (!mtsCrossProcess::ParseOptions(argc - 1, argv + 1, options)) {
+        return 2;
+    }
+    mtsManagerLocal * manager = mtsCrossProcess::Join(options);
+    if (!manager) {
+        return 1;
+    }
+    return (role == "provider") ? RunProvider(*manager, options, stop) : RunUser(*manager, options, stop);
+}

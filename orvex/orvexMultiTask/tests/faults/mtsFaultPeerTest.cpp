@@ -1,0 +1,253 @@
+// Peers of a connection across processes that die: the global manager's host (orvexGCM), a
+// provider and users, each a process of its own run from mtsFaultPeer on 127.0.0.1 at a port
+// chosen here. A provider killed while a user's blocking call runs, users killed while the
+// provider's events flow to them, and a provider lost and started again, twenty times over.
+#include "mtsProxyBaseTestEndpoints.h"
+#include "mtsTestChildProcess.h"
+
+#include <mtsExecutionResult.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+
+namespace {
+
+// seconds a program may take to start, to answer one step, to end once asked
+const double StartBound = 30.0;
+const double StepBound = 60.0;
+const double StopBound = 15.0;
+// seconds from the loss of a peer to the end of a call that waits on it
+const double LossBound = 5.0;
+// the classes whose lines the programs write to their log
+const char * const LogClasses = "mtsManagerLocal,mtsManagerComponentClient";
+
+std::string Code(mtsExecutionResult::Enum result)
+{
+    return std::to_string(static_cast<int>(result));
+}
+
+// The disconnections of the user's "Req" from the provider's proxy that the log tells of: by the
+// manager component client, when the lost link had the global manager disconnect it, or by the
+// local manager, when the proxy went with the provider's process.
+// what the program wrote to its standard output and error so far
+std::string Said(const mtsTestChildProcess & program)
+{
+    std::string text;
+    for (const std::string & line : program.Lines) {
+        text += line + "\n";
+    }
+    return text + program.ErrorText();
+}
+
+size_t Disconnections(const std::string & log)
+{
+    static const std::regex line("(DisconnectLocally: successfully disconnected required/provided: "
+                                 "|Disconnect: disconnected )User:Req - ProvProc[0-9]*\\.ProviderProxy:ProvForConn[0-9]+\n");
+    return static_cast<size_t>(std::distance(std::sregex_iterator(log.begin(), log.end(), line), std::sregex_iterator()));
+}
+
+class mtsFaultPeer: public ::testing::Test
+{
+protected:
+    void SetUp(void) override {
+        const unsigned short port = mtsProxyBaseTest::ClosedPort();
+        Share.Write("config.GCM", "GCM.Port=" + std::to_string(port) + "\n");
+        ASSERT_TRUE(Host.Start(ORVEX_GCM_PROGRAM, {}, Folder("gcm")));
+        ASSERT_TRUE(Host.WaitForLine("orvexGCM: listening", StartBound)) << Host.ErrorText();
+    }
+    void TearDown(void) override {
+        EXPECT_EQ("running", Host.WaitForExit(0.0)) << "the global manager's host ended";
+        Host.Signal(SIGTERM);
+        EXPECT_EQ("exit 0", Host.WaitForExit(StopBound)) << Host.ErrorText();
+    }
+    std::string Folder(const std::string & name) {
+        const std::string path = Run.Path + "/" + name;
+        std::filesystem::create_directories(path);
+        return path;
+    }
+    // a provider started as the process (in a folder of that name), ready
+    void StartProvider(mtsTestChildProcess & provider, const std::vector<std::string> & options,
+                       const std::string & process = "ProvProc") {
+        std::vector<std::string> arguments = {"provider", "--process", process, "--log-classes", LogClasses};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        ASSERT_TRUE(provider.Start(MTS_FAULT_PEER, arguments, Folder(process)));
+        ASSERT_TRUE(provider.WaitForLine("ready", StartBound)) << provider.ErrorText();
+    }
+    bool StartUser(mtsTestChildProcess & user, const std::string & process, const std::vector<std::string> & options) {
+        std::vector<std::string> arguments = {"user", "--process", process, "--log-classes", LogClasses};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return user.Start(MTS_FAULT_PEER, arguments, Folder(process));
+    }
+    std::string LogOf(const std::string & process) {
+        return mtsProxyBaseTest::ReadFile(Run.Path + "/" + process + "/orvexLog.txt");
+    }
+
+    mtsProxyBaseTest::TemporaryFolder Run;
+    mtsProxyBaseTest::TestShareFolder Share;
+    mtsTestChildProcess Host;
+};
+
+// A user's call waits on its provider, which is killed: the call ends with a network error soon
+// after, whether or not the user's required interface has the system event handlers (without
+// them no event of the peer would ever end the wait), and the connection is undone in the user's
+// process as a disconnection undoes it: the provider's proxy goes, the functions answer "not bound".
+struct BlockingCase {
+    const char * Kind;
+    const char * Command;
+    bool SystemHandlers;
+};
+
+void PrintTo(const BlockingCase & call, std::ostream * stream)
+{
+    *stream << call.Kind << (call.SystemHandlers ? " with the system event handlers" : "");
+}
+
+class mtsFaultPeerBlocking: public mtsFaultPeer, public ::testing::WithParamInterface<BlockingCase> {};
+
+TEST_P(mtsFaultPeerBlocking, TheCallEndsWhenItsProviderIsKilled)
+{
+    const BlockingCase & call = GetParam();
+    mtsTestChildProcess provider;
+    StartProvider(provider, {"--delay", "600"});
+    mtsTestChildProcess user;
+    ASSERT_TRUE(StartUser(user, "UserProc", {"--mode", std::string("call:") + call.Kind, "--system-handlers",
+                                             call.SystemHandlers ? "1" : "0"}));
+    ASSERT_TRUE(user.WaitForLine("connected 1", StartBound)) << user.ErrorText();
+    ASSERT_TRUE(provider.WaitForLine(std::string(call.Command) + " started", StepBound)) << provider.ErrorText();
+    ASSERT_TRUE(provider.Signal(SIGKILL));
+    const auto killed = std::chrono::steady_clock::now();
+    std::string line;
+    ASSERT_TRUE(user.WaitForLine("call ", StepBound, &line)) << user.ErrorText();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count();
+    EXPECT_EQ(std::string("call ") + call.Kind + " result=" + Code(mtsExecutionResult::RESULT_NETWORK_ERROR), line);
+    EXPECT_LT(seconds, LossBound * osaTestWaitScale);
+    ASSERT_TRUE(user.WaitForLine("lost ", StepBound, &line)) << user.ErrorText();
+    EXPECT_EQ("lost unbound=1 call=" + Code(mtsExecutionResult::RESULT_NOT_BOUND), line);
+    EXPECT_EQ("exit 0", user.WaitForExit(StopBound)) << user.ErrorText();
+    const std::string log = LogOf("UserProc");
+    EXPECT_EQ(1u, Disconnections(log)) << log;
+    EXPECT_EQ(std::string::npos, log.find("proxy not deleted")) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , mtsFaultPeerBlocking,
+    ::testing::Values(BlockingCase{"void", "Void", false}, BlockingCase{"void", "Void", true},
+                      BlockingCase{"write", "Write", false}, BlockingCase{"write", "Write", true},
+                      BlockingCase{"void-return", "VoidReturn", false}, BlockingCase{"void-return", "VoidReturn", true},
+                      BlockingCase{"write-return", "WriteReturn", false},
+                      BlockingCase{"write-return", "WriteReturn", true}, BlockingCase{"read", "Read", false}),
+    [](const ::testing::TestParamInfo<BlockingCase> & info) {
+        std::string name = std::regex_replace(info.param.Kind, std::regex("-"), "");
+        return name + (info.param.SystemHandlers ? "WithSystemEventHandlers" : "Plain");
+    });
+
+// Eight users take the provider's write event at full rate and are killed: the
+// provider's proxies of them leave its events and go, the provider lives on and serves a new user,
+// and the global manager's host lives on (checked at the end of every test).
+TEST_F(mtsFaultPeer, UsersKilledWhileEventsFlowLeaveTheProviderServing)
+{
+    const size_t users = 8;
+    mtsTestChildProcess provider;
+    StartProvider(provider, {"--period", "0.001", "--raise", "1"});
+    {
+        const int round = 1;
+        std::vector<std::unique_ptr<mtsTestChildProcess> > killed;
+        // one joins and connects after the other: the global manager takes one connection at a time
+        for (size_t index = 1; index <= users; ++index) {
+            killed.emplace_back(new mtsTestChildProcess);
+            ASSERT_TRUE(StartUser(*killed.back(), "UserProc" + std::to_string(index), {"--mode", "events"}));
+            ASSERT_TRUE(killed.back()->WaitForLine("connected 1", StepBound)) << Said(*killed.back());
+        }
+        for (auto & user : killed) {
+            ASSERT_TRUE(user->WaitForLine("events 1", StepBound)) << Said(*user);
+        }
+        for (auto & user : killed) {
+            ASSERT_TRUE(user->Signal(SIGKILL));
+        }
+        for (auto & user : killed) {
+            EXPECT_EQ("signal 9", user->WaitForExit(StopBound));
+        }
+        // the provider sees its users' proxy components go
+        const std::regex userProxy(" UserProc[0-9]+\\.UserProxy");
+        std::string components;
+        const bool gone = osaTestWaitFor([&] {
+            std::string line;
+            while (provider.ReadLine(line, 0.01)) {
+                if (line.compare(0, 10, "components") == 0) {
+                    components = line;
+                }
+            }
+            return !std::regex_search(components, userProxy);
+        }, StepBound);
+        EXPECT_TRUE(gone) << "round " << round << ": " << components;
+        ASSERT_EQ("running", provider.WaitForExit(0.0)) << "round " << round << ": " << provider.ErrorText();
+    }
+    mtsTestChildProcess user;
+    ASSERT_TRUE(StartUser(user, "UserProcNew", {"--mode", "events"}));
+    EXPECT_TRUE(user.WaitForLine("events 1", StepBound)) << user.ErrorText();
+    EXPECT_TRUE(user.WaitForLine("read result=" + Code(mtsExecutionResult::RESULT_SUCCEEDED), StepBound))
+        << user.ErrorText();
+    user.Signal(SIGTERM);
+    EXPECT_EQ("exit 0", user.WaitForExit(StopBound)) << user.ErrorText();
+    provider.Signal(SIGTERM);
+    EXPECT_EQ("exit 0", provider.WaitForExit(StopBound)) << provider.ErrorText();
+    EXPECT_EQ(std::string::npos, LogOf("ProvProc").find("proxy not deleted"));
+}
+
+// The provider is killed and another one started, twenty times: each time the user's interface is
+// disconnected and the provider's proxy freed, the user connects to the new provider, and the
+// user's threads, open files and memory stay as they were after the first rounds. Each provider
+// joins under a name of its own: the global manager forgets a killed process by its own bound,
+// which is not what is tested here.
+TEST_F(mtsFaultPeer, ALostProviderIsDisconnectedFreedAndConnectedAgain)
+{
+    const int cycles = 20;
+    const std::string go = Folder("go");
+    mtsTestChildProcess user;
+    ASSERT_TRUE(StartUser(user, "UserProc", {"--mode", "cycles:" + std::to_string(cycles), "--go-folder", go}));
+    const std::regex lostForm("lost ([0-9]+) unbound=([01]) call=([0-9-]+) threads=([0-9]+) fds=([0-9]+) rss=([0-9]+)");
+    struct Resources {
+        unsigned long Threads, Fds, Rss;
+    };
+    std::vector<Resources> after;
+    for (int cycle = 1; cycle <= cycles; ++cycle) {
+        const std::string index = std::to_string(cycle);
+        mtsTestChildProcess provider;
+        StartProvider(provider, {}, "ProvProc" + index);
+        std::ofstream(go + "/go" + index) << "ProvProc" + index << std::endl;
+        ASSERT_TRUE(user.WaitForLine("connected " + index + " 1", StepBound)) << Said(user) << LogOf("UserProc");
+        ASSERT_TRUE(user.WaitForLine("read " + index + " result=" + Code(mtsExecutionResult::RESULT_SUCCEEDED),
+                                     StepBound)) << user.ErrorText();
+        ASSERT_TRUE(provider.Signal(SIGKILL));
+        EXPECT_EQ("signal 9", provider.WaitForExit(StopBound));
+        std::string line;
+        ASSERT_TRUE(user.WaitForLine("lost " + index + " ", StepBound, &line)) << user.ErrorText();
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(line, match, lostForm)) << line;
+        EXPECT_EQ("1", match[2].str()) << line;
+        EXPECT_EQ(Code(mtsExecutionResult::RESULT_NOT_BOUND), match[3].str()) << line;
+        after.push_back({std::stoul(match[4]), std::stoul(match[5]), std::stoul(match[6])});
+    }
+    ASSERT_TRUE(user.WaitForLine("done", StepBound)) << user.ErrorText();
+    EXPECT_EQ("exit 0", user.WaitForExit(StopBound)) << user.ErrorText();
+    // the first rounds fill what a process keeps once (thread pools, caches)
+    const Resources & settled = after[4];
+    const Resources & last = after.back();
+    EXPECT_LE(last.Threads, settled.Threads);
+    EXPECT_LE(last.Fds, settled.Fds);
+    // the sanitizers keep freed memory aside for a while: the memory is compared in the main build
+    if (osaTestWaitScale == 1.0) {
+        EXPECT_LT(last.Rss, settled.Rss + 2048) << "kB after round 5: " << settled.Rss << ", after round 20: " << last.Rss;
+    }
+    const std::string log = LogOf("UserProc");
+    EXPECT_EQ(std::string::npos, log.find("proxy not deleted")) << log;
+    EXPECT_LE(static_cast<size_t>(cycles), Disconnections(log));
+}
+
+} // namespace

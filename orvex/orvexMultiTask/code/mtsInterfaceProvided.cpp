@@ -966,6 +966,17 @@ mtsInterfaceProvided * mtsInterfaceProvided::FindEndUserInterfaceByName(const st
     return nullptr;
 }
 
+bool mtsInterfaceProvided::ListsEndUserInterface(const mtsInterfaceProvidedOrOutput * candidate) const
+{
+    std::lock_guard<std::mutex> lock(EndUserInterfacesMutex);
+    for (const EndUserEntry & entry : EndUserInterfaces) {
+        if (entry.Copy && (static_cast<const mtsInterfaceProvidedOrOutput *>(entry.Copy) == candidate)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 unsigned int mtsInterfaceProvided::DecreaseUserCounter(void)
 {
     std::lock_guard<std::mutex> lock(EndUserInterfacesMutex);

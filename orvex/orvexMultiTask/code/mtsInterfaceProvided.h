@@ -255,6 +255,9 @@ public:
     }
     // the first listed copy of that user, or null
     mtsInterfaceProvided * FindEndUserInterfaceByName(const std::string & userName) const;
+    // Whether the pointer is one of this original's listed copies. Compares addresses only, so it
+    // may be asked of a pointer whose copy has been destroyed elsewhere (a user's stale binding).
+    bool ListsEndUserInterface(const mtsInterfaceProvidedOrOutput * candidate) const;
     unsigned int GetNumberOfEndUsers(void) const;
     // The count of copies made, which the managers also count down as users leave: lowered by one
     // when above zero, in one step with GetEndUserInterface's raise; answers the new count.

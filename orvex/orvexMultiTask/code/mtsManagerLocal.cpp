@@ -808,11 +808,28 @@ bool mtsManagerLocal::DisconnectUnrecorded(const std::string & clientComponentNa
 void mtsManagerLocal::DisconnectComponentLocally(mtsComponent & component)
 {
     const std::string & componentName = component.GetName();
-    // the original a required interface is bound to through its copy, or null
-    const auto originalOf = [](const mtsInterfaceRequired * required) -> mtsInterfaceProvided * {
-        const mtsInterfaceProvided * copy =
-            required ? dynamic_cast<const mtsInterfaceProvided *>(required->GetConnectedInterface()) : nullptr;
-        return copy ? copy->GetOriginalInterface() : nullptr;
+    // The original a required interface is bound to through its copy, or null. Found among the
+    // originals of this process, never through the binding itself: a copy freed by another path
+    // (a lost peer's proxy) leaves a stale binding behind, which is only compared, not followed.
+    std::vector<mtsInterfaceProvided *> originals;
+    const std::vector<std::pair<std::string, mtsComponent *> > components = ComponentsSnapshot();
+    for (const auto & entry : components) {
+        for (const std::string & providedName : entry.second->GetNamesOfInterfacesProvided()) {
+            if (mtsInterfaceProvided * provided = entry.second->GetInterfaceProvided(providedName)) {
+                originals.push_back(provided);
+            }
+        }
+    }
+    const auto originalOf = [&originals](const mtsInterfaceRequired * required) -> mtsInterfaceProvided * {
+        const mtsInterfaceProvidedOrOutput * copy = required ? required->GetConnectedInterface() : nullptr;
+        if (copy) {
+            for (mtsInterfaceProvided * original : originals) {
+                if (original->ListsEndUserInterface(copy)) {
+                    return original;
+                }
+            }
+        }
+        return nullptr;
     };
     const auto unbind = [this](mtsComponent & user, mtsInterfaceRequired * required, mtsInterfaceProvided * original) {
         const mtsComponent * provider = original->GetComponent();
@@ -836,7 +853,7 @@ void mtsManagerLocal::DisconnectComponentLocally(mtsComponent & component)
         }
     }
     if (!served.empty()) {
-        for (const auto & entry : ComponentsSnapshot()) {
+        for (const auto & entry : components) {
             mtsComponent & user = *entry.second;
             for (const std::string & requiredName : user.GetNamesOfInterfacesRequired()) {
                 mtsInterfaceRequired * required = user.GetInterfaceRequired(requiredName);
@@ -868,8 +885,12 @@ void mtsManagerLocal::DisconnectComponentLocally(mtsComponent & component)
 bool mtsManagerLocal::UnbindFromCopy(mtsInterfaceRequired * required, mtsInterfaceProvided * original,
                                      const std::string & connection)
 {
-    mtsInterfaceProvided * copy = required ? dynamic_cast<mtsInterfaceProvided *>(required->GetConnectedInterface()) : nullptr;
-    if (!original || !copy || copy->GetOriginalInterface() != original) {
+    // the binding is followed only once the original lists it as a live copy of its own
+    if (!original || !required || !original->ListsEndUserInterface(required->GetConnectedInterface())) {
+        return false;
+    }
+    mtsInterfaceProvided * copy = dynamic_cast<mtsInterfaceProvided *>(required->GetConnectedInterface());
+    if (!copy) {
         return false;
     }
     const std::string clientInterfaceRequiredName = required->GetName();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -236,11 +237,18 @@ TEST_F(mtsFaultPeer, ALostProviderIsDisconnectedFreedAndConnectedAgain)
     }
     ASSERT_TRUE(user.WaitForLine("done", StepBound)) << user.ErrorText();
     EXPECT_EQ("exit 0", user.WaitForExit(StopBound)) << user.ErrorText();
-    // the first rounds fill what a process keeps once (thread pools, caches)
-    const Resources & settled = after[4];
+    // The first rounds fill what a process keeps once (thread pools, caches); settled is the most
+    // of rounds 3 to 7. A thread or connection on its way out may still be listed when a round
+    // reports, so two of each are allowed beyond it: one left behind per round would be fifteen.
+    Resources settled = after[2];
+    for (size_t round = 3; round < 7; ++round) {
+        settled.Threads = std::max(settled.Threads, after[round].Threads);
+        settled.Fds = std::max(settled.Fds, after[round].Fds);
+    }
+    settled.Rss = after[4].Rss;
     const Resources & last = after.back();
-    EXPECT_LE(last.Threads, settled.Threads);
-    EXPECT_LE(last.Fds, settled.Fds);
+    EXPECT_LE(last.Threads, settled.Threads + 2);
+    EXPECT_LE(last.Fds, settled.Fds + 2);
     // the sanitizers keep freed memory aside for a while: the memory is compared in the main build
     if (osaTestWaitScale == 1.0) {
         EXPECT_LT(last.Rss, settled.Rss + 2048) << "kB after round 5: " << settled.Rss << ", after round 20: " << last.Rss;

@@ -317,7 +317,10 @@ TEST(mtsComponentRemoval, AKilledTaskReleasesItsWaitingCallers)
         EXPECT_EQ(mtsExecutionResult::RESULT_DISABLED, result.GetResult());
         EXPECT_TRUE(task->WaitToTerminate(Bound));
         EXPECT_TRUE(task->IsFinished());
-        EXPECT_TRUE(log.Has("task \"removalKilledTask\" stopped for good: dropped 3 queued call(s)"));
+        // the waiter's call is dropped with the other two, or, queued after the kill on a slow
+        // build, refused at once with the same result
+        EXPECT_TRUE(log.Has("task \"removalKilledTask\" stopped for good: dropped 3 queued call(s)")
+                    || log.Has("task \"removalKilledTask\" stopped for good: dropped 2 queued call(s)"));
         // refused at once from now on
         EXPECT_EQ(mtsExecutionResult::RESULT_DISABLED, user.Reset.ExecuteBlocking().GetResult());
         EXPECT_EQ(mtsExecutionResult::RESULT_DISABLED, other.Reset().GetResult());

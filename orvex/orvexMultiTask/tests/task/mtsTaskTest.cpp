@@ -63,8 +63,8 @@ TEST(mtsTask, ContinuousTaskGoesThroughEveryStateAndCountsItsCycles)
     task.Start();
     EXPECT_TRUE(task.IsActive());
     EXPECT_TRUE(taskTestWaitFor([&task] { return task.Cycles.load() >= 20; }));
-    // the state table advanced once per cycle
-    EXPECT_GE(task.GetTick(), 20u);
+    // the state table advances once per cycle, at the cycle's end (after the count above)
+    EXPECT_TRUE(taskTestWaitFor([&task] { return task.GetTick() >= 20u; }));
 
     EXPECT_TRUE(task.Stop());
     EXPECT_EQ(1, task.Cleanups.load());

@@ -16,10 +16,9 @@ namespace {
 // What a written class-level line pays beyond its anchor, printed under a ratio above its goal and
 // as the label of the benchmark.
 const char * const WrittenRemains =
-    "nothing is buffered between a statement and its channels: each of its pieces (head, text, number, "
-    "end of line, flush) is handed at once to every channel, through the statement's proxy and the "
-    "multiplexer (two virtual calls), the multiplexer's lock and its channel list, where the anchor's "
-    "stream copies into its own buffer";
+    "the line gathers in the thread's line buffer and reaches the channels in one block, under the "
+    "multiplexer's lock once; beyond the anchor it pays the statement's stream set-up (a thread stream "
+    "rebound and reset) and the hand-over through the multiplexer's channel list";
 
 }
 

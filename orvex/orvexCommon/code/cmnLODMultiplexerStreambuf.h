@@ -17,8 +17,8 @@
 //
 // The channel and child lists are guarded by a recursive lock: channels are added and removed by
 // components and managers while other threads log. The lock is held for one block or character, so
-// pieces of lines of several threads may still interleave in a shared channel; keeping each
-// thread's lines apart is the business of a per-thread router derived from this class. The lock is
+// blocks of several threads may interleave in a shared channel: a log statement hands over each
+// line as one block (cmnMultiplexerStreambufProxy with a line buffer) to keep lines apart. The lock is
 // recursive because a channel may itself log while it is written to. The multiplexer owns neither
 // its channels' stream buffers nor its children, and is never its own descendant.
 template <class _element, class _trait = std::char_traits<_element> >

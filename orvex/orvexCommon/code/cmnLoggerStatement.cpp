@@ -5,11 +5,16 @@
 #include <new>
 
 // One stream of a thread, with the proxy that binds it to a statement's multiplexer and level; the
-// proxy is built for each statement (it flushes an unflushed line when destroyed).
+// proxy is built for each statement (it hands over and flushes an unflushed line when destroyed)
+// and gathers the statement's text in the stream's line buffer.
 struct cmnLoggerStatement::ThreadStream
 {
+    // a line longer than this reaches the channels in pieces
+    enum { LineBufferSize = 512 };
+
     std::ostream Stream;
     std::optional<cmnMultiplexerStreambufProxy<char> > Proxy;
+    char Line[LineBufferSize];
     // the thread's count of streams in use
     unsigned * Used;
 
@@ -109,7 +114,7 @@ void cmnLoggerStatement::Begin(MultiplexerType * multiplexer, cmnLogLevel level,
         std::ostream & stream = Taken->Stream;
         // Exceptions first: with a null buffer, rdbuf sets the bad bit, which must not throw here.
         stream.exceptions(std::ios_base::goodbit);
-        Taken->Proxy.emplace(multiplexer, level);
+        Taken->Proxy.emplace(multiplexer, level, Taken->Line, static_cast<std::streamsize>(sizeof(Taken->Line)));
         stream.rdbuf(multiplexer ? &*(Taken->Proxy) : nullptr);
         stream.flags(std::ios_base::skipws | std::ios_base::dec);
         stream.width(0);

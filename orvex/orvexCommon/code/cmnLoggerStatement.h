@@ -11,7 +11,9 @@ class cmnClassServicesBase;
 
 // Lives for one statement and gives it a stream bound to (multiplexer, level), as a
 // cmnLODOutputMultiplexer does, that already holds the head of the line: "<prefix> " for a free
-// line, "<prefix> Class <name>: " for a class-level one, handed to the channels as one piece.
+// line, "<prefix> Class <name>: " for a class-level one. The statement's text reaches the channels
+// in one block per line (see cmnMultiplexerStreambufProxy), so lines of threads never cut each
+// other.
 //
 // Building a standard stream costs more than writing a line (its locale's facets are looked up
 // anew), so each thread keeps a few streams, built by its first lines and never destroyed (a line

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iomanip>
 #include <stdexcept>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -233,14 +234,14 @@ TEST(cmnLogger, EachStatementStartsFromAFreshStream)
               "-E after\n",
               capture.Text());
 
-    // Lines written while a piece of another is inserted, deeper than a thread's own streams go.
+    // Lines written while a piece of another is inserted, deeper than a thread's own streams go:
+    // the four outer statements gather their lines and hand them over whole as they end, after the
+    // inner ones, which go unbuffered beyond the thread's streams and cut each other.
     capture.Clear();
     CMN_LOG(CMN_LOG_LEVEL_RUN_ERROR) << loggerTestNested{8} << "depth 8" << std::endl;
-    std::string expected;
-    for (int depth = 0; depth <= 8; ++depth) {
-        expected = "-E " + expected + "depth " + std::to_string(depth) + "\n";
-    }
-    EXPECT_EQ(expected, capture.Text());
+    EXPECT_EQ("-E -E -E -E -E depth 0\ndepth 1\ndepth 2\ndepth 3\ndepth 4\n"
+              "-E depth 5\n-E depth 6\n-E depth 7\n-E depth 8\n",
+              capture.Text());
 
     capture.Clear();
     loggerTestClassWhoseRegisteredNameIsLongerThanTheHeadsOfMostLinesSoThatItsHeadIsHandedOverInPiecesRatherThanInOneBlock().Write();
@@ -391,8 +392,7 @@ TEST(cmnLogger, KillSilencesUntilMasksAndChannelsAreSetAgain)
 }
 
 // Channels come and go while other threads log: nothing may crash or corrupt the lists, and the
-// channel that stays in place receives every line (the pieces of lines of several threads may
-// interleave, so each message is written as one piece and looked for on its own).
+// channel that stays in place receives every line, whole, though each is written in pieces.
 TEST(cmnLogger, ChannelsChangeWhileOtherThreadsWrite)
 {
     cmnLogCapture capture(CMN_LOG_ALLOW_ALL);
@@ -403,9 +403,7 @@ TEST(cmnLogger, ChannelsChangeWhileOtherThreadsWrite)
     for (int index = 0; index < writerCount; ++index) {
         writers.emplace_back([&finished, index]() {
             for (int count = 0; count < lineCount; ++count) {
-                // One piece, so that other threads' pieces cannot split it.
-                CMN_LOG_RUN_ERROR << ("writer " + std::to_string(index) + " line " + std::to_string(count))
-                                  << std::endl;
+                CMN_LOG_RUN_ERROR << "writer " << index << " line " << count << std::endl;
             }
             ++finished;
         });
@@ -418,14 +416,20 @@ TEST(cmnLogger, ChannelsChangeWhileOtherThreadsWrite)
     for (std::thread & writer : writers) {
         writer.join();
     }
-    const std::string text = capture.Text();
-    for (int index = 0; index < writerCount; ++index) {
-        for (int count : {0, lineCount - 1}) {
-            EXPECT_NE(std::string::npos,
-                      text.find("writer " + std::to_string(index) + " line " + std::to_string(count)))
-                << index << " " << count;
-        }
+    std::istringstream text(capture.Text());
+    std::vector<int> next(writerCount, 0);
+    std::string line;
+    while (std::getline(text, line)) {
+        int index = -1;
+        int count = -1;
+        char rest = 0;
+        ASSERT_EQ(2, std::sscanf(line.c_str(), "-E File: cmnLoggerTest.cpp Line: %*d -  writer %d line %d%c", &index,
+                                  &count, &rest)) << line;
+        ASSERT_TRUE((index >= 0) && (index < writerCount)) << line;
+        // each writer's lines in its order
+        EXPECT_EQ(next[index]++, count) << line;
     }
+    EXPECT_EQ(std::vector<int>(writerCount, lineCount), next);
 }
 
 // Class masks and the overall mask change while other threads write class-level lines: once the

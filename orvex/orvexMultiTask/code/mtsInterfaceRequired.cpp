@@ -554,14 +554,14 @@ bool mtsInterfaceRequired::ConnectTo(mtsInterfaceProvidedOrOutput * interfacePro
     CMN_LOG_CLASS_INIT_VERBOSE << "ConnectTo: connecting required interface \"" << GetFullName() << "\" to "
                                << (endUserInterface != interfaceProvided ? "newly created" : "existing")
                                << " provided interface \"" << endUserInterface->GetFullName() << "\"" << std::endl;
-    bool result = BindCommands(endUserInterface);
+    // The handlers first, the functions last: another thread may call as soon as it finds the
+    // interface connected, and a blocking call's completion reaches it through its system handlers.
     mtsEventHandlerList eventList(endUserInterface);
     GetEventList(eventList);
     endUserInterface->AddObserverList(eventList, eventList);
-    if (!CheckEventList(eventList)) {
-        result = false;
-    }
-    return result;
+    const bool observed = CheckEventList(eventList);
+    const bool bound = BindCommands(endUserInterface);
+    return bound && observed;
 }
 
 bool mtsInterfaceRequired::Disconnect(void)

@@ -56,11 +56,13 @@ class mtsMailBox;
 // (AddSystemEventHandlers) raise it from the provider's thread. So the blocking calls of one
 // interface come from one thread, one at a time: the owner's.
 //
-// Connecting (ConnectTo, or its steps BindCommands, GetEventList and CheckEventList) binds every
-// function to the command of its name and kind in the provider's end-user copy made for this
-// interface, and makes every receiver and handler an observer of the event of its name. Entries
-// marked MTS_REQUIRED decide whether the connection succeeds; every entry is tried and every
-// missing one reported. Connecting and disconnecting may run while the provider fires its events.
+// Connecting (ConnectTo, or its steps GetEventList, CheckEventList and BindCommands) makes every
+// receiver and handler an observer of the event of its name in the provider's end-user copy made
+// for this interface, then binds every function to the command of its name and kind there. The
+// functions come last: a thread that finds the interface connected may call at once, and a
+// blocking call's completion reaches it only through the system handlers. Entries marked
+// MTS_REQUIRED decide whether the connection succeeds; every entry is tried and every missing one
+// reported. Connecting and disconnecting may run while the provider fires its events.
 //
 // Threads: the maps are filled and changed by the owner, before and between connections; the sizes
 // may change only while not connected. Calls through functions and events never look names up.

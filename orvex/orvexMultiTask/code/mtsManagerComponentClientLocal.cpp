@@ -152,17 +152,19 @@ bool mtsManagerComponentClient::ConnectLocally(const std::string & clientCompone
                                     << std::endl;
             return false;
         }
-        result = required->BindCommands(endUser.EndUserInterface);
+        // the handlers before the functions, as mtsInterfaceRequired::ConnectTo does
         mtsEventHandlerList eventList(endUser.EndUserInterface);
         required->GetEventList(eventList);
         const mtsExecutionResult observed = set->AddObserverList(eventList, eventList);
+        bool handlersAdded = true;
         if (!Completed(observed)) {
             CMN_LOG_CLASS_RUN_ERROR << "ConnectLocally: AddObserverList did not complete for " << serverComponentName
                                     << " (" << observed << ")" << std::endl;
-            result = false;
+            handlersAdded = false;
         } else if (!required->CheckEventList(eventList)) {
-            result = false;
+            handlersAdded = false;
         }
+        result = required->BindCommands(endUser.EndUserInterface) && handlersAdded;
     }
     if (!result) {
         CMN_LOG_CLASS_INIT_ERROR << "ConnectLocally: failed to connect required/provided: " << connection << std::endl;

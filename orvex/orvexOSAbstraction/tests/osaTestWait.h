@@ -4,7 +4,11 @@
 #include <cmnSanitizers.h>
 
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
+
+#include <dirent.h>
 #include <time.h>
 
 // How much longer the bound of a wait is in this build. ThreadSanitizer slows threads that share
@@ -49,4 +53,34 @@ inline double osaTestThreadCpuSeconds(void)
     timespec now;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return now.tv_sec + now.tv_nsec * 1e-9;
+}
+
+// One line per thread of this process: its id, name, scheduler state, the system call it waits in
+// ("<number> <arguments>", or "running") and its kernel wait channel; told by a test when a wait
+// it bounded ran out, to show where the threads stood.
+inline std::string osaTestThreadsReport(void)
+{
+    std::string report;
+    if (DIR * folder = opendir("/proc/self/task")) {
+        while (const dirent * entry = readdir(folder)) {
+            if (entry->d_name[0] == '.') {
+                continue;
+            }
+            const std::string path = std::string("/proc/self/task/") + entry->d_name;
+            const auto firstLine = [&path](const char * file) {
+                std::ifstream stream(path + "/" + file);
+                std::string line;
+                std::getline(stream, line);
+                return line;
+            };
+            const std::string stat = firstLine("stat");
+            // the state follows the name, which is in parentheses and may hold spaces
+            const size_t nameEnd = stat.rfind(')');
+            const std::string state = (nameEnd != std::string::npos) ? stat.substr(nameEnd + 2, 1) : "?";
+            report += std::string(entry->d_name) + " " + firstLine("comm") + " " + state + " syscall: "
+                + firstLine("syscall") + " wchan: " + firstLine("wchan") + "\n";
+        }
+        closedir(folder);
+    }
+    return report;
 }

@@ -22,8 +22,8 @@ namespace {
     // workers mid-loop.
     const long RoundsBeforeEnd = 200;
 
-    // Only one worker logs: the pieces of the lines of two threads may interleave in the
-    // shared default log file, and the test looks for lines cut by the end of the process.
+    // Only one worker logs: the test looks for lines cut by the end of the process, and a line
+    // of one worker could otherwise sit between another's that was cut.
     void Work(const char * workerName, bool logs, bool exitAfterwards)
     {
         const osaTimeServer & timeServer = mtsManagerLocal::GetInstance()->GetTimeServer();

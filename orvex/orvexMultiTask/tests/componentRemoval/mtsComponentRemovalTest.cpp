@@ -192,6 +192,43 @@ TEST(mtsComponentRemoval, ARemovedUserIsTakenOffItsProvidersEventsBeforeItIsDele
     EXPECT_FALSE(log.Has("destroyed while connected"));
 }
 
+// A thread that finds a required interface connected may make a blocking call at once: by then the
+// handlers that tell it the call has finished observe the provider's copy, so the call returns.
+// Seen before: a connection through the manager component client bound the functions first and
+// asked the provider's thread for the observers afterwards; a call made in between ran, but its
+// caller was never told and waited out the blocking time-out.
+TEST(mtsComponentRemoval, AnInterfaceFoundConnectedHasItsCompletionHandlersInPlace)
+{
+    removalTestProvider provider("removalProviderOfEagerUsers");
+    ASSERT_TRUE(Manager().AddComponent(&provider));
+    ASSERT_TRUE(provider.StartRunning());
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        removalTestUser user("removalEagerUser" + std::to_string(round));
+        user.Twice.SetBlockingTimeout(Bound);
+        size_t observersSeen = 0;
+        mtsExecutionResult result;
+        mtsInt doubled;
+        std::thread eager([&] {
+            mtsInterfaceProvidedOrOutput * connected = nullptr;
+            osaTestWaitFor([&] { return (connected = user.Required->GetConnectedInterface()) != nullptr; }, Bound);
+            if (mtsInterfaceProvided * copy = dynamic_cast<mtsInterfaceProvided *>(connected)) {
+                observersSeen = copy->GetEventVoid("BlockingCommandReturnExecuted")->GetCommands().size();
+                result = user.Twice(mtsInt(round), doubled);
+            }
+        });
+        const bool connected = AddAndConnect(user, provider);
+        eager.join();
+        ASSERT_TRUE(connected);
+        EXPECT_EQ(1u, observersSeen);
+        EXPECT_EQ(mtsExecutionResult::RESULT_SUCCEEDED, result.GetResult());
+        EXPECT_EQ(2 * round, doubled.Value);
+        EXPECT_TRUE(Manager().RemoveComponent(&user));
+    }
+    EXPECT_TRUE(provider.Stop());
+    EXPECT_TRUE(Manager().RemoveComponent(&provider));
+}
+
 // A provider removed and deleted, running or stopped first: its users' functions answer "not
 // bound" from then on, of every kind, and never reach the freed commands.
 TEST(mtsComponentRemoval, AnUserOfARemovedProviderIsUnboundOfEveryKind)

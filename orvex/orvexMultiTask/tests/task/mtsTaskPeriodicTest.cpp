@@ -15,6 +15,13 @@
 namespace {
     typedef taskTestCounting<mtsTaskPeriodic> taskTestPeriodic;
 
+    // where a task stood when a wait for it ran out, and where every thread of the process stood
+    std::string taskTestWhere(const mtsTask & task, const std::atomic<int> & cycles)
+    {
+        return "state " + std::string(task.GetState().GetStateName()) + ", cycles " + std::to_string(cycles.load())
+            + ", threads:\n" + osaTestThreadsReport();
+    }
+
     // A periodic task that notes, in each of its first cycles, the release that started it; the
     // cycle numbered Overrunning outlasts three periods.
     class taskTestReleases: public taskTestPeriodic
@@ -49,7 +56,7 @@ TEST(mtsTaskPeriodic, CyclesFollowThePeriod)
     EXPECT_DOUBLE_EQ(0.02, task.GetPeriodicity());
     const auto started = std::chrono::steady_clock::now();
     taskTestStart(task);
-    ASSERT_TRUE(taskTestWaitFor([&task] { return task.Cycles.load() >= 20; }));
+    ASSERT_TRUE(taskTestWaitFor([&task] { return task.Cycles.load() >= 20; })) << taskTestWhere(task, task.Cycles);
     // paced, not back to back: 20 cycles span at least 19 periods
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::microseconds(19 * 20000));
     EXPECT_FALSE(task.PeriodOverrun());
@@ -156,9 +163,11 @@ TEST(mtsTaskPeriodic, DestroyedRightAfterFinishing)
 {
     // the destructors wait for the thread itself, also once the state reads FINISHED
     for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
         std::unique_ptr<taskTestPeriodic> task(new taskTestPeriodic("Short", 0.001));
         taskTestStart(*task);
-        ASSERT_TRUE(taskTestWaitFor([&task] { return task->Cycles.load() >= 1; }));
+        ASSERT_TRUE(taskTestWaitFor([&task] { return task->Cycles.load() >= 1; }))
+            << taskTestWhere(*task, task->Cycles);
         task->Kill();
         ASSERT_TRUE(task->WaitForState(mtsComponentState::FINISHED, 5.0));
         task.reset();

@@ -233,8 +233,8 @@ TEST(mtsTask, InterfacesOfATaskQueueAndHaveMailBoxes)
     EXPECT_NE(nullptr, task.GetInterfaceRequired("ExecIn"));
     EXPECT_NE(nullptr, task.GetInterfaceProvided("ExecOut"));
     EXPECT_NE(nullptr, task.GetStateTable("StateTable"));
-    // From here on the task's thread runs and writes lines of its own; as pieces of the lines of
-    // two threads may interleave in the shared channel, only errors are written, by this thread.
+    // From here on the task's thread runs and writes lines of its own; only errors are written, by
+    // this thread.
     for (const char * name : {"mtsTask", "mtsTaskContinuous", "mtsInterfaceRequired"}) {
         cmnClassRegister::SetLogMask(name, CMN_LOG_ALLOW_ERRORS);
     }

@@ -28,8 +28,7 @@
 #include <vector>
 
 // Captures the log with every level of the task classes (and the required interface) passing;
-// restores their masks. Read the text once the tasks' threads have ended, or look for fixed texts
-// only: lines of several threads may cut each other.
+// restores their masks. Lines reach it whole, also from several threads.
 class taskTestLog: public requiredTestLog
 {
 public:

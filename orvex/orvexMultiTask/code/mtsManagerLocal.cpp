@@ -805,14 +805,10 @@ bool mtsManagerLocal::DisconnectUnrecorded(const std::string & clientComponentNa
     return UnbindFromCopy(required, original, connection);
 }
 
-void mtsManagerLocal::DisconnectComponentLocally(mtsComponent & component)
+std::vector<mtsInterfaceProvided *> mtsManagerLocal::OriginalsOf(
+    const std::vector<std::pair<std::string, mtsComponent *> > & components) const
 {
-    const std::string & componentName = component.GetName();
-    // The original a required interface is bound to through its copy, or null. Found among the
-    // originals of this process, never through the binding itself: a copy freed by another path
-    // (a lost peer's proxy) leaves a stale binding behind, which is only compared, not followed.
     std::vector<mtsInterfaceProvided *> originals;
-    const std::vector<std::pair<std::string, mtsComponent *> > components = ComponentsSnapshot();
     for (const auto & entry : components) {
         for (const std::string & providedName : entry.second->GetNamesOfInterfacesProvided()) {
             if (mtsInterfaceProvided * provided = entry.second->GetInterfaceProvided(providedName)) {
@@ -820,29 +816,67 @@ void mtsManagerLocal::DisconnectComponentLocally(mtsComponent & component)
             }
         }
     }
-    const auto originalOf = [&originals](const mtsInterfaceRequired * required) -> mtsInterfaceProvided * {
-        const mtsInterfaceProvidedOrOutput * copy = required ? required->GetConnectedInterface() : nullptr;
-        if (copy) {
-            for (mtsInterfaceProvided * original : originals) {
-                if (original->ListsEndUserInterface(copy)) {
-                    return original;
-                }
+    return originals;
+}
+
+mtsInterfaceProvided * mtsManagerLocal::OriginalBoundTo(const mtsInterfaceRequired * required,
+                                                        const std::vector<mtsInterfaceProvided *> & originals)
+{
+    const mtsInterfaceProvidedOrOutput * copy = required ? required->GetConnectedInterface() : nullptr;
+    if (copy) {
+        for (mtsInterfaceProvided * original : originals) {
+            if (original->ListsEndUserInterface(copy)) {
+                return original;
             }
         }
-        return nullptr;
-    };
-    const auto unbind = [this](mtsComponent & user, mtsInterfaceRequired * required, mtsInterfaceProvided * original) {
+    }
+    return nullptr;
+}
+
+void mtsManagerLocal::UnbindRequired(mtsComponent & user, mtsInterfaceRequired * required,
+                                     const std::vector<mtsInterfaceProvided *> & originals)
+{
+    if (mtsInterfaceProvided * original = OriginalBoundTo(required, originals)) {
         const mtsComponent * provider = original->GetComponent();
         UnbindFromCopy(required, original,
                        user.GetName() + ":" + required->GetName() + " - "
                        + (provider ? provider->GetName() : std::string()) + ":" + original->GetName());
-    };
+    }
+}
+
+void mtsManagerLocal::UnbindRequiredInterface(mtsComponent & user, mtsInterfaceRequired * required)
+{
+    const std::unique_lock<std::recursive_mutex> unbinding = HoldUnbinding();
+    UnbindRequired(user, required, OriginalsOf(ComponentsSnapshot()));
+}
+
+void mtsManagerLocal::UnbindUsersOf(const std::vector<mtsInterfaceProvided *> & served,
+                                    const std::vector<std::pair<std::string, mtsComponent *> > & components,
+                                    const std::vector<mtsInterfaceProvided *> & originals)
+{
+    if (served.empty()) {
+        return;
+    }
+    for (const auto & entry : components) {
+        mtsComponent & user = *entry.second;
+        for (const std::string & requiredName : user.GetNamesOfInterfacesRequired()) {
+            mtsInterfaceRequired * required = user.GetInterfaceRequired(requiredName);
+            const mtsInterfaceProvided * original = OriginalBoundTo(required, originals);
+            if (original && (std::find(served.begin(), served.end(), original) != served.end())) {
+                UnbindRequired(user, required, originals);
+            }
+        }
+    }
+}
+
+void mtsManagerLocal::DisconnectComponentLocally(mtsComponent & component)
+{
+    const std::string & componentName = component.GetName();
+    const std::vector<std::pair<std::string, mtsComponent *> > components = ComponentsSnapshot();
+    const std::vector<mtsInterfaceProvided *> originals = OriginalsOf(components);
     // as user
     for (const std::string & requiredName : component.GetNamesOfInterfacesRequired()) {
-        mtsInterfaceRequired * required = component.GetInterfaceRequired(requiredName);
-        if (mtsInterfaceProvided * original = originalOf(required)) {
-            unbind(component, required, original);
-        }
+        UnbindRequired(component, component.GetInterfaceRequired(requiredName), originals);
     }
     // as provider, of every component of the process (the manager component client's link included)
     std::vector<mtsInterfaceProvided *> served;
@@ -852,18 +886,7 @@ void mtsManagerLocal::DisconnectComponentLocally(mtsComponent & component)
             served.push_back(provided);
         }
     }
-    if (!served.empty()) {
-        for (const auto & entry : components) {
-            mtsComponent & user = *entry.second;
-            for (const std::string & requiredName : user.GetNamesOfInterfacesRequired()) {
-                mtsInterfaceRequired * required = user.GetInterfaceRequired(requiredName);
-                mtsInterfaceProvided * original = originalOf(required);
-                if (original && (std::find(served.begin(), served.end(), original) != served.end())) {
-                    unbind(user, required, original);
-                }
-            }
-        }
-    }
+    UnbindUsersOf(served, components, originals);
     // The client's side of its link: its required interface for the component and the function
     // set bound through it. Removed during a walk of the client's queued calls, the interface
     // lives on until that walk ends; the set until its last holder lets it go.

@@ -87,6 +87,9 @@ public:
     std::unique_lock<std::recursive_mutex> HoldUnbinding(void) {
         return std::unique_lock<std::recursive_mutex>(UnbindingMutex);
     }
+    // Unbinds a required interface of a component from the copy it is bound to in this process
+    // (under the unbinding lock), as a local disconnection does; nothing when it is not bound.
+    void UnbindRequiredInterface(mtsComponent & user, mtsInterfaceRequired * required);
 
     // the link to the global manager is up (cleared by the network layer when it is lost)
     bool IsGCMActive(void) const {
@@ -236,8 +239,11 @@ public:
     void PushCurrentMainTask(mtsTaskContinuous * task);
     mtsTaskContinuous * PopCurrentMainTask(void);
 
-    // Direct removals by the global manager of this process. A provided interface counts one user
-    // off and goes when none is left; a required interface goes at once.
+    // Direct removals by the global manager of this process, in its teardown of a disconnection. A
+    // provided interface counts one user off and goes when none is left, its users in this process
+    // unbound first; a required interface is unbound and goes at once. Both hold the unbinding
+    // lock and ask the global manager nothing: the manager component client may be unbinding the
+    // same connection on its thread.
     bool RemoveInterfaceProvided(const std::string & componentName, const std::string & interfaceProvidedName);
     bool RemoveInterfaceRequired(const std::string & componentName, const std::string & interfaceRequiredName);
 
@@ -413,6 +419,18 @@ private:
     // The local half of RemoveComponent: every connection of the component, as user and as
     // provider, is unbound from the copy it goes through.
     void DisconnectComponentLocally(mtsComponent & component);
+    // Its steps, under the unbinding lock. A binding is followed only once an original of this
+    // process lists the copy it points to: a copy freed by another path (a lost peer's proxy)
+    // leaves a stale binding behind, which is only compared, never read.
+    std::vector<mtsInterfaceProvided *> OriginalsOf(const std::vector<std::pair<std::string, mtsComponent *> > & components) const;
+    static mtsInterfaceProvided * OriginalBoundTo(const mtsInterfaceRequired * required,
+                                                  const std::vector<mtsInterfaceProvided *> & originals);
+    void UnbindRequired(mtsComponent & user, mtsInterfaceRequired * required,
+                        const std::vector<mtsInterfaceProvided *> & originals);
+    // every required interface of the components bound to one of the served originals
+    void UnbindUsersOf(const std::vector<mtsInterfaceProvided *> & served,
+                       const std::vector<std::pair<std::string, mtsComponent *> > & components,
+                       const std::vector<mtsInterfaceProvided *> & originals);
     // The same on the two interfaces themselves; connection names them in its lines.
     bool UnbindFromCopy(mtsInterfaceRequired * required, mtsInterfaceProvided * original, const std::string & connection);
     // Deletes a component proxy that is out of the registry: the manager component client's link
@@ -436,6 +454,9 @@ private:
     // Serialises the deletion of a component proxy (on the global manager's link thread) with
     // Cleanup's look at the proxies: Cleanup never touches a proxy deleted under it.
     std::mutex ProxyDeletionMutex;
+    // Proxies taken out of the registry once Cleanup has begun: they stay allocated, as those
+    // Cleanup finds in the map do, held here (under ProxyDeletionMutex) for the rest of the process.
+    std::vector<mtsComponentProxy *> ProxiesKeptAtCleanup;
     std::recursive_mutex UnbindingMutex;
     static std::atomic<bool> KillAllCalled;
     static std::atomic<bool> LogForwardingEnabled;

@@ -89,6 +89,10 @@ void mtsManagerLocal::DeleteComponentProxy(mtsComponentProxy * componentProxy)
 {
     std::lock_guard<std::mutex> lock(ProxyDeletionMutex);
     if (CleanupCalled) {
+        // Cleanup may not have found it in the map: its endpoints stop here. The manager
+        // components it unbinds from may already be going, so nothing else is undone.
+        componentProxy->StopEndpoints();
+        ProxiesKeptAtCleanup.push_back(componentProxy);
         return;
     }
     const std::unique_lock<std::recursive_mutex> unbinding = HoldUnbinding();
@@ -213,7 +217,9 @@ bool mtsManagerLocal::CreateInterfaceRequiredProxy(const std::string & clientCom
 // just before this request: the end users are looked at again, within a bound, so that the proxy
 // and its endpoint go with the connection rather than outlive it. That unbind takes the unbinding
 // lock, so the lock is held only for each look and for the removal, against a deletion of the
-// proxy component on another thread.
+// proxy component on another thread. An unbind still not made by then (a busy client) is made
+// here, as the client would: the connection is gone, and a proxy interface left with a user would
+// keep its proxy component allocated for good.
 bool mtsManagerLocal::RemoveInterfaceProvidedProxy(const std::string & componentProxyName,
                                                    const std::string & interfaceProvidedProxyName, const std::string &)
 {
@@ -242,11 +248,15 @@ bool mtsManagerLocal::RemoveInterfaceProvidedProxy(const std::string & component
     case ProxyLookup::Found:
         break;
     }
-    const mtsInterfaceProvided * provided = componentProxy->GetInterfaceProvided(interfaceProvidedProxyName);
+    mtsInterfaceProvided * provided = componentProxy->GetInterfaceProvided(interfaceProvidedProxyName);
     if (!provided) {
         CMN_LOG_CLASS_INIT_ERROR << "RemoveInterfaceProvidedProxy: can't get provided interface proxy.: "
                                  << interfaceProvidedProxyName << std::endl;
         return false;
+    }
+    if (provided->GetNumberOfEndUsers() != 0) {
+        const std::vector<std::pair<std::string, mtsComponent *> > components = ComponentsSnapshot();
+        UnbindUsersOf({provided}, components, OriginalsOf(components));
     }
     if (provided->GetNumberOfEndUsers() != 0) {
         CMN_LOG_CLASS_INIT_VERBOSE << "RemoveInterfaceProvidedProxy: decreased active user counter. current counter: "

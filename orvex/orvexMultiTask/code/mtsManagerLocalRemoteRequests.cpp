@@ -9,6 +9,7 @@
 bool mtsManagerLocal::RemoveInterfaceProvided(const std::string & componentName,
                                               const std::string & interfaceProvidedName)
 {
+    const std::unique_lock<std::recursive_mutex> unbinding = HoldUnbinding();
     mtsComponent * component = GetComponent(componentName);
     if (!component) {
         CMN_LOG_CLASS_INIT_ERROR << "RemoveInterfaceProvided: can't find client component: " << componentName << std::endl;
@@ -26,7 +27,11 @@ bool mtsManagerLocal::RemoveInterfaceProvided(const std::string & componentName,
                                    << users << std::endl;
         return true;
     }
-    if (!component->RemoveInterfaceProvided(interfaceProvidedName, false)) {
+    // The global manager has the disconnection in hand: users still bound here are unbound, as
+    // the manager component client would, and it is not asked again.
+    const std::vector<std::pair<std::string, mtsComponent *> > components = ComponentsSnapshot();
+    UnbindUsersOf({interfaceProvided}, components, OriginalsOf(components));
+    if (!component->RemoveInterfaceProvided(interfaceProvidedName, true)) {
         CMN_LOG_CLASS_INIT_ERROR << "RemoveInterfaceProvided: failed to remove provided interface proxy: "
                                  << interfaceProvidedName << std::endl;
         return false;
@@ -39,17 +44,21 @@ bool mtsManagerLocal::RemoveInterfaceProvided(const std::string & componentName,
 bool mtsManagerLocal::RemoveInterfaceRequired(const std::string & componentName,
                                               const std::string & interfaceRequiredName)
 {
+    const std::unique_lock<std::recursive_mutex> unbinding = HoldUnbinding();
     mtsComponent * component = GetComponent(componentName);
     if (!component) {
         CMN_LOG_CLASS_INIT_ERROR << "RemoveInterfaceRequired: can't find client component: " << componentName << std::endl;
         return false;
     }
-    if (!component->GetInterfaceRequired(interfaceRequiredName)) {
+    mtsInterfaceRequired * required = component->GetInterfaceRequired(interfaceRequiredName);
+    if (!required) {
         CMN_LOG_CLASS_INIT_ERROR << "RemoveInterfaceRequired: no required interface found: " << interfaceRequiredName
                                  << std::endl;
         return false;
     }
-    if (!component->RemoveInterfaceRequired(interfaceRequiredName, false)) {
+    // unbound here, as for a provided interface above
+    UnbindRequiredInterface(*component, required);
+    if (!component->RemoveInterfaceRequired(interfaceRequiredName, true)) {
         CMN_LOG_CLASS_INIT_ERROR << "RemoveInterfaceRequired: failed to remove provided interface proxy: "
                                  << interfaceRequiredName << std::endl;
         return false;

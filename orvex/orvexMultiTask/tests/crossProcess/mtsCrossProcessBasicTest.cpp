@@ -52,7 +52,7 @@ protected:
         return path;
     }
     void StartUser(const std::string & steps, const std::string & users = "1") {
-        ASSERT_TRUE(User.Start(ORVEX_CROSS_PROCESS_USER, {"--users", users, "--steps", steps}, Folder("user")));
+        ASSERT_TRUE(User.Start(ORVEX_CROSS_PROCESS_USER, {"--users", users, "--steps", steps, "--log-classes", "mtsManagerLocal"}, Folder("user")));
     }
     // the user's report of the step, matched whole
     std::smatch Expect(mtsTestChildProcess & program, const std::string & pattern) {

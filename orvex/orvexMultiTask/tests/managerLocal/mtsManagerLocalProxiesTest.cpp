@@ -205,6 +205,35 @@ TEST(mtsManagerLocalProxies, AProvidedInterfaceProxyWithAnEndUserLeftStays)
     EXPECT_EQ(pauses.Count(mtsManagerLocal::END_USER_WAIT_PAUSE), mtsManagerLocal::END_USER_WAIT_CHECKS - 1u);
 }
 
+// A component of this process still bound to the interface proxy when the wait for the client's
+// unbind ends (the client was busy) is unbound here: the connection is gone, and the interface
+// proxy, kept for that user, would have kept its component proxy allocated for good.
+TEST(mtsManagerLocalProxies, AUserStillBoundWhenTheWaitEndsIsUnboundByTheRemoval)
+{
+    mtsProxyBaseTest::BuildTreeAsRoot root;
+    mtsManagerLocal * manager = mtsManagerLocal::GetInstance();
+    unsigned short port = 0;
+    mtsComponentProxy * proxy = ServedProxy("Remote.ServerProxy", 8, port);
+    ASSERT_NE(proxy, nullptr);
+    mtsInterfaceProvided * provided = proxy->GetInterfaceProvided("ProvForConn8");
+    mtsComponent user("proxiesTestBoundUser");
+    mtsInterfaceRequired * required = user.AddInterfaceRequired("Req", MTS_OPTIONAL);
+    ASSERT_TRUE(manager->AddComponent(&user));
+    ASSERT_TRUE(required->ConnectTo(provided));
+    ASSERT_EQ(provided->GetNumberOfEndUsers(), 1u);
+
+    managerLocalTestLog log;
+    managerLocalTestPauses pauses;
+    EXPECT_TRUE(manager->RemoveInterfaceProvidedProxy("Remote.ServerProxy", "ProvForConn8", ""));
+    EXPECT_TRUE(log.Has("RemoveInterfaceProvidedProxy: removed provided interface: Remote.ServerProxy:ProvForConn8"))
+        << log.Text();
+    EXPECT_EQ(required->GetConnectedInterface(), nullptr);
+    EXPECT_EQ(proxy->GetInterfaceProvided("ProvForConn8"), nullptr);
+    EXPECT_FALSE(Listening(port));
+    EXPECT_TRUE(manager->RemoveComponent(user.GetName()));
+    EXPECT_TRUE(manager->RemoveComponentProxy("Remote.ServerProxy", ""));
+}
+
 // The client's unbind runs while the removal waits: the interface proxy and its network server go,
 // and the server's port closes.
 TEST(mtsManagerLocalProxies, AProvidedInterfaceProxyGoesOnceItsLastEndUserLeaves)

@@ -49,11 +49,14 @@ mtsExecutionResult mtsFunctionBase::WaitForQueuedCall(mtsCommandBase * command, 
     typedef std::chrono::steady_clock clock;
     const std::chrono::duration<double> timeout(ThreadSignal ? BlockingTimeout : 0.0);
     const clock::time_point deadline = clock::now() + std::chrono::duration_cast<clock::duration>(timeout);
-    // A raise that finds the call unfinished was left by an earlier call: wait on.
+    // A raise that finds the call unfinished was left by an earlier call: wait on. Without a raise
+    // (no system event handlers) the look at the end of a slice finds the call finished.
+    double slice = QueuedCallLookFirst;
     while (!call->BlockingCallFinished()) {
         const double remaining = std::chrono::duration<double>(deadline - clock::now()).count();
         if (remaining > 0.0) {
-            ThreadSignal->Wait(remaining);
+            ThreadSignal->Wait(std::min(remaining, slice));
+            slice = std::min(2.0 * slice, QueuedCallLookLast);
             continue;
         }
         if (call->WithdrawBlockingCall()) {

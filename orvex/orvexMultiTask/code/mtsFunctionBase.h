@@ -13,7 +13,11 @@ class osaThreadSignal;
 // A function forwards each call to the command it is bound to (not owned) and answers the
 // command's result. A blocking call to a queued command waits on the thread signal that the
 // required interface shares among its functions (not owned), until the provider has run the call:
-//   - it answers RESULT_SUCCEEDED once the call ran, or the reason the provider dropped it;
+//   - it answers RESULT_SUCCEEDED once the call ran, or the reason the provider dropped it; the
+//     provider's raise (through the interface's system event handlers) ends the wait at once, and
+//     the wait also looks at the call itself in slices from QueuedCallLookFirst growing to
+//     QueuedCallLookLast, so that an interface made without those handlers is not left waiting
+//     out its time-out;
 //   - a refused call (disabled, mailbox or queue full, no mailbox) answers at once, unchanged;
 //   - a wait that outlasts GetBlockingTimeout withdraws the call and answers RESULT_UNDEFINED; when
 //     the provider is already running it, the caller waits for that run to end, so the provider
@@ -85,6 +89,9 @@ protected:
 
     // seconds between two looks at the link of a call to another process
     static constexpr double LinkCheckPeriod = 0.05;
+    // the slices of a wait for a queued call, in seconds: each twice the one before
+    static constexpr double QueuedCallLookFirst = 0.0005;
+    static constexpr double QueuedCallLookLast = 0.05;
     // the bound on the wait for the endpoint's own wake-up of a call that the loss of its peer ended
     static constexpr double LostLinkWakeUpBound = 0.1;
 

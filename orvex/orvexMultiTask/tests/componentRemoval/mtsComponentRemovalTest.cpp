@@ -575,3 +575,33 @@ TEST(mtsComponentRemoval, QueuedCommandsMayChangeTheirOwnComponent)
     EXPECT_TRUE(Manager().RemoveComponent(&server));
     EXPECT_FALSE(log.Has("destroyed while connected"));
 }
+
+// A blocking call through a required interface added without the system event handlers ends when
+// the provider has run it, as through one with them: nothing else would tell its caller.
+TEST(mtsComponentRemoval, ABlockingCallOfAPlainRequiredInterfaceEndsWhenItHasRun)
+{
+    removalTestProvider provider("removalProviderOfAPlainUser");
+    ASSERT_TRUE(Manager().AddComponent(&provider));
+    ASSERT_TRUE(provider.StartRunning());
+    mtsComponent user("removalPlainUser");
+    mtsInterfaceRequired * required = user.AddInterfaceRequired("Required");
+    mtsFunctionVoid reset;
+    mtsFunctionWriteReturn twice;
+    required->AddFunction("Reset", reset);
+    required->AddFunction("Twice", twice);
+    reset.SetBlockingTimeout(Bound);
+    twice.SetBlockingTimeout(Bound);
+    ASSERT_TRUE(Manager().AddComponent(&user));
+    ASSERT_TRUE(Manager().Connect(user.GetName(), "Required", provider.GetName(), "Provided"));
+    ASSERT_TRUE(osaTestWaitFor([required] { return required->GetConnectedInterface() != nullptr; }, Bound));
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(mtsExecutionResult::RESULT_SUCCEEDED, reset.ExecuteBlocking().GetResult());
+    mtsInt doubled;
+    EXPECT_EQ(mtsExecutionResult::RESULT_SUCCEEDED, twice(mtsInt(4), doubled).GetResult());
+    EXPECT_EQ(8, doubled.Value);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::duration<double>(Bound / 2));
+    EXPECT_EQ(1, provider.Resets.load());
+    EXPECT_TRUE(Manager().RemoveComponent(&user));
+    EXPECT_TRUE(provider.Stop());
+    EXPECT_TRUE(Manager().RemoveComponent(&provider));
+}

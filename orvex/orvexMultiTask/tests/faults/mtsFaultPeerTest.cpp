@@ -109,6 +109,12 @@ void PrintTo(const BlockingCase & call, std::ostream * stream)
     *stream << call.Kind << (call.SystemHandlers ? " with the system event handlers" : "");
 }
 
+std::string BlockingCaseName(const ::testing::TestParamInfo<BlockingCase> & info)
+{
+    const std::string name = std::regex_replace(info.param.Kind, std::regex("-"), "");
+    return name + (info.param.SystemHandlers ? "WithSystemEventHandlers" : "Plain");
+}
+
 class mtsFaultPeerBlocking: public mtsFaultPeer, public ::testing::WithParamInterface<BlockingCase> {};
 
 TEST_P(mtsFaultPeerBlocking, TheCallEndsWhenItsProviderIsKilled)
@@ -143,10 +149,41 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockingCase{"void-return", "VoidReturn", false}, BlockingCase{"void-return", "VoidReturn", true},
                       BlockingCase{"write-return", "WriteReturn", false},
                       BlockingCase{"write-return", "WriteReturn", true}, BlockingCase{"read", "Read", false}),
-    [](const ::testing::TestParamInfo<BlockingCase> & info) {
-        std::string name = std::regex_replace(info.param.Kind, std::regex("-"), "");
-        return name + (info.param.SystemHandlers ? "WithSystemEventHandlers" : "Plain");
-    });
+    BlockingCaseName);
+
+// The same calls on a provider that answers: each ends with its result as soon as the provider has
+// run it. Across processes the provider's completion reaches the caller through the system event
+// handlers, so the blocking forms are made through an interface that has them.
+class mtsFaultPeerAnswered: public mtsFaultPeerBlocking {};
+
+TEST_P(mtsFaultPeerAnswered, TheCallEndsWhenItsProviderAnswers)
+{
+    const BlockingCase & call = GetParam();
+    mtsTestChildProcess provider;
+    StartProvider(provider, {"--delay", "0.05"});
+    mtsTestChildProcess user;
+    ASSERT_TRUE(StartUser(user, "UserProc", {"--mode", std::string("call:") + call.Kind, "--system-handlers",
+                                             call.SystemHandlers ? "1" : "0"}));
+    ASSERT_TRUE(user.WaitForLine("connected 1", StartBound)) << user.ErrorText();
+    ASSERT_TRUE(provider.WaitForLine(std::string(call.Command) + " started", StepBound)) << provider.ErrorText();
+    const auto started = std::chrono::steady_clock::now();
+    std::string line;
+    ASSERT_TRUE(user.WaitForLine("call ", StepBound, &line)) << user.ErrorText();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(std::string("call ") + call.Kind + " result=" + Code(mtsExecutionResult::RESULT_SUCCEEDED), line);
+    EXPECT_LT(seconds, LossBound * osaTestWaitScale);
+    // the user then waits for the connection to go
+    ASSERT_TRUE(provider.Signal(SIGKILL));
+    ASSERT_TRUE(user.WaitForLine("lost ", StepBound, &line)) << user.ErrorText();
+    EXPECT_EQ("exit 0", user.WaitForExit(StopBound)) << user.ErrorText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , mtsFaultPeerAnswered,
+    ::testing::Values(BlockingCase{"void", "Void", true}, BlockingCase{"write", "Write", true},
+                      BlockingCase{"void-return", "VoidReturn", true}, BlockingCase{"write-return", "WriteReturn", true},
+                      BlockingCase{"read", "Read", false}),
+    BlockingCaseName);
 
 // Eight users take the provider's write event at full rate and are killed: the
 // provider's proxies of them leave its events and go, the provider lives on and serves a new user,

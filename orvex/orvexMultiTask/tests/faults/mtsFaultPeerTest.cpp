@@ -115,18 +115,27 @@ std::string BlockingCaseName(const ::testing::TestParamInfo<BlockingCase> & info
     return name + (info.param.SystemHandlers ? "WithSystemEventHandlers" : "Plain");
 }
 
-class mtsFaultPeerBlocking: public mtsFaultPeer, public ::testing::WithParamInterface<BlockingCase> {};
+class mtsFaultPeerBlocking: public mtsFaultPeer, public ::testing::WithParamInterface<BlockingCase>
+{
+protected:
+    // The provider, whose commands take that long, and a user connected to it that has made the
+    // case's call, which the provider has started.
+    void StartCall(mtsTestChildProcess & provider, mtsTestChildProcess & user, const std::string & delay) {
+        const BlockingCase & call = GetParam();
+        StartProvider(provider, {"--delay", delay});
+        ASSERT_TRUE(StartUser(user, "UserProc", {"--mode", std::string("call:") + call.Kind, "--system-handlers",
+                                                 call.SystemHandlers ? "1" : "0"}));
+        ASSERT_TRUE(user.WaitForLine("connected 1", StartBound)) << user.ErrorText();
+        ASSERT_TRUE(provider.WaitForLine(std::string(call.Command) + " started", StepBound)) << provider.ErrorText();
+    }
+};
 
 TEST_P(mtsFaultPeerBlocking, TheCallEndsWhenItsProviderIsKilled)
 {
     const BlockingCase & call = GetParam();
     mtsTestChildProcess provider;
-    StartProvider(provider, {"--delay", "600"});
     mtsTestChildProcess user;
-    ASSERT_TRUE(StartUser(user, "UserProc", {"--mode", std::string("call:") + call.Kind, "--system-handlers",
-                                             call.SystemHandlers ? "1" : "0"}));
-    ASSERT_TRUE(user.WaitForLine("connected 1", StartBound)) << user.ErrorText();
-    ASSERT_TRUE(provider.WaitForLine(std::string(call.Command) + " started", StepBound)) << provider.ErrorText();
+    ASSERT_NO_FATAL_FAILURE(StartCall(provider, user, "600"));
     ASSERT_TRUE(provider.Signal(SIGKILL));
     const auto killed = std::chrono::steady_clock::now();
     std::string line;
@@ -160,12 +169,8 @@ TEST_P(mtsFaultPeerAnswered, TheCallEndsWhenItsProviderAnswers)
 {
     const BlockingCase & call = GetParam();
     mtsTestChildProcess provider;
-    StartProvider(provider, {"--delay", "0.05"});
     mtsTestChildProcess user;
-    ASSERT_TRUE(StartUser(user, "UserProc", {"--mode", std::string("call:") + call.Kind, "--system-handlers",
-                                             call.SystemHandlers ? "1" : "0"}));
-    ASSERT_TRUE(user.WaitForLine("connected 1", StartBound)) << user.ErrorText();
-    ASSERT_TRUE(provider.WaitForLine(std::string(call.Command) + " started", StepBound)) << provider.ErrorText();
+    ASSERT_NO_FATAL_FAILURE(StartCall(provider, user, "0.05"));
     const auto started = std::chrono::steady_clock::now();
     std::string line;
     ASSERT_TRUE(user.WaitForLine("call ", StepBound, &line)) << user.ErrorText();

@@ -122,7 +122,7 @@ protected:
     // case's call, which the provider has started.
     void StartCall(mtsTestChildProcess & provider, mtsTestChildProcess & user, const std::string & delay) {
         const BlockingCase & call = GetParam();
-        StartProvider(provider, {"--delay", delay});
+        ASSERT_NO_FATAL_FAILURE(StartProvider(provider, {"--delay", delay}));
         ASSERT_TRUE(StartUser(user, "UserProc", {"--mode", std::string("call:") + call.Kind, "--system-handlers",
                                                  call.SystemHandlers ? "1" : "0"}));
         ASSERT_TRUE(user.WaitForLine("connected 1", StartBound)) << user.ErrorText();

@@ -118,6 +118,13 @@ public:
     }
 
 protected:
+    // The condition of a thread loop: the state is read once, as another thread may move it from
+    // READY to ACTIVE between two reads, and a loop that read ACTIVE, then READY, would end.
+    bool LoopGoesOn(void) const {
+        const mtsComponentState::Enum state = State.GetState();
+        return ((state == mtsComponentState::ACTIVE) || (state == mtsComponentState::READY))
+            && !Thread.IsStopRequested();
+    }
     // the component that owns the interface "ExecIn" is connected to, or null
     mtsComponent * GetDriver(void) const;
     bool IsDriven(void) const {

@@ -105,7 +105,7 @@ void * mtsTaskContinuous::RunInternal(void * data)
         return nullptr;
     }
     // a failed start-up (still INITIALIZING) does not enter the loop
-    while ((State == mtsComponentState::ACTIVE || State == mtsComponentState::READY) && !Thread.IsStopRequested()) {
+    while (LoopGoesOn()) {
         while (State == mtsComponentState::READY && !Thread.IsStopRequested()) {
             CMN_LOG_CLASS_INIT_VERBOSE << "RunInternal: " << Name << " Wait to start." << std::endl;
             WaitForWakeup();

@@ -51,7 +51,7 @@ void * mtsTaskFromSignal::RunInternal(void * data)
         SetThreadStartData(data);
         StartupInternal();
     }
-    while ((State == mtsComponentState::ACTIVE || State == mtsComponentState::READY) && !Thread.IsStopRequested()) {
+    while (LoopGoesOn()) {
         while (State == mtsComponentState::READY && !Thread.IsStopRequested()) {
             CMN_LOG_CLASS_INIT_VERBOSE << "RunInternal: wait to start task \"" << Name << "\"" << std::endl;
             WaitForWakeup();

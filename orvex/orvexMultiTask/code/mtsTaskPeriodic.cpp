@@ -90,7 +90,7 @@ void * mtsTaskPeriodic::RunInternal(void * data)
     if (!BeginThreadBody(data)) {
         return nullptr;
     }
-    while ((State == mtsComponentState::ACTIVE || State == mtsComponentState::READY) && !Thread.IsStopRequested()) {
+    while (LoopGoesOn()) {
         if (State == mtsComponentState::ACTIVE) {
             RunOneCycle();
             if (StateTable.GetToc().Value - StateTable.GetTic().Value > Period) {

@@ -47,10 +47,10 @@ namespace {
 // What a round trip pays beyond its anchor, printed under a ratio above its goal and as the label
 // of the benchmark.
 const char * const RoundTripRemains =
-    "the raw element encoding writes and reads each element with a stream operation and a failure test "
-    "of its own: 23 each way for this payload (class id; timestamp and two flags; the motion flags; five "
-    "vector sizes, each read checked against the bytes left; five vectors, the mask's bools one by one), "
-    "where the anchor moves the same bytes with one write and one read";
+    "one copy into and out of the text per run of fixed-width members and per vector with its count: "
+    "eight each way for this payload (class id, header, goal prefix, five vectors), each after a look "
+    "at the stream's state and its buffer's type, where the anchor makes one; the virtual class-services "
+    "and body calls of the object and its bases, and the reader's lookup of the class id";
 
 prmPositionJointSet FiveJointGoal(void)
 {

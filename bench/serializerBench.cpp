@@ -50,10 +50,10 @@ namespace {
 // What a round trip pays beyond its anchor, printed under a ratio above its goal and as the label
 // of the benchmark.
 const char * const RoundTripRemains =
-    "the object writes and reads its own body, field by field, on the caller's stream (four writes and "
-    "four reads for this class, each a stream operation with its own failure test, where the anchor "
-    "makes one of each), after its class id, a stream operation of its own each way; and the class "
-    "services asked of the object (a virtual call) on each side";
+    "the class id, then the body's four fields one by one as the class writes them: five copies into "
+    "and out of the stream's buffer each way, each after a look at the stream's state and its "
+    "buffer's type, where the anchor makes one; the virtual class-services and body calls on each "
+    "side, and the reader's lookup of the class id";
 
 // One writer and one reader on a stream that is emptied before each object.
 struct Exchange {

@@ -11,8 +11,7 @@ namespace {
     template <class _elementType>
     void WriteBytes(std::ostream & outputStream, const _elementType & data, const char * failure)
     {
-        outputStream.write(reinterpret_cast<const char *>(&data), sizeof(data));
-        if (outputStream.fail()) {
+        if (!cmnSerializeRawStream::Write(outputStream, reinterpret_cast<const char *>(&data), sizeof(data))) {
             cmnThrowMessage(failure);
         }
     }
@@ -20,8 +19,7 @@ namespace {
     template <class _elementType>
     void ReadBytes(std::istream & inputStream, _elementType & data, const char * failure)
     {
-        inputStream.read(reinterpret_cast<char *>(&data), sizeof(data));
-        if (inputStream.fail()) {
+        if (!cmnSerializeRawStream::Read(inputStream, reinterpret_cast<char *>(&data), sizeof(data))) {
             cmnThrowMessage(failure);
         }
     }
@@ -133,8 +131,7 @@ void cmnDataDeSerializeText_size_t(std::istream & inputStream, size_t & data, co
 void cmnDataSerializeBinary(std::ostream & outputStream, const std::string & data)
 {
     cmnDataSerializeBinary(outputStream, data.size());
-    outputStream.write(data.data(), static_cast<std::streamsize>(data.size()));
-    if (outputStream.fail()) {
+    if (!cmnSerializeRawStream::Write(outputStream, data.data(), static_cast<std::streamsize>(data.size()))) {
         cmnThrowMessage("cmnDataSerializeBinary(std::string): error occured with std::ostream::write");
     }
 }

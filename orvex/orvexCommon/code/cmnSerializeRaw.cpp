@@ -9,6 +9,11 @@ void cmnDeSerializeSizeRaw(std::istream & inputStream, size_t & size)
 {
     unsigned long long value = 0;
     cmnDeSerializeRaw(inputStream, value);
+    // A count the buffer already holds ready needs no seeking to be bounded.
+    if (cmnSerializeRawStream::Holds(inputStream, value)) {
+        size = static_cast<size_t>(value);
+        return;
+    }
     if (value > static_cast<unsigned long long>(std::numeric_limits<size_t>::max())
         || value > static_cast<unsigned long long>(cmnDeSerializeRawBytesLeft(inputStream))) {
         cmnThrow(std::runtime_error("cmnDeSerializeSizeRaw: received size greater than maximum supported on this configuration"));
@@ -39,8 +44,7 @@ size_t cmnDeSerializeRawBytesLeft(std::istream & inputStream)
 void cmnSerializeRaw(std::ostream & outputStream, const std::string & data)
 {
     cmnSerializeSizeRaw(outputStream, data.size());
-    outputStream.write(data.data(), static_cast<std::streamsize>(data.size()));
-    if (outputStream.fail()) {
+    if (!cmnSerializeRawStream::Write(outputStream, data.data(), static_cast<std::streamsize>(data.size()))) {
         cmnThrow(std::runtime_error("cmnSerializeRaw(std::string): Error occured with std::ostream::write"));
     }
 }
@@ -50,7 +54,7 @@ bool cmnDeSerializeRawCharacters(std::istream & inputStream, std::string & data,
     data.clear();
     cmnDeSerializeRawInSteps(data, size, 1, [&](size_t begin, size_t end) {
         if (end > begin) {
-            inputStream.read(&data[begin], static_cast<std::streamsize>(end - begin));
+            cmnSerializeRawStream::Read(inputStream, &data[begin], static_cast<std::streamsize>(end - begin));
         }
         return !inputStream.fail();
     });

@@ -3,11 +3,13 @@
 
 #include <cmnClassServicesBase.h>
 #include <cmnGenericObject.h>
+#include <cmnSerializeRawStream.h>
 #include <cmnThrow.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <istream>
 #include <limits>
 #include <ostream>
@@ -21,6 +23,8 @@
 // types. Multi-byte values are in the machine's byte order (little endian on every machine of this
 // system), sizes and counts are 8-byte unsigned, and every stream failure is a std::runtime_error
 // raised through cmnThrow at init-error level. Nothing is undone after a failure.
+// Bytes pass through cmnSerializeRawStream, which copies them straight to or from a string or text
+// buffer when the stream's own operation could do nothing more, with the same outcome.
 
 // How a fixed-width element lies on the wire. A type is written as one block of the width of its
 // WireType when this is specialised for it; another library adds its own fixed-width types by
@@ -116,8 +120,7 @@ cmnSerializeRaw(std::ostream & outputStream, const _elementType & data)
                                     + cmnDemangle(typeid(_elementType))));
     }
     const typename Wire::WireType image = Wire::ToWire(data);
-    outputStream.write(reinterpret_cast<const char *>(&image), sizeof(image));
-    if (outputStream.fail()) {
+    if (!cmnSerializeRawStream::Write(outputStream, reinterpret_cast<const char *>(&image), sizeof(image))) {
         cmnThrow(std::runtime_error("cmnSerializeRaw(_elementType): Error occured with std::ostream::write"));
     }
 }
@@ -130,19 +133,81 @@ cmnDeSerializeRaw(std::istream & inputStream, _elementType & data)
 {
     typedef cmnSerializeRawWire<_elementType> Wire;
     typedef typename Wire::WireType WireType;
+    bool read;
     if constexpr (std::is_same<WireType, _elementType>::value) {
-        inputStream.read(reinterpret_cast<char *>(&data), sizeof(data));
+        read = cmnSerializeRawStream::Read(inputStream, reinterpret_cast<char *>(&data), sizeof(data));
     } else {
         WireType image;
-        inputStream.read(reinterpret_cast<char *>(&image), sizeof(image));
-        if (!inputStream.fail()) {
+        read = cmnSerializeRawStream::Read(inputStream, reinterpret_cast<char *>(&image), sizeof(image));
+        if (read) {
             data = Wire::FromWire(image);
         }
     }
-    if (inputStream.fail()) {
+    if (!read) {
         cmnThrow(std::runtime_error("cmnDeSerializeRaw(_elementType): Error occured with std::istream::read, _elementType = "
                                     + cmnDemangle(typeid(_elementType))));
     }
+}
+
+// Several one-block elements in a row as one block: the same bytes as the elements one after the
+// other. The block only ever moves directly (cmnSerializeRawStream::WriteDirect, ReadDirect), and
+// for writing only once every element fits its wire width; otherwise the elements go one by one
+// through the writers and readers above, so that a failure (a value that does not fit, a stream
+// that refuses, a short read) happens at the element and with the text it always had, and leaves
+// the same elements changed.
+template <class _elementType>
+char * cmnSerializeRawImage(char * position, const _elementType & data)
+{
+    typedef cmnSerializeRawWire<_elementType> Wire;
+    const typename Wire::WireType & image = Wire::ToWire(data);
+    std::memcpy(position, &image, sizeof(image));
+    return position + sizeof(image);
+}
+
+template <class _elementType>
+const char * cmnDeSerializeRawImage(const char * position, _elementType & data)
+{
+    typedef cmnSerializeRawWire<_elementType> Wire;
+    typedef typename Wire::WireType WireType;
+    if constexpr (std::is_same<WireType, _elementType>::value) {
+        std::memcpy(static_cast<void *>(&data), position, sizeof(data));
+    } else {
+        WireType image;
+        std::memcpy(static_cast<void *>(&image), position, sizeof(image));
+        data = Wire::FromWire(image);
+    }
+    return position + sizeof(WireType);
+}
+
+template <class... _elementTypes>
+void cmnSerializeRawRecord(std::ostream & outputStream, const _elementTypes &... data)
+{
+    static_assert((cmnSerializeRawWire<_elementTypes>::IS_BLOCK && ...), "one-block elements only");
+    constexpr size_t size = (sizeof(typename cmnSerializeRawWire<_elementTypes>::WireType) + ...);
+    if ((cmnSerializeRawWire<_elementTypes>::Fits(data) && ...)
+        && cmnSerializeRawStream::WriteDirect(outputStream, size, [&](char * position) {
+               ((position = cmnSerializeRawImage(position, data)), ...);
+           })) {
+        return;
+    }
+    (cmnSerializeRaw(outputStream, data), ...);
+}
+
+template <class... _elementTypes>
+void cmnDeSerializeRawRecord(std::istream & inputStream, _elementTypes &... data)
+{
+    static_assert((cmnSerializeRawWire<_elementTypes>::IS_BLOCK && ...), "one-block elements only");
+    constexpr std::streamsize size = (sizeof(typename cmnSerializeRawWire<_elementTypes>::WireType) + ...);
+    if (cmnSerializeRawStream::ReadDirect(inputStream, [&](const char * position, std::streamsize available) -> std::streamsize {
+            if (available < size) {
+                return -1;
+            }
+            ((position = cmnDeSerializeRawImage(position, data)), ...);
+            return size;
+        })) {
+        return;
+    }
+    (cmnDeSerializeRaw(inputStream, data), ...);
 }
 
 // Whether the wire image of an element is its memory image, byte for byte: a contiguous run of
@@ -165,8 +230,8 @@ void cmnSerializeRawBlock(std::ostream & outputStream, const _elementType * data
     if (count == 0) {
         return;
     }
-    outputStream.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(count * sizeof(_elementType)));
-    if (outputStream.fail()) {
+    if (!cmnSerializeRawStream::Write(outputStream, reinterpret_cast<const char *>(data),
+                                      static_cast<std::streamsize>(count * sizeof(_elementType)))) {
         cmnThrow(std::runtime_error("cmnSerializeRaw(_elementType): Error occured with std::ostream::write"));
     }
 }
@@ -178,8 +243,8 @@ void cmnDeSerializeRawBlock(std::istream & inputStream, _elementType * data, con
     if (count == 0) {
         return;
     }
-    inputStream.read(reinterpret_cast<char *>(data), static_cast<std::streamsize>(count * sizeof(_elementType)));
-    if (inputStream.fail()) {
+    if (!cmnSerializeRawStream::Read(inputStream, reinterpret_cast<char *>(data),
+                                     static_cast<std::streamsize>(count * sizeof(_elementType)))) {
         cmnThrow(std::runtime_error("cmnDeSerializeRaw(_elementType): Error occured with std::istream::read, _elementType = "
                                     + cmnDemangle(typeid(_elementType))));
     }

@@ -56,18 +56,15 @@ bool mtsGenericObject::FromStreamRaw(std::istream & inputStream, const char deli
     return false;
 }
 
+// The header leads every payload: one block when the stream takes it whole.
 void mtsGenericObject::SerializeRaw(std::ostream & outputStream) const
 {
-    cmnSerializeRaw(outputStream, TimestampMember);
-    cmnSerializeRaw(outputStream, AutomaticTimestampMember);
-    cmnSerializeRaw(outputStream, ValidMember);
+    cmnSerializeRawRecord(outputStream, TimestampMember, AutomaticTimestampMember, ValidMember);
 }
 
 void mtsGenericObject::DeSerializeRaw(std::istream & inputStream)
 {
-    cmnDeSerializeRaw(inputStream, TimestampMember);
-    cmnDeSerializeRaw(inputStream, AutomaticTimestampMember);
-    cmnDeSerializeRaw(inputStream, ValidMember);
+    cmnDeSerializeRawRecord(inputStream, TimestampMember, AutomaticTimestampMember, ValidMember);
 }
 
 size_t mtsGenericObject::ScalarNumber(void) const

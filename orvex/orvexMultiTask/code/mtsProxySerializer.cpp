@@ -41,90 +41,30 @@ mtsProxySerializer::~mtsProxySerializer()
     ObjectDeSerializer.reset();
 }
 
-void mtsProxySerializer::TextBuffer::Write(std::string & text)
-{
-    Text = &text;
-}
-
-void mtsProxySerializer::TextBuffer::Read(const std::string & text)
-{
-    // Never written through: a put-back of another character than the one read fails.
-    char * const begin = const_cast<char *>(text.data());
-    setg(begin, begin, begin + text.size());
-}
-
-void mtsProxySerializer::TextBuffer::Release(void)
-{
-    Text = nullptr;
-    setg(nullptr, nullptr, nullptr);
-}
-
-std::streamsize mtsProxySerializer::TextBuffer::xsputn(const char * text, std::streamsize count)
-{
-    if (!Text) {
-        return 0;
-    }
-    Text->append(text, static_cast<size_t>(count));
-    return count;
-}
-
-mtsProxySerializer::TextBuffer::int_type mtsProxySerializer::TextBuffer::overflow(int_type character)
-{
-    if (traits_type::eq_int_type(character, traits_type::eof())) {
-        return traits_type::not_eof(character);
-    }
-    if (!Text) {
-        return traits_type::eof();
-    }
-    Text->push_back(traits_type::to_char_type(character));
-    return character;
-}
-
-mtsProxySerializer::TextBuffer::pos_type
-mtsProxySerializer::TextBuffer::seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which)
-{
-    const pos_type invalid(off_type(-1));
-    if (!(which & std::ios_base::in) || (which & std::ios_base::out)) {
-        return invalid;
-    }
-    const off_type size = egptr() - eback();
-    off_type base = 0;
-    if (direction == std::ios_base::cur) {
-        base = gptr() - eback();
-    } else if (direction == std::ios_base::end) {
-        base = size;
-    }
-    if ((offset < -base) || (offset > size - base)) {
-        return invalid;
-    }
-    setg(eback(), eback() + (base + offset), egptr());
-    return pos_type(base + offset);
-}
-
-mtsProxySerializer::TextBuffer::pos_type
-mtsProxySerializer::TextBuffer::seekpos(pos_type position, std::ios_base::openmode which)
-{
-    return seekoff(off_type(position), std::ios_base::beg, which);
-}
-
+// The text is whole only once the buffer has let it go (cmnTextStreambuf): it is emptied after.
 bool mtsProxySerializer::Serialize(const mtsGenericObject & object, std::string & serializedObject)
 {
     serializedObject.clear();
-    SerializationText.Write(serializedObject);
-    const mtsProxySerializerLease<TextBuffer> lease(SerializationText);
-    SerializationBuffer.clear();
-    try {
-        ObjectSerializer->Serialize(object, true);
-    } catch (const std::runtime_error & exception) {
-        CMN_LOG_RUN_ERROR << "Serialization failed: " << object.ToString() << std::endl;
-        CMN_LOG_RUN_ERROR << exception.what() << std::endl;
-        serializedObject.clear();
-        // The record this message may have carried never leaves: a fresh serializer describes
-        // every class again, and the peer takes a repeated record of a known class.
-        ObjectSerializer.reset(new cmnSerializer(SerializationBuffer));
-        return false;
+    bool written = false;
+    {
+        SerializationText.Write(serializedObject);
+        const mtsProxySerializerLease<cmnTextStreambuf> lease(SerializationText);
+        SerializationBuffer.clear();
+        try {
+            ObjectSerializer->Serialize(object, true);
+            written = true;
+        } catch (const std::runtime_error & exception) {
+            CMN_LOG_RUN_ERROR << "Serialization failed: " << object.ToString() << std::endl;
+            CMN_LOG_RUN_ERROR << exception.what() << std::endl;
+            // The record this message may have carried never leaves: a fresh serializer describes
+            // every class again, and the peer takes a repeated record of a known class.
+            ObjectSerializer.reset(new cmnSerializer(SerializationBuffer));
+        }
     }
-    return true;
+    if (!written) {
+        serializedObject.clear();
+    }
+    return written;
 }
 
 void mtsProxySerializer::Load(const std::string & serializedObject)
@@ -138,7 +78,7 @@ mtsGenericObject * mtsProxySerializer::Create(const std::string & serializedObje
                                               const cmnClassServicesBase * expectedServices)
 {
     Load(serializedObject);
-    const mtsProxySerializerLease<TextBuffer> lease(DeSerializationText);
+    const mtsProxySerializerLease<cmnTextStreambuf> lease(DeSerializationText);
     try {
         cmnGenericObject * object = expectedServices ? ObjectDeSerializer->DeSerialize(*expectedServices)
                                                      : ObjectDeSerializer->DeSerialize(true);
@@ -169,7 +109,7 @@ bool mtsProxySerializer::DeSerialize(const std::string & serializedObject, mtsGe
     bool filled = false;
     Load(serializedObject);
     {
-        const mtsProxySerializerLease<TextBuffer> lease(DeSerializationText);
+        const mtsProxySerializerLease<cmnTextStreambuf> lease(DeSerializationText);
         try {
             filled = ObjectDeSerializer->DeSerialize(object, true);
         } catch (const std::runtime_error & exception) {

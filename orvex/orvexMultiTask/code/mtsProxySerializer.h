@@ -3,11 +3,11 @@
 
 #include <cmnDeSerializer.h>
 #include <cmnSerializer.h>
+#include <cmnTextStreambuf.h>
 
 #include <istream>
 #include <memory>
 #include <ostream>
-#include <streambuf>
 #include <string>
 
 class cmnClassServicesBase;
@@ -22,7 +22,7 @@ class mtsGenericObject;
 // The two directions share nothing: one Serialize and one DeSerialize may run at the same time;
 // two calls of one direction must not overlap. No lock. Both streams and both (de)serializers live
 // as long as the instance and are reused for every message; only the buffers' contents are reset.
-// The streams are string streams that hold no text of their own: the writing one appends to the
+// The streams hold no text of their own (cmnTextStreambuf): the writing one writes into the
 // caller's text, the reading one reads the caller's text in place, so that a message is never
 // copied in or out and, once the caller's text has grown to its size, costs no allocation.
 class mtsProxySerializer
@@ -50,34 +50,13 @@ public:
     bool DeSerialize(const std::string & serializedObject, mtsGenericObject & object);
 
 private:
-    // Stream buffer over a text it does not own. Writing appends to the text given to Write (none:
-    // nothing is taken); reading takes the characters of the text given to Read in place, and
-    // seeks within them as the raw size readers do to learn how many bytes are left. The texts
-    // must outlive their use; Release forgets both.
-    class TextBuffer: public std::streambuf
-    {
-    public:
-        void Write(std::string & text);
-        void Read(const std::string & text);
-        void Release(void);
-
-    protected:
-        std::streamsize xsputn(const char * text, std::streamsize count) override;
-        int_type overflow(int_type character) override;
-        pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which) override;
-        pos_type seekpos(pos_type position, std::ios_base::openmode which) override;
-
-    private:
-        std::string * Text = nullptr;
-    };
-
     // Sets the reading buffer on the text, with the stream's error state cleared.
     void Load(const std::string & serializedObject);
     // The creating reads; expectedServices null: any class.
     mtsGenericObject * Create(const std::string & serializedObject, const cmnClassServicesBase * expectedServices);
 
-    TextBuffer SerializationText;
-    TextBuffer DeSerializationText;
+    cmnTextStreambuf SerializationText;
+    cmnTextStreambuf DeSerializationText;
     std::ostream SerializationBuffer;
     std::istream DeSerializationBuffer;
     std::unique_ptr<cmnSerializer> ObjectSerializer;

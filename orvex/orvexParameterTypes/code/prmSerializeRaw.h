@@ -7,6 +7,8 @@
 #include <istream>
 #include <ostream>
 #include <tuple>
+#include <type_traits>
+#include <utility>
 
 // A raw body is the base's, then the members one after the other, each in its element encoding and
 // nothing between them:
@@ -83,15 +85,80 @@ void prmDeSerializeRawMember(std::istream & inputStream, std::tuple<_members &..
     std::apply([&inputStream](auto &... member) { (prmDeSerializeRawMember(inputStream, member), ...); }, members);
 }
 
+// Consecutive one-block members (numbers, flags, fixed-size vectors, frames) go as one record
+// (cmnSerializeRawRecord): the same bytes, one block when the stream takes it directly, the members
+// one by one otherwise. A run is gathered as a tuple of references until a member of another kind
+// or the end of the list.
+template <class _member>
+struct prmSerializeRawIsBlock
+{
+    enum { VALUE = cmnSerializeRawWire<typename std::remove_cv<typename std::remove_reference<_member>::type>::type>::IS_BLOCK };
+};
+
+template <class... _run>
+void prmSerializeRawRun(std::ostream & outputStream, const std::tuple<const _run &...> & run)
+{
+    if constexpr (sizeof...(_run) > 0) {
+        std::apply([&outputStream](const auto &... member) { cmnSerializeRawRecord(outputStream, member...); }, run);
+    }
+}
+
+template <class... _run>
+void prmDeSerializeRawRun(std::istream & inputStream, const std::tuple<_run &...> & run)
+{
+    if constexpr (sizeof...(_run) > 0) {
+        std::apply([&inputStream](auto &... member) { cmnDeSerializeRawRecord(inputStream, member...); }, run);
+    }
+}
+
+template <class... _run>
+void prmSerializeRawRunsFrom(std::ostream & outputStream, const std::tuple<const _run &...> & run)
+{
+    prmSerializeRawRun(outputStream, run);
+}
+
+template <class... _run, class _member, class... _members>
+void prmSerializeRawRunsFrom(std::ostream & outputStream, const std::tuple<const _run &...> & run,
+                             const _member & member, const _members &... members)
+{
+    if constexpr (prmSerializeRawIsBlock<_member>::VALUE) {
+        prmSerializeRawRunsFrom(outputStream, std::tuple_cat(run, std::tuple<const _member &>(member)), members...);
+    } else {
+        prmSerializeRawRun(outputStream, run);
+        prmSerializeRawMember(outputStream, member);
+        prmSerializeRawRunsFrom(outputStream, std::tuple<>(), members...);
+    }
+}
+
+template <class... _run>
+void prmDeSerializeRawRunsFrom(std::istream & inputStream, const std::tuple<_run &...> & run)
+{
+    prmDeSerializeRawRun(inputStream, run);
+}
+
+template <class... _run, class _member, class... _members>
+void prmDeSerializeRawRunsFrom(std::istream & inputStream, const std::tuple<_run &...> & run,
+                               _member && member, _members &&... members)
+{
+    if constexpr (prmSerializeRawIsBlock<_member>::VALUE && std::is_lvalue_reference<_member &&>::value) {
+        prmDeSerializeRawRunsFrom(inputStream, std::tuple_cat(run, std::tuple<_member &>(member)),
+                                  std::forward<_members>(members)...);
+    } else {
+        prmDeSerializeRawRun(inputStream, run);
+        prmDeSerializeRawMember(inputStream, member);
+        prmDeSerializeRawRunsFrom(inputStream, std::tuple<>(), std::forward<_members>(members)...);
+    }
+}
+
 template <class... _members>
 void prmSerializeRawMembers(std::ostream & outputStream, const _members &... members)
 {
-    (prmSerializeRawMember(outputStream, members), ...);
+    prmSerializeRawRunsFrom(outputStream, std::tuple<>(), members...);
 }
 
 // Members are taken by forwarding reference, so that a wrapper or a tuple made in the call can be given.
 template <class... _members>
 void prmDeSerializeRawMembers(std::istream & inputStream, _members &&... members)
 {
-    (prmDeSerializeRawMember(inputStream, members), ...);
+    prmDeSerializeRawRunsFrom(inputStream, std::tuple<>(), std::forward<_members>(members)...);
 }

@@ -26,6 +26,9 @@ namespace {
 
     // how long one step of a wait without limit lasts at most
     constexpr double UnlimitedWaitStep = 3.0;
+    // how long one step of a bounded wait lasts at most: the event that wakes a wait may come
+    // between the look and the wait, and is then only found by the next look
+    constexpr double BoundedWaitStep = 0.5;
 }
 
 mtsManagerComponentServices::mtsManagerComponentServices(mtsInterfaceRequired * internalInterfaceRequired):
@@ -507,7 +510,7 @@ bool mtsManagerComponentServices::WaitFor(const NamesType & names, const std::st
         return false;
     }
     CMN_LOG_CLASS_RUN_VERBOSE << "Waiting for " << name << ", timeout = " << timeoutInSeconds << std::endl;
-    receiver.WaitWithTimeout(timeoutInSeconds);
+    receiver.WaitWithTimeout(std::min(timeoutInSeconds, BoundedWaitStep));
     timeoutInSeconds = std::max(0.0, timeoutInSeconds - (osaGetTime() - start));
     return false;
 }

@@ -132,8 +132,9 @@ public:
     std::vector<double> GetAbsoluteTimeDiffs(const NamesType & processNames) const;
 
     // Waits. A timeout of 0 looks once; a negative one waits without limit, looking again at least
-    // every 3 s. Each stage (process, component, state) starts from the whole timeout. Woken by
-    // "AddComponentEvent" (process and component) and "ChangeState" (state).
+    // every 3 s, a positive one at least every 0.5 s (an event that came between a look and the
+    // wait is found by the next look). Each stage (process, component, state) starts from the
+    // whole timeout. Woken by "AddComponentEvent" (process and component) and "ChangeState" (state).
     bool WaitFor(const std::string & processName, double timeoutInSeconds);
     bool WaitFor(const std::string & processName, const std::string & componentName, double timeoutInSeconds);
     bool WaitFor(const std::string & processName, const std::string & componentName, const std::string & stateName,

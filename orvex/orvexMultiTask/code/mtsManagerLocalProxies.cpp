@@ -35,22 +35,6 @@ ProxyLookup FindProxy(const mtsManagerLocal & manager, const std::string & name,
 // seconds a freed proxy waits for the callers released by its stopped endpoints to leave it
 const double WaitingCallersBound = 5.0;
 
-// "<component>:<required interface> - <component>:<provided interface>"
-std::string ConnectionText(const mtsInterfaceRequired & required, const mtsInterfaceProvided & provided)
-{
-    const mtsComponent * client = required.GetComponent();
-    const mtsComponent * server = provided.GetComponent();
-    return (client ? client->GetName() : std::string()) + ":" + required.GetName() + " - "
-        + (server ? server->GetName() : std::string()) + ":" + provided.GetName();
-}
-
-// the original of the copy the required interface is bound to, or null when it is not bound to one
-mtsInterfaceProvided * BoundOriginal(const mtsInterfaceRequired & required)
-{
-    const mtsInterfaceProvided * copy = dynamic_cast<const mtsInterfaceProvided *>(required.GetConnectedInterface());
-    return copy ? copy->GetOriginalInterface() : nullptr;
-}
-
 } // namespace
 
 bool mtsManagerLocal::CreateComponentProxy(const std::string & componentProxyName, const std::string &)
@@ -105,22 +89,21 @@ void mtsManagerLocal::DeleteComponentProxy(mtsComponentProxy * componentProxy)
                        componentProxy->GetInterfaceProvided(internalProvided),
                        ManagerComponentClient->GetName() + ":" + componentRequired + " - " + name + ":" + internalProvided);
     }
-    // this process's users of its provided interfaces
-    for (const auto & entry : ComponentsSnapshot()) {
-        for (const std::string & interfaceName : entry.second->GetNamesOfInterfacesRequired()) {
-            mtsInterfaceRequired * required = entry.second->GetInterfaceRequired(interfaceName);
-            mtsInterfaceProvided * original = required ? BoundOriginal(*required) : nullptr;
-            if (original && (original->GetComponent() == componentProxy)) {
-                UnbindFromCopy(required, original, ConnectionText(*required, *original));
-            }
+    // this process's users of its provided interfaces (it is out of the registry: its originals
+    // are added to those of the process)
+    const std::vector<std::pair<std::string, mtsComponent *> > components = ComponentsSnapshot();
+    std::vector<mtsInterfaceProvided *> originals = OriginalsOf(components);
+    std::vector<mtsInterfaceProvided *> served;
+    for (const std::string & interfaceName : componentProxy->GetNamesOfInterfacesProvided()) {
+        if (mtsInterfaceProvided * provided = componentProxy->GetInterfaceProvided(interfaceName)) {
+            served.push_back(provided);
         }
     }
+    originals.insert(originals.end(), served.begin(), served.end());
+    UnbindUsersOf(served, components, originals);
     // its own required interfaces, from the provided interfaces of this process they use
     for (const std::string & interfaceName : componentProxy->GetNamesOfInterfacesRequired()) {
-        mtsInterfaceRequired * required = componentProxy->GetInterfaceRequired(interfaceName);
-        if (mtsInterfaceProvided * original = required ? BoundOriginal(*required) : nullptr) {
-            UnbindFromCopy(required, original, ConnectionText(*required, *original));
-        }
+        UnbindRequired(*componentProxy, componentProxy->GetInterfaceRequired(interfaceName), originals);
     }
     for (const std::string & interfaceName : componentProxy->GetNamesOfInterfacesProvided()) {
         const mtsInterfaceProvided * provided = componentProxy->GetInterfaceProvided(interfaceName);

@@ -837,17 +837,29 @@ void mtsManagerLocal::UnbindRequired(mtsComponent & user, mtsInterfaceRequired *
                                      const std::vector<mtsInterfaceProvided *> & originals)
 {
     if (mtsInterfaceProvided * original = OriginalBoundTo(required, originals)) {
-        const mtsComponent * provider = original->GetComponent();
-        UnbindFromCopy(required, original,
-                       user.GetName() + ":" + required->GetName() + " - "
-                       + (provider ? provider->GetName() : std::string()) + ":" + original->GetName());
+        UnbindFromOriginal(user, required, original);
     }
+}
+
+void mtsManagerLocal::UnbindFromOriginal(mtsComponent & user, mtsInterfaceRequired * required,
+                                         mtsInterfaceProvided * original)
+{
+    const mtsComponent * provider = original->GetComponent();
+    UnbindFromCopy(required, original,
+                   user.GetName() + ":" + required->GetName() + " - "
+                   + (provider ? provider->GetName() : std::string()) + ":" + original->GetName());
 }
 
 void mtsManagerLocal::UnbindRequiredInterface(mtsComponent & user, mtsInterfaceRequired * required)
 {
     const std::unique_lock<std::recursive_mutex> unbinding = HoldUnbinding();
     UnbindRequired(user, required, OriginalsOf(ComponentsSnapshot()));
+}
+
+void mtsManagerLocal::UnbindUsersOf(mtsInterfaceProvided * original)
+{
+    const std::vector<std::pair<std::string, mtsComponent *> > components = ComponentsSnapshot();
+    UnbindUsersOf({original}, components, OriginalsOf(components));
 }
 
 void mtsManagerLocal::UnbindUsersOf(const std::vector<mtsInterfaceProvided *> & served,
@@ -861,9 +873,9 @@ void mtsManagerLocal::UnbindUsersOf(const std::vector<mtsInterfaceProvided *> & 
         mtsComponent & user = *entry.second;
         for (const std::string & requiredName : user.GetNamesOfInterfacesRequired()) {
             mtsInterfaceRequired * required = user.GetInterfaceRequired(requiredName);
-            const mtsInterfaceProvided * original = OriginalBoundTo(required, originals);
+            mtsInterfaceProvided * original = OriginalBoundTo(required, originals);
             if (original && (std::find(served.begin(), served.end(), original) != served.end())) {
-                UnbindRequired(user, required, originals);
+                UnbindFromOriginal(user, required, original);
             }
         }
     }

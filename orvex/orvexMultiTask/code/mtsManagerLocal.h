@@ -427,6 +427,10 @@ private:
                                                   const std::vector<mtsInterfaceProvided *> & originals);
     void UnbindRequired(mtsComponent & user, mtsInterfaceRequired * required,
                         const std::vector<mtsInterfaceProvided *> & originals);
+    // the same once its original is known
+    void UnbindFromOriginal(mtsComponent & user, mtsInterfaceRequired * required, mtsInterfaceProvided * original);
+    // every required interface of this process's components bound to the original
+    void UnbindUsersOf(mtsInterfaceProvided * original);
     // every required interface of the components bound to one of the served originals
     void UnbindUsersOf(const std::vector<mtsInterfaceProvided *> & served,
                        const std::vector<std::pair<std::string, mtsComponent *> > & components,

@@ -238,8 +238,7 @@ bool mtsManagerLocal::RemoveInterfaceProvidedProxy(const std::string & component
         return false;
     }
     if (provided->GetNumberOfEndUsers() != 0) {
-        const std::vector<std::pair<std::string, mtsComponent *> > components = ComponentsSnapshot();
-        UnbindUsersOf({provided}, components, OriginalsOf(components));
+        UnbindUsersOf(provided);
     }
     if (provided->GetNumberOfEndUsers() != 0) {
         CMN_LOG_CLASS_INIT_VERBOSE << "RemoveInterfaceProvidedProxy: decreased active user counter. current counter: "

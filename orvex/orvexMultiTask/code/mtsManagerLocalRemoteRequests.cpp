@@ -29,8 +29,7 @@ bool mtsManagerLocal::RemoveInterfaceProvided(const std::string & componentName,
     }
     // The global manager has the disconnection in hand: users still bound here are unbound, as
     // the manager component client would, and it is not asked again.
-    const std::vector<std::pair<std::string, mtsComponent *> > components = ComponentsSnapshot();
-    UnbindUsersOf({interfaceProvided}, components, OriginalsOf(components));
+    UnbindUsersOf(interfaceProvided);
     if (!component->RemoveInterfaceProvided(interfaceProvidedName, true)) {
         CMN_LOG_CLASS_INIT_ERROR << "RemoveInterfaceProvided: failed to remove provided interface proxy: "
                                  << interfaceProvidedName << std::endl;

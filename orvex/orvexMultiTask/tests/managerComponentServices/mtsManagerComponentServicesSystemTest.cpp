@@ -198,8 +198,10 @@ TEST_F(mtsComponentViewerSystemTest, PicksActOnTheSystem)
         EXPECT_TRUE(drawn("graph(update([new_node(\"LCM:" + std::string(component) + "\",\"SYSTEM\"")) << component;
     }
 
+    // The task's start, made before the viewer, may reach the viewer after its first drawing as a
+    // green of its own: the restart's green is the one after the stop's yellow.
     EXPECT_TRUE(WaitForLine(Colour("SystemTask", "yellow")));
-    EXPECT_TRUE(WaitForLine(Colour("SystemTask", "green")));
+    EXPECT_TRUE(WaitForLineAfter(Colour("SystemTask", "yellow"), Colour("SystemTask", "green")));
     EXPECT_EQ("active", Services->ComponentGetState("SystemTask"));
 
     // the connection, made and reported with the id the global manager gave it

@@ -82,6 +82,14 @@ public:
     bool WaitForLine(const std::string & line, size_t times = 1, double seconds = 10.0) const {
         return osaTestWaitFor([&] { return CountLines(Lines(), line) >= times; }, seconds);
     }
+    // waits until the line has been received after the first receipt of an earlier one
+    bool WaitForLineAfter(const std::string & earlier, const std::string & line, double seconds = 10.0) const {
+        return osaTestWaitFor([&] {
+            const std::vector<std::string> lines = Lines();
+            const auto first = std::find(lines.begin(), lines.end(), earlier);
+            return first != lines.end() && std::find(first, lines.end(), line) != lines.end();
+        }, seconds);
+    }
 
     const std::string Record, Script;
 };

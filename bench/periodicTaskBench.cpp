@@ -3,10 +3,10 @@
 //   previous release, not from a fixed schedule); its lateness is the time from the due release
 //   to the start of the user's Run, which takes in the wake-up and what the task does before Run;
 // - the anchor: a plain thread sleeping with clock_nanosleep(TIMER_ABSTIME) to each next
-//   millisecond, with the least timer slack, its lateness the time from each deadline to the
-//   return of the sleep;
+//   millisecond, with the timer slack the task's thread gets, its lateness the time from each
+//   deadline to the return of the sleep;
 // - for reference, the same loop with the thread's default timer slack (50 us unless changed),
-//   which the task's thread keeps, and by which every wake-up comes late.
+//   by which every wake-up comes late.
 // Each reports the p50, p99, maximum and mean lateness in microseconds and the cycles per second;
 // for the task also how long after its release Run starts. Each runs five times, and the medians
 // of the five are compared: a busy machine delays some wake-ups by far more. The program ends
@@ -156,7 +156,7 @@ void PeriodicTask(benchmark::State & state)
 }
 
 // A plain thread: the next deadline is the previous one plus the period. Argument 1: the thread
-// first takes the least timer slack; 0: it keeps the default, as the task's thread does.
+// first takes the least timer slack, as the task's thread does; 0: it keeps the default.
 void BareClockNanosleepLoop(benchmark::State & state)
 {
     const bool tightSlack = (state.range(0) != 0);

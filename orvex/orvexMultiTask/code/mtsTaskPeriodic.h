@@ -10,7 +10,9 @@
 // The thread runs one cycle, then waits for the next period boundary, while the task is READY or
 // ACTIVE (a READY task only ticks). Each wait sleeps to an absolute deadline on the monotonic
 // clock, one period after the previous wait ended: a cycle shortens the following wait, and after
-// a cycle longer than the period there is no wait at all. Such a cycle (Toc - Tic above the
+// a cycle longer than the period there is no wait at all. The thread waits with the least timer
+// slack (see osaThreadBuddy), since every wake-up that comes late also makes the period after it
+// start late. Such a cycle (Toc - Tic above the
 // period, equal is not) sets the overrun flag, which only ClearPeriodOverrun clears. Where the
 // thread comes from is the continuous task's choice; one created from an argument object always
 // has its own.

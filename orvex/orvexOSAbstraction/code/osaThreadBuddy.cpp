@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <pthread.h>
+#include <sys/prctl.h>
 #include <time.h>
 
 struct osaThreadBuddy::Internals {
@@ -13,9 +15,16 @@ struct osaThreadBuddy::Internals {
     int64_t LastRelease = 0;
     // at most 5 characters and a terminating zero
     char Name[6] = {0};
+    // the thread whose timer slack the first wait tightened, and that slack before, in nanoseconds
+    bool SlackTightened = false;
+    pthread_t SlackThread;
+    unsigned long FormerSlack = 0;
 };
 
 namespace {
+    // the least timer slack (in nanoseconds) a thread can have; 0 would mean the default
+    const unsigned long TightTimerSlack = 1;
+
     // the counter of the periodic waits: the clock the sleeps are measured on
     int64_t MonotonicNow(void)
     {
@@ -34,6 +43,28 @@ osaThreadBuddy::osaThreadBuddy(void):
 osaThreadBuddy::~osaThreadBuddy()
 {
     Delete();
+}
+
+void osaThreadBuddy::TightenTimerSlack(void)
+{
+    if (Block->SlackTightened) {
+        return;
+    }
+    const int former = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    if ((former >= 0) && (prctl(PR_SET_TIMERSLACK, TightTimerSlack, 0, 0, 0) == 0)) {
+        Block->SlackTightened = true;
+        Block->SlackThread = pthread_self();
+        Block->FormerSlack = static_cast<unsigned long>(former);
+    }
+}
+
+void osaThreadBuddy::RestoreTimerSlack(void)
+{
+    // another thread's slack is out of reach; a thread that ends takes its slack with it
+    if (Block->SlackTightened && pthread_equal(Block->SlackThread, pthread_self())) {
+        prctl(PR_SET_TIMERSLACK, Block->FormerSlack, 0, 0, 0);
+    }
+    Block->SlackTightened = false;
 }
 
 void osaThreadBuddy::Create(const char * name, const osaAbsoluteTime & period, int /* stackSize */)
@@ -92,6 +123,7 @@ void osaThreadBuddy::WaitForPeriod(void)
         return;
     }
     if (Block->LastRelease == 0) {
+        TightenTimerSlack();
         Block->LastRelease = MonotonicNow();
     }
     const int64_t period = static_cast<int64_t>(Period);
@@ -126,7 +158,8 @@ void osaThreadBuddy::Resume(void)
 
 void osaThreadBuddy::Delete(void)
 {
-    // the sleeps hold no timer object, so there is nothing to release
+    // the sleeps hold no timer object: only the thread's timer slack is given back
+    RestoreTimerSlack();
 }
 
 void osaThreadBuddy::MakeHardRealTime(void)

@@ -6,7 +6,10 @@
   goes on sleeping whole periods.
 
   The waits sleep to a deadline on the monotonic clock and need no resource that could be
-  missing, so a periodic buddy never spins.
+  missing, so a periodic buddy never spins. The first wait sets the calling thread's timer slack
+  to the least the kernel takes: with the default slack of 50 us every wake-up would come that
+  much late, and with periods counted from the late release, every period as much longer. Delete,
+  on that same thread, gives the thread its former slack back.
 */
 #pragma once
 
@@ -22,6 +25,8 @@ class osaThreadBuddy
     std::unique_ptr<Internals> Block;
 
     void SleepUntil(int64_t deadline) const;
+    void TightenTimerSlack(void);
+    void RestoreTimerSlack(void);
 
 public:
     osaThreadBuddy(void);

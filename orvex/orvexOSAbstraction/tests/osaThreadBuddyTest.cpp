@@ -9,7 +9,15 @@
 #include <cmath>
 #include <thread>
 
+#include <sys/prctl.h>
+
 namespace {
+    // the calling thread's timer slack, in nanoseconds
+    long TimerSlack(void)
+    {
+        return prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    }
+
     // seconds since the release on the monotonic clock, as the buddy tells it
     double ReleaseSeconds(const osaThreadBuddy & buddy)
     {
@@ -140,3 +148,41 @@ TEST(osaThreadBuddy, SuspendedWaitSleepsUntilResumed)
     EXPECT_LT(cpu, elapsed / 2.0);
 }
 
+TEST(osaThreadBuddy, FirstWaitTightensTheTimerSlackOfItsThreadUntilDeleted)
+{
+    const long formerSlack = TimerSlack();
+    ASSERT_GT(formerSlack, 1);
+    struct Slacks { long Created; long Waiting; long AfterDelete; };
+    // periodic, then aperiodic: only a periodic wait changes the slack
+    for (const int64_t nanoseconds : {1000000LL, 0LL}) {
+        SCOPED_TRACE(nanoseconds);
+        const bool periodic = (nanoseconds > 0);
+        Slacks slacks{0, 0, 0};
+        std::thread periodicThread([&] {
+            osaThreadBuddy buddy;
+            buddy.Create("slack", osaAbsoluteTime(0, static_cast<int32_t>(nanoseconds)));
+            slacks.Created = TimerSlack();
+            buddy.WaitForPeriod();
+            buddy.WaitForPeriod();
+            slacks.Waiting = TimerSlack();
+            buddy.Delete();
+            slacks.AfterDelete = TimerSlack();
+        });
+        periodicThread.join();
+        EXPECT_EQ(formerSlack, slacks.Created);
+        EXPECT_EQ(periodic ? 1 : formerSlack, slacks.Waiting);
+        EXPECT_EQ(formerSlack, slacks.AfterDelete);
+    }
+
+    // deleted by another thread (a buddy destroyed after its thread ended): the deleting thread
+    // keeps its own slack, not the one the periodic thread had before
+    osaThreadBuddy buddy;
+    buddy.Create("other", osaAbsoluteTime(0, 1000000));
+    std::thread periodicThread([&buddy, formerSlack] {
+        prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(formerSlack + 1000), 0, 0, 0);
+        buddy.WaitForPeriod();
+    });
+    periodicThread.join();
+    buddy.Delete();
+    EXPECT_EQ(formerSlack, TimerSlack());
+}

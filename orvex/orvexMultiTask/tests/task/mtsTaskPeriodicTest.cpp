@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include <sys/prctl.h>
 
 namespace {
     typedef taskTestCounting<mtsTaskPeriodic> taskTestPeriodic;
@@ -22,8 +23,8 @@ namespace {
             + ", threads:\n" + osaTestThreadsReport();
     }
 
-    // A periodic task that notes, in each of its first cycles, the release that started it; the
-    // cycle numbered Overrunning outlasts three periods.
+    // A periodic task that notes, in each of its first cycles, the release that started it and
+    // its thread's timer slack; the cycle numbered Overrunning outlasts three periods.
     class taskTestReleases: public taskTestPeriodic
     {
     public:
@@ -34,9 +35,11 @@ namespace {
             taskTestPeriodic("Releases", period)
         {
             Releases.reserve(Noted);
+            Slacks.reserve(Noted);
             OnRun = [this, period] {
                 if (static_cast<int>(Releases.size()) < Noted) {
                     Releases.push_back(ThreadBuddy.GetLastRelease());
+                    Slacks.push_back(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0));
                 }
                 if (Cycles.load() == Overrunning) {
                     std::this_thread::sleep_for(std::chrono::duration<double>(3.5 * period));
@@ -45,6 +48,7 @@ namespace {
         }
         // read once the task has ended
         std::vector<int64_t> Releases;
+        std::vector<long> Slacks;
     };
 }
 
@@ -68,7 +72,7 @@ TEST(mtsTaskPeriodic, CyclesFollowThePeriod)
     EXPECT_DOUBLE_EQ(0.25, fromTime.GetPeriodicity());
 }
 
-TEST(mtsTaskPeriodic, PeriodsCountFromThePreviousRelease)
+TEST(mtsTaskPeriodic, PeriodsCountFromThePreviousReleaseOnATightTimer)
 {
     const double period = 0.01;
     taskTestReleases task(period);
@@ -83,6 +87,13 @@ TEST(mtsTaskPeriodic, PeriodsCountFromThePreviousRelease)
     }
     EXPECT_GE(task.Releases[taskTestReleases::Overrunning] - task.Releases[taskTestReleases::Overrunning - 1],
               static_cast<int64_t>(3.5 * period * 1.0e9));
+    // the wake-ups are not put off by the default timer slack; a cycle that ran before the first
+    // wait (the task was started before its thread first looked) woke from no timer
+    for (size_t cycle = 0; cycle < task.Slacks.size(); ++cycle) {
+        if (task.Releases[cycle] != 0) {
+            EXPECT_EQ(1, task.Slacks[cycle]) << cycle;
+        }
+    }
 }
 
 TEST(mtsTaskPeriodic, SlowCycleSetsTheOverrunFlagUntilCleared)

@@ -444,7 +444,7 @@ void mtsManagerComponentClient::InterfaceLCMCommands_GetInterfaceRequiredDescrip
     const mtsDescriptionInterface & intfc, mtsInterfaceCommon::InterfaceRequiredDescription & description)
 {
     const std::string failure = DescribeFirstInterface(intfc, intfc.InterfaceRequiredNames, "required", description,
-                                                       &mtsManagerLocal::GetInterfaceRequiredDescription);
+                                                       &mtsManagerLocal::DescribeInterfaceRequired);
     if (!failure.empty()) {
         CMN_LOG_CLASS_RUN_ERROR << "InterfaceLCMCommands_GetInterfaceRequiredDescription: " << failure << std::endl;
     }

@@ -302,9 +302,14 @@ public:
     bool GetInterfaceProvidedDescription(const std::string & componentName, const std::string & interfaceProvidedName,
                                          mtsInterfaceCommon::InterfaceProvidedDescription & description,
                                          const std::string & listenerID) override;
+    // For a connection from another process: gives the interface the system event handlers first.
     bool GetInterfaceRequiredDescription(const std::string & componentName, const std::string & interfaceRequiredName,
                                          mtsInterfaceCommon::InterfaceRequiredDescription & description,
                                          const std::string & listenerID) override;
+    // The same description, as this process's own queries read it: the interface is left as it is.
+    bool DescribeInterfaceRequired(const std::string & componentName, const std::string & interfaceRequiredName,
+                                   mtsInterfaceCommon::InterfaceRequiredDescription & description,
+                                   const std::string & listenerID = "");
 
     // Life cycle of all components as one group (mtsManagerLocalLifeCycle.cpp). Each walks the
     // components in name order (byte-wise) under the registry's lock; the manager components are
@@ -390,6 +395,9 @@ private:
 
     // the set-up shared by the constructors
     void Initialize(void);
+    // the interface to describe, or null with its error line
+    mtsInterfaceRequired * FindInterfaceRequiredToDescribe(const std::string & componentName,
+                                                           const std::string & interfaceRequiredName);
     void SetupStandaloneGlobalManager(void);
     bool ConnectToGlobalComponentManager(void);
     // the manager components: made, added and connected (mtsManagerLocalManagerComponents.cpp)

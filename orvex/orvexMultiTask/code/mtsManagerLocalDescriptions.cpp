@@ -33,24 +33,55 @@ bool mtsManagerLocal::GetInterfaceProvidedDescription(const std::string & compon
     return true;
 }
 
-bool mtsManagerLocal::GetInterfaceRequiredDescription(const std::string & componentName,
-                                                      const std::string & interfaceRequiredName,
-                                                      mtsInterfaceCommon::InterfaceRequiredDescription & description,
-                                                      const std::string &)
+bool mtsManagerLocal::DescribeInterfaceRequired(const std::string & componentName,
+                                                const std::string & interfaceRequiredName,
+                                                mtsInterfaceCommon::InterfaceRequiredDescription & description,
+                                                const std::string &)
 {
-    const mtsComponent * component = GetComponent(componentName);
-    if (!component) {
-        CMN_LOG_CLASS_INIT_ERROR << "GetInterfaceRequiredDescription: no component \"" << componentName
-                                 << "\" found in local component manager \"" << ProcessName << "\"" << std::endl;
-        return false;
-    }
-    const mtsInterfaceRequired * interfaceRequired = component->GetInterfaceRequired(interfaceRequiredName);
+    const mtsInterfaceRequired * interfaceRequired = FindInterfaceRequiredToDescribe(componentName, interfaceRequiredName);
     if (!interfaceRequired) {
-        CMN_LOG_CLASS_INIT_ERROR << "GetInterfaceRequiredDescription: no required interface \"" << interfaceRequiredName
-                                 << "\" found in component \"" << componentName << "\"" << std::endl;
         return false;
     }
     description.InterfaceName = interfaceRequiredName;
     interfaceRequired->GetDescription(description);
     return true;
+}
+
+// Asked by the global manager only, to build the proxy of this interface in a provider's process.
+// A provider in another process tells the end of a blocking call only by the events
+// "BlockingCommandExecuted" and "BlockingCommandReturnExecuted": an interface made without their
+// handlers gets them here, before it is described, or each of its blocking calls would wait out its
+// whole time-out on a provider that has long answered.
+bool mtsManagerLocal::GetInterfaceRequiredDescription(const std::string & componentName,
+                                                      const std::string & interfaceRequiredName,
+                                                      mtsInterfaceCommon::InterfaceRequiredDescription & description,
+                                                      const std::string & listenerID)
+{
+    mtsInterfaceRequired * interfaceRequired = FindInterfaceRequiredToDescribe(componentName, interfaceRequiredName);
+    if (!interfaceRequired) {
+        return false;
+    }
+    if (!interfaceRequired->GetEventHandlerVoid("BlockingCommandExecuted")
+        && !interfaceRequired->GetEventHandlerVoid("BlockingCommandReturnExecuted")
+        && !interfaceRequired->AddSystemEventHandlers()) {
+        return false;
+    }
+    return DescribeInterfaceRequired(componentName, interfaceRequiredName, description, listenerID);
+}
+
+mtsInterfaceRequired * mtsManagerLocal::FindInterfaceRequiredToDescribe(const std::string & componentName,
+                                                                       const std::string & interfaceRequiredName)
+{
+    const mtsComponent * component = GetComponent(componentName);
+    if (!component) {
+        CMN_LOG_CLASS_INIT_ERROR << "GetInterfaceRequiredDescription: no component \"" << componentName
+                                 << "\" found in local component manager \"" << ProcessName << "\"" << std::endl;
+        return nullptr;
+    }
+    mtsInterfaceRequired * interfaceRequired = component->GetInterfaceRequired(interfaceRequiredName);
+    if (!interfaceRequired) {
+        CMN_LOG_CLASS_INIT_ERROR << "GetInterfaceRequiredDescription: no required interface \"" << interfaceRequiredName
+                                 << "\" found in component \"" << componentName << "\"" << std::endl;
+    }
+    return interfaceRequired;
 }

@@ -93,7 +93,7 @@ void mtsManagerLocal::GetNamesOfFunctions(std::vector<std::string> & names, cons
                                           const std::string & interfaceRequiredName, const std::string &)
 {
     mtsInterfaceCommon::InterfaceRequiredDescription description;
-    if (GetInterfaceRequiredDescription(componentName, interfaceRequiredName, description, "")) {
+    if (DescribeInterfaceRequired(componentName, interfaceRequiredName, description)) {
         mtsInterfaceElementNames::AppendFunctions(description, names);
     }
 }
@@ -102,7 +102,7 @@ void mtsManagerLocal::GetNamesOfEventHandlers(std::vector<std::string> & names, 
                                               const std::string & interfaceRequiredName, const std::string &)
 {
     mtsInterfaceCommon::InterfaceRequiredDescription description;
-    if (GetInterfaceRequiredDescription(componentName, interfaceRequiredName, description, "")) {
+    if (DescribeInterfaceRequired(componentName, interfaceRequiredName, description)) {
         mtsInterfaceElementNames::AppendEventHandlers(description, names);
     }
 }

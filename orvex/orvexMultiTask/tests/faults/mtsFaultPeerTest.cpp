@@ -161,8 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
     BlockingCaseName);
 
 // The same calls on a provider that answers: each ends with its result as soon as the provider has
-// run it. Across processes the provider's completion reaches the caller through the system event
-// handlers, so the blocking forms are made through an interface that has them.
+// run it, through either kind of required interface. Across processes the provider's completion
+// comes back as the system events; a plain interface is given their handlers when it is connected.
 class mtsFaultPeerAnswered: public mtsFaultPeerBlocking {};
 
 TEST_P(mtsFaultPeerAnswered, TheCallEndsWhenItsProviderAnswers)
@@ -185,9 +185,11 @@ TEST_P(mtsFaultPeerAnswered, TheCallEndsWhenItsProviderAnswers)
 
 INSTANTIATE_TEST_SUITE_P(
     , mtsFaultPeerAnswered,
-    ::testing::Values(BlockingCase{"void", "Void", true}, BlockingCase{"write", "Write", true},
-                      BlockingCase{"void-return", "VoidReturn", true}, BlockingCase{"write-return", "WriteReturn", true},
-                      BlockingCase{"read", "Read", false}),
+    ::testing::Values(BlockingCase{"void", "Void", false}, BlockingCase{"void", "Void", true},
+                      BlockingCase{"write", "Write", false}, BlockingCase{"write", "Write", true},
+                      BlockingCase{"void-return", "VoidReturn", false}, BlockingCase{"void-return", "VoidReturn", true},
+                      BlockingCase{"write-return", "WriteReturn", false},
+                      BlockingCase{"write-return", "WriteReturn", true}, BlockingCase{"read", "Read", false}),
     BlockingCaseName);
 
 // Eight users take the provider's write event at full rate and are killed: the

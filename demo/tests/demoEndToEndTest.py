@@ -209,6 +209,8 @@ class DemoRun:
         self.environment.pop("DISPLAY", None)
         self.environment.pop("MTC_FAIL", None)
         self.demo_started = False
+        # the write end of a pipe that is the command's input in place of the pane's terminal
+        self.input_pipe = None
 
     def program(self, name):
         return os.path.join(self.options.build, "bin", name)
@@ -280,6 +282,9 @@ class DemoRun:
         wait_for(lambda: self.menus() >= count, bound, "menu number %d" % count)
 
     def type(self, text, enter=True):
+        if self.input_pipe is not None:
+            os.write(self.input_pipe, (text + ("\n" if enter else "")).encode())
+            return
         subprocess.run(self.tmux + ["send-keys", "-t", "demo", "-l", "--", text], check=True)
         if enter:
             subprocess.run(self.tmux + ["send-keys", "-t", "demo", "Enter"], check=True)
@@ -335,6 +340,9 @@ class DemoRun:
 
     def finish(self):
         """Stops what is still running: the demo, the controller, the host; then the pane."""
+        if self.input_pipe is not None:
+            os.close(self.input_pipe)
+            self.input_pipe = None
         pid = self.demo_pid()
         if pid:
             os.kill(pid, signal.SIGTERM)
@@ -627,13 +635,28 @@ def case_end_of_input(run):
     check("Proxy client clean-up success" in "\n".join(lines[-5:]), "the log's end: %s" % lines[-5:])
 
 
-def run_command_until_the_demo_ends(run, end_demo):
-    """The run command in the pane: the demo answers option 4, then end_demo ends it; the command
-    then stops the controller and the global manager, none of them forced, and ends with the
-    demo's status 0 within its stop bounds."""
+def run_command_until_the_demo_ends(run, end_demo, through_pipe=False):
+    """The run command in the pane (its input the pane's terminal, or through_pipe a pipe the case
+    writes to): the demo answers option 4, then end_demo ends it; the command then stops the
+    controller and the global manager, none of them forced, and ends with the demo's status 0
+    within its stop bounds."""
     environment = {"ORVEX_DEMO_NO_BUILD": "1", "ORVEX_BUILD_DIR": run.options.build,
                    "ORVEX_DEMO_RUN_DIR": os.path.join(run.folder, "run"), "DISPLAY": None}
-    run.start_demo(command=[os.path.join(run.options.top, "scripts", "run-demo.sh")], environment=environment)
+    command = [os.path.join(run.options.top, "scripts", "run-demo.sh")]
+    if through_pipe:
+        pipe = os.path.join(run.folder, "input")
+        os.mkfifo(pipe)
+        command = ["sh", "-c", 'exec "$0" < "$1"', command[0], pipe]
+    run.start_demo(command=command, environment=environment)
+    if through_pipe:
+        # opens once the pane's shell waits to read it (ENXIO before)
+        def opened():
+            try:
+                return os.open(pipe, os.O_WRONLY | os.O_NONBLOCK)
+            except OSError:
+                return None
+        run.input_pipe = wait_for(opened, STEP_BOUND, "the run command's input pipe is opened")
+        os.set_blocking(run.input_pipe, True)
     run.wait_menu(1, CONNECT_BOUND + 2 * READY_BOUND)
     reply = run.choose(4)
     check("Power status = ON\n" in reply, reply)
@@ -652,6 +675,17 @@ def case_run_command(run):
 
 def case_run_command_end_of_input(run):
     run_command_until_the_demo_ends(run, end_input)
+    check(END_OF_INPUT in run.console(), run.console())
+
+
+def close_input(run):
+    os.close(run.input_pipe)
+    run.input_pipe = None
+
+
+def case_run_command_closed_input(run):
+    """Input from a pipe rather than a terminal: its writer closing is the end of the input."""
+    run_command_until_the_demo_ends(run, close_input, through_pipe=True)
     check(END_OF_INPUT in run.console(), run.console())
 
 

@@ -110,7 +110,6 @@ mtsManagerLocal::~mtsManagerLocal()
 void mtsManagerLocal::Initialize(void)
 {
     ComponentMap.SetOwner(*this);
-    TimeServer.SetTimeOrigin();
 }
 
 void mtsManagerLocal::SetupStandaloneGlobalManager(void)

@@ -443,7 +443,8 @@ private:
     // Once Cleanup has begun, the proxy is left to it instead (its endpoints may be stopping).
     void DeleteComponentProxy(mtsComponentProxy * componentProxy);
 
-    osaTimeServer TimeServer;
+    // the process's time base (its origin set once, when first asked for), shared with state tables
+    const osaTimeServer & TimeServer = osaTimeServer::Process();
     std::string ProcessName;
     std::string GlobalComponentManagerIP;
     std::string ProcessIP;

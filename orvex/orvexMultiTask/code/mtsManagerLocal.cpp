@@ -229,6 +229,11 @@ mtsManagerLocal * mtsManagerLocal::GetSafeInstance(void)
     return GetInstance();
 }
 
+mtsManagerLocal * mtsManagerLocal::GetExistingInstance(void)
+{
+    return Instance.load(std::memory_order_acquire);
+}
+
 mtsManagerLocal * mtsManagerLocal::GetInstance(void)
 {
     return InstanceOrFirst([] { return new mtsManagerLocal; },

@@ -53,6 +53,6 @@ public:
     // interval statistics read: made on the clocks current then, with its origin set, by whichever
     // thread asks first; never set again nor destroyed, so every reader shares one origin for the
     // life of the process. Scripted clocks are installed before it is first asked for.
-    // (Dependency: the task library reads time from here, this layer knows nothing of it.)
+    // Direction: the task library reads its time from here; this layer knows nothing of it.
     static const osaTimeServer & Process(void);
 };

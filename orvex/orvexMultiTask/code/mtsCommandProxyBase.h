@@ -6,6 +6,7 @@
 
 #include <mtsCommandBase.h>
 #include <mtsExecutionResult.h>
+#include <mtsRemoteCallState.h>
 
 #include <atomic>
 #include <cstdint>
@@ -25,13 +26,13 @@ template <class _ownerType> class mtsProxyBaseCommon;
 // A command proxy sends through a component-interface server; an event-handler proxy (the void
 // and write kinds in a required-interface proxy) sends through a component-interface client.
 //
-// A caller that waits for the peer's finished or return event of its call (mtsFunctionBase) keeps
-// using the proxy and its endpoint while it waits, and counts itself for that time in the counter
+// A caller that waits for the peer's finished or return event of its call (mtsFunctionBase, which
+// sees the proxy only as an mtsRemoteCallState) keeps using the proxy and its endpoint while it waits, and counts itself for that time in the counter
 // of the proxy component that owns the proxy (given while the proxy is built; none: not counted).
 // Whoever frees the proxy component stops its endpoints first, which ends every such wait soon,
 // unbinds the functions, and then waits for the count to reach zero: a caller's decrement
 // (release) is its last touch of the proxy, and the freeing side reads the count with acquire.
-class mtsCommandProxyBase
+class mtsCommandProxyBase: public mtsRemoteCallState
 {
 public:
     typedef int64_t CommandIDType;
@@ -54,23 +55,23 @@ public:
 
     // Whether the server endpoint lost its peer (or stopped): a caller woken while waiting for the
     // peer's finished or return event then knows that its call did not finish.
-    bool IsLinkLost(void) const;
+    bool IsLinkLost(void) const override;
 
     // A caller that stops waiting for the return event of its queued void-return or write-return
     // call: true when nothing will be written into result for that call any more; false when the
     // value (or the loss of the link) reached it first, its wake-up already raised.
-    bool WithdrawWaitingResult(const mtsGenericObject & result) const;
+    bool WithdrawWaitingResult(const mtsGenericObject & result) const override;
 
     void SetWaitingCallerCounter(std::atomic<unsigned int> & counter) {
         WaitingCallers = &counter;
     }
     // Brackets the wait of one caller (see the class comment).
-    void BeginWaiting(void) const {
+    void BeginWaiting(void) const override {
         if (WaitingCallers) {
             WaitingCallers->fetch_add(1, std::memory_order_relaxed);
         }
     }
-    void EndWaiting(void) const {
+    void EndWaiting(void) const override {
         if (WaitingCallers) {
             WaitingCallers->fetch_sub(1, std::memory_order_release);
         }

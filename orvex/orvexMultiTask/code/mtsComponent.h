@@ -30,6 +30,7 @@ class mtsInterfaceRequiredOrInput;
 class mtsMailBox;
 class mtsManagerComponentServices;
 class mtsStateTable;
+class mtsTaskContinuous;
 
 // A component without a thread of its own runs in its callers' threads: its provided interfaces do
 // not queue unless asked to, and whatever it queues (commands, event handlers) it runs itself with
@@ -50,6 +51,11 @@ class mtsStateTable;
 // thread that needs the lock. An interface removed while such a walk is under way is blanked in its
 // list and deleted when the outermost walk ends, so no walk meets a deleted interface; the walk
 // allocates nothing.
+//
+// Source files: mtsComponent.cpp (identity, life cycle, log file), mtsComponentInterfaces.cpp
+// (registries, queued calls) and mtsComponentManagerLink.cpp, the only one that reaches the
+// managers (the internal interface, disconnections through the local manager, state changes
+// announced to it, the main-task stack).
 //
 // A component is disconnected before it is destroyed (the local manager's RemoveComponent does it
 // for a component it holds); the destructor reports, one line per interface, what is still
@@ -172,7 +178,8 @@ public:
     void UseSeparateLogFileDefaultWithDate(bool forwardToLogger = false);
     static std::string DefaultLogFileName(const std::string & componentName, const std::string & dateTime = "");
 
-    // The internal interface through which the manager components control the component.
+    // The internal interface through which the manager components control the component
+    // (mtsComponentManagerLink.cpp).
     mtsInterfaceRequired * EnableDynamicComponentManagement(void);
     bool AddInterfaceInternal(bool useManagerComponentServices = false);
     mtsInterfaceProvided * GetInterfaceProvidedToManager(void) const {
@@ -192,6 +199,18 @@ public:
 
 protected:
     void CloseLogFile(void);
+
+    // What the tasks ask of the managers (mtsComponentManagerLink.cpp).
+    // Sends the internal interface's "ChangeState" event, when that interface exists.
+    void AnnounceStateChange(mtsComponentState::Enum newState);
+    // true until the local manager's KillAll has run
+    static bool ManagerKillAllNotCalled(void);
+    static bool IsNameOfInterfaceInternalProvided(const std::string & interfaceName);
+    // A task that runs in the thread that called its Start: pushed on the local manager's stack of
+    // main tasks when that thread is the manager's main thread; popped at the end of its thread
+    // body when it is the current main task.
+    static void EnterAsMainTask(mtsTaskContinuous * task);
+    static void LeaveAsMainTask(mtsTaskContinuous * task);
     // For a component that stops for good, on the thread that ran its queued calls (or once none
     // runs them): the mailboxes of every provided interface's copies and of every required
     // interface are closed, so that the calls waiting are dropped, their callers released, and
@@ -222,6 +241,15 @@ protected:
 
 private:
     void Initialize(void);
+    // the destructor's parts: the services object (manager link), then the interfaces
+    void DeleteManagerComponentServices(void);
+    void DeleteInterfaces(void);
+    // The disconnections of a removal through the local manager (manager link), with the lock
+    // held by the caller and let go around each call; false, logged, when the removal must stop.
+    bool DisconnectUsersOf(mtsInterfaceProvided * interfaceProvided, const std::string & interfaceName,
+                           const std::string & failed);
+    bool DisconnectFromProvider(mtsInterfaceRequired * interfaceRequired, const std::string & interfaceName,
+                                const std::string & failed);
     // Takes a looked-up interface out of its map and list and deletes it, or, during a walk of the
     // queued calls, blanks it and leaves it to the walk's end; the caller holds the lock.
     template <class _map, class _interface>

@@ -4,7 +4,8 @@
 #include <mtsCommandWriteGeneric.h>
 #include <mtsInterfaceProvided.h>
 #include <mtsInterfaceRequired.h>
-#include <mtsManagerLocal.h>
+
+#include <osaTimeServer.h>
 
 CMN_IMPLEMENT_SERVICES_DERIVED_ONEARG(mtsComponentAddLatency, mtsTaskPeriodic, mtsTaskPeriodicConstructorArg)
 
@@ -174,7 +175,7 @@ void mtsComponentAddLatency::Run(void)
         read->Execute();
     }
     StateTableWithLatency.Advance();
-    const double delayedTime = mtsManagerLocal::GetInstance()->GetTimeServer().GetRelativeTime() - Latency;
+    const double delayedTime = osaTimeServer::Process().GetRelativeTime() - Latency;
     PassOn(DelayedVoids, delayedTime);
     PassOn(DelayedWrites, delayedTime);
 }

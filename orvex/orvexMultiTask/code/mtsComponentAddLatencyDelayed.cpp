@@ -1,9 +1,8 @@
 #include "mtsComponentAddLatencyDelayed.h"
 
-#include <mtsManagerLocal.h>
-
 #include <cmnClassServicesBase.h>
 #include <cmnLogger.h>
+#include <osaTimeServer.h>
 
 #include <iostream>
 
@@ -11,7 +10,7 @@ namespace {
     // the process's relative time, the clock of the component's cycles
     double Now(void)
     {
-        return mtsManagerLocal::GetInstance()->GetTimeServer().GetRelativeTime();
+        return osaTimeServer::Process().GetRelativeTime();
     }
 
     double RecordingTime(double entry)

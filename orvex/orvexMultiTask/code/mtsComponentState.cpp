@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+MTS_GENERIC_OBJECT_PROXY_IMPLEMENT(mtsComponentStateProxy, mtsComponentState)
+
 const std::string & mtsComponentState::GetStateName(void) const
 {
     // Never destroyed: task threads still running while the process exits log state names.

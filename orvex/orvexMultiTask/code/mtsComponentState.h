@@ -1,6 +1,8 @@
 // Life-cycle state of a component.
 #pragma once
 
+#include <mtsGenericObjectProxy.h>
+
 #include <cmnSerializeRaw.h>
 
 #include <atomic>
@@ -91,3 +93,8 @@ struct cmnSerializeRawWire<mtsComponentState>
         return mtsComponentState(static_cast<mtsComponentState::Enum>(image));
     }
 };
+
+// The registered value proxy of the state, "mtsComponentStateProxy", implemented in
+// mtsComponentState.cpp. Direction: the component state registers itself with the value proxies
+// below it; the value layer includes nothing of the components.
+MTS_GENERIC_OBJECT_PROXY_EXTERN(mtsComponentStateProxy, mtsComponentState)

@@ -2,7 +2,7 @@
 
 #include <mtsBlockingCallState.h>
 #include <mtsCommandBase.h>
-#include <mtsCommandProxyBase.h>
+#include <mtsRemoteCallState.h>
 
 #include <osaThreadSignal.h>
 
@@ -41,7 +41,7 @@ mtsExecutionResult mtsFunctionBase::WaitForQueuedCall(mtsCommandBase * command, 
     }
     mtsBlockingCallState * call = dynamic_cast<mtsBlockingCallState *>(command);
     if (!call) {
-        return WaitForNetworkCall(dynamic_cast<const mtsCommandProxyBase *>(command), result, resultObject);
+        return WaitForNetworkCall(dynamic_cast<const mtsRemoteCallState *>(command), result, resultObject);
     }
     if (!ThreadSignal) {
         NoThreadSignal();
@@ -72,7 +72,7 @@ mtsExecutionResult mtsFunctionBase::WaitForQueuedCall(mtsCommandBase * command, 
     return call->GetBlockingCallOutcome();
 }
 
-mtsFunctionBase::PeerWait mtsFunctionBase::WaitForPeer(const mtsCommandProxyBase * proxy) const
+mtsFunctionBase::PeerWait mtsFunctionBase::WaitForPeer(const mtsRemoteCallState * proxy) const
 {
     typedef std::chrono::steady_clock clock;
     const clock::time_point deadline =
@@ -91,7 +91,7 @@ mtsFunctionBase::PeerWait mtsFunctionBase::WaitForPeer(const mtsCommandProxyBase
     }
 }
 
-mtsExecutionResult mtsFunctionBase::WaitForNetworkCall(const mtsCommandProxyBase * proxy, mtsExecutionResult result,
+mtsExecutionResult mtsFunctionBase::WaitForNetworkCall(const mtsRemoteCallState * proxy, mtsExecutionResult result,
                                                        const mtsGenericObject * resultObject) const
 {
     // a command that reports its completion only through the signal (a network proxy's)
@@ -99,7 +99,7 @@ mtsExecutionResult mtsFunctionBase::WaitForNetworkCall(const mtsCommandProxyBase
         NoThreadSignal();
     }
     struct Counted {
-        explicit Counted(const mtsCommandProxyBase * counted): Proxy(counted) {
+        explicit Counted(const mtsRemoteCallState * counted): Proxy(counted) {
             if (Proxy) {
                 Proxy->BeginWaiting();
             }
@@ -109,7 +109,7 @@ mtsExecutionResult mtsFunctionBase::WaitForNetworkCall(const mtsCommandProxyBase
                 Proxy->EndWaiting();
             }
         }
-        const mtsCommandProxyBase * const Proxy;
+        const mtsRemoteCallState * const Proxy;
     } counted(proxy);
     const PeerWait end = ThreadSignal ? WaitForPeer(proxy) : PeerWait::TIMED_OUT;
     if (end == PeerWait::LINK_LOST) {

@@ -6,8 +6,8 @@
 #include <iosfwd>
 
 class mtsCommandBase;
-class mtsCommandProxyBase;
 class mtsGenericObject;
+class mtsRemoteCallState;
 class osaThreadSignal;
 
 // A function forwards each call to the command it is bound to (not owned) and answers the
@@ -34,8 +34,9 @@ class osaThreadSignal;
 // that it does not end the interface's next blocking call early. A void-return or write-return
 // call of that kind that times out (or has no signal) withdraws its result object from the
 // endpoint, so that a value that comes later is dropped, never written into the object. While it
-// waits the caller is counted in the command proxy (mtsCommandProxyBase), which is not freed
-// before the count is back to zero.
+// waits the caller is counted in the command (its mtsRemoteCallState), which is not freed before
+// the count is back to zero. Direction: the function layer knows the remote call only through
+// that seam of the command layer; the network layer implements it.
 //
 // A function is used from one thread at a time (its component's); all blocking functions of one
 // required interface share the signal, so that interface has one blocking call outstanding at most.
@@ -82,7 +83,7 @@ protected:
                                          const mtsGenericObject * resultObject = nullptr) const;
     // the wait of a call to a command of another process, which reports its end only through the
     // signal (see above)
-    mtsExecutionResult WaitForNetworkCall(const mtsCommandProxyBase * proxy, mtsExecutionResult result,
+    mtsExecutionResult WaitForNetworkCall(const mtsRemoteCallState * proxy, mtsExecutionResult result,
                                           const mtsGenericObject * resultObject) const;
     // the line written when there is no signal to wait on
     static void NoThreadSignal(void);
@@ -101,7 +102,7 @@ protected:
 private:
     enum class PeerWait { RAISED, TIMED_OUT, LINK_LOST };
     // waits on the signal (which must be set) for the blocking time-out, looking at the link
-    PeerWait WaitForPeer(const mtsCommandProxyBase * proxy) const;
+    PeerWait WaitForPeer(const mtsRemoteCallState * proxy) const;
 
     double BlockingTimeout;
 };

@@ -2,7 +2,6 @@
 // the creation and casting of command arguments.
 #pragma once
 
-#include <mtsComponentState.h>
 #include <mtsGenericObject.h>
 
 #include <cmnClassRegisterMacros.h>
@@ -344,7 +343,9 @@ public:
     typedef mtsGenericObjectProxy<type> name; \
     CMN_DECLARE_SERVICES_INSTANTIATION(name)
 
-// The registered proxies of the basic values: registered name and value type.
+// The registered proxies of the basic values: registered name and value type. The proxies of
+// higher layers' values are declared and implemented with their value (mtsComponentState's in
+// mtsComponentState.h/.cpp): this layer includes none of theirs.
 #define MTS_GENERIC_OBJECT_PROXY_TYPES(action) \
     action(mtsDouble, double) \
     action(mtsFloat, float) \
@@ -361,14 +362,18 @@ public:
     action(mtsStdString, std::string) \
     action(mtsStdStringVecProxy, std::vector<std::string>) \
     action(mtsStdDoubleVecProxy, std::vector<double>) \
-    action(mtsStdCharVecProxy, std::vector<char>) \
-    action(mtsComponentStateProxy, mtsComponentState)
+    action(mtsStdCharVecProxy, std::vector<char>)
 
-// Each instance is compiled once, in the library.
+// Each instance of the library is compiled once: declared extern with its value type, and
+// implemented (services and instances) in one source file of the library.
 #define MTS_GENERIC_OBJECT_PROXY_EXTERN(name, type) \
     MTS_GENERIC_OBJECT_PROXY_DECLARE(name, type) \
     extern template class mtsGenericObjectProxyBase<type>; \
     extern template class mtsGenericObjectProxy<type>; \
     extern template class mtsGenericObjectProxyRef<type>;
+#define MTS_GENERIC_OBJECT_PROXY_IMPLEMENT(name, type) \
+    CMN_IMPLEMENT_SERVICES_TEMPLATED(name) \
+    template class mtsGenericObjectProxyBase<type>; \
+    template class mtsGenericObjectProxy<type>; \
+    template class mtsGenericObjectProxyRef<type>;
 MTS_GENERIC_OBJECT_PROXY_TYPES(MTS_GENERIC_OBJECT_PROXY_EXTERN)
-#undef MTS_GENERIC_OBJECT_PROXY_EXTERN

@@ -1,7 +1,7 @@
 #include <mtsIntervalStatistics.h>
-#include <mtsManagerLocal.h>
 
 #include <cmnSerializeRaw.h>
+#include <osaTimeServer.h>
 
 #include <cmath>
 #include <ostream>
@@ -9,7 +9,7 @@
 CMN_IMPLEMENT_SERVICES(mtsIntervalStatistics)
 
 mtsIntervalStatistics::mtsIntervalStatistics(void):
-    TimeServer(&mtsManagerLocal::GetInstance()->GetTimeServer())
+    TimeServer(&osaTimeServer::Process())
 {
 }
 

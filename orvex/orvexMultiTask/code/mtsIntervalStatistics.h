@@ -75,6 +75,7 @@ private:
     double RunningMin = 0.0;
     // False until the running extremes hold a sample of this stream.
     bool RunningExtremesSet = false;
+    // the process's time base, read from the OS layer below (not from the managers above)
     const osaTimeServer * TimeServer;
     double Avg = 0.0;
     double StdDev = 0.0;

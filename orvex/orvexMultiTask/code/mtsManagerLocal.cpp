@@ -110,7 +110,6 @@ mtsManagerLocal::~mtsManagerLocal()
 void mtsManagerLocal::Initialize(void)
 {
     ComponentMap.SetOwner(*this);
-    TimeServer.SetTimeOrigin();
 }
 
 void mtsManagerLocal::SetupStandaloneGlobalManager(void)
@@ -228,6 +227,11 @@ mtsManagerLocal * mtsManagerLocal::GetSafeInstance(void)
         }
     }
     return GetInstance();
+}
+
+mtsManagerLocal * mtsManagerLocal::GetExistingInstance(void)
+{
+    return Instance.load(std::memory_order_acquire);
 }
 
 mtsManagerLocal * mtsManagerLocal::GetInstance(void)

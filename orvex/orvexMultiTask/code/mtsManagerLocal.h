@@ -70,6 +70,8 @@ public:
     // thread and without waiting for the reconfiguration (a network thread that answers a lookup
     // of that step must not wait for it). At any other time GetInstance().
     static mtsManagerLocal * GetSafeInstance(void);
+    // The published instance, or null while none is published; never makes one.
+    static mtsManagerLocal * GetExistingInstance(void);
 
     // Releases what the instance owns, once: waits for the user tasks asked to end (up to
     // CleanupTaskTimeout in all) and joins their threads, stops the manager components (up to 30 s
@@ -451,7 +453,8 @@ private:
     // Once Cleanup has begun, the proxy is left to it instead (its endpoints may be stopping).
     void DeleteComponentProxy(mtsComponentProxy * componentProxy);
 
-    osaTimeServer TimeServer;
+    // the process's time base (its origin set once, when first asked for), shared with state tables
+    const osaTimeServer & TimeServer = osaTimeServer::Process();
     std::string ProcessName;
     std::string GlobalComponentManagerIP;
     std::string ProcessIP;

@@ -1,11 +1,11 @@
 #include <mtsStateTable.h>
 #include <mtsCommandVoid.h>
 #include <mtsCommandWriteBase.h>
-#include <mtsManagerLocal.h>
 
 #include <ostream>
 
 #include <cmnSanitizers.h>
+#include <osaTimeServer.h>
 
 // Under the thread checker, the speculative copies of rows are declared as such.
 #if CMN_THREAD_SANITIZER
@@ -66,7 +66,7 @@ std::string mtsObjectName(const mtsStateTable::AccessorBase *)
 
 mtsStateTable::mtsStateTable(int32_t historyLength, const std::string & name):
     HistoryLength(static_cast<uint32_t>(historyLength)),
-    TimeServer(&mtsManagerLocal::GetInstance()->GetTimeServer()),
+    TimeServer(&osaTimeServer::Process()),
     Tic(0.0),
     Toc(0.0),
     Period(0.0),

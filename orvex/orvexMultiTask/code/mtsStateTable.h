@@ -324,6 +324,8 @@ private:
     std::vector<std::unique_ptr<AccessorBase> > ColumnAccessors;
     std::unique_ptr<std::atomic<uint64_t>[]> RowTicks;
 
+    // the process's time base, the one the local manager answers too (time comes from the OS
+    // layer below, never from the managers above)
     const osaTimeServer * TimeServer;
     mtsDouble Tic;
     mtsDouble Toc;

@@ -1,13 +1,10 @@
 #include <mtsTask.h>
 
 #include <mtsCallableVoidMethod.h>
-#include <mtsComponentStateChange.h>
 #include <mtsGenericObjectProxy.h>
 #include <mtsInterfaceProvided.h>
 #include <mtsInterfaceRequired.h>
 #include <mtsMailBox.h>
-#include <mtsManagerComponentBase.h>
-#include <mtsManagerLocal.h>
 
 #include <osaGetTime.h>
 #include <osaSleep.h>
@@ -125,10 +122,7 @@ void mtsTask::ChangeState(mtsComponentState::Enum newState)
         State = newState;
     }
     StateChangeSignal.Raise();
-    if (GetInterfaceProvidedToManager()) {
-        const mtsComponentStateChange change(mtsManagerLocal::GetInstance()->GetProcessName(""), Name, newState);
-        EventGeneratorChangeState(change);
-    }
+    AnnounceStateChange(newState);
 }
 
 bool mtsTask::WaitForState(mtsComponentState desiredState, double timeout)
@@ -164,7 +158,7 @@ bool mtsTask::WaitForStateReached(mtsComponentState desiredState, double timeout
         timeout = end - now;
     }
     const bool reached = reachedNow();
-    if (mtsManagerLocal::KillAllNotCalled()) {
+    if (ManagerKillAllNotCalled()) {
         if (reached) {
             CMN_LOG_CLASS_INIT_VERBOSE << "WaitForState: waited for " << (now - start) << " seconds." << std::endl;
         } else {
@@ -383,7 +377,7 @@ mtsInterfaceProvided * mtsTask::AddInterfaceProvidedOfTask(const std::string & i
 {
     mtsInterfaceProvided * interfaceProvided = nullptr;
     if (queueingPolicy == MTS_COMMANDS_FOLLOW_COMPONENT_POLICY || queueingPolicy == MTS_COMMANDS_SHOULD_BE_QUEUED) {
-        mtsCallableVoidBase * callable = (interfaceName == mtsManagerComponentBase::GetNameOfInterfaceInternalProvided())
+        mtsCallableVoidBase * callable = IsNameOfInterfaceInternalProvided(interfaceName)
             ? InternalMailboxCallable : postCommandQueuedCallable;
         interfaceProvided = new mtsInterfaceProvided(interfaceName, this, MTS_COMMANDS_SHOULD_BE_QUEUED, callable, isProxy);
     } else {

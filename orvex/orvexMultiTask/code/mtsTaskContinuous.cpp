@@ -1,7 +1,6 @@
 #include <mtsTaskContinuous.h>
 
 #include <mtsInterfaceRequired.h>
-#include <mtsManagerLocal.h>
 
 CMN_IMPLEMENT_SERVICES_DERIVED(mtsTaskContinuous, mtsTask)
 
@@ -121,10 +120,7 @@ void * mtsTaskContinuous::RunInternal(void * data)
 
 void mtsTaskContinuous::EndOfThreadBody(void)
 {
-    mtsManagerLocal * manager = mtsManagerLocal::GetInstance();
-    if (manager->GetCurrentMainTask() == this) {
-        manager->PopCurrentMainTask();
-    }
+    LeaveAsMainTask(this);
     CleanupInternal();
 }
 
@@ -143,10 +139,7 @@ void mtsTaskContinuous::Start(void)
         }
         ChangeState(mtsComponentState::ACTIVE);
         if (CaptureThread) {
-            mtsManagerLocal * manager = mtsManagerLocal::GetInstance();
-            if (manager->GetMainThreadId() == osaGetCurrentThreadId()) {
-                manager->PushCurrentMainTask(this);
-            }
+            EnterAsMainTask(this);
             CaptureThread = false;
             CMN_LOG_CLASS_INIT_VERBOSE << "Start: started task " << Name << " with current thread" << std::endl;
             // returns once the task has ended and cleaned up

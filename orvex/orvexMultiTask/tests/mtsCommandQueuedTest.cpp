@@ -3,6 +3,7 @@
 
 #include <mtsCallableArgumentResultMethod.h>
 #include <mtsCommandFilteredQueuedWrite.h>
+#include <mtsComponentState.h>
 #include <mtsCommandQualifiedRead.h>
 
 #include <gtest/gtest.h>

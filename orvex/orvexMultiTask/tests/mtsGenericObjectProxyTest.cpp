@@ -1,6 +1,7 @@
 #include "cmnLogCapture.h"
 #include "mtsRegisteredTypesTestHelpers.h"
 
+#include <mtsComponentState.h>
 #include <mtsGenericObjectProxy.h>
 
 #include <cmnClassRegister.h>

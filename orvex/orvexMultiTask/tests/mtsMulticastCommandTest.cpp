@@ -1,6 +1,7 @@
 #include "cmnLogCapture.h"
 #include "mtsCommandTestHelpers.h"
 
+#include <mtsComponentState.h>
 #include <mtsMulticastCommandVoid.h>
 #include <mtsMulticastCommandWrite.h>
 #include <mtsMulticastCommandWriteGeneric.h>

@@ -125,6 +125,16 @@ void osaTimeServer::Construct(osaClockSource & clocks)
     CMN_ASSERT(ftime1970.QuadPart == OSA_OFFSET_TO_1970);
 }
 
+const osaTimeServer & osaTimeServer::Process(void)
+{
+    static const osaTimeServer * const server = [] {
+        osaTimeServer * const made = new osaTimeServer;
+        made->SetTimeOrigin();
+        return made;
+    }();
+    return *server;
+}
+
 void osaTimeServer::SetTimeOrigin(void)
 {
     osaTimeServerInternals & state = osaInternalsOf<osaTimeServerInternals>(Internals);

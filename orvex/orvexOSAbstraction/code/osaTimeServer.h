@@ -48,4 +48,11 @@ public:
 
     // finds the counter value that belongs to the origin
     void Synchronize(void);
+
+    // The time base of the whole process, which the local manager answers and state tables and
+    // interval statistics read: made on the clocks current then, with its origin set, by whichever
+    // thread asks first; never set again nor destroyed, so every reader shares one origin for the
+    // life of the process. Scripted clocks are installed before it is first asked for.
+    // Direction: the task library reads its time from here; this layer knows nothing of it.
+    static const osaTimeServer & Process(void);
 };

@@ -12,6 +12,8 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
     // Clocks that advance one step of 100 ns at every read of either clock. The counter counts
@@ -334,6 +336,38 @@ TEST_F(osaTimeServerTest, PlatformClocksGiveAMonotonicRelativeTime)
     const double first = osaGetTime();
     EXPECT_GT(first, 0.0);
     EXPECT_GE(osaGetTime(), first);
+}
+
+// The process's time base: the threads that ask first at the same moment share one server, whose
+// origin is set once and kept, whatever other servers do with theirs.
+TEST_F(osaTimeServerTest, TheProcessServerIsOneWithOneOrigin)
+{
+    std::vector<const osaTimeServer *> seen(8, nullptr);
+    {
+        std::vector<std::thread> threads;
+        for (size_t index = 0; index < seen.size(); ++index) {
+            threads.emplace_back([&seen, index] { seen[index] = &osaTimeServer::Process(); });
+        }
+        for (std::thread & thread : threads) {
+            thread.join();
+        }
+    }
+    const osaTimeServer & server = osaTimeServer::Process();
+    for (const osaTimeServer * each : seen) {
+        EXPECT_EQ(&server, each);
+    }
+    osaAbsoluteTime origin;
+    ASSERT_TRUE(server.GetTimeOrigin(origin));
+    const double first = server.GetRelativeTime();
+    EXPECT_GE(first, 0.0);
+
+    osaTimeServer other;
+    other.SetTimeOrigin();
+    osaAbsoluteTime again;
+    ASSERT_TRUE(osaTimeServer::Process().GetTimeOrigin(again));
+    EXPECT_EQ(origin.sec, again.sec);
+    EXPECT_EQ(origin.nsec, again.nsec);
+    EXPECT_GE(server.GetRelativeTime(), first);
 }
 
 TEST_F(osaTimeServerTest, GetTimeReadsTheCounter)

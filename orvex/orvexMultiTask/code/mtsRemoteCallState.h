@@ -1,0 +1,30 @@
+// What a caller waiting for a call to another process asks of the command it called.
+#pragma once
+
+class mtsGenericObject;
+
+// Direction: declared here, in the command layer, and used by the functions (mtsFunctionBase);
+// implemented by the network's command stand-ins (mtsCommandProxyBase). The functions thus never
+// see the network layer, which fills this seam from above.
+//
+// A command whose queued call runs in another process is also one of these, as a local queued
+// command is an mtsBlockingCallState: its caller finds it through the command. While it waits for
+// the peer's event, the caller brackets its wait with BeginWaiting and EndWaiting, so that the
+// command is not freed under it, and looks at the link now and then.
+class mtsRemoteCallState
+{
+public:
+    // Whether the link to the peer is lost (or its endpoint stopped): a caller woken while waiting
+    // then knows that its call did not finish.
+    virtual bool IsLinkLost(void) const = 0;
+    // A caller that stops waiting for the value of its void-return or write-return call: true when
+    // nothing will be written into result for that call any more; false when the value (or the
+    // loss of the link) reached it first, its wake-up already raised.
+    virtual bool WithdrawWaitingResult(const mtsGenericObject & result) const = 0;
+    // Bracket the wait of one caller; EndWaiting is its last touch of the command.
+    virtual void BeginWaiting(void) const = 0;
+    virtual void EndWaiting(void) const = 0;
+
+protected:
+    ~mtsRemoteCallState() = default;
+};

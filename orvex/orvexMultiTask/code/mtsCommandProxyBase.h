@@ -1,8 +1,7 @@
 // What every network stand-in of a command, an event handler or an event shares: the peer's
 // identifier of the object that answers for it, the connection id and the endpoint it sends
 // through.
-#ifndef _mtsCommandProxyBase_h
-#define _mtsCommandProxyBase_h
+#pragma once
 
 #include <mtsCommandBase.h>
 #include <mtsExecutionResult.h>
@@ -145,5 +144,3 @@ private:
 
     std::atomic<unsigned int> * WaitingCallers = nullptr;
 };
-
-#endif // _mtsCommandProxyBase_h

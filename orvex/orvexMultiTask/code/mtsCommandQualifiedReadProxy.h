@@ -1,6 +1,5 @@
 // Stand-in for a qualified read command of a provided interface of another process.
-#ifndef _mtsCommandQualifiedReadProxy_h
-#define _mtsCommandQualifiedReadProxy_h
+#pragma once
 
 #include <mtsCommandProxyBase.h>
 #include <mtsCommandQualifiedRead.h>
@@ -40,5 +39,3 @@ protected:
     std::string Argument1PrototypeSerialized;
     std::string Argument2PrototypeSerialized;
 };
-
-#endif // _mtsCommandQualifiedReadProxy_h

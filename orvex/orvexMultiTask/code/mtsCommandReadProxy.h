@@ -1,6 +1,5 @@
 // Stand-in for a read command of a provided interface of another process.
-#ifndef _mtsCommandReadProxy_h
-#define _mtsCommandReadProxy_h
+#pragma once
 
 #include <mtsCommandProxyBase.h>
 #include <mtsCommandRead.h>
@@ -34,5 +33,3 @@ protected:
     mtsProxySerializer Serializer;
     std::string ArgumentPrototypeSerialized;
 };
-
-#endif // _mtsCommandReadProxy_h

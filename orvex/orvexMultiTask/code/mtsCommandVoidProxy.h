@@ -1,6 +1,5 @@
 // Stand-in for a void command of a provided interface of another process.
-#ifndef _mtsCommandVoidProxy_h
-#define _mtsCommandVoidProxy_h
+#pragma once
 
 #include <mtsCommandProxyBase.h>
 #include <mtsCommandVoid.h>
@@ -17,5 +16,3 @@ public:
     void ToStream(std::ostream & outputStream) const override;
     mtsExecutionResult Execute(mtsBlockingType blocking) override;
 };
-
-#endif // _mtsCommandVoidProxy_h

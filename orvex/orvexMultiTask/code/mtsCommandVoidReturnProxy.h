@@ -1,6 +1,5 @@
 // Stand-in for a void-return command of a provided interface of another process.
-#ifndef _mtsCommandVoidReturnProxy_h
-#define _mtsCommandVoidReturnProxy_h
+#pragma once
 
 #include <mtsCommandProxyBase.h>
 #include <mtsCommandVoidReturn.h>
@@ -34,5 +33,3 @@ protected:
     mtsProxySerializer Serializer;
     std::string ResultPrototypeSerialized;
 };
-
-#endif // _mtsCommandVoidReturnProxy_h

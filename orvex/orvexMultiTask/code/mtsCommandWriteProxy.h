@@ -1,6 +1,5 @@
 // Stand-in for a write command of a provided interface of another process.
-#ifndef _mtsCommandWriteProxy_h
-#define _mtsCommandWriteProxy_h
+#pragma once
 
 #include <mtsCommandProxyBase.h>
 #include <mtsCommandWriteBase.h>
@@ -32,5 +31,3 @@ protected:
     mtsProxySerializer Serializer;
     std::string ArgumentPrototypeSerialized;
 };
-
-#endif // _mtsCommandWriteProxy_h

@@ -1,6 +1,5 @@
 // Stand-in for a write-return command of a provided interface of another process.
-#ifndef _mtsCommandWriteReturnProxy_h
-#define _mtsCommandWriteReturnProxy_h
+#pragma once
 
 #include <mtsCommandProxyBase.h>
 #include <mtsCommandWriteReturn.h>
@@ -44,5 +43,3 @@ protected:
     std::string ResultPrototypeSerialized;
     std::string ArgumentPrototypeSerialized;
 };
-
-#endif // _mtsCommandWriteReturnProxy_h

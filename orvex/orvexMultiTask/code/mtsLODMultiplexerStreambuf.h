@@ -1,6 +1,5 @@
 // The per-thread router of the logger: keeps the lines of every thread apart.
-#ifndef _mtsLODMultiplexerStreambuf_h
-#define _mtsLODMultiplexerStreambuf_h
+#pragma once
 
 #include <cmnCallbackStreambuf.h>
 #include <cmnLODMultiplexerStreambuf.h>
@@ -51,5 +50,3 @@ private:
     std::map<osaThreadId, ChannelType *, osaThreadId> PerThreadChannelMap;
     std::mutex PerThreadChannelMapMutex;
 };
-
-#endif // _mtsLODMultiplexerStreambuf_h

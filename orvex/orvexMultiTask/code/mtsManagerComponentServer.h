@@ -1,6 +1,5 @@
 // The manager component server "MCS": the system-wide end of the manager components.
-#ifndef _mtsManagerComponentServer_h
-#define _mtsManagerComponentServer_h
+#pragma once
 
 #include <mtsComponentState.h>
 #include <mtsComponentStateChange.h>
@@ -171,5 +170,3 @@ private:
                               mtsFunctionQualifiedRead InterfaceGCMFunctionType::* function,
                               _descriptionType & description);
 };
-
-#endif // _mtsManagerComponentServer_h

@@ -1,6 +1,5 @@
 // Stand-in for a void event of a provided interface of another process.
-#ifndef _mtsMulticastCommandVoidProxy_h
-#define _mtsMulticastCommandVoidProxy_h
+#pragma once
 
 #include <mtsCommandProxyBase.h>
 #include <mtsMulticastCommandVoid.h>
@@ -25,5 +24,3 @@ public:
 protected:
     mtsProxySerializer Serializer;
 };
-
-#endif // _mtsMulticastCommandVoidProxy_h

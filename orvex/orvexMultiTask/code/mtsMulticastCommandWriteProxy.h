@@ -1,6 +1,5 @@
 // Stand-in for a write event of a provided interface of another process.
-#ifndef _mtsMulticastCommandWriteProxy_h
-#define _mtsMulticastCommandWriteProxy_h
+#pragma once
 
 #include <mtsCommandProxyBase.h>
 #include <mtsMulticastCommandWriteBase.h>
@@ -34,5 +33,3 @@ protected:
     mtsProxySerializer Serializer;
     std::string ArgumentPrototypeSerialized;
 };
-
-#endif // _mtsMulticastCommandWriteProxy_h

@@ -117,11 +117,11 @@ bool mtsInterfaceProvided::AddSystemEvents(void)
         }
         return event;
     };
-    BlockingCommandExecuted = addSystemEvent("BlockingCommandExecuted", "blocking commands", false);
+    BlockingCommandExecuted = addSystemEvent(BlockingCommandExecutedEventName, "blocking commands", false);
     if (!BlockingCommandExecuted) {
         return false;
     }
-    BlockingCommandReturnExecuted = addSystemEvent("BlockingCommandReturnExecuted", "blocking return commands", true);
+    BlockingCommandReturnExecuted = addSystemEvent(BlockingCommandReturnExecutedEventName, "blocking return commands", true);
     return BlockingCommandReturnExecuted != nullptr;
 }
 

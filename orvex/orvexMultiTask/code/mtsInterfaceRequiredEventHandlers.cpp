@@ -165,8 +165,9 @@ bool mtsInterfaceRequired::AddSystemEventHandlers(void)
         const char * EventName;
         void (mtsInterfaceRequired::*Handler)(void);
     } systemHandlers[] = {
-        {"BlockingCommandExecuted", &mtsInterfaceRequired::BlockingCommandExecutedHandler},
-        {"BlockingCommandReturnExecuted", &mtsInterfaceRequired::BlockingCommandReturnExecutedHandler},
+        {mtsInterfaceProvided::BlockingCommandExecutedEventName, &mtsInterfaceRequired::BlockingCommandExecutedHandler},
+        {mtsInterfaceProvided::BlockingCommandReturnExecutedEventName,
+         &mtsInterfaceRequired::BlockingCommandReturnExecutedHandler},
     };
     for (const auto & systemHandler : systemHandlers) {
         if (!AddEventHandlerVoid(systemHandler.Handler, this, systemHandler.EventName, MTS_EVENT_HANDLER_NOT_QUEUED)) {

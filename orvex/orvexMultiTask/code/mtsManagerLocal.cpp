@@ -64,7 +64,7 @@ mtsManagerLocal::mtsManagerLocal(mtsManagerGlobal & globalComponentManager):
         cmnThrow(std::runtime_error("Failed to register process object to Global Component Manager"));
     }
     ManagerGlobal = &globalComponentManager;
-    Configuration = 2;
+    Configuration = LCM_CONFIG_NETWORKED_WITH_GCM;
     GCMConnected = true;
     // once the process name that every forwarded line carries is final
     SetupSystemLogger();
@@ -86,7 +86,7 @@ mtsManagerLocal::mtsManagerLocal(const std::string & globalComponentManagerIP, c
     }
     GCMConnected = true;
     LogIPAddresses();
-    Configuration = 1;
+    Configuration = LCM_CONFIG_NETWORKED;
     SetupSystemLogger();
 }
 
@@ -113,7 +113,7 @@ void mtsManagerLocal::SetupStandaloneGlobalManager(void)
         cmnThrow(std::runtime_error("Failed to register process object to Global Component Manager"));
     }
     ManagerGlobal = globalComponentManager.release();
-    Configuration = 0;
+    Configuration = LCM_CONFIG_STANDALONE;
     GCMConnected = true;
     SetupSystemLogger();
 }
@@ -246,7 +246,7 @@ mtsManagerLocal * mtsManagerLocal::Reconfigure(mtsManagerLocal * old, const std:
                                                const std::string & thisProcessName,
                                                const std::string & thisProcessIP)
 {
-    if (old->Configuration == 1) {
+    if (old->Configuration == LCM_CONFIG_NETWORKED) {
         CMN_LOG_INIT_WARNING << "Class mtsManagerLocal: Reconfiguration: Inter-process communication has already been "
                                 "set: skip reconfiguration" << std::endl;
         return old;

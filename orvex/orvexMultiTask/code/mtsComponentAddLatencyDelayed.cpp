@@ -4,8 +4,6 @@
 #include <cmnLogger.h>
 #include <osaTimeServer.h>
 
-#include <iostream>
-
 namespace {
     // the process's relative time, the clock of the component's cycles
     double Now(void)
@@ -86,7 +84,8 @@ void mtsComponentAddLatencyDelayedWrite::RecordArgument(const mtsGenericObject &
     std::unique_ptr<cmnGenericObject> copy(argument.Services()->Create(argument));
     mtsGenericObject * genericCopy = dynamic_cast<mtsGenericObject *>(copy.get());
     if (!genericCopy) {
-        std::cerr << CMN_LOG_DETAILS_FILE_LINE << "oops, can't create a copy of parameter" << std::endl;
+        // a class-level line of the argument's class, which could not copy it
+        CMN_LOG_CLASS_INSTANCE_RUN_ERROR(&argument) << "oops, can't create a copy of parameter" << std::endl;
         return;
     }
     copy.release();

@@ -70,8 +70,8 @@ private:
 };
 
 // The same for a write: each entry holds a copy of its argument, made through the argument's class
-// services. A copy that can not be made is reported on the standard error stream and the call is
-// lost. Copies still queued are deleted with the object, without being passed on.
+// services. A copy that can not be made is logged as an error of the argument's class and the call
+// is lost. Copies still queued are deleted with the object, without being passed on.
 class mtsComponentAddLatencyDelayedWrite: public mtsFunctionWrite
 {
 public:

@@ -201,7 +201,8 @@ std::vector<std::string> EventVoidNames(const mtsInterfaceCommon::InterfaceProvi
     for (const mtsInterfaceCommon::EventVoidElement & element : description.EventsVoid) {
         names.push_back(element.Name);
     }
-    for (const char * systemEvent : {"BlockingCommandExecuted", "BlockingCommandReturnExecuted"}) {
+    for (const char * systemEvent : {mtsInterfaceProvided::BlockingCommandExecutedEventName,
+                                     mtsInterfaceProvided::BlockingCommandReturnExecutedEventName}) {
         const bool named = std::find(names.begin(), names.end(), systemEvent) != names.end()
             || std::any_of(description.EventsWrite.begin(), description.EventsWrite.end(),
                            [systemEvent](const mtsInterfaceCommon::EventWriteElement & element) {
@@ -333,7 +334,7 @@ bool mtsComponentProxy::CreateInterfaceRequiredProxy(const mtsInterfaceCommon::I
     // the end of a queued return call goes back with its value; every other void event is passed on
     for (const mtsInterfaceCommon::CommandVoidElement & element : description.EventHandlersVoid) {
         std::unique_ptr<mtsCommandVoid> handler;
-        if (element.Name == "BlockingCommandReturnExecuted") {
+        if (element.Name == mtsInterfaceProvided::BlockingCommandReturnExecutedEventName) {
             handler.reset(new mtsCommandVoidProxyForReturnEvent(element.Name, required));
         } else {
             handler.reset(new mtsCommandVoidProxy(element.Name));

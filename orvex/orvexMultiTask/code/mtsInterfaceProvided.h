@@ -65,6 +65,12 @@ class mtsInterfaceProvided: public mtsInterfaceProvidedOrOutput
     using IfMethod = typename std::enable_if<std::is_member_function_pointer<_methodType>::value>::type;
 
 public:
+    // The names of the system events every end-user copy offers. A required interface's system
+    // handlers and the proxies of another process find them by these names, never by a copy of the
+    // text.
+    static constexpr const char * BlockingCommandExecutedEventName = "BlockingCommandExecuted";
+    static constexpr const char * BlockingCommandReturnExecutedEventName = "BlockingCommandReturnExecuted";
+
     // Builds an original. A policy still at MTS_COMMANDS_FOLLOW_COMPONENT_POLICY and a callable
     // given to an interface that does not queue are logged and kept as given.
     mtsInterfaceProvided(const std::string & name, mtsComponent * component,
@@ -222,8 +228,8 @@ public:
     // ready multicast commands, owned by the interface once added
     bool AddEvent(const std::string & name, mtsMulticastCommandVoid * generator);
     bool AddEvent(const std::string & name, mtsMulticastCommandWriteBase * generator);
-    // "BlockingCommandExecuted" and "BlockingCommandReturnExecuted", run by the copy's mailbox after
-    // a blocking call and after every call with a result
+    // BlockingCommandExecutedEventName and BlockingCommandReturnExecutedEventName, run by the copy's
+    // mailbox after a blocking call and after every call with a result
     bool AddSystemEvents(void);
 
     // A copy looks in its own void events (the system events) first, then in its original's.

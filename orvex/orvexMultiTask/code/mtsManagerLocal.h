@@ -36,12 +36,13 @@ class mtsTaskContinuous;
 // created by the first GetInstance of any thread, which becomes the main thread, and lives until
 // the end of the process; Cleanup releases what it owns.
 //
-// Three configurations, fixed at creation: 0 standalone ("LCM", the global manager built and owned
-// here), 1 networked (a remote global manager reached through the manager proxy client), 2 networked
-// with the global manager built by the host program in this process ("GCM", owned here from then
-// on). Every component and interface is registered with the global manager, which gives every
-// connection, also one inside the process, its id. The manager components ("MCS" where the global
-// manager lives, "<process>_MCC" everywhere) are owned here and made by GetInstance.
+// Three configurations (ConfigurationType), fixed at creation: 0 standalone ("LCM", the global
+// manager built and owned here), 1 networked (a remote global manager reached through the manager
+// proxy client), 2 networked with the global manager built by the host program in this process
+// ("GCM", owned here from then on). Every component and interface is registered with the global
+// manager, which gives every connection, also one inside the process, its id. The manager
+// components ("MCS" where the global manager lives, "<process>_MCC" everywhere) are owned here and
+// made by GetInstance.
 //
 // Holds the components of the process by name (not owned). The registry may be used from several
 // threads (the main thread, a task creating a component on request, the global manager's threads);
@@ -127,9 +128,15 @@ public:
         return TimeServer;
     }
     std::string GetProcessName(const std::string & listenerID = "") const override;
-    // 0 standalone (the global manager in this process, which is on its own), 1 networked through
-    // the manager proxy, 2 networked with the global manager in this process
-    int GetConfiguration(void) const {
+    // Standalone (the global manager in this process, which is on its own), networked through the
+    // manager proxy, or networked with the global manager in this process. The values are those the
+    // configuration has always been known by, and compare with them as plain numbers.
+    enum ConfigurationType: int {
+        LCM_CONFIG_STANDALONE = 0,
+        LCM_CONFIG_NETWORKED = 1,
+        LCM_CONFIG_NETWORKED_WITH_GCM = 2
+    };
+    ConfigurationType GetConfiguration(void) const {
         return Configuration;
     }
     const osaThreadId & GetMainThreadId(void) const {
@@ -459,7 +466,7 @@ private:
     std::string GlobalComponentManagerIP;
     std::string ProcessIP;
     std::vector<std::string> ProcessIPList;
-    int Configuration = 0;
+    ConfigurationType Configuration = LCM_CONFIG_STANDALONE;
     osaThreadId MainThreadId;
     mtsManagerGlobalInterface * ManagerGlobal = nullptr;
     mtsManagerComponentClient * ManagerComponentClient = nullptr;

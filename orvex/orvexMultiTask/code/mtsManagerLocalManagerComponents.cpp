@@ -11,7 +11,7 @@
 bool mtsManagerLocal::CreateManagerComponents(void)
 {
     const std::string processName = GetProcessName("");
-    if ((Configuration == 0) || (Configuration == 2)) {
+    if ((Configuration == LCM_CONFIG_STANDALONE) || (Configuration == LCM_CONFIG_NETWORKED_WITH_GCM)) {
         if (!AddManagerComponent(processName, true)) {
             CMN_LOG_CLASS_INIT_ERROR << "CreateManagerComponents: failed to add internal manager component server"
                                      << std::endl;
@@ -69,7 +69,7 @@ bool mtsManagerLocal::ConnectManagerComponentClientToServer(void)
     const std::string & required = mtsManagerComponentBase::GetNameOfInterfaceLCMRequired();
     const std::string & serverName = mtsManagerComponentBase::GetNameOfManagerComponentServer();
     const std::string & provided = mtsManagerComponentBase::GetNameOfInterfaceGCMProvided();
-    if (Configuration == 0) {
+    if (Configuration == LCM_CONFIG_STANDALONE) {
         if (!ManagerComponentClient) {
             CMN_LOG_CLASS_INIT_ERROR << "ConnectManagerComponentClientToServer: MCC (standalone) is not initialized"
                                      << std::endl;
@@ -88,7 +88,7 @@ bool mtsManagerLocal::ConnectManagerComponentClientToServer(void)
         }
         return true;
     }
-    if ((Configuration == 2) && !ManagerComponentServer) {
+    if ((Configuration == LCM_CONFIG_NETWORKED_WITH_GCM) && !ManagerComponentServer) {
         CMN_LOG_CLASS_INIT_ERROR << "Manager component server (networked) is not initialized" << std::endl;
         return false;
     }

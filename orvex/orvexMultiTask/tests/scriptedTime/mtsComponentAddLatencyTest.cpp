@@ -4,6 +4,7 @@
 
 #include <mtsCallableQualifiedReadMethodGeneric.h>
 #include <mtsComponentAddLatency.h>
+#include <mtsComponentAddLatencyDelayed.h>
 #include <mtsInterfaceProvided.h>
 #include <mtsInterfaceRequired.h>
 #include <mtsManagerLocal.h>
@@ -16,6 +17,13 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// Registered, but its class services make no copy of it.
+class latencyTestUncopyable: public mtsGenericObject
+{
+    CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
+};
+CMN_IMPLEMENT_SERVICES(latencyTestUncopyable)
 
 namespace {
 
@@ -307,4 +315,20 @@ TEST_F(mtsComponentAddLatencyTest, DestroyedWithEntriesQueued)
     Latency.reset();
     EXPECT_EQ(0, TheSource.Voids);
     EXPECT_TRUE(TheSource.Written.empty());
+}
+
+// A write whose argument cannot be copied is not recorded, and the logger tells it as an error of
+// the argument's class; the next write is recorded as usual.
+TEST(mtsComponentAddLatency, UncopyableWriteArgumentIsLoggedAndLost)
+{
+    mtsSetScriptedTime(0.0);
+    mtsComponentAddLatencyDelayedWrite delayed("Write");
+    cmnLogCapture log;
+    delayed.RecordArgument(latencyTestUncopyable());
+    EXPECT_EQ(0u, delayed.GetQueueSize());
+    EXPECT_NE(std::string::npos,
+              log.TextWithoutFileAndLine().find("Class latencyTestUncopyable: oops, can't create a copy of parameter\n"))
+        << log.Text();
+    delayed.RecordArgument(mtsDouble(1.0));
+    EXPECT_EQ(1u, delayed.GetQueueSize());
 }

@@ -1,0 +1,353 @@
+// The process's components by name: looked up, added and registered with the global manager
+// (each linked to the manager component client), removed, and the task that runs on the main
+// thread.
+#include <mtsManagerLocal.h>
+
+#include <mtsComponent.h>
+#include <mtsComponentProxy.h>
+#include <mtsManagerComponentClient.h>
+#include <mtsManagerComponentServer.h>
+#include <mtsManagerGlobalInterface.h>
+#include <mtsTask.h>
+#include <mtsTaskContinuous.h>
+
+#include <cstdio>
+
+namespace {
+    typedef std::lock_guard<std::recursive_mutex> Lock;
+
+    bool EndsWith(const std::string & text, const std::string & suffix) {
+        return (text.size() >= suffix.size()) && (text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0);
+    }
+}
+
+std::string mtsManagerLocal::GetProcessName(const std::string &) const
+{
+    return ProcessName;
+}
+
+mtsComponent * mtsManagerLocal::GetComponent(const std::string & componentName) const
+{
+    Lock lock(ComponentMapMutex);
+    return ComponentMap.FindItem(componentName) ? ComponentMap.GetItem(componentName, CMN_LOG_LEVEL_RUN_ERROR) : nullptr;
+}
+
+std::vector<std::string> mtsManagerLocal::GetNamesOfComponents(void) const
+{
+    Lock lock(ComponentMapMutex);
+    return ComponentMap.GetNames();
+}
+
+void mtsManagerLocal::GetNamesOfComponents(std::vector<std::string> & names) const
+{
+    Lock lock(ComponentMapMutex);
+    ComponentMap.GetNames(names);
+}
+
+mtsTask * mtsManagerLocal::GetComponentAsTask(const std::string & componentName) const
+{
+    return dynamic_cast<mtsTask *>(GetComponent(componentName));
+}
+
+bool mtsManagerLocal::FindComponent(const std::string & componentName) const
+{
+    return GetComponent(componentName) != nullptr;
+}
+
+bool mtsManagerLocal::AddComponent(mtsComponent * component)
+{
+    if (!component) {
+        CMN_LOG_CLASS_INIT_ERROR << "AddComponent: invalid component" << std::endl;
+        return false;
+    }
+    std::string name = component->GetName();
+    if (name.empty()) {
+        char address[32];
+        std::snprintf(address, sizeof(address), "_%p", static_cast<void *>(component));
+        name = component->Services()->GetName() + address;
+        CMN_LOG_CLASS_INIT_DEBUG << "AddComponent: assigning name \"" << name << "\"" << std::endl;
+        component->SetName(name);
+    }
+    // The registry would take a name ending in "-END" as the end marker of another component, and
+    // the manager components' names as those of the manager components.
+    const bool isManagerComponent = (dynamic_cast<mtsManagerComponentBase *>(component) != nullptr);
+    if (EndsWith(name, "-END")
+        || (!isManagerComponent && (mtsManagerComponentBase::IsManagerComponentServer(name)
+                                    || mtsManagerComponentBase::IsManagerComponentClient(name)))) {
+        CMN_LOG_CLASS_INIT_ERROR << "AddComponent: invalid component name: \"" << name << "\"" << std::endl;
+        return false;
+    }
+    if (!ManagerGlobal || !ManagerGlobal->AddComponent(ProcessName, name)) {
+        CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to add component: " << name << std::endl;
+        return false;
+    }
+    // From here until the map holds the component, a failure takes the registration back, so that
+    // the name is not blocked for ever.
+    const auto withdraw = [this, &name]() {
+        ManagerGlobal->RemoveComponent(ProcessName, name, true);
+        return false;
+    };
+    mtsManagerComponentClient * client = dynamic_cast<mtsManagerComponentClient *>(component);
+    mtsManagerComponentServer * server = dynamic_cast<mtsManagerComponentServer *>(component);
+    if (component->GetInterfaceRequired(mtsManagerComponentBase::GetNameOfInterfaceInternalRequired())) {
+        if (!component->AddInterfaceInternal(true)) {
+            CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to add \"Internal\" provided and required interfaces: "
+                                     << name << std::endl;
+            return withdraw();
+        }
+    } else if (client) {
+        if (!client->AddInterfaceComponent()) {
+            CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to add \"Component\" interfaces: " << name << std::endl;
+            return withdraw();
+        }
+        if (!client->AddInterfaceLCM()) {
+            CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to add \"LCM\" interfaces: " << name << std::endl;
+            return withdraw();
+        }
+    } else if (server) {
+        if (!server->AddInterfaceGCM()) {
+            CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to add \"GCM\" interfaces: " << name << std::endl;
+            return withdraw();
+        }
+    } else if (!component->AddInterfaceInternal(false)) {
+        CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to add \"Internal\" provided interfaces: " << name << std::endl;
+        return withdraw();
+    }
+    if (!RegisterInterfaces(component)) {
+        CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to register interfaces" << std::endl;
+        return withdraw();
+    }
+    CMN_LOG_CLASS_INIT_VERBOSE << "AddComponent: successfully added component to GCM: " << name << std::endl;
+    ManagerGlobal->AddComponent(ProcessName, name + "-END");
+    bool added;
+    {
+        Lock lock(ComponentMapMutex);
+        added = ComponentMap.AddItem(name, component, CMN_LOG_LEVEL_RUN_ERROR);
+    }
+    if (!added) {
+        CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to add component to local component manager: " << name
+                                 << std::endl;
+        return withdraw();
+    }
+    if (!isManagerComponent) {
+        if (!ManagerComponentClient) {
+            CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to get MCC" << std::endl;
+            return false;
+        }
+        if (!ManagerComponentClient->AddNewClientComponent(name)) {
+            CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to add InterfaceComponent's required interface to MCC: \""
+                                     << name << "\"" << std::endl;
+            return false;
+        }
+        if (!ConnectToManagerComponentClient(name)) {
+            CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to connect component \"" << name << "\" to MCC"
+                                     << std::endl;
+            return false;
+        }
+        CMN_LOG_CLASS_INIT_VERBOSE << "AddComponent: connected user components \"" << name
+                                   << "\" to manager component client \"" << ManagerComponentClient->GetName() << "\""
+                                   << std::endl;
+    }
+    CMN_LOG_CLASS_INIT_VERBOSE << "AddComponent: successfully added component to LCM: " << name << std::endl;
+    return true;
+}
+
+bool mtsManagerLocal::ConnectToManagerComponentClient(const std::string & componentName)
+{
+    if (!ManagerComponentClient) {
+        CMN_LOG_CLASS_INIT_ERROR << "ConnectToManagerComponentClient: MCC is not created" << std::endl;
+        return false;
+    }
+    mtsComponent * component = GetComponent(componentName);
+    if (!component) {
+        CMN_LOG_CLASS_INIT_ERROR << "ConnectToManagerComponentClient: no component found with name of \""
+                                 << componentName << "\"" << std::endl;
+        return false;
+    }
+    const std::string & clientName = ManagerComponentClient->GetName();
+    const std::string componentRequired = mtsManagerComponentBase::GetNameOfInterfaceComponentRequiredFor(componentName);
+    const std::string & internalProvided = mtsManagerComponentBase::GetNameOfInterfaceInternalProvided();
+    // made in this thread: the component may be created and started as soon as this returns
+    if (!ManagerComponentClient->ConnectAtOnce(clientName, componentRequired, componentName, internalProvided)) {
+        CMN_LOG_CLASS_INIT_ERROR << "ConnectToManagerComponentClient: failed to connect: " << clientName << ":"
+                                 << componentRequired << " - " << componentName << ":" << internalProvided << std::endl;
+        return false;
+    }
+    const std::string & internalRequired = mtsManagerComponentBase::GetNameOfInterfaceInternalRequired();
+    if (component->GetInterfaceRequired(internalRequired)) {
+        const std::string & componentProvided = mtsManagerComponentBase::GetNameOfInterfaceComponentProvided();
+        if (!ManagerComponentClient->ConnectAtOnce(componentName, internalRequired, clientName, componentProvided)) {
+            CMN_LOG_CLASS_INIT_ERROR << "ConnectToManagerComponentClient: failed to connect: " << componentName << ":"
+                                     << internalRequired << " - " << clientName << ":" << componentProvided << std::endl;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool mtsManagerLocal::RemoveComponent(mtsComponent * component)
+{
+    if (!component) {
+        CMN_LOG_CLASS_INIT_ERROR << "RemoveComponent: null component pointer passed to this method" << std::endl;
+        return false;
+    }
+    return RemoveComponent(component->GetName(), true);
+}
+
+bool mtsManagerLocal::RemoveComponent(mtsComponent * component, bool notifyGlobalManager)
+{
+    if (!component) {
+        CMN_LOG_CLASS_INIT_ERROR << "RemoveComponent: invalid argument" << std::endl;
+        return false;
+    }
+    return RemoveComponent(component->GetName(), notifyGlobalManager);
+}
+
+bool mtsManagerLocal::RemoveComponent(const std::string & componentName)
+{
+    return RemoveComponent(componentName, true);
+}
+
+bool mtsManagerLocal::RemoveComponent(const std::string & componentName, bool notifyGlobalManager)
+{
+    {
+        // Two removals serialise their walks over the other components: neither meets a component
+        // that the other has taken out (and its caller may have deleted).
+        const std::unique_lock<std::recursive_mutex> unbinding = HoldUnbinding();
+        mtsComponent * component = GetComponent(componentName);
+        if (component && !dynamic_cast<mtsComponentProxy *>(component)) {
+            DisconnectComponentLocally(*component);
+        }
+    }
+    // without the lock: the global manager may call back into this process meanwhile
+    if (notifyGlobalManager && (!ManagerGlobal || !ManagerGlobal->RemoveComponent(ProcessName, componentName, true))) {
+        CMN_LOG_CLASS_INIT_ERROR << "RemoveComponent: failed to remove \"" << componentName
+                                 << "\"from component Global Component Manager" << std::endl;
+        return false;
+    }
+    const std::unique_lock<std::recursive_mutex> unbinding = HoldUnbinding();
+    Lock lock(ComponentMapMutex);
+    if (!ComponentMap.FindItem(componentName)) {
+        CMN_LOG_CLASS_INIT_ERROR << "RemoveComponent: failed to get component to be removed: " << componentName
+                                 << std::endl;
+        return false;
+    }
+    if (!ComponentMap.RemoveItem(componentName, CMN_LOG_LEVEL_RUN_ERROR)) {
+        CMN_LOG_CLASS_INIT_ERROR << "RemoveComponent: failed to remove component: " << componentName << std::endl;
+        return false;
+    }
+    CMN_LOG_CLASS_INIT_VERBOSE << "RemoveComponent: removed component: " << componentName << std::endl;
+    return true;
+}
+
+bool mtsManagerLocal::RegisterInterfaces(const std::string & componentName)
+{
+    mtsComponent * component = GetComponent(componentName);
+    if (!component) {
+        CMN_LOG_CLASS_INIT_ERROR << "RegisterInterfaces: invalid component name: \"" << componentName << "\""
+                                 << std::endl;
+        return false;
+    }
+    return RegisterInterfaces(component);
+}
+
+bool mtsManagerLocal::RegisterInterfaces(mtsComponent * component)
+{
+    if (!component || !ManagerGlobal) {
+        return false;
+    }
+    const auto hasProvided = [](const mtsComponent & owner, const std::string & name) {
+        return owner.GetInterfaceProvidedOrOutput(name) != nullptr;
+    };
+    const auto hasRequired = [](const mtsComponent & owner, const std::string & name) {
+        return owner.GetInterfaceRequiredOrInput(name) != nullptr;
+    };
+    struct Side {
+        std::vector<std::string> Names;
+        bool (*Has)(const mtsComponent &, const std::string &);
+        bool (mtsManagerGlobalInterface::*Find)(const std::string &, const std::string &, const std::string &) const;
+        bool (mtsManagerGlobalInterface::*Add)(const std::string &, const std::string &, const std::string &);
+        const char * Kind;
+    };
+    const Side sides[] = {
+        {component->GetNamesOfInterfacesProvided(), hasProvided, &mtsManagerGlobalInterface::FindInterfaceProvidedOrOutput,
+         &mtsManagerGlobalInterface::AddInterfaceProvidedOrOutput, "provided/output"},
+        {component->GetNamesOfInterfacesRequired(), hasRequired, &mtsManagerGlobalInterface::FindInterfaceRequiredOrInput,
+         &mtsManagerGlobalInterface::AddInterfaceRequiredOrInput, "required/input"}};
+    const std::string & componentName = component->GetName();
+    for (const Side & side : sides) {
+        for (const std::string & interfaceName : side.Names) {
+            if (!side.Has(*component, interfaceName)) {
+                CMN_LOG_CLASS_INIT_ERROR << "RegisterInterfaces: NULL " << side.Kind << " interface detected: "
+                                         << interfaceName << std::endl;
+                return false;
+            }
+            if ((ManagerGlobal->*side.Find)(ProcessName, componentName, interfaceName)) {
+                continue;
+            }
+            if (!(ManagerGlobal->*side.Add)(ProcessName, componentName, interfaceName)) {
+                CMN_LOG_CLASS_INIT_ERROR << "RegisterInterfaces: failed to add " << side.Kind << " interface: "
+                                         << componentName << ":" << interfaceName << std::endl;
+                return false;
+            }
+            Pause(0.1);
+        }
+    }
+    return true;
+}
+
+mtsTaskContinuous * mtsManagerLocal::GetCurrentMainTask(void) const
+{
+    Lock lock(ComponentMapMutex);
+    return CurrentMainTask;
+}
+
+void mtsManagerLocal::PushCurrentMainTask(mtsTaskContinuous * task)
+{
+    if (!task) {
+        CMN_LOG_CLASS_RUN_ERROR << "PushCurrentMainTask: null parameter" << std::endl;
+        return;
+    }
+    Lock lock(ComponentMapMutex);
+    if (task == CurrentMainTask) {
+        CMN_LOG_CLASS_RUN_WARNING << "PushCurrentMainTask: duplicate call to push " << task->GetName() << std::endl;
+        return;
+    }
+    if (CurrentMainTask) {
+        CMN_LOG_CLASS_RUN_WARNING << "CurrentMainTask changing from " << CurrentMainTask->GetName() << " to "
+                                  << task->GetName() << std::endl;
+    } else {
+        CMN_LOG_CLASS_RUN_VERBOSE << "Setting CurrentMainTask to " << task->GetName() << std::endl;
+    }
+    CurrentMainTask = task;
+    MainTaskNameStack.push_back(task->GetName());
+}
+
+mtsTaskContinuous * mtsManagerLocal::PopCurrentMainTask(void)
+{
+    Lock lock(ComponentMapMutex);
+    if (!CurrentMainTask) {
+        return nullptr;
+    }
+    const std::string exiting = CurrentMainTask->GetName();
+    if (!MainTaskNameStack.empty()) {
+        MainTaskNameStack.pop_back();
+    }
+    mtsTaskContinuous * found = nullptr;
+    while (!found && !MainTaskNameStack.empty()) {
+        const std::string & name = MainTaskNameStack.back();
+        found = ComponentMap.FindItem(name)
+            ? dynamic_cast<mtsTaskContinuous *>(ComponentMap.GetItem(name, CMN_LOG_LEVEL_RUN_ERROR)) : nullptr;
+        if (!found) {
+            CMN_LOG_CLASS_RUN_WARNING << "PopCurrentMainTask: could not find " << name << std::endl;
+            MainTaskNameStack.pop_back();
+        }
+    }
+    if (found) {
+        CMN_LOG_CLASS_RUN_VERBOSE << exiting << " is exiting, so main task reverts to " << found->GetName() << std::endl;
+    } else {
+        CMN_LOG_CLASS_RUN_VERBOSE << exiting << " is exiting, no main task remaining" << std::endl;
+    }
+    CurrentMainTask = found;
+    return found;
+}

@@ -163,73 +163,8 @@ public:
         }
     };
 
-    // The keep-alive thread of a servant, without the servant's type. Started through the
-    // endpoint's StartSenderThread, so that StopProxy waits for it; ended by Stop and Join.
-    class KeepAliveThread: public IceUtil::Thread {
-    public:
-        KeepAliveThread(void): Runnable(true), Started(false), Reaped(false) {}
-
-        void run() override {
-            mtsProxyBaseSupport::ThreadExit::Scope scope(Exit);
-            if (Runnable) {
-                RunBody();
-            }
-        }
-
-        // a thread not run yet will not run its body
-        void Stop(void) {
-            Runnable = false;
-        }
-
-        // Waits, at most the time-out, for the thread to end, and releases it: joined by any
-        // other thread, left to end by itself when called on the thread. True when it has ended,
-        // was never started, or is the calling thread. Harmless when repeated.
-        bool Join(double timeoutInSeconds) {
-            if (!Started || !Exit.WaitForExit(timeoutInSeconds)) {
-                return !Started;
-            }
-            if (!Reaped.exchange(true)) {
-                try {
-                    if (Exit.IsCallingThread()) {
-                        getThreadControl().detach();
-                    } else {
-                        getThreadControl().join();
-                    }
-                } catch (const IceUtil::Exception &) {
-                    // already released by the platform: nothing left to do
-                }
-            }
-            return true;
-        }
-
-        bool IsCallingThread(void) const {
-            return Exit.IsCallingThread();
-        }
-
-    protected:
-        virtual void RunBody(void) = 0;
-
-    private:
-        friend class mtsProxyBaseCommon<T>;
-
-        // marked started before it runs, so that a Join meanwhile waits for it
-        bool Start(void) {
-            Exit.Expect();
-            Started = true;
-            try {
-                start();
-                return true;
-            } catch (const IceUtil::Exception &) {
-                Exit.Cancel();
-                return false;
-            }
-        }
-
-        std::atomic<bool> Runnable;
-        std::atomic<bool> Started;
-        std::atomic<bool> Reaped;
-        mtsProxyBaseSupport::ThreadExit Exit;
-    };
+    // the keep-alive thread of a servant, without the servant's type
+    typedef mtsProxyBaseSupport::KeepAliveThread KeepAliveThread;
     typedef IceUtil::Handle<KeepAliveThread> KeepAliveThreadPtr;
 
     // The keep-alive thread of one servant class: runs the servant's Run once, if not stopped first.

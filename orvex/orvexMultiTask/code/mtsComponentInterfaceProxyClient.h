@@ -102,9 +102,8 @@ protected:
     void CreateProxy(void) override;
     // the reaction to a lost peer: warnings while the global manager counts as active, then a stop
     void OnServerDisconnect(const Ice::Exception & exception) override;
+    void StartServant(void) override;
     void StopServant(void) override;
-
-    static void Runner(ThreadArguments * arguments);
 
 private:
     // the kinds of function proxies, in the order of the wire's sequences
@@ -131,7 +130,6 @@ private:
     ComponentInterfaceClientIPtr CallbackServant;
     std::map<CommandIDType, mtsProxySerializer *> PerEventSerializerMap;
     const ConnectionIDType ConnectionID;
-    osaThreadSignal * StartupSignal;
 
     std::mutex HandedOutLock;
     std::set<CommandIDType> HandedOutFunctions[FUNCTION_KIND_COUNT];

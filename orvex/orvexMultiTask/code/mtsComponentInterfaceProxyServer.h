@@ -32,8 +32,7 @@
   threads receive, the monitor thread pings the peer. The serializer map is filled while the
   connection is wired, before any call, and read afterwards; the id tables have their own lock.
 */
-#ifndef _mtsComponentInterfaceProxyServer_h
-#define _mtsComponentInterfaceProxyServer_h
+#pragma once
 
 #include <mtsCommandBase.h>
 #include <mtsComponentInterfaceProxy.h>
@@ -110,7 +109,6 @@ public:
     bool SendExecuteCommandWriteReturnSerialized(ClientIDType clientID, CommandIDType commandID,
                                                  mtsExecutionResult & executionResult,
                                                  const mtsGenericObject & argument, mtsGenericObject & result);
-    void SendTestMessageFromServerToClient(const std::string & message);
 
     // A caller that stops waiting for the return event of its queued call: true when its key still
     // waited and is now dropped (nothing will be written into result or raised for it); false when
@@ -136,14 +134,16 @@ public:
     void ReceiveTestMessageFromClientToServer(const std::string & connectionKey, const std::string & message);
 
     // The reaction to a lost peer: it is removed and the local manager is asked to disconnect
-    // the connection; callers waiting for return events are woken.
-    void OnClientDisconnect(const ClientIDType & clientID) override;
+    // the connection; callers waiting for return events are woken. False when a step failed
+    // (logged); true when inactive, without any step.
+    bool OnClientDisconnect(const ClientIDType & clientID) override;
 
 protected:
     Ice::ObjectPtr CreateServant(void) override;
+    void StartServant(void) override;
+    // a worker that has left the communicator stops the endpoint
+    void OnWorkerEnd(void) override;
     void StopServant(void) override;
-
-    static void Runner(ThreadArguments * arguments);
 
 private:
     enum EventKind { EVENT_VOID = 0, EVENT_WRITE = 1 };
@@ -191,7 +191,6 @@ private:
     ComponentInterfaceServerIPtr ServantHandle;
     std::map<CommandIDType, mtsProxySerializer *> PerCommandSerializerMap;
     std::map<ClientIDType, ConnectionIDType> ConnectionIDMap;
-    osaThreadSignal * StartupSignal;
 
     const ConnectionIDType ServedConnectionID;
     const std::string PeerName;
@@ -216,5 +215,3 @@ private:
     CommandIDType ReturnEventID;
     std::atomic<bool> PeerLost;
 };
-
-#endif // _mtsComponentInterfaceProxyServer_h

@@ -17,7 +17,6 @@ namespace {
 
 mtsManagerProxyClient::mtsManagerProxyClient(const std::string & endpointInfo):
     BaseClientType("config.LCM", endpointInfo),
-    StartupSignal(new osaThreadSignal),
     StartupTimeoutInSeconds(StartupTimeout)
 {
     ProxyName = "ManagerProxyClient";
@@ -30,7 +29,6 @@ mtsManagerProxyClient::~mtsManagerProxyClient()
     StopEndpoint();
     StopServant();
     Servant = 0;
-    delete StartupSignal;
 }
 
 std::string mtsManagerProxyClient::MakeEndpointInfo(const std::string & address, const std::string & port)
@@ -68,11 +66,11 @@ bool mtsManagerProxyClient::StartProxy(mtsManagerLocal * owner)
         LogError(Prefix + "AddClient() failed: duplicate proxy name or identity");
         return false;
     }
-    if (!StartWorkerThread<mtsManagerProxyClient>("MPC", &Runner)) {
+    if (!StartWorker<mtsManagerProxyClient>("MPC", {"mtsManagerProxyClient", "client"})) {
         LogError(Prefix + "failed to create the worker thread");
         return false;
     }
-    return WaitForStartup(*StartupSignal, "mtsManagerProxyClient", StartupTimeoutInSeconds);
+    return WaitForStartup(WorkerStarted, "mtsManagerProxyClient", StartupTimeoutInSeconds);
 }
 
 void mtsManagerProxyClient::CreateProxy(void)
@@ -81,9 +79,10 @@ void mtsManagerProxyClient::CreateProxy(void)
     if (!server) {
         throw std::runtime_error(Prefix + "CreateProxy() failed - invalid proxy");
     }
-    StateLock.Lock();
-    ManagerServerProxy = server;
-    StateLock.Unlock();
+    {
+        std::lock_guard<std::mutex> lock(StateLock);
+        ManagerServerProxy = server;
+    }
     Servant = new ManagerClientI(GetCommunicator(), GetLogger(), server, this);
 }
 
@@ -92,17 +91,14 @@ void mtsManagerProxyClient::StopServant(void)
     if (Servant) {
         Servant->Stop();
     }
-    StateLock.Lock();
+    std::lock_guard<std::mutex> lock(StateLock);
     ManagerServerProxy = 0;
-    StateLock.Unlock();
 }
 
 mtsManagerProxyClient::ManagerServerProxyType mtsManagerProxyClient::GetServerProxy(void)
 {
-    StateLock.Lock();
-    const ManagerServerProxyType server = ManagerServerProxy;
-    StateLock.Unlock();
-    return server;
+    std::lock_guard<std::mutex> lock(StateLock);
+    return ManagerServerProxy;
 }
 
 void mtsManagerProxyClient::StopProxy(void)
@@ -118,42 +114,22 @@ void mtsManagerProxyClient::StopProxy(void)
     } catch (const IceUtil::Exception & exception) {
         LogError(Prefix + mtsProxyBaseSupport::ExceptionText(exception));
     }
-    StateLock.Lock();
+    std::lock_guard<std::mutex> lock(StateLock);
     IceGUID.clear();
-    StateLock.Unlock();
 }
 
-void mtsManagerProxyClient::Runner(ThreadArguments * arguments)
+void mtsManagerProxyClient::StartServant(void)
 {
-    mtsManagerProxyClient * client = dynamic_cast<mtsManagerProxyClient *>(arguments->Proxy);
-    if (!client) {
-        CMN_LOG_RUN_ERROR << "mtsManagerProxyClient: failed to get proxy client" << std::endl;
-        return;
-    }
-    client->LogTrace(Category, "proxy client starts");
-    try {
-        client->StartClient();
-    } catch (const IceUtil::Exception & exception) {
-        client->LogError(Prefix + mtsProxyBaseSupport::ExceptionText(exception));
-    } catch (...) {
-        client->LogError(Prefix + "exception at mtsManagerProxyClient::Runner()");
-    }
+    Servant->Start();
+}
+
+void mtsManagerProxyClient::OnWorkerEnd(void)
+{
     // a stop on another thread may already have released the logger
-    if (const Ice::LoggerPtr logger = client->GetLogger()) {
+    if (const Ice::LoggerPtr logger = GetLogger()) {
         logger->trace(Category, "proxy client terminates");
     }
-    client->StopProxy();
-}
-
-void mtsManagerProxyClient::StartClient(void)
-{
-    // active before the keep-alive thread starts, which runs only while the endpoint is active
-    if (!ActivateFromReady("mtsManagerProxyClient")) {
-        return;
-    }
-    Servant->Start();
-    StartupSignal->Raise();
-    WaitForShutdown();
+    StopProxy();
 }
 
 void mtsManagerProxyClient::OnServerDisconnect(const Ice::Exception & exception)

@@ -19,8 +19,7 @@
   worker and keep-alive threads unless they run on one of them, so the owner may delete the
   endpoint as soon as StopProxy has returned.
 */
-#ifndef _mtsManagerProxyClient_h
-#define _mtsManagerProxyClient_h
+#pragma once
 
 #include <mtsManagerGlobalInterface.h>
 #include <mtsManagerLocal.h>
@@ -267,11 +266,6 @@ public:
     // Reports the loss of the server once: logs it, stops the endpoint and tells the owner.
     void OnServerDisconnect(const Ice::Exception & exception) override;
 
-    static void Runner(ThreadArguments * arguments);
-    // The worker's body: activates a ready endpoint, starts the keep-alive thread and serves until
-    // the stop; does nothing to an endpoint that is not ready (a start given up, a stop).
-    void StartClient(void);
-
     // seconds StartProxy waits for the worker thread
     void SetStartupTimeout(double seconds) {
         StartupTimeoutInSeconds = seconds;
@@ -279,6 +273,10 @@ public:
 
 protected:
     void CreateProxy(void) override;
+    // the keep-alive thread; active before it starts, as it runs only while the endpoint is active
+    void StartServant(void) override;
+    // a worker that has left the communicator stops the endpoint
+    void OnWorkerEnd(void) override;
     void StopServant(void) override;
 
 private:
@@ -290,10 +288,7 @@ private:
 
     ManagerServerProxyType ManagerServerProxy;
     ManagerClientIPtr Servant;
-    osaThreadSignal * StartupSignal;
     double StartupTimeoutInSeconds;
     // taken by one report of a lost server at a time; others leave (see the class comment)
     std::mutex DisconnectionLock;
 };
-
-#endif // _mtsManagerProxyClient_h

@@ -21,8 +21,7 @@
   Send copies the callback handle under it, so that the wire is called with no lock held and a
   process that does not answer delays no other process's requests.
 */
-#ifndef _mtsManagerProxyServer_h
-#define _mtsManagerProxyServer_h
+#pragma once
 
 #include <mtsManagerLocalInterface.h>
 #include <mtsManagerProxy.h>
@@ -152,11 +151,6 @@ public:
     ManagerClientProxyType GetNetworkProxyClient(const std::string & clientID);
     void ConnectCheckTimeout(void);
 
-    static void Runner(ThreadArguments * arguments);
-    // The worker's body: activates a ready endpoint and serves until the stop; does nothing to an
-    // endpoint that is not ready (a start given up, a stop).
-    void StartServer(void);
-
     // Full path of the first readable properties file of that name, empty when none is found.
     static std::string FindIcePropertyFile(const std::string & fileName);
     // "GCM.Port" of "config.GCM", empty without the key; the property load's errors pass through.
@@ -229,8 +223,7 @@ public:
                                          mtsInterfaceCommon::InterfaceRequiredDescription & description,
                                          const std::string & listenerID) override;
 
-    // The wire form of every local-manager operation.
-    void SendTestMessageFromServerToClient(const std::string & message);
+    // The wire form of every local-manager operation (the test message: the base's sender).
     bool SendCreateComponentProxy(const std::string & componentProxyName, const std::string & clientID);
     bool SendRemoveComponentProxy(const std::string & componentProxyName, const std::string & clientID);
     bool SendCreateInterfaceProvidedProxy(const std::string & serverComponentProxyName,
@@ -293,7 +286,9 @@ public:
 
 protected:
     Ice::ObjectPtr CreateServant(void) override;
-    void OnClientDisconnect(const std::string & clientID) override;
+    bool OnClientDisconnect(const std::string & clientID) override;
+    // the check thread; active before it starts, as it runs only while the endpoint is active
+    void StartServant(void) override;
     void StopServant(void) override;
 
 private:
@@ -304,8 +299,5 @@ private:
                      _resultType failure, _callType call, const std::string & failurePrefix = "");
 
     ManagerServerIPtr ServantHandle;
-    osaThreadSignal StartupSignal;
     double StartupTimeoutInSeconds;
 };
-
-#endif // _mtsManagerProxyServer_h

@@ -8,6 +8,11 @@
   endpoint sends, answers and keeps its link alive. Every change of the state goes through
   ChangeProxyState under StateLock; IsActiveProxy reads it without the lock, so it is atomic.
 
+  Worker: every endpoint runs the same worker body (RunWorker): it makes a ready endpoint active,
+  starts the servant's keep-alive thread (StartServant), tells the waiting start that the endpoint
+  runs, and serves until the communicator is destroyed; then the endpoint's OnWorkerEnd runs. The
+  endpoint class gives its name and role (WorkerDescription) for the lines the body writes.
+
   Threads: the owner's thread starts and stops the endpoint, the worker thread blocks in the
   communicator until StopProxy destroys it, the servant's keep-alive thread polls the state, and
   Ice's dispatch threads serve incoming calls. The handles of the communicator and the logger are
@@ -30,8 +35,8 @@
 #include <mtsProxyBaseSupport.h>
 
 #include <cmnLogger.h>
+#include <cmnGenericObject.h>
 #include <osaGetTime.h>
-#include <osaMutex.h>
 #include <osaOutputDebugString.h>
 #include <osaSleep.h>
 #include <osaThread.h>
@@ -42,6 +47,7 @@
 
 #include <atomic>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <string>
 
@@ -86,6 +92,13 @@ public:
     static _proxyType BoundForKeepAlive(const _proxyType & proxy) {
         return _proxyType::uncheckedCast(proxy->ice_invocationTimeout(static_cast<int>(KeepAliveCallTimeout * 1000.0)));
     }
+
+    // What the worker's lines call an endpoint: its class ("mtsManagerProxyServer"), the prefix
+    // of its error lines, and its role in "proxy <role> starts" ("server" or "client").
+    struct WorkerDescription {
+        const char * ClassName;
+        const char * Role;
+    };
 
     // handed to the worker thread: the endpoint and the derived class's static entry
     struct ThreadArguments {
@@ -150,73 +163,8 @@ public:
         }
     };
 
-    // The keep-alive thread of a servant, without the servant's type. Started through the
-    // endpoint's StartSenderThread, so that StopProxy waits for it; ended by Stop and Join.
-    class KeepAliveThread: public IceUtil::Thread {
-    public:
-        KeepAliveThread(void): Runnable(true), Started(false), Reaped(false) {}
-
-        void run() override {
-            mtsProxyBaseSupport::ThreadExit::Scope scope(Exit);
-            if (Runnable) {
-                RunBody();
-            }
-        }
-
-        // a thread not run yet will not run its body
-        void Stop(void) {
-            Runnable = false;
-        }
-
-        // Waits, at most the time-out, for the thread to end, and releases it: joined by any
-        // other thread, left to end by itself when called on the thread. True when it has ended,
-        // was never started, or is the calling thread. Harmless when repeated.
-        bool Join(double timeoutInSeconds) {
-            if (!Started || !Exit.WaitForExit(timeoutInSeconds)) {
-                return !Started;
-            }
-            if (!Reaped.exchange(true)) {
-                try {
-                    if (Exit.IsCallingThread()) {
-                        getThreadControl().detach();
-                    } else {
-                        getThreadControl().join();
-                    }
-                } catch (const IceUtil::Exception &) {
-                    // already released by the platform: nothing left to do
-                }
-            }
-            return true;
-        }
-
-        bool IsCallingThread(void) const {
-            return Exit.IsCallingThread();
-        }
-
-    protected:
-        virtual void RunBody(void) = 0;
-
-    private:
-        friend class mtsProxyBaseCommon<T>;
-
-        // marked started before it runs, so that a Join meanwhile waits for it
-        bool Start(void) {
-            Exit.Expect();
-            Started = true;
-            try {
-                start();
-                return true;
-            } catch (const IceUtil::Exception &) {
-                Exit.Cancel();
-                return false;
-            }
-        }
-
-        std::atomic<bool> Runnable;
-        std::atomic<bool> Started;
-        std::atomic<bool> Reaped;
-        mtsProxyBaseSupport::ThreadExit Exit;
-    };
+    // the keep-alive thread of a servant, without the servant's type
+    typedef mtsProxyBaseSupport::KeepAliveThread KeepAliveThread;
     typedef IceUtil::Handle<KeepAliveThread> KeepAliveThreadPtr;
 
     // The keep-alive thread of one servant class: runs the servant's Run once, if not stopped first.
@@ -235,11 +183,15 @@ protected:
     T * ProxyOwner;
     std::string ProxyName;
     std::atomic<ProxyStateType> ProxyState;
-    osaMutex StateLock;
+    // never held during a network call nor while another lock is taken
+    std::mutex StateLock;
     std::atomic<bool> InitSuccessFlag;
     osaThread WorkerThread;
     ProxyWorker Worker;
     ThreadArguments ThreadArgumentsInfo;
+    // raised by the worker once the endpoint is active; StartProxy waits for it
+    osaThreadSignal WorkerStarted;
+    WorkerDescription WorkerNames;
     // the properties file's name, and the path where the search found it (empty for nowhere)
     std::string IcePropertyFileRequested;
     std::string IcePropertyFileName;
@@ -266,6 +218,7 @@ public:
         ProxyState(PROXY_CONSTRUCTED),
         InitSuccessFlag(false),
         ThreadArgumentsInfo{0, 0},
+        WorkerNames{"mtsProxyBaseCommon", "endpoint"},
         IcePropertyFileRequested(propertyFileName),
         IcePropertyFileName(mtsProxyBaseSupport::FindPropertyFile(propertyFileName)),
         StopClaimed(false)
@@ -305,18 +258,18 @@ public:
             IceInitData.logger = new OrvexLogger;
         }
         Ice::CommunicatorPtr communicator = Ice::initialize(IceInitData);
-        StateLock.Lock();
+        std::lock_guard<std::mutex> lock(StateLock);
         IceCommunicator = communicator;
         IceLogger = communicator->getLogger();
-        StateLock.Unlock();
     }
 
     // The last step of a stop: the handles are released and the endpoint is finished.
     virtual void IceCleanup(void) {
-        StateLock.Lock();
-        IceLogger = 0;
-        IceCommunicator = 0;
-        StateLock.Unlock();
+        {
+            std::lock_guard<std::mutex> lock(StateLock);
+            IceLogger = 0;
+            IceCommunicator = 0;
+        }
         ChangeProxyState(PROXY_FINISHED);
     }
 
@@ -335,9 +288,8 @@ public:
     }
 
     void ChangeProxyState(ProxyStateType state) {
-        StateLock.Lock();
+        std::lock_guard<std::mutex> lock(StateLock);
         ProxyState = state;
-        StateLock.Unlock();
     }
 
     ProxyStateType GetProxyState(void) const {
@@ -353,28 +305,22 @@ public:
     }
 
     Ice::LoggerPtr GetLogger(void) {
-        StateLock.Lock();
-        Ice::LoggerPtr logger = IceLogger;
-        StateLock.Unlock();
-        return logger;
+        std::lock_guard<std::mutex> lock(StateLock);
+        return IceLogger;
     }
 
     Ice::CommunicatorPtr GetCommunicator(void) {
-        StateLock.Lock();
-        Ice::CommunicatorPtr communicator = IceCommunicator;
-        StateLock.Unlock();
-        return communicator;
+        std::lock_guard<std::mutex> lock(StateLock);
+        return IceCommunicator;
     }
 
     // one text per endpoint, made on first use; a derived class empties IceGUID for a new one
     std::string GetGUID(void) {
-        StateLock.Lock();
+        std::lock_guard<std::mutex> lock(StateLock);
         if (IceGUID.empty()) {
             IceGUID = IceUtil::generateUUID();
         }
-        const std::string guid = IceGUID;
-        StateLock.Unlock();
-        return guid;
+        return IceGUID;
     }
 
     const std::string & GetPropertyFileName(void) const {
@@ -400,7 +346,53 @@ public:
         }
     }
 
+    // The worker's body, the same for every endpoint (see the class comment). A worker that
+    // finds the endpoint not ready (a start given up, a stop) leaves it as it is and reports it.
+    // OnWorkerEnd runs last in any case.
+    void RunWorker(void) {
+        const std::string className = WorkerNames.ClassName;
+        LogTrace(className, std::string("proxy ") + WorkerNames.Role + " starts");
+        try {
+            if (ActivateFromReady(className)) {
+                StartServant();
+                WorkerStarted.Raise();
+                WaitForShutdown();
+            }
+        } catch (const IceUtil::Exception & exception) {
+            LogError(className + ": " + mtsProxyBaseSupport::ExceptionText(exception));
+        } catch (...) {
+            LogError(className + ": exception at " + className + "::Runner()");
+        }
+        OnWorkerEnd();
+    }
+
 protected:
+    // Starts the servant's keep-alive thread, on the worker thread once the endpoint is active
+    // (through StartSenderThread, so that StopProxy waits for it). An endpoint without one
+    // starts nothing.
+    virtual void StartServant(void) {}
+
+    // The worker's last step, once the communicator has ended or the endpoint was not ready.
+    virtual void OnWorkerEnd(void) {}
+
+    // Starts the worker thread on RunWorker; names as for StartWorkerThread. The caller then
+    // waits for it with WaitForStartup(WorkerStarted, ...).
+    template <class _endpointClass>
+    bool StartWorker(const char * prefix, const WorkerDescription & names) {
+        WorkerNames = names;
+        return StartWorkerThread<_endpointClass>(prefix, &RunWorkerOf);
+    }
+
+    // A run-error line of the endpoint's class: as a class-level line when the endpoint is a
+    // registered class (its class's log mask decides), otherwise as a function-level one.
+    void LogClassRunError(const std::string & line) {
+        if (const cmnGenericObject * object = dynamic_cast<const cmnGenericObject *>(this)) {
+            CMN_LOG_CLASS_INSTANCE_RUN_ERROR(object) << line << std::endl;
+        } else {
+            CMN_LOG_RUN_ERROR << line << std::endl;
+        }
+    }
+
     // Starts the worker thread on runner, named by the class prefix and a counter kept once per
     // endpoint class (MPC0, MPC1, ...). The caller then waits for it with WaitForStartup.
     template <class _endpointClass>
@@ -437,12 +429,14 @@ protected:
     // after StartProxy gave up waiting for it, or after a stop, leaves the endpoint as it is and
     // reports it; false then.
     bool ActivateFromReady(const std::string & className) {
-        StateLock.Lock();
-        const bool ready = (ProxyState == PROXY_READY);
-        if (ready) {
-            ProxyState = PROXY_ACTIVE;
+        bool ready;
+        {
+            std::lock_guard<std::mutex> lock(StateLock);
+            ready = (ProxyState == PROXY_READY);
+            if (ready) {
+                ProxyState = PROXY_ACTIVE;
+            }
         }
-        StateLock.Unlock();
         if (!ready) {
             LogError(className + ": worker thread came after the start was given up");
         }
@@ -452,9 +446,10 @@ protected:
     // Starts the servant's keep-alive thread (on the worker thread, once the endpoint is active),
     // so that StopProxy waits for it.
     bool StartSenderThread(const KeepAliveThreadPtr & thread) {
-        StateLock.Lock();
-        KeepAlive = thread;
-        StateLock.Unlock();
+        {
+            std::lock_guard<std::mutex> lock(StateLock);
+            KeepAlive = thread;
+        }
         return thread && thread->Start();
     }
 
@@ -486,6 +481,10 @@ protected:
         }
     }
 
+    static void RunWorkerOf(ThreadArguments * arguments) {
+        arguments->Proxy->RunWorker();
+    }
+
     // The client or server way of destroying the communicator and reporting it.
     virtual void DestroyCommunicator(void) = 0;
 
@@ -507,9 +506,10 @@ protected:
         } catch (...) {
             outcome = OTHER_FAILURE;
         }
-        StateLock.Lock();
-        IceCommunicator = 0;
-        StateLock.Unlock();
+        {
+            std::lock_guard<std::mutex> lock(StateLock);
+            IceCommunicator = 0;
+        }
         return outcome;
     }
 
@@ -521,13 +521,15 @@ protected:
     // The base's share of every StopProxy; see the class comment.
     void StopEndpoint(void) {
         // claimed and announced in one hold, so that a second caller never sees the claim alone
-        StateLock.Lock();
-        const bool first = !StopClaimed;
-        if (first) {
-            StopClaimed = true;
-            StopInProgress.Expect();
+        bool first;
+        {
+            std::lock_guard<std::mutex> lock(StateLock);
+            first = !StopClaimed;
+            if (first) {
+                StopClaimed = true;
+                StopInProgress.Expect();
+            }
         }
-        StateLock.Unlock();
         if (first) {
             mtsProxyBaseSupport::ThreadExit::Scope scope(StopInProgress);
             IceCleanup();
@@ -544,6 +546,11 @@ protected:
         WaitForEndpointThreads(StopTimeout);
     }
 
+    KeepAliveThreadPtr GetKeepAliveThread(void) {
+        std::lock_guard<std::mutex> lock(StateLock);
+        return KeepAlive;
+    }
+
     void Log(void (Ice::Logger::*operation)(const std::string &), const std::string & message) {
         const Ice::LoggerPtr logger = GetLogger();
         if (logger) {
@@ -554,9 +561,7 @@ protected:
     }
 
     bool IsEndpointThread(void) {
-        StateLock.Lock();
-        const KeepAliveThreadPtr keepAlive = KeepAlive;
-        StateLock.Unlock();
+        const KeepAliveThreadPtr keepAlive = GetKeepAliveThread();
         return WorkerExit.IsCallingThread() || (keepAlive && keepAlive->IsCallingThread());
     }
 
@@ -570,9 +575,7 @@ protected:
         if (ended && !WorkerExit.IsCallingThread()) {
             WorkerThread.Wait();
         }
-        StateLock.Lock();
-        const KeepAliveThreadPtr keepAlive = KeepAlive;
-        StateLock.Unlock();
+        const KeepAliveThreadPtr keepAlive = GetKeepAliveThread();
         if (keepAlive) {
             ended = keepAlive->Join(deadline - osaGetTime()) && ended;
         }

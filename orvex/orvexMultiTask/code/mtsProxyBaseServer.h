@@ -5,6 +5,9 @@
   client. The two maps always hold the same clients; ClientMapLock guards both, and is never held
   together with StateLock, nor while the derived OnClientDisconnect runs, nor during a network call.
 
+  A client that a call cannot reach (the keep-alive ping, the test message) is handed to the
+  derived OnClientDisconnect, which drops it.
+
   A fixed-port server listens on "default -h <GCM.Host> -p <GCM.Port>" (host 127.0.0.1 without
   the key); a server on a system-chosen port listens on "default", on the host of the properties
   file's Ice.Default.Host, and does not read the port key. EndpointInfo then holds the servant's
@@ -15,6 +18,7 @@
 #include <mtsProxyBaseCommon.h>
 
 #include <map>
+#include <mutex>
 #include <sstream>
 
 template <class T, class ClientProxyType, class ClientIDType>
@@ -42,7 +46,7 @@ protected:
     bool UseDynamicPort;
     ClientIDMapType ClientIDMap;
     ConnectionKeyMapType ConnectionKeyMap;
-    osaMutex ClientMapLock;
+    std::mutex ClientMapLock;
 
 public:
     mtsProxyBaseServer(const std::string & propertyFileName, const std::string & adapterName,
@@ -129,19 +133,26 @@ public:
     bool AddProxyClient(const std::string & clientName, const ClientIDType & clientID,
                         const std::string & connectionKey, const ClientProxyType & clientProxy) {
         std::string refusal;
-        ClientMapLock.Lock();
-        if (ClientIDMap.find(clientID) != ClientIDMap.end()) {
-            std::ostringstream text;
-            text << "AddProxyClient: duplicate client id: " << clientID;
-            refusal = text.str();
-        } else if (ConnectionKeyMap.find(connectionKey) != ConnectionKeyMap.end()) {
-            refusal = "AddProxyClient: duplicate connection id: " + connectionKey;
-        } else {
-            const ClientInformation client = {clientName, clientID, connectionKey, clientProxy};
-            ClientIDMap.insert(std::make_pair(clientID, client));
-            ConnectionKeyMap.insert(std::make_pair(connectionKey, client));
+        {
+            std::lock_guard<std::mutex> lock(ClientMapLock);
+            if (ClientIDMap.find(clientID) != ClientIDMap.end()) {
+                std::ostringstream text;
+                text << "AddProxyClient: duplicate client id: " << clientID;
+                refusal = text.str();
+            } else if (ConnectionKeyMap.find(connectionKey) != ConnectionKeyMap.end()) {
+                refusal = "AddProxyClient: duplicate connection id: " + connectionKey;
+            } else {
+                // the second insertion may throw: the first is taken back, so that the maps agree
+                const ClientInformation client = {clientName, clientID, connectionKey, clientProxy};
+                const typename ClientIDMapType::iterator byID = ClientIDMap.insert(std::make_pair(clientID, client)).first;
+                try {
+                    ConnectionKeyMap.insert(std::make_pair(connectionKey, client));
+                } catch (...) {
+                    ClientIDMap.erase(byID);
+                    throw;
+                }
+            }
         }
-        ClientMapLock.Unlock();
         if (!refusal.empty()) {
             this->LogError(refusal);
             return false;
@@ -169,27 +180,23 @@ public:
 
     // A copy of the registry by client id, so that clients can be called without the lock.
     ClientIDMapType GetClientsSnapshot(void) {
-        ClientMapLock.Lock();
-        const ClientIDMapType clients = ClientIDMap;
-        ClientMapLock.Unlock();
-        return clients;
+        std::lock_guard<std::mutex> lock(ClientMapLock);
+        return ClientIDMap;
     }
 
     // Removes a client from both maps; false, with no message, when either entry is missing.
     bool RemoveProxyClientByClientID(const ClientIDType & clientID) {
-        bool removed = false;
-        ClientMapLock.Lock();
+        std::lock_guard<std::mutex> lock(ClientMapLock);
         const typename ClientIDMapType::iterator byID = ClientIDMap.find(clientID);
         if (byID != ClientIDMap.end()) {
             const typename ConnectionKeyMapType::iterator byKey = ConnectionKeyMap.find(byID->second.ConnectionKey);
             if (byKey != ConnectionKeyMap.end()) {
                 ConnectionKeyMap.erase(byKey);
                 ClientIDMap.erase(byID);
-                removed = true;
+                return true;
             }
         }
-        ClientMapLock.Unlock();
-        return removed;
+        return false;
     }
 
     // One pass of the dead-client detection: pings, in key order, every client registered when
@@ -202,9 +209,7 @@ public:
         if (!this->IsActiveProxy()) {
             return;
         }
-        ClientMapLock.Lock();
-        const ConnectionKeyMapType clients = ConnectionKeyMap;
-        ClientMapLock.Unlock();
+        const ConnectionKeyMapType clients = GetConnectionsSnapshot();
         for (const auto & client : clients) {
             if (!this->IsActiveProxy()) {
                 return;
@@ -231,9 +236,36 @@ public:
         }
     }
 
+    // Sends the test message to every client registered when the call began, on a copy of the
+    // registry and with no lock held; nothing when the endpoint is not active. A client whose
+    // send fails is dropped (OnClientDisconnect), with error lines of the endpoint's class.
+    void SendTestMessageFromServerToClient(const std::string & message) {
+        if (!this->IsActiveProxy()) {
+            return;
+        }
+        for (const auto & client : GetClientsSnapshot()) {
+            if (!client.second.ClientProxy) {
+                continue;
+            }
+            try {
+                client.second.ClientProxy->TestMessageFromServerToClient(message);
+            } catch (const IceUtil::Exception & exception) {
+                this->LogClassRunError("Error: " + mtsProxyBaseSupport::ExceptionText(exception));
+                if (!OnClientDisconnect(client.first)) {
+                    std::ostringstream line;
+                    line << "Failed to remove client: " << client.first;
+                    this->LogClassRunError(line.str());
+                }
+            }
+        }
+    }
+
+    // The reaction to a lost client: drops it and what it held; false when that failed (the
+    // endpoint's own lines tell why).
+    virtual bool OnClientDisconnect(const ClientIDType & clientID) = 0;
+
 protected:
     virtual Ice::ObjectPtr CreateServant(void) = 0;
-    virtual void OnClientDisconnect(const ClientIDType & clientID) = 0;
     virtual void StopServant(void) = 0;
 
     void DestroyCommunicator(void) override {
@@ -251,15 +283,19 @@ protected:
     }
 
 private:
+    ConnectionKeyMapType GetConnectionsSnapshot(void) {
+        std::lock_guard<std::mutex> lock(ClientMapLock);
+        return ConnectionKeyMap;
+    }
+
     template <class _mapType, class _keyType>
     bool Lookup(const _mapType & map, const _keyType & key, ClientInformation & client) {
-        ClientMapLock.Lock();
+        std::lock_guard<std::mutex> lock(ClientMapLock);
         const typename _mapType::const_iterator found = map.find(key);
-        const bool isFound = (found != map.end());
-        if (isFound) {
-            client = found->second;
+        if (found == map.end()) {
+            return false;
         }
-        ClientMapLock.Unlock();
-        return isFound;
+        client = found->second;
+        return true;
     }
 };

@@ -1,19 +1,24 @@
 /*
   The parts of the network endpoint templates that do not depend on their parameters: the search
   for an endpoint's properties file, the port key of a fixed-port server, the text of a caught
-  exception, the initialization failure reports, and the exit of an endpoint's threads.
+  exception, the initialization failure reports, the exit of an endpoint's threads and the
+  keep-alive thread of a servant.
 */
 #pragma once
 
 #include <Ice/Logger.h>
 #include <Ice/Properties.h>
+#include <IceUtil/Thread.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <pthread.h>
 #include <string>
+
+template <class T> class mtsProxyBaseCommon;
 
 class mtsProxyBaseSupport
 {
@@ -100,5 +105,73 @@ public:
         // true once no thread is expected, at once when nothing was expected, and at once on the
         // thread itself (which cannot wait for its own end); false when the time-out passed
         bool WaitForExit(double timeoutInSeconds) const;
+    };
+
+    // The keep-alive thread of a servant, without the servant's type. Started through the
+    // endpoint's StartSenderThread, so that StopProxy waits for it; ended by Stop and Join.
+    class KeepAliveThread: public IceUtil::Thread {
+    public:
+        KeepAliveThread(void): Runnable(true), Started(false), Reaped(false) {}
+
+        void run() override {
+            ThreadExit::Scope scope(Exit);
+            if (Runnable) {
+                RunBody();
+            }
+        }
+
+        // a thread not run yet will not run its body
+        void Stop(void) {
+            Runnable = false;
+        }
+
+        // Waits, at most the time-out, for the thread to end, and releases it: joined by any
+        // other thread, left to end by itself when called on the thread. True when it has ended,
+        // was never started, or is the calling thread. Harmless when repeated.
+        bool Join(double timeoutInSeconds) {
+            if (!Started || !Exit.WaitForExit(timeoutInSeconds)) {
+                return !Started;
+            }
+            if (!Reaped.exchange(true)) {
+                try {
+                    if (Exit.IsCallingThread()) {
+                        getThreadControl().detach();
+                    } else {
+                        getThreadControl().join();
+                    }
+                } catch (const IceUtil::Exception &) {
+                    // already released by the platform: nothing left to do
+                }
+            }
+            return true;
+        }
+
+        bool IsCallingThread(void) const {
+            return Exit.IsCallingThread();
+        }
+
+    protected:
+        virtual void RunBody(void) = 0;
+
+    private:
+        template <class> friend class mtsProxyBaseCommon;
+
+        // marked started before it runs, so that a Join meanwhile waits for it
+        bool Start(void) {
+            Exit.Expect();
+            Started = true;
+            try {
+                start();
+                return true;
+            } catch (const IceUtil::Exception &) {
+                Exit.Cancel();
+                return false;
+            }
+        }
+
+        std::atomic<bool> Runnable;
+        std::atomic<bool> Started;
+        std::atomic<bool> Reaped;
+        ThreadExit Exit;
     };
 };

@@ -393,7 +393,7 @@ TEST(ManagerProxyServerStart, ALateWorkerLeavesAStoppedEndpointStopped)
     server.StopProxy();
     ASSERT_FALSE(server.IsActiveProxy());
     testing::internal::CaptureStdout();
-    server.StartServer();
+    server.RunWorker();
     EXPECT_NE(testing::internal::GetCapturedStdout().find(
                   "mtsManagerProxyServer: worker thread came after the start was given up"),
               std::string::npos);

@@ -259,6 +259,51 @@ TEST(mtsProxyBaseServer, DeadClientsAreReportedOnceEachPerPass)
     }
 }
 
+// The test message goes to every registered client, with no lock held; a client the send cannot
+// reach is dropped through OnClientDisconnect after an error line of the endpoint, and one that
+// the handler leaves registered is reported as not removed. An endpoint that is not active sends
+// nothing and drops nobody.
+TEST(mtsProxyBaseServer, TheTestMessageDropsAClientWhoseSendFailed)
+{
+    const struct {
+        const char * Name;
+        bool Active;
+        bool KeepClients;     // the handler leaves the unreachable client registered
+        std::vector<std::string> Received;
+        std::vector<unsigned int> Reported;
+        size_t Remaining;
+        bool RemovalFailureLogged;
+    } cases[] = {
+        {"handler removes", true, false, {"hello"}, {11}, 1, false},
+        {"handler keeps", true, true, {"hello"}, {11}, 2, true},
+        {"not active", false, false, {}, {}, 2, false},
+    };
+    for (const auto & test : cases) {
+        SCOPED_TRACE(test.Name);
+        ActiveServer fixture;
+        Server & server = fixture.Endpoint;
+        const ClientServantPtr live = new ClientServant;
+        ASSERT_TRUE(server.AddProxyClient("dead", 11, "a-dead", server.DeadClient("dead")));
+        ASSERT_TRUE(server.AddProxyClient("live", 12, "b-live", server.LiveClient("live", live)));
+        server.KeepClients = test.KeepClients;
+        // a handler that needs the registry finds it free: the sender holds no lock
+        server.OnDisconnect = [&server] { server.ClientCount(); };
+        if (!test.Active) {
+            server.ChangeProxyState(Server::PROXY_READY);
+        }
+        cmnLogCapture log(CMN_LOG_LEVEL_RUN_ERROR);
+        auto send = std::async(std::launch::async, [&server] { server.SendTestMessageFromServerToClient("hello"); });
+        ASSERT_EQ(send.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        EXPECT_EQ(live->ReceivedMessages(), test.Received);
+        EXPECT_EQ(server.DisconnectedClients(), test.Reported);
+        EXPECT_EQ(server.ClientCount(), test.Remaining);
+        const std::string text = log.Text();
+        EXPECT_EQ(text.find("Error: ") != std::string::npos, !test.Reported.empty()) << text;
+        EXPECT_EQ(text.find("Failed to remove client: 11\n") != std::string::npos, test.RemovalFailureLogged) << text;
+        EXPECT_EQ(text.find("client: 12"), std::string::npos) << text;
+    }
+}
+
 TEST(mtsProxyBaseServer, MonitoringDoesNothingUnlessActive)
 {
     ActiveServer fixture;

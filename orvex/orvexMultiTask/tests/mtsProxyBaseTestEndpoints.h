@@ -251,11 +251,19 @@ typedef mtsComponentInterfaceProxy::ComponentInterfaceClientPrx ClientProxyType;
 typedef mtsProxyBaseServer<TestOwner, ClientProxyType, unsigned int> ServerBaseType;
 typedef mtsProxyBaseClient<TestOwner> ClientBaseType;
 
-// A client callback object that answers every call with defaults: a target for pings.
+// A client callback object that answers every call with defaults: a target for pings. It keeps
+// the test messages it receives.
 class ClientServant: public mtsComponentInterfaceProxy::ComponentInterfaceClient
 {
 public:
-    void TestMessageFromServerToClient(const std::string &, const Ice::Current &) override {}
+    void TestMessageFromServerToClient(const std::string & message, const Ice::Current &) override {
+        std::lock_guard<std::mutex> lock(MessagesLock);
+        Messages.push_back(message);
+    }
+    std::vector<std::string> ReceivedMessages(void) {
+        std::lock_guard<std::mutex> lock(MessagesLock);
+        return Messages;
+    }
     bool FetchFunctionProxyPointers(const std::string &, mtsComponentInterfaceProxy::FunctionProxyPointerSet &,
                                     const Ice::Current &) override { return false; }
     void ExecuteCommandVoid(Ice::Long, bool, Ice::Byte &, const Ice::Current &) override {}
@@ -268,7 +276,12 @@ public:
                                             const Ice::Current &) override {}
     void ExecuteCommandWriteReturnSerialized(Ice::Long, const std::string &, Ice::Long, std::string &, Ice::Byte &,
                                              const Ice::Current &) override {}
+
+private:
+    std::mutex MessagesLock;
+    std::vector<std::string> Messages;
 };
+typedef IceUtil::Handle<ClientServant> ClientServantPtr;
 
 // Tags that give test endpoint classes worker-thread counters of their own.
 struct DefaultTag {};
@@ -319,7 +332,8 @@ public:
         if (!InitSuccessFlag) {
             return false;
         }
-        return StartWorkerThread<TestServerEndpoint>(Prefix.c_str(), &Runner) && WaitForStartup(StartupSignal, "TestServerEndpoint");
+        return StartWorker<TestServerEndpoint>(Prefix.c_str(), {"TestServerEndpoint", "server"})
+            && WaitForStartup(WorkerStarted, "TestServerEndpoint");
     }
 
     void StopProxy(void) override {
@@ -329,31 +343,27 @@ public:
         ServerBaseType::StopProxy();
     }
 
-    static void Runner(ThreadArguments * arguments) {
-        TestServerEndpoint * self = static_cast<TestServerEndpoint *>(arguments->Proxy);
-        self->ChangeProxyState(PROXY_ACTIVE);
-        self->StartSenderThread(self->Sender);
-        self->StartupSignal.Raise();
-        self->WaitForShutdown();
-    }
-
     Ice::ObjectPtr CreateServant(void) override {
         ServantPtr servant = new Servant(this);
         Sender = new SenderThread<ServantPtr>(servant);
         return servant;
     }
 
-    void OnClientDisconnect(const unsigned int & clientID) override {
+    // false when the client stays registered
+    bool OnClientDisconnect(const unsigned int & clientID) override {
         {
             std::lock_guard<std::mutex> lock(DisconnectedLock);
             Disconnected.push_back(clientID);
         }
-        if (!KeepClients) {
-            RemoveProxyClientByClientID(clientID);
-        }
+        const bool removed = !KeepClients && RemoveProxyClientByClientID(clientID);
         if (OnDisconnect) {
             OnDisconnect();
         }
+        return removed;
+    }
+
+    void StartServant(void) override {
+        StartSenderThread(Sender);
     }
 
     void StopServant(void) override {}
@@ -364,16 +374,15 @@ public:
     }
 
     size_t ClientCount(void) {
-        ClientMapLock.Lock();
+        std::lock_guard<std::mutex> lock(ClientMapLock);
         const size_t count = ClientIDMap.size();
         EXPECT_EQ(count, ConnectionKeyMap.size());
-        ClientMapLock.Unlock();
         return count;
     }
 
     // a callback proxy, made by this endpoint's communicator, to a live servant or a closed port
-    ClientProxyType LiveClient(const std::string & name) {
-        return ClientProxyType::uncheckedCast(IceAdapter->add(new ClientServant, Ice::stringToIdentity(name)));
+    ClientProxyType LiveClient(const std::string & name, const ClientServantPtr & servant = new ClientServant) {
+        return ClientProxyType::uncheckedCast(IceAdapter->add(servant, Ice::stringToIdentity(name)));
     }
     ClientProxyType DeadClient(const std::string & name) {
         return ClientProxyType::uncheckedCast(
@@ -386,7 +395,6 @@ public:
     using ServerBaseType::WaitForEndpointThreads;
 
     std::string Prefix;
-    osaThreadSignal StartupSignal;
     IceUtil::Handle<SenderThread<ServantPtr>> Sender;
     std::atomic<int> Refreshes;
     std::atomic<int> Checks;

@@ -512,7 +512,7 @@ TEST_F(ManagerProxyClientTest, ALateWorkerLeavesAStoppedClientStopped)
     ASSERT_FALSE(Client->IsActiveProxy());
     const size_t requests = Host.Servant->Requests().size();
     ::testing::internal::CaptureStdout();
-    Client->StartClient();
+    Client->RunWorker();
     EXPECT_NE(::testing::internal::GetCapturedStdout().find(
                   "mtsManagerProxyClient: worker thread came after the start was given up"), std::string::npos);
     EXPECT_EQ(Client->GetProxyState(), mtsManagerProxyClient::PROXY_FINISHED);

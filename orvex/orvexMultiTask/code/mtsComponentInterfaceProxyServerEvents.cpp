@@ -4,6 +4,7 @@
 #include "mtsComponentInterfaceProxyServer.h"
 
 #include <mtsGenericObject.h>
+#include <mtsInterfaceProvided.h>
 #include <mtsMulticastCommandVoidProxy.h>
 #include <mtsMulticastCommandWriteProxy.h>
 #include <mtsProxySerializer.h>
@@ -25,9 +26,9 @@ bool mtsComponentInterfaceProxyServer::ReceiveFetchEventGeneratorProxyPointers(
     std::lock_guard<std::mutex> lock(NumbersLock);
     for (const auto & element : eventGeneratorProxyPointers.EventGeneratorVoidProxies) {
         HandedOutEvents[EVENT_VOID].insert(element.EventGeneratorProxyId);
-        if (element.Name == "BlockingCommandExecuted") {
+        if (element.Name == mtsInterfaceProvided::BlockingCommandExecutedEventName) {
             BlockingEventID = element.EventGeneratorProxyId;
-        } else if (element.Name == "BlockingCommandReturnExecuted") {
+        } else if (element.Name == mtsInterfaceProvided::BlockingCommandReturnExecutedEventName) {
             ReturnEventID = element.EventGeneratorProxyId;
         }
     }

@@ -305,7 +305,7 @@ bool mtsManagerComponentClient::ForwardLog(const mtsLogMessage & log)
 bool mtsManagerComponentClient::IsLocalProcess(const std::string & processName) const
 {
     const mtsManagerLocal * localManager = mtsManagerLocal::GetInstance();
-    return localManager->GetConfiguration() == 0 || processName == localManager->GetProcessName();
+    return localManager->GetConfiguration() == mtsManagerLocal::LCM_CONFIG_STANDALONE || processName == localManager->GetProcessName();
 }
 
 void mtsManagerComponentClient::InterfaceComponentCommands_GetAbsoluteTimeInSeconds(mtsDouble & time)

@@ -113,7 +113,7 @@ bool mtsManagerComponentClient::ComponentConnectOutcome(const mtsDescriptionConn
 {
     const mtsManagerLocal * localManager = mtsManagerLocal::GetInstance();
     const std::string processName = localManager->GetProcessName();
-    if ((localManager->GetConfiguration() == 0)
+    if ((localManager->GetConfiguration() == mtsManagerLocal::LCM_CONFIG_STANDALONE)
         || ((connectionDescription.Client.ProcessName == processName)
             && (connectionDescription.Server.ProcessName == processName))) {
         return ConnectOutcome(connectionDescription);

@@ -61,8 +61,8 @@ bool mtsManagerLocal::GetInterfaceRequiredDescription(const std::string & compon
     if (!interfaceRequired) {
         return false;
     }
-    if (!interfaceRequired->GetEventHandlerVoid("BlockingCommandExecuted")
-        && !interfaceRequired->GetEventHandlerVoid("BlockingCommandReturnExecuted")
+    if (!interfaceRequired->GetEventHandlerVoid(mtsInterfaceProvided::BlockingCommandExecutedEventName)
+        && !interfaceRequired->GetEventHandlerVoid(mtsInterfaceProvided::BlockingCommandReturnExecutedEventName)
         && !interfaceRequired->AddSystemEventHandlers()) {
         return false;
     }

@@ -1,18 +1,23 @@
 # Helpers shared by every library of the project.
 
-# orvex_add_library(<name> SOURCES <files...> [DEPENDS <targets...>])
+# orvex_add_library(<name> SOURCES <files...> [DEPENDS <targets...>] [INCLUDES <folders...>])
 # A shared library whose headers live in ./code beside its sources, also known as orvex::<name>.
+# A library cut into layer folders names them in INCLUDES instead: each is an include folder of
+# its own, so that every header is still included by its bare name.
 # Registered classes take their library name from ORVEX_LIBRARY_NAME, set here per target.
 # Installation is not the library's business: orvex_export_libraries does it for all of them.
 function(orvex_add_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;INCLUDES" ${ARGN})
   if(NOT ARG_SOURCES)
     message(STATUS "${name}: no sources yet, not built")
     return()
   endif()
+  if(NOT ARG_INCLUDES)
+    set(ARG_INCLUDES ${CMAKE_CURRENT_SOURCE_DIR}/code)
+  endif()
   add_library(${name} SHARED ${ARG_SOURCES})
   add_library(orvex::${name} ALIAS ${name})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/code)
+  target_include_directories(${name} PUBLIC ${ARG_INCLUDES})
   target_compile_definitions(${name} PRIVATE ORVEX_LIBRARY_NAME="${name}")
   if(ARG_DEPENDS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
@@ -112,7 +117,9 @@ function(orvex_export_libraries)
       cmake_path(IS_PREFIX CMAKE_SOURCE_DIR ${folder} NORMALIZE inSource)
       cmake_path(IS_PREFIX CMAKE_BINARY_DIR ${folder} NORMALIZE inBuild)
       if(inSource OR inBuild)
-        install(DIRECTORY ${folder}/ DESTINATION ${headerDir} FILES_MATCHING PATTERN "*.h")
+        # the folder's own headers only: a layer folder's subfolders are include folders of their own
+        file(GLOB headers ${folder}/*.h)
+        install(FILES ${headers} DESTINATION ${headerDir})
         list(APPEND interfaceFolders "$<BUILD_INTERFACE:${folder}>")
       else()
         list(APPEND interfaceFolders "${folder}")

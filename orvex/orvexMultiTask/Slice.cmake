@@ -1,4 +1,4 @@
-# The wire modules: every code/*.ice is compiled by slice2cpp at build time into
+# The wire modules: every code/network/wire/*.ice is compiled by slice2cpp at build time into
 # <build>/orvex/orvexMultiTask/generated/<module>.h and .cpp, which become part of orvexMultiTask.
 # Code includes them by module name, e.g. #include <mtsManagerProxy.h>.
 #
@@ -15,13 +15,13 @@ endif()
 
 set(ORVEX_MULTITASK_GENERATED_INCLUDE ${CMAKE_CURRENT_BINARY_DIR}/generated)
 file(MAKE_DIRECTORY ${ORVEX_MULTITASK_GENERATED_INCLUDE})
-file(GLOB ORVEX_MULTITASK_SLICE_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/code/*.ice)
+file(GLOB ORVEX_MULTITASK_SLICE_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/code/network/wire/*.ice)
 foreach(slice_file ${ORVEX_MULTITASK_SLICE_FILES})
   get_filename_component(slice_module ${slice_file} NAME_WE)
   set(generated ${ORVEX_MULTITASK_GENERATED_INCLUDE}/${slice_module})
   add_custom_command(
     OUTPUT ${generated}.cpp ${generated}.h
-    COMMAND ${Ice_SLICE2CPP_EXECUTABLE} -I${ORVEX_ICE_SLICE_DIR} -I${CMAKE_CURRENT_SOURCE_DIR}/code
+    COMMAND ${Ice_SLICE2CPP_EXECUTABLE} -I${ORVEX_ICE_SLICE_DIR} -I${CMAKE_CURRENT_SOURCE_DIR}/code/network/wire
             --output-dir ${ORVEX_MULTITASK_GENERATED_INCLUDE} ${slice_file}
     DEPENDS ${slice_file} ${ORVEX_ICE_SLICE_DIR}/Ice/Identity.ice
     COMMENT "slice2cpp ${slice_module}.ice"
@@ -29,4 +29,5 @@ foreach(slice_file ${ORVEX_MULTITASK_SLICE_FILES})
   list(APPEND ORVEX_MULTITASK_SOURCES ${generated}.cpp)
 endforeach()
 
-list(APPEND ORVEX_MULTITASK_DEPENDS Ice::Ice)
+# only the network layer uses Ice, and no public header shows it
+list(APPEND ORVEX_MULTITASK_PRIVATE_DEPENDS Ice::Ice)

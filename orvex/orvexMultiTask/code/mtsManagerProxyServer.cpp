@@ -4,7 +4,7 @@
 #include <mtsManagerProxyServer.h>
 
 #include <mtsDescriptionConnection.h>
-#include <mtsManagerGlobal.h>
+#include <mtsManagerNames.h>
 
 #include <algorithm>
 #include <array>
@@ -100,7 +100,7 @@ mtsManagerProxyServerBase * mtsManagerProxyServer::Make(const std::string & adap
     return new mtsManagerProxyServer(adapterName, communicatorID);
 }
 
-bool mtsManagerProxyServer::StartProxy(mtsManagerGlobal * owner)
+bool mtsManagerProxyServer::StartProxy(mtsManagerGlobalNetworkInterface * owner)
 {
     IceInitialize();
     if (!InitSuccessFlag) {
@@ -222,7 +222,7 @@ bool mtsManagerProxyServer::ReceiveAddClient(const std::string & connectionKey, 
     // one process
     std::string reason;
     bool refused = connectionKey.empty()
-        || !mtsManagerGlobal::CheckName(mtsManagerGlobal::PROCESS_NAME, processName, reason);
+        || !mtsManagerNames::CheckName(mtsManagerNames::PROCESS_NAME, processName, reason);
     for (const char * reserved : ReservedProcessNames) {
         refused = refused || (processName == reserved);
     }
@@ -246,7 +246,7 @@ bool mtsManagerProxyServer::ReceiveAddClient(const std::string & connectionKey, 
         }
     }
     if (refused || !AddProxyClient(processName, processName, connectionKey, clientProxy)) {
-        LogError(Prefix + "ReceiveAddClient: failed to add proxy client: " + mtsManagerGlobal::Shown(processName)
+        LogError(Prefix + "ReceiveAddClient: failed to add proxy client: " + mtsManagerNames::Shown(processName)
                  + (reason.empty() ? "" : " (" + reason + ")"));
         return false;
     }

@@ -219,7 +219,7 @@ bool mtsManagerProxyServer::ReceiveAddClient(const std::string & connectionKey, 
     // a process registers only under a name of its own: a name the registry accepts, never a
     // reserved one, never one the registry already holds, only over a link that carries its
     // connection key, and one process per link, so that one link holds the registry's bounds of
-    // one process
+    // one process (the naming rules sit below the registry, which forwards to them)
     std::string reason;
     bool refused = connectionKey.empty()
         || !mtsManagerNames::CheckName(mtsManagerNames::PROCESS_NAME, processName, reason);

@@ -32,7 +32,7 @@ namespace {
     struct managerGlobalTestProxyServer;
     struct managerGlobalTestProxyServer: public mtsManagerProxyServerBase
     {
-        bool StartProxy(mtsManagerGlobal * owner) override {
+        bool StartProxy(mtsManagerGlobalNetworkInterface * owner) override {
             Events->push_back("StartProxy");
             if (!StartAnswer || !owner->AddProcessObject(&Processes, true)) {
                 return false;

@@ -4,6 +4,7 @@
 #include <mtsDescriptionComponent.h>
 #include <mtsManagerComponentServerInterface.h>
 #include <mtsManagerLocal.h>
+#include <mtsManagerNames.h>
 
 #include <osaSocket.h>
 
@@ -20,7 +21,6 @@ namespace {
     // seconds between two passes of the disconnect thread
     const double DisconnectThreadPeriod = 100.0 * (1.0 / 1000.0);
     const std::string EndMarker("-END");
-    const std::string ProxySuffix("Proxy");
 
     void DeleteInterfaceMap(mtsManagerGlobal::InterfaceMapType * interfaceMap)
     {
@@ -112,79 +112,34 @@ void mtsManagerGlobal::SetManagerComponentServer(mtsManagerComponentServerInterf
 
 bool mtsManagerGlobal::IsProxyComponent(const std::string & componentName)
 {
-    return componentName.size() >= ProxySuffix.size()
-        && componentName.compare(componentName.size() - ProxySuffix.size(), ProxySuffix.size(), ProxySuffix) == 0;
+    return mtsManagerNames::IsProxyComponent(componentName);
 }
 
 std::string mtsManagerGlobal::GetComponentProxyName(const std::string & processName, const std::string & componentName)
 {
-    if (IsProxyComponent(componentName)) {
-        return componentName;
-    }
-    return processName + "." + componentName + ProxySuffix;
+    return mtsManagerNames::GetComponentProxyName(processName, componentName);
 }
 
 std::string mtsManagerGlobal::GetInterfaceUID(const std::string & processName, const std::string & componentName,
                                               const std::string & interfaceName)
 {
-    return processName + ":" + componentName + ":" + interfaceName;
+    return mtsManagerNames::GetInterfaceUID(processName, componentName, interfaceName);
 }
 
 std::string mtsManagerGlobal::GetNameOfInterfaceForConnection(const std::string & interfaceName,
                                                               const ConnectionIDType connectionID)
 {
-    return interfaceName + "ForConn" + std::to_string(connectionID);
+    return mtsManagerNames::GetNameOfInterfaceForConnection(interfaceName, connectionID);
 }
 
 bool mtsManagerGlobal::CheckName(const NameKind kind, const std::string & name, std::string & reason)
 {
-    const bool isComponentProxy = (kind == COMPONENT_NAME) && IsProxyComponent(name)
-        && (name.find('.') != std::string::npos);
-    size_t maximum = MaxNameLength;
-    if (isComponentProxy) {
-        maximum = 2 * MaxNameLength + 1 + ProxySuffix.size();
-    } else if (kind == INTERFACE_NAME) {
-        // room for the suffix of a connection's provided-interface proxy: "ForConn" and an id
-        maximum = MaxNameLength + std::string("ForConn").size() + std::to_string(~ConnectionIDType(0)).size();
-    }
-    const char * forbidden = (kind == PROCESS_NAME) ? ".:" : (kind == COMPONENT_NAME) ? ":" : "";
-    if (name.empty()) {
-        reason = "empty name";
-    } else if (name.size() > maximum) {
-        reason = "name longer than " + std::to_string(maximum) + " characters";
-    } else if (std::any_of(name.begin(), name.end(), [](const char character) {
-                   const unsigned char byte = static_cast<unsigned char>(character);
-                   return (byte < 0x20) || (byte == 0x7F);
-               })) {
-        reason = "name holds a control character";
-    } else if (name.find_first_of(forbidden) != std::string::npos) {
-        reason = std::string("name holds one of \"") + forbidden + "\"";
-    } else if ((kind == COMPONENT_NAME) && (name.find('.') != std::string::npos)
-               && (!isComponentProxy || (name.find('.') != name.rfind('.')) || (name.front() == '.'))) {
-        reason = "name holds '.' (only a component proxy's name, \"<process>.<component>Proxy\", does)";
-    } else {
-        return true;
-    }
-    return false;
+    return mtsManagerNames::CheckName(kind, name, reason);
 }
 
 std::string mtsManagerGlobal::Shown(const std::string & name)
 {
-    const size_t ShownLength = 64;
-    std::string shown;
-    for (size_t index = 0; (index < name.size()) && (index < ShownLength); ++index) {
-        const unsigned char byte = static_cast<unsigned char>(name[index]);
-        if ((byte < 0x20) || (byte == 0x7F) || (byte == '\\')) {
-            static const char Digits[] = "0123456789abcdef";
-            shown += std::string("\\x") + Digits[byte >> 4] + Digits[byte & 0x0F];
-        } else {
-            shown += name[index];
-        }
-    }
-    if (name.size() > ShownLength) {
-        shown += "... (" + std::to_string(name.size()) + " characters)";
-    }
-    return shown;
+    return mtsManagerNames::Shown(name);
 }
 
 bool mtsManagerGlobal::AdmitName(const char * operation, const NameKind kind, const std::string & processName,

@@ -3,7 +3,8 @@
 #pragma once
 
 #include <mtsConnection.h>
-#include <mtsManagerGlobalInterface.h>
+#include <mtsManagerGlobalNetworkInterface.h>
+#include <mtsManagerNames.h>
 
 #include <osaThread.h>
 #include <osaThreadSignal.h>
@@ -40,7 +41,7 @@ class mtsManagerProxyServerBase;
 //
 // The disconnect thread runs from construction to destruction and makes a pass every 0.1 s; the
 // destructor stops and joins it before any member goes.
-class mtsManagerGlobal: public mtsManagerGlobalInterface
+class mtsManagerGlobal: public mtsManagerGlobalNetworkInterface
 {
     CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
 
@@ -87,9 +88,13 @@ public:
     // connection, "<interface>ForConn<id>"). A process holds at most MaxEntriesPerProcess
     // components and interfaces together. What breaks a rule is refused with an error line, so
     // that one process cannot make the registry's memory grow without bound.
-    static constexpr size_t MaxNameLength = 256;
+    // The naming statics forward to mtsManagerNames, which the network layer uses without this class.
+    static constexpr size_t MaxNameLength = mtsManagerNames::MaxNameLength;
     static constexpr size_t MaxEntriesPerProcess = 4096;
-    enum NameKind { PROCESS_NAME, COMPONENT_NAME, INTERFACE_NAME };
+    typedef mtsManagerNames::NameKind NameKind;
+    static constexpr NameKind PROCESS_NAME = mtsManagerNames::PROCESS_NAME;
+    static constexpr NameKind COMPONENT_NAME = mtsManagerNames::COMPONENT_NAME;
+    static constexpr NameKind INTERFACE_NAME = mtsManagerNames::INTERFACE_NAME;
     // whether the name may be registered as that kind; false with the reason
     static bool CheckName(const NameKind kind, const std::string & name, std::string & reason);
     // the name as a log line may show it: control characters escaped, a long name shortened
@@ -109,7 +114,7 @@ public:
     // Registers the object through which local managers are reached: this process's own local
     // manager, or the manager proxy server for every other process. When the object's process is
     // registered already (the standalone road) it becomes the object of every process.
-    bool AddProcessObject(mtsManagerLocalInterface * localManagerObject, const bool isManagerProxyServer);
+    bool AddProcessObject(mtsManagerLocalInterface * localManagerObject, const bool isManagerProxyServer) override;
     bool FindProcess(const std::string & processName) const override;
     // Everything under the process goes; with networkDisconnect, also the component proxies that
     // stand for its components in other processes.
@@ -155,7 +160,7 @@ public:
                                                     const ConnectionIDType connectionID);
 
     // the record's description; false for no record
-    bool CopyDescription(const unsigned int connectionID, mtsDescriptionConnection & description) const;
+    bool CopyDescription(const unsigned int connectionID, mtsDescriptionConnection & description) const override;
     // The record of a connection, null for none; the caller holds the connection-map lock.
     const mtsConnection * GetConnectionInformation(const ConnectionIDType connectionID) const;
     mtsConnection * GetConnectionInformation(const ConnectionIDType connectionID);
@@ -206,7 +211,7 @@ public:
                                             const std::string & componentProxyName);
 
     // Hands timed-out unconfirmed connections to the disconnection.
-    void ConnectCheckTimeout(void);
+    void ConnectCheckTimeout(void) override;
 
     // Listings: processes are appended (the network server's entry left out); the others empty and
     // fill the list when there is something to list, else leave it as it was.

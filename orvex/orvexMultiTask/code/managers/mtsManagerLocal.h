@@ -3,7 +3,7 @@
 
 #include <mtsComponentState.h>
 #include <mtsDescriptionConnection.h>
-#include <mtsManagerLocalInterface.h>
+#include <mtsManagerLocalNetworkInterface.h>
 
 #include <osaThread.h>
 #include <osaThreadId.h>
@@ -48,7 +48,7 @@ class mtsTaskContinuous;
 // threads (the main thread, a task creating a component on request, the global manager's threads);
 // one recursive lock covers the map, and no lock of this class is held while the global manager or
 // a manager component is called.
-class mtsManagerLocal: public mtsManagerLocalInterface
+class mtsManagerLocal: public mtsManagerLocalNetworkInterface
 {
     CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
 
@@ -95,10 +95,10 @@ public:
     void UnbindRequiredInterface(mtsComponent & user, mtsInterfaceRequired * required);
 
     // the link to the global manager is up (cleared by the network layer when it is lost)
-    bool IsGCMActive(void) const {
+    bool IsGCMActive(void) const override {
         return GCMConnected.load();
     }
-    void SetGCMConnected(bool connected) {
+    void SetGCMConnected(bool connected) override {
         GCMConnected.store(connected);
     }
     // the link to the global manager; null after Cleanup
@@ -148,7 +148,7 @@ public:
     }
 
     // The component of that name, or null (not logged).
-    mtsComponent * GetComponent(const std::string & componentName) const;
+    mtsComponent * GetComponent(const std::string & componentName) const override;
     // the component if it is a task, else null
     mtsTask * GetComponentAsTask(const std::string & componentName) const;
     bool FindComponent(const std::string & componentName) const;
@@ -234,7 +234,7 @@ public:
                     const std::string & serverComponentName, const std::string & serverInterfaceProvidedName);
     // Asks the global manager to undo the connection of that id; true without asking while the link
     // is down.
-    bool Disconnect(unsigned int connectionID);
+    bool Disconnect(unsigned int connectionID) override;
     // Unbinds a required interface from its copy of the provided one at once, when they are still
     // bound: what an interface removal needs before it deletes the interface, since a disconnection
     // handed to the global manager is carried out later. False when they are not bound.

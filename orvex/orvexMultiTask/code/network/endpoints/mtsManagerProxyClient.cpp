@@ -41,7 +41,7 @@ const std::string & mtsManagerProxyClient::GetConnectionIDKey(void)
     return ConnectionIDKey;
 }
 
-bool mtsManagerProxyClient::StartProxy(mtsManagerLocal * owner)
+bool mtsManagerProxyClient::StartProxy(mtsManagerLocalNetworkInterface * owner)
 {
     IceInitialize();
     if (!InitSuccessFlag) {

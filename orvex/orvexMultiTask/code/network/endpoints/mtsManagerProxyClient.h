@@ -22,7 +22,7 @@
 #pragma once
 
 #include <mtsManagerGlobalInterface.h>
-#include <mtsManagerLocal.h>
+#include <mtsManagerLocalNetworkInterface.h>
 #include <mtsManagerProxy.h>
 #include <mtsProxyBaseClient.h>
 
@@ -31,20 +31,22 @@
 #include <atomic>
 #include <mutex>
 
-// A local manager names itself by its process name on the network.
+// A local manager names itself by its process name on the network. The owner is the local
+// manager's contract: the client depends on it, never on the local manager itself.
 template <>
-struct mtsProxyOwnerName<mtsManagerLocal>
+struct mtsProxyOwnerName<mtsManagerLocalNetworkInterface>
 {
-    static std::string Get(const mtsManagerLocal & owner) {
+    static std::string Get(const mtsManagerLocalNetworkInterface & owner) {
         return owner.GetProcessName("");
     }
 };
 
-class mtsManagerProxyClient: public mtsProxyBaseClient<mtsManagerLocal>, public mtsManagerGlobalInterface
+class mtsManagerProxyClient: public mtsProxyBaseClient<mtsManagerLocalNetworkInterface>,
+                             public mtsManagerGlobalInterface
 {
     CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
 
-    typedef mtsProxyBaseClient<mtsManagerLocal> BaseClientType;
+    typedef mtsProxyBaseClient<mtsManagerLocalNetworkInterface> BaseClientType;
 
 public:
     typedef mtsManagerProxy::ManagerServerPrx ManagerServerProxyType;
@@ -134,7 +136,7 @@ public:
     // True once connected, registered with the server and active. False when Ice could not be
     // set up, the server refused the registration, or the worker did not start in time. Ice
     // exceptions of the connection steps after initialization reach the caller.
-    bool StartProxy(mtsManagerLocal * owner) override;
+    bool StartProxy(mtsManagerLocalNetworkInterface * owner) override;
     void StopProxy(void) override;
 
     // The server endpoint text for a global manager at that address and port.

@@ -4,7 +4,7 @@
 #include <mtsManagerProxyServer.h>
 
 #include <mtsDescriptionConnection.h>
-#include <mtsManagerGlobal.h>
+#include <mtsManagerNames.h>
 
 #include <algorithm>
 #include <array>
@@ -100,7 +100,7 @@ mtsManagerProxyServerBase * mtsManagerProxyServer::Make(const std::string & adap
     return new mtsManagerProxyServer(adapterName, communicatorID);
 }
 
-bool mtsManagerProxyServer::StartProxy(mtsManagerGlobal * owner)
+bool mtsManagerProxyServer::StartProxy(mtsManagerGlobalNetworkInterface * owner)
 {
     IceInitialize();
     if (!InitSuccessFlag) {
@@ -219,10 +219,10 @@ bool mtsManagerProxyServer::ReceiveAddClient(const std::string & connectionKey, 
     // a process registers only under a name of its own: a name the registry accepts, never a
     // reserved one, never one the registry already holds, only over a link that carries its
     // connection key, and one process per link, so that one link holds the registry's bounds of
-    // one process
+    // one process (the naming rules sit below the registry, which forwards to them)
     std::string reason;
     bool refused = connectionKey.empty()
-        || !mtsManagerGlobal::CheckName(mtsManagerGlobal::PROCESS_NAME, processName, reason);
+        || !mtsManagerNames::CheckName(mtsManagerNames::PROCESS_NAME, processName, reason);
     for (const char * reserved : ReservedProcessNames) {
         refused = refused || (processName == reserved);
     }
@@ -246,7 +246,7 @@ bool mtsManagerProxyServer::ReceiveAddClient(const std::string & connectionKey, 
         }
     }
     if (refused || !AddProxyClient(processName, processName, connectionKey, clientProxy)) {
-        LogError(Prefix + "ReceiveAddClient: failed to add proxy client: " + mtsManagerGlobal::Shown(processName)
+        LogError(Prefix + "ReceiveAddClient: failed to add proxy client: " + mtsManagerNames::Shown(processName)
                  + (reason.empty() ? "" : " (" + reason + ")"));
         return false;
     }

@@ -23,6 +23,7 @@
 */
 #pragma once
 
+#include <mtsManagerGlobalNetworkInterface.h>
 #include <mtsManagerLocalInterface.h>
 #include <mtsManagerProxy.h>
 #include <mtsManagerProxyServerBase.h>
@@ -30,24 +31,25 @@
 
 #include <IceUtil/Monitor.h>
 
-class mtsManagerGlobal;
-
-// The registry names itself "GlobalComponentManager" on the network.
+// The registry names itself "GlobalComponentManager" on the network. The owner is the registry's
+// contract: the server depends on it, never on the global manager itself.
 template <>
-struct mtsProxyOwnerName<mtsManagerGlobal>
+struct mtsProxyOwnerName<mtsManagerGlobalNetworkInterface>
 {
-    static std::string Get(const mtsManagerGlobal &) {
+    static std::string Get(const mtsManagerGlobalNetworkInterface &) {
         return "GlobalComponentManager";
     }
 };
 
-class mtsManagerProxyServer: public mtsProxyBaseServer<mtsManagerGlobal, mtsManagerProxy::ManagerClientPrx, std::string>,
-                             public mtsManagerLocalInterface,
-                             public mtsManagerProxyServerBase
+class mtsManagerProxyServer:
+    public mtsProxyBaseServer<mtsManagerGlobalNetworkInterface, mtsManagerProxy::ManagerClientPrx, std::string>,
+    public mtsManagerLocalInterface,
+    public mtsManagerProxyServerBase
 {
     CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
 
-    typedef mtsProxyBaseServer<mtsManagerGlobal, mtsManagerProxy::ManagerClientPrx, std::string> BaseServerType;
+    typedef mtsProxyBaseServer<mtsManagerGlobalNetworkInterface, mtsManagerProxy::ManagerClientPrx, std::string>
+        BaseServerType;
 
 public:
     typedef mtsManagerProxy::ManagerClientPrx ManagerClientProxyType;
@@ -129,7 +131,7 @@ public:
     ~mtsManagerProxyServer() override;
 
     // mtsProxyBaseServer and mtsManagerProxyServerBase
-    bool StartProxy(mtsManagerGlobal * owner) override;
+    bool StartProxy(mtsManagerGlobalNetworkInterface * owner) override;
     void StopProxy(void) override;
     bool IsActiveProxy(void) const override {
         return BaseServerType::IsActiveProxy();

@@ -3,7 +3,7 @@
 
 #include <string>
 
-class mtsManagerGlobal;
+class mtsManagerGlobalNetworkInterface;
 class mtsManagerLocalInterface;
 
 // The server stands for every process but the registry's own: once started it registers its
@@ -19,7 +19,7 @@ public:
 
     virtual ~mtsManagerProxyServerBase() = default;
 
-    virtual bool StartProxy(mtsManagerGlobal * owner) = 0;
+    virtual bool StartProxy(mtsManagerGlobalNetworkInterface * owner) = 0;
     virtual void StopProxy(void) = 0;
     virtual bool IsActiveProxy(void) const = 0;
     // "ManagerProxyServer"

@@ -2,7 +2,7 @@
 #include <mtsManagerProxyServer.h>
 
 #include <mtsDescriptionConnection.h>
-#include <mtsManagerGlobal.h>
+#include <mtsManagerGlobalNetworkInterface.h>
 
 #include <algorithm>
 

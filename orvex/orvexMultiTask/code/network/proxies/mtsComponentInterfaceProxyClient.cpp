@@ -4,7 +4,7 @@
 #include "mtsComponentInterfaceProxyClient.h"
 
 #include <mtsComponentInterfaceProxyServer.h>
-#include <mtsManagerLocal.h>
+#include <mtsManagerLocalNetworkInterface.h>
 #include <mtsProxySerializer.h>
 
 #include <string>
@@ -212,7 +212,8 @@ bool mtsComponentInterfaceProxyClient::Connect(mtsComponentProxy * owner)
         adapter->activate();
         ComponentInterfaceServerProxy->ice_getConnection()->setAdapter(adapter);
         communicator->getImplicitContext()->put(mtsComponentInterfaceProxyServer::GetConnectionIDKey(), communicator->identityToString(identity));
-        SetProxyOwner(owner, "On" + mtsManagerLocal::GetInstance()->GetProcessName());
+        // the process's local manager through its contract: this endpoint depends on it, not on the manager
+        SetProxyOwner(owner, "On" + mtsManagerLocalNetworkInterface::GetProcessManager()->GetProcessName(""));
         if (!ComponentInterfaceServerProxy->AddClient(GetProxyName(), static_cast<Ice::Int>(ConnectionID), identity)) {
             Error("AddClient() failed: duplicate proxy name or identity");
             return false;
@@ -276,7 +277,7 @@ void mtsComponentInterfaceProxyClient::OnServerDisconnect(const Ice::Exception &
     if (!IsActiveProxy()) {
         return;
     }
-    if (mtsManagerLocal::GetInstance()->IsGCMActive()) {
+    if (mtsManagerLocalNetworkInterface::GetProcessManager()->IsGCMActive()) {
         CMN_LOG_CLASS_RUN_WARNING << mtsProxyBaseSupport::ExceptionText(exception) << std::endl;
         CMN_LOG_CLASS_RUN_WARNING << "Component interface proxy \"" << GetProxyName()
                                   << "\" detected SERVER COMPONENT DISCONNECTION (connection id: \"" << ConnectionID

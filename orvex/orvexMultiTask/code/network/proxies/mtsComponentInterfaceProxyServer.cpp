@@ -3,7 +3,7 @@
 // requests from it: mtsComponentInterfaceProxyServerEvents.cpp.
 #include "mtsComponentInterfaceProxyServer.h"
 
-#include <mtsManagerLocal.h>
+#include <mtsManagerLocalNetworkInterface.h>
 
 #include <iostream>
 #include <sstream>
@@ -208,7 +208,8 @@ bool mtsComponentInterfaceProxyServer::StartProxy(mtsComponentProxy * owner)
         Error("ICE proxy server Initialization failed");
         return false;
     }
-    SetProxyOwner(owner, "On" + mtsManagerLocal::GetInstance()->GetProcessName());
+    // the process's local manager through its contract: this endpoint depends on it, not on the manager
+    SetProxyOwner(owner, "On" + mtsManagerLocalNetworkInterface::GetProcessManager()->GetProcessName(""));
     if (!StartWorker<mtsComponentInterfaceProxyServer>("CIPS", {"mtsComponentInterfaceProxyServer", "server"})) {
         Error("failed to start the worker thread");
         StopEndpoint();
@@ -356,7 +357,7 @@ bool mtsComponentInterfaceProxyServer::DisconnectClient(ClientIDType clientID)
     }
     std::ostringstream text;
     text << "connection id [ " << connection->second << " ]";
-    if (mtsManagerLocal::GetInstance()->Disconnect(connection->second)) {
+    if (mtsManagerLocalNetworkInterface::GetProcessManager()->Disconnect(connection->second)) {
         LogPrint(std::string(Prefix) + "OnClientDisconnect: requested disconnection, " + text.str());
         return true;
     }

@@ -8,7 +8,7 @@
 #include <mtsFunctionWriteReturn.h>
 #include <mtsInterfaceProvided.h>
 #include <mtsInterfaceRequiredProxy.h>
-#include <mtsManagerLocal.h>
+#include <mtsManagerLocalNetworkInterface.h>
 #include <mtsMulticastCommandVoid.h>
 #include <mtsMulticastCommandWriteBase.h>
 #include <mtsProxyBaseCommon.h>
@@ -129,8 +129,10 @@ bool mtsComponentProxy::GetEventGeneratorProxyPointer(
     const std::string & clientComponentName, const std::string & requiredInterfaceName,
     mtsComponentInterfaceProxy::EventGeneratorProxyPointerSet & eventGeneratorProxyPointers) const
 {
-    // answered on a network thread, also while a reconfiguration sets up the instance
-    const mtsComponent * clientComponent = mtsManagerLocal::GetSafeInstance()->GetComponent(clientComponentName);
+    // answered on a network thread, also while a reconfiguration sets up the instance; the manager is
+    // reached through its contract (the proxy depends on the contract, not on the local manager)
+    const mtsComponent * clientComponent =
+        mtsManagerLocalNetworkInterface::GetSafeProcessManager()->GetComponent(clientComponentName);
     if (!clientComponent) {
         CMN_LOG_CLASS_RUN_ERROR << "GetEventGeneratorProxyPointer: no client component found: " << clientComponentName
                                 << std::endl;

@@ -5,7 +5,7 @@
 #include <mtsComponentInterfaceProxyClient.h>
 #include <mtsComponentInterfaceProxyServer.h>
 #include <mtsDescriptionConnection.h>
-#include <mtsManagerGlobal.h>
+#include <mtsManagerNames.h>
 
 #include <memory>
 #include <sstream>
@@ -42,9 +42,10 @@ bool mtsComponentProxy::CreateInterfaceProxyServer(const std::string & serverInt
 {
     const std::string adapterName = "ComponentInterfaceServerAdapter_" + serverInterfaceProxyName;
     communicatorID = mtsComponentInterfaceProxyServer::GetInterfaceCommunicatorID();
-    // the peer is the client endpoint owned by the client component's proxy in the server process
-    const std::string peerName = mtsManagerGlobal::GetComponentProxyName(connection.Client.ProcessName,
-                                                                         connection.Client.ComponentName)
+    // the peer is the client endpoint owned by the client component's proxy in the server process (the
+    // naming rules sit below the managers, which forward to them)
+    const std::string peerName = mtsManagerNames::GetComponentProxyName(connection.Client.ProcessName,
+                                                                        connection.Client.ComponentName)
         + "On" + connection.Server.ProcessName;
     mtsComponentInterfaceProxyServer * server =
         new mtsComponentInterfaceProxyServer(adapterName, communicatorID, connection.ConnectionID, peerName);

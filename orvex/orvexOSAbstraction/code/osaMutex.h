@@ -20,6 +20,14 @@ public:
 
     void Lock(void);
     void Unlock(void);
+    // the same, under the names std::lock_guard and std::unique_lock call, so that they hold the
+    // lock for a scope and give it back on every way out of it
+    void lock(void) {
+        Lock();
+    }
+    void unlock(void) {
+        Unlock();
+    }
 
     // reliable for the calling thread itself, which is all it answers for
     bool IsLockedByCurrentThread(void) const;

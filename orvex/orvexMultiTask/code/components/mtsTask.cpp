@@ -9,6 +9,7 @@
 #include <osaGetTime.h>
 #include <osaSleep.h>
 
+#include <mutex>
 #include <ostream>
 
 CMN_IMPLEMENT_SERVICES_DERIVED(mtsTask, mtsComponent)
@@ -20,23 +21,7 @@ namespace {
     const size_t RequiredMailBoxSize = 64;
 
     // Holds the task's recursive state lock for a scope.
-    class StateLock
-    {
-    public:
-        explicit StateLock(osaMutex & mutex):
-            Mutex(mutex)
-        {
-            Mutex.Lock();
-        }
-        ~StateLock() {
-            Mutex.Unlock();
-        }
-        StateLock(const StateLock &) = delete;
-        StateLock & operator=(const StateLock &) = delete;
-
-    private:
-        osaMutex & Mutex;
-    };
+    typedef std::lock_guard<osaMutex> StateLock;
 }
 
 mtsTask::mtsTask(const std::string & name, uint32_t sizeStateTable):

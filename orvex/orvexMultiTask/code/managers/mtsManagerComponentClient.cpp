@@ -7,6 +7,7 @@
 #include <osaThreadId.h>
 
 #include <memory>
+#include <mutex>
 
 CMN_IMPLEMENT_SERVICES_DERIVED(mtsManagerComponentClient, mtsManagerComponentBase)
 
@@ -258,19 +259,19 @@ bool mtsManagerComponentClient::Connect(const std::string & clientComponentName,
     }
     // The whole step under the mutex, so that concurrent callers neither build the copy twice nor
     // write into its mailbox at once.
-    GeneralInterface.Mutex.Lock();
+    std::unique_lock<osaMutex> step(GeneralInterface.Mutex);
     if (!GeneralInterface.ComponentConnect.IsValid()) {
         CMN_LOG_CLASS_INIT_WARNING << "Connect: GeneralInterface not yet valid, initializing." << std::endl;
         AddInterfaceComponent();
         if (!GeneralInterface.ComponentConnect.IsValid()) {
-            GeneralInterface.Mutex.Unlock();
+            step.unlock();
             CMN_LOG_CLASS_INIT_ERROR << "Connect: Failed to initialize ComponentConnect." << std::endl;
             return false;
         }
     }
     CMN_LOG_CLASS_INIT_DEBUG << "Connect: Calling ComponentConnect for " << connection << std::endl;
     const mtsExecutionResult queued = GeneralInterface.ComponentConnect(connection);
-    GeneralInterface.Mutex.Unlock();
+    step.unlock();
     // handed on: the handler reports what becomes of it
     if (!queued.IsOK()) {
         CMN_LOG_CLASS_INIT_ERROR << "Connect: failed to queue ComponentConnect (" << queued << ") for " << connection

@@ -34,16 +34,7 @@ void mtsFunctionReturnProxyBase::Withdraw(void)
     }
 }
 
-void mtsFunctionReturnProxyBase::LockCalls(void)
+std::mutex * mtsFunctionReturnProxyBase::CallsLock(void) const
 {
-    if (InterfaceRequiredProxy) {
-        InterfaceRequiredProxy->ReturnCallLock().lock();
-    }
-}
-
-void mtsFunctionReturnProxyBase::UnlockCalls(void)
-{
-    if (InterfaceRequiredProxy) {
-        InterfaceRequiredProxy->ReturnCallLock().unlock();
-    }
+    return InterfaceRequiredProxy ? &InterfaceRequiredProxy->ReturnCallLock() : nullptr;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 class mtsGenericObject;
 class mtsInterfaceRequired;
@@ -59,8 +60,8 @@ private:
     bool IsPending(void) const;
     void Register(void);
     void Withdraw(void);
-    void LockCalls(void);
-    void UnlockCalls(void);
+    // the lock of the interface's return calls, or null without an interface
+    std::mutex * CallsLock(void) const;
 
     mtsProxySerializer Serializer;
     std::unique_ptr<mtsGenericObject> ResultPointer;
@@ -70,9 +71,10 @@ private:
 template <class _callType>
 mtsExecutionResult mtsFunctionReturnProxyBase::RunRegistered(ResultAddressType resultAddress, _callType call)
 {
-    LockCalls();
+    std::mutex * const callsLock = CallsLock();
+    std::unique_lock<std::mutex> calls = callsLock ? std::unique_lock<std::mutex>(*callsLock)
+                                                   : std::unique_lock<std::mutex>();
     if (IsPending()) {
-        UnlockCalls();
         return mtsExecutionResult::RESULT_ARGUMENT_QUEUE_FULL;
     }
     ResultAddress = resultAddress;
@@ -82,12 +84,10 @@ mtsExecutionResult mtsFunctionReturnProxyBase::RunRegistered(ResultAddressType r
         result = call();
     } catch (...) {
         Withdraw();
-        UnlockCalls();
         throw;
     }
     if (result.GetResult() != mtsExecutionResult::RESULT_QUEUED) {
         Withdraw();
     }
-    UnlockCalls();
     return result;
 }

@@ -153,16 +153,8 @@ int RunProvider(void)
         return 1;
     }
     try {
-        mtsManagerLocal * manager = mtsManagerLocal::GetInstance("127.0.0.1", "ProvProc", "127.0.0.1");
-        if (!manager->AddComponent(new benchPositionProvider)) {
-            std::fprintf(stderr, "provider: the task was refused\n");
-            return 1;
-        }
-        manager->CreateAll();
-        manager->WaitForStateAll(mtsComponentState::READY, StartBound);
-        manager->StartAll();
-        if (!manager->WaitForStateAll(mtsComponentState::ACTIVE, StartBound)) {
-            std::fprintf(stderr, "provider: the task did not start\n");
+        mtsManagerLocal * manager = benchStartProvider(new benchPositionProvider, StartBound);
+        if (!manager) {
             return 1;
         }
         std::printf("%s\n", ProviderReady);

@@ -175,17 +175,8 @@ int RunProvider(void)
         return 1;
     }
     try {
-        mtsManagerLocal * manager = mtsManagerLocal::GetInstance("127.0.0.1", "ProvProc", "127.0.0.1");
         loadProvider * provider = new loadProvider;
-        if (!manager->AddComponent(provider)) {
-            std::fprintf(stderr, "provider: the task was refused\n");
-            return 1;
-        }
-        manager->CreateAll();
-        manager->WaitForStateAll(mtsComponentState::READY, StartBound);
-        manager->StartAll();
-        if (!manager->WaitForStateAll(mtsComponentState::ACTIVE, StartBound)) {
-            std::fprintf(stderr, "provider: the task did not start\n");
+        if (!benchStartProvider(provider, StartBound)) {
             return 1;
         }
         Say("provider: ready");

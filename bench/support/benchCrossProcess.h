@@ -1,8 +1,10 @@
-// What the cross-process benchmarks share: the children's end with their parent, a free port, the
-// run's share folder of properties files, and the raw Ice baseline (a server that decodes the
+// What the cross-process benchmarks share: the children's end with their parent, the provider
+// process's start, a free port, the run's share folder of properties files, and the raw Ice baseline (a server that decodes the
 // bytes of a remote queued write and answers one byte, "queued", and the text those bytes carry).
 #pragma once
 
+#include <mtsComponent.h>
+#include <mtsManagerLocal.h>
 #include <mtsProxyBaseSupport.h>
 #include <mtsProxySerializer.h>
 
@@ -10,6 +12,7 @@
 
 #include <Ice/Ice.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +38,26 @@ inline bool benchEndWithParent(const char * parentVariable)
 }
 
 // a port of 127.0.0.1 that nobody listens on now, chosen by the system; 0 for none
+// Joins the global manager as "ProvProc" with the one component and starts it: the process's
+// manager, or null (with the reason on standard error) when the component is refused or does not
+// become active within the bound.
+inline mtsManagerLocal * benchStartProvider(mtsComponent * provider, double startBound)
+{
+    mtsManagerLocal * manager = mtsManagerLocal::GetInstance("127.0.0.1", "ProvProc", "127.0.0.1");
+    if (!manager->AddComponent(provider)) {
+        std::fprintf(stderr, "provider: the task was refused\n");
+        return nullptr;
+    }
+    manager->CreateAll();
+    manager->WaitForStateAll(mtsComponentState::READY, startBound);
+    manager->StartAll();
+    if (!manager->WaitForStateAll(mtsComponentState::ACTIVE, startBound)) {
+        std::fprintf(stderr, "provider: the task did not start\n");
+        return nullptr;
+    }
+    return manager;
+}
+
 inline unsigned short benchFreePort(void)
 {
     const int socketHandle = socket(AF_INET, SOCK_STREAM, 0);

@@ -25,6 +25,7 @@
 #include <mtsTaskPeriodic.h>
 
 #include <cmnLogger.h>
+#include "mtsCrossProcessProgram.h"
 
 #include <algorithm>
 #include <atomic>
@@ -82,19 +83,6 @@ std::string Number(double value)
     std::ostringstream text;
     text << value;
     return text.str();
-}
-
-// true once the condition holds, false when the bound passed first
-bool WaitFor(const std::function<bool(void)> & condition, double boundInSeconds)
-{
-    const auto deadline = Clock::now() + std::chrono::duration<double>(boundInSeconds);
-    while (!condition()) {
-        if (Clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
 }
 
 double SecondsSince(const Clock::time_point & start)
@@ -353,13 +341,13 @@ void CallsThroughTheConnection(mtsManagerLocal & manager, crossProcessUser & use
     line("SetValue " + std::to_string(user.SetValue(mtsDouble(2.5)).GetResult()));
     mtsDouble value(-1.0);
     // the write is queued in the provider: the read sees it once the provider's cycle ran it
-    WaitFor([&user, &value] { user.GetValue(value); return value.Value == 2.5; }, 3.0);
+    mtsCrossProcess::WaitFor([&user, &value] { user.GetValue(value); return value.Value == 2.5; }, 3.0);
     line("GetValue " + Number(value.Value));
 
     user.SetValue(mtsDouble(4.0));
     const unsigned int ticksBefore = user.Ticks;
-    line("Tick " + std::to_string(WaitFor([&user, ticksBefore] { return user.Ticks > ticksBefore; }, 3.0)));
-    line("Changed " + std::to_string(WaitFor([&user] { return user.LastChanged == 4.0; }, 3.0)));
+    line("Tick " + std::to_string(mtsCrossProcess::WaitFor([&user, ticksBefore] { return user.Ticks > ticksBefore; }, 3.0)));
+    line("Changed " + std::to_string(mtsCrossProcess::WaitFor([&user] { return user.LastChanged == 4.0; }, 3.0)));
 
     // Blocking calls end only once the provider ran them: the read right after the blocking void
     // sees the value it cleared, and the return calls bring back what the provider computed from
@@ -384,13 +372,13 @@ void Disconnect(mtsManagerLocal & manager, crossProcessUser & user, const std::s
     const unsigned int removedBefore = user.UserConnectionsRemoved;
     line("disconnect " + std::to_string(manager.Disconnect(UserProcess, "User", "Req", ProviderProcess, "Provider",
                                                            "Prov")));
-    const bool gone = WaitFor([&manager] { return !manager.FindComponent(ProviderProxyName()); }, 5.0);
+    const bool gone = mtsCrossProcess::WaitFor([&manager] { return !manager.FindComponent(ProviderProxyName()); }, 5.0);
     line("proxy removed " + std::to_string(gone));
     // the event travels from the global manager: its line is written before the scenario ends
-    WaitFor([&user, removedBefore] { return user.UserConnectionsRemoved > removedBefore; }, 5.0);
+    mtsCrossProcess::WaitFor([&user, removedBefore] { return user.UserConnectionsRemoved > removedBefore; }, 5.0);
     mtsDouble value;
     mtsDouble result;
-    WaitFor([&user, &value] { return user.GetValue(value).GetResult() == mtsExecutionResult::RESULT_NOT_BOUND; }, 5.0);
+    mtsCrossProcess::WaitFor([&user, &value] { return user.GetValue(value).GetResult() == mtsExecutionResult::RESULT_NOT_BOUND; }, 5.0);
     line("after disconnect SetValue " + std::to_string(user.SetValue(mtsDouble(1.0)).GetResult()));
     line("after disconnect GetValue " + std::to_string(user.GetValue(value).GetResult()));
     line("after disconnect Reset " + std::to_string(user.Reset().GetResult()));
@@ -413,12 +401,12 @@ void Loss(mtsManagerLocal & manager, crossProcessUser & user)
     const mtsExecutionResult answer = user.Compute(result);
     Out.Line("Compute " + std::to_string(answer.GetResult()) + " after " + Number(SecondsSince(start)));
     mtsManagerComponentServices * services = user.GetManagerComponentServices();
-    const bool dropped = WaitFor([services] {
+    const bool dropped = mtsCrossProcess::WaitFor([services] {
         const Names processes = services->GetNamesOfProcesses();
         return std::find(processes.begin(), processes.end(), ProviderProcess) == processes.end();
     }, 10.0);
     Out.Line("processes " + Join(services->GetNamesOfProcesses()) + " (dropped " + std::to_string(dropped) + ")");
-    const bool gone = WaitFor([&manager] { return !manager.FindComponent(ProviderProxyName()); }, 10.0);
+    const bool gone = mtsCrossProcess::WaitFor([&manager] { return !manager.FindComponent(ProviderProxyName()); }, 10.0);
     Out.Line("proxy removed " + std::to_string(gone));
 }
 
@@ -435,7 +423,7 @@ void Managers(crossProcessUser & user)
     }
     Out.Line("state " + services->ComponentGetState(ProviderProcess, "Provider"));
     Out.Line("stop " + std::to_string(services->ComponentStop(ProviderProcess, "Provider")));
-    WaitFor([services] { return services->ComponentGetState(ProviderProcess, "Provider") != "active"; }, 5.0);
+    mtsCrossProcess::WaitFor([services] { return services->ComponentGetState(ProviderProcess, "Provider") != "active"; }, 5.0);
     Out.Line("state after stop " + services->ComponentGetState(ProviderProcess, "Provider"));
     // the state change travels as an event: give it the same bound
     std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -1,6 +1,6 @@
 // What the cross-process helper programs share: options of the form "--name value" or
 // "--name=value", one report line per write on standard output (lines of several threads never
-// mix), and the wait for SIGINT or SIGTERM.
+// mix), a bounded wait for a condition, and the wait for SIGINT or SIGTERM.
 #pragma once
 
 #include <osaStopSignals.h>
@@ -8,6 +8,9 @@
 #include <cmnLogger.h>
 #include <mtsManagerLocal.h>
 
+#include <osaSleep.h>
+
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +24,20 @@
 #include <unistd.h>
 
 namespace mtsCrossProcess {
+
+// true once the condition holds, false when the bound passed first; looks every 10 ms
+template <class _condition>
+bool WaitFor(_condition condition, double boundInSeconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(boundInSeconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        osaSleep(0.01);
+    }
+    return true;
+}
 
 // The options given, over the defaults; false (with the reason on standard error) for an unknown
 // name or a name without a value.

@@ -55,20 +55,6 @@ std::string Text(double value)
     return text.str();
 }
 
-// waits up to the bound for the condition, looking every 10 ms
-template <class _condition>
-bool WaitFor(_condition condition, double boundInSeconds)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(boundInSeconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        osaSleep(0.01);
-    }
-    return true;
-}
-
 class mtsCrossProcessUserComponent: public mtsComponent
 {
 public:
@@ -209,7 +195,7 @@ int main(int argc, char * argv[])
             mtsCrossProcess::Report(head + " ok=" + std::to_string(disconnected));
         } else if (step.Name == "gone") {
             const std::string interfaceName = user.ConnectionInterface;
-            const bool gone = WaitFor([manager, &serverProxy, &interfaceName] {
+            const bool gone = mtsCrossProcess::WaitFor([manager, &serverProxy, &interfaceName] {
                 const mtsComponent * proxy = manager->GetComponent(serverProxy);
                 return !proxy || !proxy->GetInterfaceProvided(interfaceName);
             }, 10.0);
@@ -237,7 +223,7 @@ int main(int argc, char * argv[])
         } else if (step.Name == "waitfile") {
             const std::string path = step.Argument;
             struct stat status;
-            mtsCrossProcess::Report("waitfile " + std::to_string(WaitFor([&path, &status] {
+            mtsCrossProcess::Report("waitfile " + std::to_string(mtsCrossProcess::WaitFor([&path, &status] {
                                         return stat(path.c_str(), &status) == 0;
                                     }, 30.0)));
         } else {

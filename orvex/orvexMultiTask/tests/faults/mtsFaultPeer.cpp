@@ -59,19 +59,6 @@ const double EventsBound = 20.0;
 const double LossBound = 30.0;
 const double GoBound = 120.0;
 
-template <class _condition>
-bool WaitFor(_condition condition, double boundInSeconds)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(boundInSeconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        osaSleep(0.01);
-    }
-    return true;
-}
-
 class mtsFaultProvider: public mtsTaskPeriodic
 {
 public:
@@ -265,7 +252,7 @@ public:
     }
     // waits for the provider's proxy to leave the process and the interface to be unbound
     std::string Lost(void) {
-        const bool gone = WaitFor([this] { return !Manager.FindComponent(ProviderProxy) && User.Unbound(); }, LossBound);
+        const bool gone = mtsCrossProcess::WaitFor([this] { return !Manager.FindComponent(ProviderProxy) && User.Unbound(); }, LossBound);
         int result = -1;
         User.Call("read", result);
         return "unbound=" + std::to_string(gone) + " call=" + std::to_string(result);
@@ -285,7 +272,7 @@ public:
 
     int Events(const osaStopSignals & stop) {
         mtsCrossProcess::Report("connected " + std::to_string(Connect()));
-        mtsCrossProcess::Report("events " + std::to_string(WaitFor([this] { return User.Events >= 20; }, EventsBound)));
+        mtsCrossProcess::Report("events " + std::to_string(mtsCrossProcess::WaitFor([this] { return User.Events >= 20; }, EventsBound)));
         int result = -1;
         User.Call("read", result);
         mtsCrossProcess::Report("read result=" + std::to_string(result));
@@ -300,7 +287,7 @@ public:
             const std::string go = folder + "/go" + index;
             // the name is whole once its line has ended
             std::string providerProcess;
-            if (!WaitFor([&go, &providerProcess] {
+            if (!mtsCrossProcess::WaitFor([&go, &providerProcess] {
                     std::string text;
                     std::getline(std::ifstream(go), text, '\0');
                     providerProcess = text.substr(0, text.find('\n'));
@@ -309,7 +296,7 @@ public:
                 mtsCrossProcess::Report("no go " + index);
                 return 1;
             }
-            mtsCrossProcess::Report("connected " + index + " " + std::to_string(WaitFor([this, &providerProcess] {
+            mtsCrossProcess::Report("connected " + index + " " + std::to_string(mtsCrossProcess::WaitFor([this, &providerProcess] {
                                         return Connect(providerProcess);
                                     }, ConnectBound)));
             int result = -1;

@@ -109,6 +109,16 @@ void PrintTo(const BlockingCase & call, std::ostream * stream)
     *stream << call.Kind << (call.SystemHandlers ? " with the system event handlers" : "");
 }
 
+// every call that waits for its provider, through either kind of required interface (a read,
+// answered in the call itself, needs no system event handlers)
+const BlockingCase BlockingCases[] = {
+    {"void", "Void", false},       {"void", "Void", true},
+    {"write", "Write", false},     {"write", "Write", true},
+    {"void-return", "VoidReturn", false}, {"void-return", "VoidReturn", true},
+    {"write-return", "WriteReturn", false}, {"write-return", "WriteReturn", true},
+    {"read", "Read", false},
+};
+
 std::string BlockingCaseName(const ::testing::TestParamInfo<BlockingCase> & info)
 {
     const std::string name = std::regex_replace(info.param.Kind, std::regex("-"), "");
@@ -153,11 +163,7 @@ TEST_P(mtsFaultPeerBlocking, TheCallEndsWhenItsProviderIsKilled)
 
 INSTANTIATE_TEST_SUITE_P(
     , mtsFaultPeerBlocking,
-    ::testing::Values(BlockingCase{"void", "Void", false}, BlockingCase{"void", "Void", true},
-                      BlockingCase{"write", "Write", false}, BlockingCase{"write", "Write", true},
-                      BlockingCase{"void-return", "VoidReturn", false}, BlockingCase{"void-return", "VoidReturn", true},
-                      BlockingCase{"write-return", "WriteReturn", false},
-                      BlockingCase{"write-return", "WriteReturn", true}, BlockingCase{"read", "Read", false}),
+    ::testing::ValuesIn(BlockingCases),
     BlockingCaseName);
 
 // The same calls on a provider that answers: each ends with its result as soon as the provider has
@@ -185,11 +191,7 @@ TEST_P(mtsFaultPeerAnswered, TheCallEndsWhenItsProviderAnswers)
 
 INSTANTIATE_TEST_SUITE_P(
     , mtsFaultPeerAnswered,
-    ::testing::Values(BlockingCase{"void", "Void", false}, BlockingCase{"void", "Void", true},
-                      BlockingCase{"write", "Write", false}, BlockingCase{"write", "Write", true},
-                      BlockingCase{"void-return", "VoidReturn", false}, BlockingCase{"void-return", "VoidReturn", true},
-                      BlockingCase{"write-return", "WriteReturn", false},
-                      BlockingCase{"write-return", "WriteReturn", true}, BlockingCase{"read", "Read", false}),
+    ::testing::ValuesIn(BlockingCases),
     BlockingCaseName);
 
 // Eight users take the provider's write event at full rate and are killed: the

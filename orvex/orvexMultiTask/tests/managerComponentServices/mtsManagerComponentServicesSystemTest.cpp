@@ -199,10 +199,19 @@ TEST_F(mtsComponentViewerSystemTest, PicksActOnTheSystem)
     }
 
     // The task's start, made before the viewer, may reach the viewer after its first drawing as a
-    // green of its own: the restart's green is the one after the stop's yellow.
-    EXPECT_TRUE(WaitForLine(Colour("SystemTask", "yellow")));
-    EXPECT_TRUE(WaitForLineAfter(Colour("SystemTask", "yellow"), Colour("SystemTask", "green")));
-    EXPECT_EQ("active", Services->ComponentGetState("SystemTask"));
+    // green of its own: the restart's green is one after the stop's yellow. The colours come from
+    // events that travel through the manager components, so the state itself is waited for.
+    const auto record = [this] {
+        std::string text;
+        for (const std::string & line : Lines()) {
+            text += line.substr(0, 120) + "\n";
+        }
+        return text;
+    };
+    EXPECT_TRUE(WaitForLine(Colour("SystemTask", "yellow"))) << record();
+    EXPECT_TRUE(WaitForLineAfter(Colour("SystemTask", "yellow"), Colour("SystemTask", "green"))) << record();
+    EXPECT_TRUE(Services->WaitFor("LCM", "SystemTask", "active", 10.0))
+        << Services->ComponentGetState("SystemTask") << "\n" << record();
 
     // the connection, made and reported with the id the global manager gave it
     std::string id;

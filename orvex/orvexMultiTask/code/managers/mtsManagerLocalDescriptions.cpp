@@ -55,7 +55,7 @@ bool mtsManagerLocal::DescribeInterfaceRequired(const std::string & componentNam
 bool mtsManagerLocal::GetInterfaceRequiredDescription(const std::string & componentName,
                                                       const std::string & interfaceRequiredName,
                                                       mtsInterfaceCommon::InterfaceRequiredDescription & description,
-                                                      const std::string & listenerID)
+                                                      const std::string &)
 {
     mtsInterfaceRequired * interfaceRequired = FindInterfaceRequiredToDescribe(componentName, interfaceRequiredName);
     if (!interfaceRequired) {
@@ -66,7 +66,9 @@ bool mtsManagerLocal::GetInterfaceRequiredDescription(const std::string & compon
         && !interfaceRequired->AddSystemEventHandlers()) {
         return false;
     }
-    return DescribeInterfaceRequired(componentName, interfaceRequiredName, description, listenerID);
+    description.InterfaceName = interfaceRequiredName;
+    interfaceRequired->GetDescription(description);
+    return true;
 }
 
 mtsInterfaceRequired * mtsManagerLocal::FindInterfaceRequiredToDescribe(const std::string & componentName,

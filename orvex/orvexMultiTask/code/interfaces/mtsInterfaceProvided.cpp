@@ -59,28 +59,13 @@ mtsInterfaceProvided::mtsInterfaceProvided(const std::string & name, mtsComponen
                                            mtsCallableVoidBase * postCommandQueuedCallable, bool isProxy):
     mtsInterfaceProvidedOrOutput(name, component),
     IsProxy(isProxy),
-    MailBox(nullptr),
     QueueingPolicy(queueingPolicy),
     MailBoxSize(DefaultQueueSize),
     ArgumentQueuesSize(DefaultQueueSize),
-    BlockingCommandExecuted(nullptr),
-    BlockingCommandReturnExecuted(nullptr),
     OriginalInterface(nullptr),
     EndUserInterface(false),
     UserName("OriginalInterface"),
-    UserCounter(0),
-    CommandsVoid("CommandsVoid", true),
-    CommandsVoidReturn("CommandsVoidReturn", true),
-    CommandsWrite("CommandsWrite", true),
-    CommandsWriteReturn("CommandsWriteReturn", true),
-    CommandsRead("CommandsRead", true),
-    CommandsQualifiedRead("CommandsQualifiedRead", true),
-    EventVoidGenerators("EventVoidGenerators", true),
-    EventWriteGenerators("EventWriteGenerators", true),
-    CommandsInternal("CommandsInternal", true),
-    PostCommandQueuedCallable(postCommandQueuedCallable),
-    MailBoxesClosed(false),
-    PassDepth(0)
+    PostCommandQueuedCallable(postCommandQueuedCallable)
 {
     if (queueingPolicy == MTS_COMMANDS_FOLLOW_COMPONENT_POLICY) {
         CMN_LOG_CLASS_INIT_ERROR << "constructor: interface queueing policy has not been set correctly for component \""
@@ -101,28 +86,13 @@ mtsInterfaceProvided::mtsInterfaceProvided(mtsInterfaceProvided * originalInterf
     mtsInterfaceProvidedOrOutput(BuildEndUserInterfaceName(originalInterface, userName),
                                  originalInterface->GetComponent()),
     IsProxy(originalInterface->IsProxy),
-    MailBox(nullptr),
     QueueingPolicy(MTS_COMMANDS_SHOULD_BE_QUEUED),
     MailBoxSize(mailBoxSize),
     ArgumentQueuesSize(argumentQueuesSize),
-    BlockingCommandExecuted(nullptr),
-    BlockingCommandReturnExecuted(nullptr),
     OriginalInterface(originalInterface),
     EndUserInterface(true),
     UserName(userName),
-    UserCounter(0),
-    CommandsVoid("CommandsVoid", true),
-    CommandsVoidReturn("CommandsVoidReturn", true),
-    CommandsWrite("CommandsWrite", true),
-    CommandsWriteReturn("CommandsWriteReturn", true),
-    CommandsRead("CommandsRead", true),
-    CommandsQualifiedRead("CommandsQualifiedRead", true),
-    EventVoidGenerators("EventVoidGenerators", true),
-    EventWriteGenerators("EventWriteGenerators", true),
-    CommandsInternal("CommandsInternal", true),
-    PostCommandQueuedCallable(originalInterface->PostCommandQueuedCallable),
-    MailBoxesClosed(false),
-    PassDepth(0)
+    PostCommandQueuedCallable(originalInterface->PostCommandQueuedCallable)
 {
     SetUpMaps();
     if (mailBoxSize == 0) {

@@ -398,26 +398,27 @@ private:
 
     std::vector<EndUserEntry> EndUserInterfaces;
     bool IsProxy;
-    mtsMailBox * MailBox;
+    mtsMailBox * MailBox = nullptr;
     mtsInterfaceQueueingPolicy QueueingPolicy;
     unsigned int MailBoxSize;
     unsigned int ArgumentQueuesSize;
-    mtsMulticastCommandVoid * BlockingCommandExecuted;
-    mtsMulticastCommandVoid * BlockingCommandReturnExecuted;
+    mtsMulticastCommandVoid * BlockingCommandExecuted = nullptr;
+    mtsMulticastCommandVoid * BlockingCommandReturnExecuted = nullptr;
     mtsInterfaceProvided * OriginalInterface;
     bool EndUserInterface;
     std::string UserName;
-    unsigned int UserCounter;
+    unsigned int UserCounter = 0;
 
-    cmnNamedMap<mtsCommandVoid> CommandsVoid;
-    cmnNamedMap<mtsCommandVoidReturn> CommandsVoidReturn;
-    cmnNamedMap<mtsCommandWriteBase> CommandsWrite;
-    cmnNamedMap<mtsCommandWriteReturn> CommandsWriteReturn;
-    cmnNamedMap<mtsCommandRead> CommandsRead;
-    cmnNamedMap<mtsCommandQualifiedRead> CommandsQualifiedRead;
-    cmnNamedMap<mtsMulticastCommandVoid> EventVoidGenerators;
-    cmnNamedMap<mtsMulticastCommandWriteBase> EventWriteGenerators;
-    cmnNamedMap<mtsCommandBase> CommandsInternal;
+    // each map owns its elements and logs under its own name
+    cmnNamedMap<mtsCommandVoid> CommandsVoid{"CommandsVoid", true};
+    cmnNamedMap<mtsCommandVoidReturn> CommandsVoidReturn{"CommandsVoidReturn", true};
+    cmnNamedMap<mtsCommandWriteBase> CommandsWrite{"CommandsWrite", true};
+    cmnNamedMap<mtsCommandWriteReturn> CommandsWriteReturn{"CommandsWriteReturn", true};
+    cmnNamedMap<mtsCommandRead> CommandsRead{"CommandsRead", true};
+    cmnNamedMap<mtsCommandQualifiedRead> CommandsQualifiedRead{"CommandsQualifiedRead", true};
+    cmnNamedMap<mtsMulticastCommandVoid> EventVoidGenerators{"EventVoidGenerators", true};
+    cmnNamedMap<mtsMulticastCommandWriteBase> EventWriteGenerators{"EventWriteGenerators", true};
+    cmnNamedMap<mtsCommandBase> CommandsInternal{"CommandsInternal", true};
 
     mtsCallableVoidBase * PostCommandQueuedCallable;
 
@@ -425,8 +426,8 @@ private:
     // below.
     mutable std::mutex EndUserInterfacesMutex;
     // set by CloseMailBoxes: the copies made from then on start closed
-    bool MailBoxesClosed;
-    unsigned int PassDepth;
+    bool MailBoxesClosed = false;
+    unsigned int PassDepth = 0;
     std::vector<mtsInterfaceProvided *> RemovedDuringPass;
     // On a copy, its clones of the original's queued commands.
     std::vector<mtsCommandBase *> Clones;

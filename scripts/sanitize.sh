@@ -91,10 +91,17 @@ run_build() {
     fi
     if [ -n "$(ls -A "$reports")" ]; then
         echo "=== $dir: sanitizer reports"
+        local framed=0
         for report in "$reports"/*; do
             echo "--- $report"
             cat "$report"
             summary+=("$dir: $(basename "$report"): $(grep -m1 -E '^SUMMARY:|^WARNING:|^ERROR:' "$report" || head -n1 "$report")")
+            # the top of the first stack of the first few reports, where CI's kept tail shows it
+            if [ "$framed" -lt 3 ]; then
+                framed=$((framed + 1))
+                while IFS= read -r line; do summary+=("  $line"); done \
+                    < <(grep -m12 -E '^ +#[0-9]+ ' "$report")
+            fi
         done
         failed+=("$dir (sanitizer reports)")
     fi

@@ -126,7 +126,7 @@ TEST(mtsManagerLocal, CreateComponentDynamically)
         // constructions of the counting classes
         int Constructed;
         // a line of another class that must be there too
-        std::string AlsoLogged;
+        std::string AlsoLogged = "";
     };
     const Case cases[] = {
         {"dynamicCreationTestNoSuchClass", "c", "", "",

@@ -8,9 +8,10 @@ class mtsGenericObject;
 // see the network layer, which fills this seam from above.
 //
 // A command whose queued call runs in another process is also one of these, as a local queued
-// command is an mtsBlockingCallState: its caller finds it through the command. While it waits for
-// the peer's event, the caller brackets its wait with BeginWaiting and EndWaiting, so that the
-// command is not freed under it, and looks at the link now and then.
+// command is an mtsBlockingCallState: its caller finds it through the command. From before its
+// call until it has stopped waiting for the peer's event, the caller brackets its use with
+// BeginWaiting and EndWaiting, so that the command is not freed under it, and while it waits it
+// looks at the link now and then.
 class mtsRemoteCallState
 {
 public:
@@ -21,7 +22,7 @@ public:
     // nothing will be written into result for that call any more; false when the value (or the
     // loss of the link) reached it first, its wake-up already raised.
     virtual bool WithdrawWaitingResult(const mtsGenericObject & result) const = 0;
-    // Bracket the wait of one caller; EndWaiting is its last touch of the command.
+    // Bracket the use of one caller; EndWaiting is its last touch of the command.
     virtual void BeginWaiting(void) const = 0;
     virtual void EndWaiting(void) const = 0;
 

@@ -72,6 +72,21 @@ mtsExecutionResult mtsFunctionBase::WaitForQueuedCall(mtsCommandBase * command, 
     return call->GetBlockingCallOutcome();
 }
 
+mtsFunctionBase::RemoteCallCount::RemoteCallCount(const mtsFunctionBase & function, const mtsCommandBase * command):
+    Remote(function.IsProxy ? nullptr : dynamic_cast<const mtsRemoteCallState *>(command))
+{
+    if (Remote) {
+        Remote->BeginWaiting();
+    }
+}
+
+mtsFunctionBase::RemoteCallCount::~RemoteCallCount()
+{
+    if (Remote) {
+        Remote->EndWaiting();
+    }
+}
+
 mtsFunctionBase::PeerWait mtsFunctionBase::WaitForPeer(const mtsRemoteCallState * proxy) const
 {
     typedef std::chrono::steady_clock clock;
@@ -98,19 +113,6 @@ mtsExecutionResult mtsFunctionBase::WaitForNetworkCall(const mtsRemoteCallState 
     if (!ThreadSignal) {
         NoThreadSignal();
     }
-    struct Counted {
-        explicit Counted(const mtsRemoteCallState * counted): Proxy(counted) {
-            if (Proxy) {
-                Proxy->BeginWaiting();
-            }
-        }
-        ~Counted() {
-            if (Proxy) {
-                Proxy->EndWaiting();
-            }
-        }
-        const mtsRemoteCallState * const Proxy;
-    } counted(proxy);
     const PeerWait end = ThreadSignal ? WaitForPeer(proxy) : PeerWait::TIMED_OUT;
     if (end == PeerWait::LINK_LOST) {
         // A result object still in the endpoint's table is taken back (no wake-up is owed for it);

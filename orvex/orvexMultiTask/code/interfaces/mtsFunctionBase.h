@@ -33,9 +33,10 @@ class osaThreadSignal;
 // wake-up that the endpoint still raises for the ended call is taken before the call returns, so
 // that it does not end the interface's next blocking call early. A void-return or write-return
 // call of that kind that times out (or has no signal) withdraws its result object from the
-// endpoint, so that a value that comes later is dropped, never written into the object. While it
-// waits the caller is counted in the command (its mtsRemoteCallState), which is not freed before
-// the count is back to zero. Direction: the function layer knows the remote call only through
+// endpoint, so that a value that comes later is dropped, never written into the object. From
+// before the call to the end of its wait the caller is counted in the command (its
+// mtsRemoteCallState, through RemoteCallCount), which is not freed before the count is back to
+// zero. Direction: the function layer knows the remote call only through
 // that seam of the command layer; the network layer implements it.
 //
 // A function is used from one thread at a time (its component's); all blocking functions of one
@@ -81,6 +82,19 @@ protected:
     // void-return and write-return kinds.
     mtsExecutionResult WaitForQueuedCall(mtsCommandBase * command, mtsExecutionResult result,
                                          const mtsGenericObject * resultObject = nullptr) const;
+    // Counts a blocking call in its command, from before the call to the end of its wait, when
+    // the command is of another process (see above); does nothing for a local one.
+    class RemoteCallCount {
+    public:
+        RemoteCallCount(const mtsFunctionBase & function, const mtsCommandBase * command);
+        RemoteCallCount(const RemoteCallCount &) = delete;
+        RemoteCallCount & operator=(const RemoteCallCount &) = delete;
+        ~RemoteCallCount();
+
+    private:
+        const mtsRemoteCallState * const Remote;
+    };
+
     // the wait of a call to a command of another process, which reports its end only through the
     // signal (see above)
     mtsExecutionResult WaitForNetworkCall(const mtsRemoteCallState * proxy, mtsExecutionResult result,

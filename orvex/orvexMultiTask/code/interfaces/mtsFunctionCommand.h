@@ -79,6 +79,7 @@ protected:
             }
             return result;
         }
+        const RemoteCallCount counted(*this, command);
         return WaitForQueuedCall(command, call(*command, MTS_BLOCKING_CALL));
     }
 

@@ -13,6 +13,7 @@ mtsExecutionResult mtsFunctionWriteReturn::Execute(const mtsGenericObject & argu
     if (!command) {
         return mtsExecutionResult::RESULT_NOT_BOUND;
     }
+    const RemoteCallCount counted(*this, command);
     return WaitForQueuedCall(command, command->Execute(argument, result), &result);
 }
 

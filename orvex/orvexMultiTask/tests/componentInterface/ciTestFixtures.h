@@ -58,7 +58,8 @@ public:
     static std::atomic<int> Constructed;
 };
 // The server component: its commands are queued and run on its own thread every millisecond,
-// unless the test holds them; "Now" runs at once on the caller's thread.
+// unless the test holds them; "Now" runs at once on the caller's thread. Reads run on the
+// caller's thread too, and wait while the test holds them (5 s at most).
 class ciTestRobot: public mtsTaskPeriodic
 {
 public:
@@ -99,6 +100,7 @@ public:
         Moved(position);
     }
     void GetPosition(double & position) const {
+        osaTestWaitFor([this] { return !HoldReads; }, 5.0);
         position = Position;
     }
     void Scale(const double & factor, double & result) const {
@@ -113,6 +115,7 @@ public:
     }
 
     std::atomic<bool> Hold{false};
+    std::atomic<bool> HoldReads{false};
     std::atomic<int> Resets{0};
     std::atomic<double> Position{0.0};
     int Counter = 0;

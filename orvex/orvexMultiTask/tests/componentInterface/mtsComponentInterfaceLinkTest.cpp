@@ -155,3 +155,29 @@ TEST_F(ComponentInterfaceLinkTest, StoppedServerWakesABlockingCall)
     ASSERT_EQ(call.wait_for(std::chrono::seconds(3)), std::future_status::ready);
     EXPECT_EQ(call.get(), mtsExecutionResult::RESULT_NETWORK_ERROR);
 }
+
+// Whoever frees a proxy component waits until no caller uses its command proxies: a read is
+// counted while it is on the network (its peer may be lost, and the proxy freed, before it
+// returns), a blocking call from its send to the end of its wait for the peer's event.
+TEST_F(ComponentInterfaceLinkTest, ACallIsCountedInItsCommandProxyWhileItUsesIt)
+{
+    std::atomic<unsigned int> callers{0};
+    RobotProxy.Position->SetWaitingCallerCounter(callers);
+    RobotProxy.Reset->SetWaitingCallerCounter(callers);
+
+    Side.Task->HoldReads = true;
+    mtsDouble position;
+    std::future<mtsExecutionResult> read = std::async(std::launch::async, [&] { return User.Position(position); });
+    EXPECT_TRUE(osaTestWaitFor([&] { return callers.load() == 1; }, 5.0));
+    EXPECT_EQ(read.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    Side.Task->HoldReads = false;
+    EXPECT_EQ(read.get(), mtsExecutionResult::RESULT_SUCCEEDED);
+    EXPECT_EQ(callers.load(), 0u);
+
+    Side.Task->Hold = true;
+    std::future<mtsExecutionResult> reset = std::async(std::launch::async, [&] { return User.Reset.ExecuteBlocking(); });
+    EXPECT_TRUE(osaTestWaitFor([&] { return callers.load() == 1; }, 5.0));
+    Side.Task->Hold = false;
+    EXPECT_EQ(reset.get(), mtsExecutionResult::RESULT_SUCCEEDED);
+    EXPECT_EQ(callers.load(), 0u);
+}

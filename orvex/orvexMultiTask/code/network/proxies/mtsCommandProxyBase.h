@@ -25,12 +25,15 @@ template <class _ownerType> class mtsProxyBaseCommon;
 // A command proxy sends through a component-interface server; an event-handler proxy (the void
 // and write kinds in a required-interface proxy) sends through a component-interface client.
 //
-// A caller that waits for the peer's finished or return event of its call (mtsFunctionBase, which
-// sees the proxy only as an mtsRemoteCallState) keeps using the proxy and its endpoint while it waits, and counts itself for that time in the counter
-// of the proxy component that owns the proxy (given while the proxy is built; none: not counted).
-// Whoever frees the proxy component stops its endpoints first, which ends every such wait soon,
-// unbinds the functions, and then waits for the count to reach zero: a caller's decrement
-// (release) is its last touch of the proxy, and the freeing side reads the count with acquire.
+// A caller uses the proxy and its endpoint for the whole of its call: the send, which may wait in
+// the network for the peer's answer, and, for a blocking call, the wait for the peer's finished or
+// return event (mtsFunctionBase, which sees the proxy only as an mtsRemoteCallState). It counts
+// itself for that time in the counter of the proxy component that owns the proxy (given while the
+// proxy is built; none: not counted): every send here is counted, and a function counts its call
+// from before the send to the end of its wait. Whoever frees the proxy component stops its
+// endpoints first, which ends every send and wait soon, unbinds the functions, and then waits for
+// the count to reach zero: a caller's decrement (release) is its last touch of the proxy, and the
+// freeing side reads the count with acquire.
 class mtsCommandProxyBase: public mtsRemoteCallState
 {
 public:
@@ -98,6 +101,7 @@ protected:
     // endpoint's verdict.
     template <class _sendType>
     mtsExecutionResult SendToServer(_sendType send) const {
+        const CountedCall counted(*this);
         if (!NetworkProxyServer || !EndpointIsActive()) {
             return mtsExecutionResult::RESULT_NETWORK_ERROR;
         }
@@ -114,6 +118,7 @@ protected:
     // event carries no result back).
     template <class _sendType>
     mtsExecutionResult SendToClient(_sendType send) const {
+        const CountedCall counted(*this);
         if (!NetworkProxyClient || !EndpointIsActive()) {
             return mtsExecutionResult::RESULT_NETWORK_ERROR;
         }
@@ -137,6 +142,17 @@ protected:
     bool PrototypesAvailable;
 
 private:
+    // a send, counted as a waiting caller for its time (see the class comment)
+    struct CountedCall {
+        explicit CountedCall(const mtsCommandProxyBase & proxy): Proxy(proxy) {
+            Proxy.BeginWaiting();
+        }
+        ~CountedCall() {
+            Proxy.EndWaiting();
+        }
+        const mtsCommandProxyBase & Proxy;
+    };
+
     // the endpoint that is set, whichever kind
     bool EndpointIsActive(void) const;
     void StopEndpoint(void) const;

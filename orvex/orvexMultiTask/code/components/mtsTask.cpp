@@ -103,11 +103,14 @@ void mtsTask::ChangeState(mtsComponentState::Enum newState)
         ChangeStateEvent(mtsComponentState(newState));
     }
     {
+        // announced under the lock that orders the changes: two threads that change the state at
+        // once (the task's own, a starter) announce in the order they changed it, so that the
+        // manager never keeps a state the task has left
         StateLock lock(StateChangeMutex);
         State = newState;
+        AnnounceStateChange(newState);
     }
     StateChangeSignal.Raise();
-    AnnounceStateChange(newState);
 }
 
 bool mtsTask::WaitForState(mtsComponentState desiredState, double timeout)

@@ -23,8 +23,9 @@ class mtsMailBox;
 // The kinds of task (continuous, periodic, signal-driven, main-thread, callback) decide when cycles
 // happen and which thread runs them; this base holds what they share:
 // - the life cycle CONSTRUCTED -> INITIALIZING -> READY <-> ACTIVE -> FINISHING -> FINISHED,
-//   every change written under StateChangeMutex, then announced through StateChangeSignal, to the
-//   tasks this one drives ("ChangeStateEvent" of "ExecOut") and to the manager component;
+//   every change announced first to the tasks this one drives ("ChangeStateEvent" of "ExecOut"),
+//   then written and announced to the manager component under StateChangeMutex (so that the
+//   manager hears concurrent changes in their order), then signalled through StateChangeSignal;
 // - start-up (every MTS_REQUIRED interface connected, then the user's Startup) and clean-up;
 // - one cycle: state tables started, the manager's requests run, Run, tables advanced, then
 //   "RunEvent" so that driven tasks run their cycle in this thread;

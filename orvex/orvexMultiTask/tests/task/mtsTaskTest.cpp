@@ -1,6 +1,7 @@
 #include "mtsTaskTestHelpers.h"
 
 #include <mtsCallableVoidMethod.h>
+#include <mtsComponentStateChange.h>
 #include <mtsComponentStatusControl.h>
 #include <mtsMailBox.h>
 #include <mtsManagerComponentBase.h>
@@ -467,4 +468,69 @@ TEST(mtsTask, StartByNameCreatesAndRunsATask)
     EXPECT_EQ(1, task.Startups.load());
     EXPECT_TRUE(task.Stop());
     EXPECT_TRUE(Manager->RemoveComponent("StartedByName"));
+}
+
+// Two threads that change one task's state at once (its own thread announcing it ready while a
+// starter makes it active) announce the changes to the manager in the order they made them: once
+// both are done, the last state announced is the state the task is in.
+TEST(mtsTask, StateChangesMadeAtOnceAreAnnouncedInTheirOrder)
+{
+    class announcements: public mtsComponent
+    {
+    public:
+        announcements(void): mtsComponent("Announcements") {
+            Required = AddInterfaceRequired("Manager");
+            Required->AddEventHandlerWrite(&announcements::OnChange, this, "ChangeState", MTS_EVENT_HANDLER_NOT_QUEUED);
+        }
+        void OnChange(const mtsComponentStateChange & change) {
+            Last = change.NewState.GetState();
+        }
+        mtsInterfaceRequired * Required;
+        std::atomic<mtsComponentState::Enum> Last{mtsComponentState::CONSTRUCTED};
+    } watcher;
+    // the task's last announcement, as it goes, still finds the watcher
+    class racingTask: public mtsTaskContinuous
+    {
+    public:
+        racingTask(void): mtsTaskContinuous("Racing") {}
+        using mtsTask::ChangeState;
+        void Run(void) override {}
+    } task;
+    ASSERT_TRUE(task.AddInterfaceInternal(false));
+    ASSERT_TRUE(watcher.Required->ConnectTo(task.GetInterfaceProvidedToManager()));
+
+    const int rounds = 10000;
+    std::atomic<int> go{-1};
+    std::atomic<int> done{0};
+    std::atomic<bool> stuck{false};
+    // a bounded spin: the other side of the round is a change of state, quick unless it is stuck
+    const auto spinUntil = [&stuck](const std::function<bool(void)> & condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!condition() && !stuck) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                stuck = true;
+            }
+            std::this_thread::yield();
+        }
+    };
+    const auto racer = [&](mtsComponentState::Enum state) {
+        for (int round = 0; (round < rounds) && !stuck; ++round) {
+            spinUntil([&go, round] { return go.load() >= round; });
+            task.ChangeState(state);
+            ++done;
+        }
+    };
+    std::thread starter(racer, mtsComponentState::ACTIVE);
+    std::thread own(racer, mtsComponentState::READY);
+    int stale = 0;
+    for (int round = 0; (round < rounds) && !stuck; ++round) {
+        task.ChangeState(mtsComponentState::FINISHING);
+        go = round;
+        spinUntil([&done, round] { return done.load() == 2 * (round + 1); });
+        stale += (watcher.Last.load() != task.GetState().GetState()) ? 1 : 0;
+    }
+    starter.join();
+    own.join();
+    EXPECT_FALSE(stuck);
+    EXPECT_EQ(0, stale) << "rounds whose last announcement was not the task's state, of " << rounds;
 }

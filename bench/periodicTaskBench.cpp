@@ -220,16 +220,35 @@ public:
             value = (found == figures.end()) ? 0.0 : found->second;
             return found != figures.end();
         };
+        // What holds a missed goal: the machine's timer, which wakes even the bare loop late, and
+        // the periods, which count from the previous (late) release as the thread buddy's do.
+        double bareP50 = 0.0;
+        const bool bare = figure(anchor, "p50_us", bareP50);
         double value = 0.0;
         if (figure(task, "p50_us", value)) {
-            std::printf("periodic task, p50 lateness: %.1f us (goal: under 5 us)%s\n", value,
-                        (value < 5.0) ? "" : ", goal not met");
+            std::printf("periodic task, p50 lateness: %.1f us (goal: under 5 us)", value);
+            if (value >= 5.0) {
+                std::printf(", goal not met");
+                if (bare) {
+                    std::printf(": this machine's timer wakes the bare loop %.1f us late at p50, the task adds %.1f us",
+                                bareP50, value - bareP50);
+                }
+            }
+            std::printf("\n");
         } else {
             std::printf("periodic task, p50 lateness: not measured (goal: under 5 us)\n");
         }
         if (figure(task, "cycles_per_s", value)) {
-            std::printf("periodic task, cycles per second: %.1f (goal: 990 or more)%s\n", value,
-                        (value >= 990.0) ? "" : ", goal not met");
+            std::printf("periodic task, cycles per second: %.1f (goal: 990 or more)", value);
+            if (value < 990.0) {
+                std::printf(", goal not met");
+                if (bare) {
+                    std::printf(": each period counts from the previous release, so the bare loop's p50 lateness of %.1f us "
+                                "allows %.1f",
+                                bareP50, 1.0e6 / (PeriodInSeconds * 1.0e6 + bareP50));
+                }
+            }
+            std::printf("\n");
         } else {
             std::printf("periodic task, cycles per second: not measured (goal: 990 or more)\n");
         }

@@ -36,8 +36,8 @@ class osaThreadSignal;
 // endpoint, so that a value that comes later is dropped, never written into the object. From
 // before the call to the end of its wait the caller is counted in the command (its
 // mtsRemoteCallState, through RemoteCallCount), which is not freed before the count is back to
-// zero. Direction: the function layer knows the remote call only through
-// that seam of the command layer; the network layer implements it.
+// zero. Direction: the function layer knows the remote call only through that seam of the command
+// layer; the network layer implements it.
 //
 // A function is used from one thread at a time (its component's); all blocking functions of one
 // required interface share the signal, so that interface has one blocking call outstanding at most.

@@ -230,8 +230,7 @@ public:
             if (value >= 5.0) {
                 std::printf(", goal not met");
                 if (bare) {
-                    std::printf(": this machine's timer wakes the bare loop %.1f us late at p50, the task adds %.1f us",
-                                bareP50, value - bareP50);
+                    std::printf(": this machine's timer wakes even the bare loop %.1f us late at p50", bareP50);
                 }
             }
             std::printf("\n");

@@ -52,6 +52,7 @@ public:
             }
         }
     }
+    using Base::Create;
     void Create(void) override {
         Journal.Note("Create " + this->GetName());
     }

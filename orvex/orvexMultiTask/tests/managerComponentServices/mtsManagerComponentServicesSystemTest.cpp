@@ -96,7 +96,7 @@ TEST_F(mtsManagerComponentServicesSystemTest, ConnectSendsTheInvalidId)
     cmnClassRegister::SetLogMask("mtsManagerComponentClient", CMN_LOG_ALLOW_ALL);
     const mtsDescriptionConnection request("LCM", "SystemClient", "Required", "LCM", "SystemServer", "Provided", 5);
     EXPECT_TRUE(Services->Connect(request));
-    const auto listed = [this](const mtsDescriptionConnection & connection) {
+    const auto listed = [](const mtsDescriptionConnection & connection) {
         return connection.Client.ComponentName == "SystemClient" && connection.Server.ComponentName == "SystemServer";
     };
     ASSERT_TRUE(servicesTestWaitFor([&] {

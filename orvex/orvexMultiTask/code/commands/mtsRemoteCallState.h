@@ -26,6 +26,27 @@ public:
     virtual void BeginWaiting(void) const = 0;
     virtual void EndWaiting(void) const = 0;
 
+    // One caller's use for the time of a scope; a null state counts nothing.
+    class Use
+    {
+    public:
+        explicit Use(const mtsRemoteCallState * state): State(state) {
+            if (State) {
+                State->BeginWaiting();
+            }
+        }
+        Use(const Use &) = delete;
+        Use & operator=(const Use &) = delete;
+        ~Use() {
+            if (State) {
+                State->EndWaiting();
+            }
+        }
+
+    private:
+        const mtsRemoteCallState * const State;
+    };
+
 protected:
     ~mtsRemoteCallState() = default;
 };

@@ -72,19 +72,9 @@ mtsExecutionResult mtsFunctionBase::WaitForQueuedCall(mtsCommandBase * command, 
     return call->GetBlockingCallOutcome();
 }
 
-mtsFunctionBase::RemoteCallCount::RemoteCallCount(const mtsFunctionBase & function, const mtsCommandBase * command):
-    Remote(function.IsProxy ? nullptr : dynamic_cast<const mtsRemoteCallState *>(command))
+const mtsRemoteCallState * mtsFunctionBase::RemoteCallOf(const mtsCommandBase * command) const
 {
-    if (Remote) {
-        Remote->BeginWaiting();
-    }
-}
-
-mtsFunctionBase::RemoteCallCount::~RemoteCallCount()
-{
-    if (Remote) {
-        Remote->EndWaiting();
-    }
+    return IsProxy ? nullptr : dynamic_cast<const mtsRemoteCallState *>(command);
 }
 
 mtsFunctionBase::PeerWait mtsFunctionBase::WaitForPeer(const mtsRemoteCallState * proxy) const

@@ -35,7 +35,7 @@ class osaThreadSignal;
 // call of that kind that times out (or has no signal) withdraws its result object from the
 // endpoint, so that a value that comes later is dropped, never written into the object. From
 // before the call to the end of its wait the caller is counted in the command (its
-// mtsRemoteCallState, through RemoteCallCount), which is not freed before the count is back to
+// mtsRemoteCallState, through RemoteCallOf), which is not freed before the count is back to
 // zero. Direction: the function layer knows the remote call only through that seam of the command
 // layer; the network layer implements it.
 //
@@ -82,18 +82,9 @@ protected:
     // void-return and write-return kinds.
     mtsExecutionResult WaitForQueuedCall(mtsCommandBase * command, mtsExecutionResult result,
                                          const mtsGenericObject * resultObject = nullptr) const;
-    // Counts a blocking call in its command, from before the call to the end of its wait, when
-    // the command is of another process (see above); does nothing for a local one.
-    class RemoteCallCount {
-    public:
-        RemoteCallCount(const mtsFunctionBase & function, const mtsCommandBase * command);
-        RemoteCallCount(const RemoteCallCount &) = delete;
-        RemoteCallCount & operator=(const RemoteCallCount &) = delete;
-        ~RemoteCallCount();
-
-    private:
-        const mtsRemoteCallState * const Remote;
-    };
+    // The command as a call to another process, or null for a local one: a blocking call counts
+    // itself in it from before the call to the end of its wait (see above).
+    const mtsRemoteCallState * RemoteCallOf(const mtsCommandBase * command) const;
 
     // the wait of a call to a command of another process, which reports its end only through the
     // signal (see above)

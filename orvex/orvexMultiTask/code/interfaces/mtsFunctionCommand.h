@@ -4,6 +4,7 @@
 
 #include <mtsCommandBase.h>
 #include <mtsFunctionBase.h>
+#include <mtsRemoteCallState.h>
 
 #include <mtsGenericObjectProxy.h>
 
@@ -79,7 +80,7 @@ protected:
             }
             return result;
         }
-        const RemoteCallCount counted(*this, command);
+        const mtsRemoteCallState::Use counted(RemoteCallOf(command));
         return WaitForQueuedCall(command, call(*command, MTS_BLOCKING_CALL));
     }
 

@@ -13,7 +13,7 @@ mtsExecutionResult mtsFunctionVoidReturn::Execute(mtsGenericObject & result)
     if (!command) {
         return mtsExecutionResult::RESULT_NOT_BOUND;
     }
-    const RemoteCallCount counted(*this, command);
+    const mtsRemoteCallState::Use counted(RemoteCallOf(command));
     return WaitForQueuedCall(command, command->Execute(result), &result);
 }
 

@@ -13,7 +13,7 @@ mtsExecutionResult mtsFunctionWriteReturn::Execute(const mtsGenericObject & argu
     if (!command) {
         return mtsExecutionResult::RESULT_NOT_BOUND;
     }
-    const RemoteCallCount counted(*this, command);
+    const mtsRemoteCallState::Use counted(RemoteCallOf(command));
     return WaitForQueuedCall(command, command->Execute(argument, result), &result);
 }
 

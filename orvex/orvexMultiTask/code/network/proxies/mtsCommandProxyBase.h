@@ -101,7 +101,7 @@ protected:
     // endpoint's verdict.
     template <class _sendType>
     mtsExecutionResult SendToServer(_sendType send) const {
-        const CountedCall counted(*this);
+        const Use counted(this);
         if (!NetworkProxyServer || !EndpointIsActive()) {
             return mtsExecutionResult::RESULT_NETWORK_ERROR;
         }
@@ -118,7 +118,7 @@ protected:
     // event carries no result back).
     template <class _sendType>
     mtsExecutionResult SendToClient(_sendType send) const {
-        const CountedCall counted(*this);
+        const Use counted(this);
         if (!NetworkProxyClient || !EndpointIsActive()) {
             return mtsExecutionResult::RESULT_NETWORK_ERROR;
         }
@@ -142,17 +142,6 @@ protected:
     bool PrototypesAvailable;
 
 private:
-    // a send, counted as a waiting caller for its time (see the class comment)
-    struct CountedCall {
-        explicit CountedCall(const mtsCommandProxyBase & proxy): Proxy(proxy) {
-            Proxy.BeginWaiting();
-        }
-        ~CountedCall() {
-            Proxy.EndWaiting();
-        }
-        const mtsCommandProxyBase & Proxy;
-    };
-
     // the endpoint that is set, whichever kind
     bool EndpointIsActive(void) const;
     void StopEndpoint(void) const;

@@ -445,6 +445,75 @@ TEST(ComponentInterfaceClientKeepAlive, LostPeerStopsTheClient)
     mtsManagerLocal::GetInstance()->SetGCMConnected(true);
 }
 
+// Events go to the peer in the order they were raised, and the raising thread never waits for the
+// peer: one that takes no events at all is lost, as a peer whose refresh fails, once the events
+// waiting for it go over the send queue's bound (at once) or once the event in flight has had no
+// answer for the link's bound (about 6 s); the events it did not take are counted in a warning.
+TEST_F(ComponentInterfaceClientTest, EventsGoInOrderAndNeverWaitForThePeer)
+{
+    const Ice::Long count = 3000;
+    for (Ice::Long id = 1; id <= count; ++id) {
+        ASSERT_TRUE(Side.Client->SendExecuteEventVoid(id)) << id;
+    }
+    const std::vector<ciTestEvent> events = Peer.Servant->WaitForEvents(count, 30.0);
+    ASSERT_EQ(events.size(), static_cast<size_t>(count));
+    for (Ice::Long id = 1; id <= count; ++id) {
+        EXPECT_EQ(events[id - 1].ID, id);
+    }
+}
+
+struct HeldPeerCase {
+    const char * Name;
+    // events raised while the peer holds them
+    size_t Events;
+    // seconds within which the client is stopped, and before which it is not
+    double StoppedWithin;
+    double NotStoppedBefore;
+    const char * Reason;
+};
+
+void PrintTo(const HeldPeerCase & held, std::ostream * stream)
+{
+    *stream << held.Name;
+}
+
+class ComponentInterfaceClientHeldPeer: public ComponentInterfaceClientTest,
+                                        public ::testing::WithParamInterface<HeldPeerCase> {};
+
+TEST_P(ComponentInterfaceClientHeldPeer, APeerThatTakesNoEventsIsLostWithoutHoldingTheRaisingThread)
+{
+    const HeldPeerCase & held = GetParam();
+    cmnLogCapture log;
+    Peer.Servant->HoldEvents = true;
+    const double start = osaTestMonotonicSeconds();
+    double longest = 0.0;
+    size_t queued = 0;
+    for (size_t event = 0; event < held.Events; ++event) {
+        const double before = osaTestMonotonicSeconds();
+        queued += Side.Client->SendExecuteEventVoid(static_cast<Ice::Long>(event)) ? 1 : 0;
+        longest = std::max(longest, osaTestMonotonicSeconds() - before);
+    }
+    EXPECT_LT(longest, 0.05 * osaTestWaitScale);
+    EXPECT_LE(queued, mtsPeerSendQueue::Capacity + 1);
+    EXPECT_TRUE(osaTestWaitFor([&] { return !Side.Client->IsActiveProxy(); }, held.StoppedWithin));
+    EXPECT_GE(osaTestMonotonicSeconds() - start, held.NotStoppedBefore);
+    Peer.Servant->HoldEvents = false;
+    const std::string text = log.Text();
+    const std::string notSent = std::to_string(held.Events - Peer.Servant->TakeEvents().size())
+                                + " event(s) not sent to the peer: ";
+    EXPECT_NE(text.find(notSent), std::string::npos) << notSent << "\n" << text;
+    EXPECT_NE(text.find(held.Reason), std::string::npos) << text;
+    EXPECT_NE(text.find("detected SERVER COMPONENT DISCONNECTION"), std::string::npos) << text;
+}
+
+const HeldPeerCase HeldPeerCases[] = {
+    {"OverTheQueuesBound", mtsPeerSendQueue::Capacity + 100, 2.0, 0.0, "send queue over its bound"},
+    {"UnansweredWithinTheBound", 10, 10.0, 4.5, "InvocationTimeoutException"},
+};
+
+INSTANTIATE_TEST_SUITE_P(, ComponentInterfaceClientHeldPeer, ::testing::ValuesIn(HeldPeerCases),
+                         [](const ::testing::TestParamInfo<HeldPeerCase> & info) { return std::string(info.param.Name); });
+
 // Stops from two threads at once, then the client goes at once.
 TEST_F(ComponentInterfaceClientTest, ConcurrentStopsThenDelete)
 {

@@ -68,7 +68,8 @@ size_t mtsPeerSendQueue::Stop(bool & callInFlight)
         Shared->Bytes = 0;
         Shared->Changed.notify_all();
     }
-    if (Sender.joinable() && !SenderExit.IsCallingThread()) {
+    // the sender thread itself never reads its handle, which its starter wrote after it began
+    if (!SenderExit.IsCallingThread() && Sender.joinable()) {
         if (SenderExit.WaitForExit(StopBound)) {
             Sender.join();
         } else {

@@ -7,6 +7,7 @@
 #include <mtsManagerLocalNetworkInterface.h>
 #include <mtsProxySerializer.h>
 
+#include <atomic>
 #include <string>
 
 CMN_IMPLEMENT_SERVICES(mtsComponentInterfaceProxyClient)

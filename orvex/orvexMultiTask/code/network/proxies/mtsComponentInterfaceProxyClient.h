@@ -18,10 +18,11 @@
 
   Threads: Ice's dispatch threads run the incoming calls (and the function proxies), the server
   component's thread puts events in the send queue, the queue's sender thread sends them, the
-  keep-alive thread refreshes the link and the worker thread runs the communicator. The serializer map is filled while the connection is wired, before any
-  event, and read afterwards; the id table has its own lock. StopProxy may run on any of these
-  threads, and on several at once; it returns once the keep-alive and worker threads have ended
-  (except the one calling it), so the client may be deleted right after.
+  keep-alive thread refreshes the link and the worker thread runs the communicator. The serializer
+  map is filled while the connection is wired, before any event, and read afterwards; the id table
+  has its own lock. StopProxy may run on any of these threads, and on several at once; it returns
+  once the keep-alive, worker and sender threads have ended (except the one calling it), so the
+  client may be deleted right after.
 */
 #pragma once
 
@@ -33,7 +34,6 @@
 
 #include <cmnGenericObject.h>
 
-#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>

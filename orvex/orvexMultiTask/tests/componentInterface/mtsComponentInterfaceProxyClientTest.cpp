@@ -5,11 +5,13 @@
 
 #include <mtsComponentInterfaceProxyServer.h>
 #include <mtsManagerLocal.h>
+#include <mtsVector.h>
 
 #include <cmnClassRegisterMacros.h>
 #include <cmnLogCapture.h>
 
 #include <map>
+#include <regex>
 #include <thread>
 
 std::atomic<int> ciTestCounted::Constructed(0);
@@ -449,6 +451,7 @@ TEST(ComponentInterfaceClientKeepAlive, LostPeerStopsTheClient)
 // peer: one that takes no events at all is lost, as a peer whose refresh fails, once the events
 // waiting for it go over the send queue's bound (at once) or once the event in flight has had no
 // answer for the link's bound (about 6 s); the events it did not take are counted in a warning.
+// 100 events of 100 KiB go over the queue's bytes before its count.
 TEST_F(ComponentInterfaceClientTest, EventsGoInOrderAndNeverWaitForThePeer)
 {
     const Ice::Long count = 3000;
@@ -464,8 +467,10 @@ TEST_F(ComponentInterfaceClientTest, EventsGoInOrderAndNeverWaitForThePeer)
 
 struct HeldPeerCase {
     const char * Name;
-    // events raised while the peer holds them
+    // events raised while the peer holds them: void events, or write events of a vector of that
+    // many doubles
     size_t Events;
+    size_t Doubles;
     // seconds within which the client is stopped, and before which it is not
     double StoppedWithin;
     double NotStoppedBefore;
@@ -483,6 +488,11 @@ class ComponentInterfaceClientHeldPeer: public ComponentInterfaceClientTest,
 TEST_P(ComponentInterfaceClientHeldPeer, APeerThatTakesNoEventsIsLostWithoutHoldingTheRaisingThread)
 {
     const HeldPeerCase & held = GetParam();
+    const Ice::Long vectorEvent = 900;
+    mtsProxySerializer serializer;
+    ASSERT_TRUE(Side.Client->AddPerEventSerializer(vectorEvent, &serializer));
+    mtsDoubleVec vector(held.Doubles);
+    vector.SetAll(1.0);
     cmnLogCapture log;
     Peer.Servant->HoldEvents = true;
     const double start = osaTestMonotonicSeconds();
@@ -490,25 +500,33 @@ TEST_P(ComponentInterfaceClientHeldPeer, APeerThatTakesNoEventsIsLostWithoutHold
     size_t queued = 0;
     for (size_t event = 0; event < held.Events; ++event) {
         const double before = osaTestMonotonicSeconds();
-        queued += Side.Client->SendExecuteEventVoid(static_cast<Ice::Long>(event)) ? 1 : 0;
+        const bool sent = (held.Doubles > 0) ? Side.Client->SendExecuteEventWriteSerialized(vectorEvent, vector)
+                                             : Side.Client->SendExecuteEventVoid(static_cast<Ice::Long>(event));
+        queued += sent ? 1 : 0;
         longest = std::max(longest, osaTestMonotonicSeconds() - before);
     }
     EXPECT_LT(longest, 0.05 * osaTestWaitScale);
     EXPECT_LE(queued, mtsPeerSendQueue::Capacity + 1);
+    EXPECT_LE(queued * held.Doubles * sizeof(double), mtsPeerSendQueue::ByteBound + held.Doubles * sizeof(double));
     EXPECT_TRUE(osaTestWaitFor([&] { return !Side.Client->IsActiveProxy(); }, held.StoppedWithin));
     EXPECT_GE(osaTestMonotonicSeconds() - start, held.NotStoppedBefore);
+    // Counted: every event the queue took (the one in flight, held by the peer, among them) and
+    // those it refused before the loss was reported; the raising thread is told of the later ones.
+    const size_t received = Peer.Servant->TakeEvents().size();
     Peer.Servant->HoldEvents = false;
     const std::string text = log.Text();
-    const std::string notSent = std::to_string(held.Events - Peer.Servant->TakeEvents().size())
-                                + " event(s) not sent to the peer: ";
-    EXPECT_NE(text.find(notSent), std::string::npos) << notSent << "\n" << text;
+    std::smatch notSent;
+    ASSERT_TRUE(std::regex_search(text, notSent, std::regex("([0-9]+) event\\(s\\) not sent to the peer: "))) << text;
+    EXPECT_GE(std::stoul(notSent[1]), queued - received) << text;
+    EXPECT_LE(std::stoul(notSent[1]), held.Events - received) << text;
     EXPECT_NE(text.find(held.Reason), std::string::npos) << text;
     EXPECT_NE(text.find("detected SERVER COMPONENT DISCONNECTION"), std::string::npos) << text;
 }
 
 const HeldPeerCase HeldPeerCases[] = {
-    {"OverTheQueuesBound", mtsPeerSendQueue::Capacity + 100, 2.0, 0.0, "send queue over its bound"},
-    {"UnansweredWithinTheBound", 10, 10.0, 4.5, "InvocationTimeoutException"},
+    {"OverTheQueuesCount", mtsPeerSendQueue::Capacity + 100, 0, 2.0, 0.0, "send queue over its bound"},
+    {"OverTheQueuesBytes", 100, 12800, 2.0, 0.0, "send queue over its bound"},
+    {"UnansweredWithinTheBound", 10, 0, 10.0, 4.5, "InvocationTimeoutException"},
 };
 
 INSTANTIATE_TEST_SUITE_P(, ComponentInterfaceClientHeldPeer, ::testing::ValuesIn(HeldPeerCases),

@@ -23,20 +23,18 @@ mtsPeerSendQueue::~mtsPeerSendQueue()
 {
     bool callInFlight = false;
     Stop(callInFlight);
-    if (Sender.joinable()) {
-        // a stop on the sender thread itself left the join to this side
-        if (SenderExit.WaitForExit(StopBound)) {
-            Sender.join();
-        } else {
-            CMN_LOG_RUN_ERROR << "mtsPeerSendQueue: the sender thread did not end within " << StopBound << " s"
-                              << std::endl;
-            Sender.detach();
-        }
+    {
+        // a thread that reported the loss is joined here, or has released its handle
+        std::lock_guard<std::mutex> lock(SenderLock);
+        SenderReports = false;
     }
+    JoinSender();
+    SenderExit.WaitForExit(StopBound);
 }
 
 bool mtsPeerSendQueue::Start(const std::string & threadName)
 {
+    std::lock_guard<std::mutex> lock(SenderLock);
     SenderExit.Expect();
     try {
         Sender = std::thread([this] { Run(); });
@@ -68,16 +66,32 @@ size_t mtsPeerSendQueue::Stop(bool & callInFlight)
         Shared->Bytes = 0;
         Shared->Changed.notify_all();
     }
-    // the sender thread itself never reads its handle, which its starter wrote after it began
-    if (!SenderExit.IsCallingThread() && Sender.joinable()) {
-        if (SenderExit.WaitForExit(StopBound)) {
-            Sender.join();
-        } else {
-            CMN_LOG_RUN_ERROR << "mtsPeerSendQueue: the sender thread did not end within " << StopBound << " s"
-                              << std::endl;
-        }
-    }
+    JoinSender();
     return dropped;
+}
+
+void mtsPeerSendQueue::JoinSender(void)
+{
+    if (SenderExit.IsCallingThread()) {
+        return;
+    }
+    std::thread sender;
+    {
+        std::lock_guard<std::mutex> lock(SenderLock);
+        if (SenderReports) {
+            return;
+        }
+        sender.swap(Sender);
+    }
+    if (!sender.joinable()) {
+        return;
+    }
+    if (SenderExit.WaitForExit(StopBound)) {
+        sender.join();
+    } else {
+        CMN_LOG_RUN_ERROR << "mtsPeerSendQueue: the sender thread did not end within " << StopBound << " s" << std::endl;
+        sender.detach();
+    }
 }
 
 void mtsPeerSendQueue::ReportLost(const std::string & reason, bool currentLost)
@@ -93,7 +107,16 @@ void mtsPeerSendQueue::ReportLost(const std::string & reason, bool currentLost)
         Shared->Count = 0;
         Shared->Bytes = 0;
     }
+    {
+        std::lock_guard<std::mutex> lock(SenderLock);
+        SenderReports = true;
+    }
     TheLink.Lost(reason, dropped);
+    // the endpoint may be kept, stopped, for the rest of the process: nobody else joins this thread
+    std::lock_guard<std::mutex> lock(SenderLock);
+    if (Sender.joinable()) {
+        Sender.detach();
+    }
 }
 
 void mtsPeerSendQueue::Run(void)

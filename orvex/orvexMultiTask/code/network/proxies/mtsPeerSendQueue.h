@@ -19,9 +19,11 @@
   Threads: any thread puts (Push holds the lock only to fill a slot: no network, and no allocation
   once the slot buffers have grown); the sender thread takes the front under the lock and waits for
   its call's answer on the same condition; Ice's client threads complete the calls. Stop may run on
-  any thread, also on the sender thread from within Link::Lost; it does not wait for a call in
-  flight, and joins the sender thread (except on that thread) within StopBound. The shared state
-  outlives the queue for as long as a call in flight can still complete into it.
+  any thread, also on the sender thread from within Link::Lost; it joins the sender thread within
+  StopBound, except on that thread and while that thread reports the loss (which may itself wait
+  for the stop under way): a sender thread that reported the loss releases its own handle, and the
+  queue's destruction waits for it to end. The shared state outlives the queue for as long as a
+  call in flight can still complete into it.
 */
 #pragma once
 
@@ -152,11 +154,17 @@ private:
     void Run(void);
     // on the sender thread: reports the loss once, unless a stop has begun
     void ReportLost(const std::string & reason, bool currentLost);
+    // Joins the sender thread within StopBound, unless it is the calling thread or it reports the
+    // loss; a thread that has released its handle is waited for as long.
+    void JoinSender(void);
 
     Link & TheLink;
     const double AnswerBound;
     IceUtil::Handle<State> Shared;
+    // the sender thread's handle, and whether the thread reports the loss, under SenderLock
+    std::mutex SenderLock;
     std::thread Sender;
+    bool SenderReports = false;
     mtsProxyBaseSupport::ThreadExit SenderExit;
     // the sender thread's message, its buffer swapped with the slots'
     Message Current;

@@ -1,5 +1,6 @@
-// The events a component-interface client sends to its peer (the remote user's event handlers),
-// the values of queued return calls, and the test message.
+// The events a component-interface client sends to its peer (the remote user's event handlers)
+// and the values of queued return calls, through the send queue; the set-up's fetch and the test
+// message, called at once.
 #include "mtsComponentInterfaceProxyClient.h"
 
 #include <mtsGenericObject.h>
@@ -33,12 +34,23 @@ bool mtsComponentInterfaceProxyClient::SendFetchEventGeneratorProxyPointers(
                       });
 }
 
+// Refused events (over the bound, or after the link stopped) are counted by the queue and told
+// with the loss of the link; the raising thread writes no line for them.
+template <class _fillType>
+mtsPeerSendQueue::PushResult mtsComponentInterfaceProxyClient::Queue(mtsPeerSendQueue::Kind kind,
+                                                                     const CommandIDType & eventID,
+                                                                     const CommandIDType & resultAddress,
+                                                                     _fillType fill)
+{
+    if (!IsActiveProxy()) {
+        return mtsPeerSendQueue::STOPPED;
+    }
+    return Outgoing->Push(kind, eventID, resultAddress, fill);
+}
+
 bool mtsComponentInterfaceProxyClient::SendExecuteEventVoid(const CommandIDType & eventID)
 {
-    return CallServer("SendExecuteEventVoid", [&](const mtsComponentInterfaceProxy::ComponentInterfaceServerPrx & server) {
-        server->ExecuteEventVoid(eventID);
-        return true;
-    });
+    return Queue(mtsPeerSendQueue::EVENT_VOID, eventID, 0, [](std::string &) { return true; }) == mtsPeerSendQueue::QUEUED;
 }
 
 bool mtsComponentInterfaceProxyClient::SendExecuteEventWriteSerialized(const CommandIDType & eventID,
@@ -53,27 +65,67 @@ bool mtsComponentInterfaceProxyClient::SendExecuteEventWriteSerialized(const Com
         Error(std::string(operation) + ": cannot find per-event serializer");
         return false;
     }
-    std::string text;
-    found->second->Serialize(argument, text);
-    if (text.empty()) {
-        Error(std::string(operation) + ": serialization failure: " + argument.ToString());
-        return false;
-    }
-    return CallServer(operation, [&](const mtsComponentInterfaceProxy::ComponentInterfaceServerPrx & server) {
-        server->ExecuteEventWriteSerialized(eventID, text);
-        return true;
+    // serialized into the queue's slot, under its lock: one raising thread at a time uses the
+    // event's serializer, in the order of the queue
+    mtsProxySerializer & serializer = *found->second;
+    const mtsPeerSendQueue::PushResult result = Queue(mtsPeerSendQueue::EVENT_WRITE, eventID, 0, [&](std::string & payload) {
+        serializer.Serialize(argument, payload);
+        return !payload.empty();
     });
+    if (result == mtsPeerSendQueue::NOT_FILLED) {
+        Error(std::string(operation) + ": serialization failure: " + argument.ToString());
+    }
+    return result == mtsPeerSendQueue::QUEUED;
 }
 
 bool mtsComponentInterfaceProxyClient::SendExecuteEventReturnSerialized(const CommandIDType & eventID,
                                                                         const CommandIDType & resultAddress,
                                                                         const std::string & serializedResult)
 {
-    return CallServer("SendExecuteEventReturnSerialized",
-                      [&](const mtsComponentInterfaceProxy::ComponentInterfaceServerPrx & server) {
-                          server->ExecuteEventReturnSerialized(eventID, resultAddress, serializedResult);
-                          return true;
-                      });
+    return Queue(mtsPeerSendQueue::EVENT_RETURN, eventID, resultAddress, [&](std::string & payload) {
+        payload.assign(serializedResult);
+        return true;
+    }) == mtsPeerSendQueue::QUEUED;
+}
+
+Ice::AsyncResultPtr mtsComponentInterfaceProxyClient::Begin(const mtsPeerSendQueue::Message & message,
+                                                            const Ice::CallbackPtr & done)
+{
+    switch (message.MessageKind) {
+    case mtsPeerSendQueue::EVENT_WRITE:
+        return EventServerProxy->begin_ExecuteEventWriteSerialized(message.EventID, message.Payload, done);
+    case mtsPeerSendQueue::EVENT_RETURN:
+        return EventServerProxy->begin_ExecuteEventReturnSerialized(message.EventID, message.ResultAddress,
+                                                                    message.Payload, done);
+    case mtsPeerSendQueue::EVENT_VOID:
+        break;
+    }
+    return EventServerProxy->begin_ExecuteEventVoid(message.EventID, done);
+}
+
+void mtsComponentInterfaceProxyClient::End(const mtsPeerSendQueue::Message & message, const Ice::AsyncResultPtr & call)
+{
+    switch (message.MessageKind) {
+    case mtsPeerSendQueue::EVENT_WRITE:
+        EventServerProxy->end_ExecuteEventWriteSerialized(call);
+        return;
+    case mtsPeerSendQueue::EVENT_RETURN:
+        EventServerProxy->end_ExecuteEventReturnSerialized(call);
+        return;
+    case mtsPeerSendQueue::EVENT_VOID:
+        break;
+    }
+    EventServerProxy->end_ExecuteEventVoid(call);
+}
+
+void mtsComponentInterfaceProxyClient::Lost(const std::string & reason, size_t dropped)
+{
+    Error("event send: network exception: " + reason);
+    if (dropped > 0) {
+        CMN_LOG_CLASS_RUN_WARNING << "Component interface proxy \"" << GetProxyName() << "\": " << dropped
+                                  << " event(s) not sent to the peer: " << reason << std::endl;
+    }
+    LoseServer(reason);
 }
 
 void mtsComponentInterfaceProxyClient::SendTestMessageFromClientToServer(const std::string & message)

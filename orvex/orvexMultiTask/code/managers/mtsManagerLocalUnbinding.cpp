@@ -118,7 +118,11 @@ void mtsManagerLocal::DisconnectComponentLocally(mtsComponent & component)
     for (const std::string & requiredName : component.GetNamesOfInterfacesRequired()) {
         UnbindRequired(component, component.GetInterfaceRequired(requiredName), originals);
     }
-    // as provider, of every component of the process (the manager component client's link included)
+    // as provider, of every component of the process (the manager component client's link included);
+    // the client's own copy of its interface goes with it
+    if (&component == ManagerComponentClient) {
+        ManagerComponentClient->ReleaseSelfCopy();
+    }
     std::vector<mtsInterfaceProvided *> served;
     for (const std::string & providedName : component.GetNamesOfInterfacesProvided()) {
         mtsInterfaceProvided * provided = component.GetInterfaceProvided(providedName);

@@ -149,6 +149,18 @@ void mtsManagerLocal::DisconnectComponentLocally(mtsComponent & component)
     }
 }
 
+void mtsManagerLocal::UnbindAllComponents(void)
+{
+    const std::unique_lock<std::recursive_mutex> unbinding = HoldUnbinding();
+    const std::vector<std::pair<std::string, mtsComponent *> > components = ComponentsSnapshot();
+    const std::vector<mtsInterfaceProvided *> originals = OriginalsOf(components);
+    for (const auto & entry : components) {
+        for (const std::string & requiredName : entry.second->GetNamesOfInterfacesRequired()) {
+            UnbindRequired(*entry.second, entry.second->GetInterfaceRequired(requiredName), originals);
+        }
+    }
+}
+
 bool mtsManagerLocal::UnbindFromCopy(mtsInterfaceRequired * required, mtsInterfaceProvided * original,
                                      const std::string & connection)
 {

@@ -222,3 +222,96 @@ TEST_P(mtsManagerLocalTeardown, NoStepReachesAReleasedSetAndTheLogStaysClean)
 
 INSTANTIATE_TEST_SUITE_P(Orders, mtsManagerLocalTeardown, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<teardownCase> & info) { return info.param.Name; });
+
+namespace {
+    // A user task calling a provider task's "Reset" through "Required".
+    class teardownTestUser: public mtsTaskContinuous
+    {
+    public:
+        explicit teardownTestUser(const std::string & name):
+            mtsTaskContinuous(name, 64, true)
+        {
+            mtsInterfaceRequired * required = AddInterfaceRequired("Required");
+            required->AddFunction("Reset", Reset);
+        }
+        void Run(void) override {
+            osaSleep(0.001);
+        }
+        mtsFunctionVoid Reset;
+    };
+
+    class teardownTestProvider: public teardownTestTask
+    {
+    public:
+        explicit teardownTestProvider(const std::string & name):
+            teardownTestTask(name)
+        {
+            GetInterfaceProvided("Provided")->AddCommandVoid(&teardownTestProvider::OnReset, this, "Reset");
+        }
+        void OnReset(void) {}
+    };
+
+    struct programEndCase {
+        const char * Name;
+        bool KillAll;          // the program asks its tasks to end before Cleanup
+        bool ProviderFirst;    // the provider is deleted before its user
+    };
+
+    void PrintTo(const programEndCase & ending, std::ostream * stream)
+    {
+        *stream << ending.Name;
+    }
+}
+
+// A program's end as the demo's entry ends: KillAll, Cleanup, then its components go out of scope
+// in any order. What still bound them is undone by Cleanup, so none of them is reported destroyed
+// while connected. A provider deleted while its user still runs is reported.
+class mtsManagerLocalProgramEnd: public ::testing::TestWithParam<programEndCase> {};
+
+TEST_P(mtsManagerLocalProgramEnd, DeletingTheComponentsAfterCleanupLogsNothingUnlessAUserStillRuns)
+{
+    const programEndCase & ending = GetParam();
+    mtsManagerLocal * manager = mtsManagerLocal::GetInstance();
+    std::unique_ptr<teardownTestProvider> provider(new teardownTestProvider("Provider"));
+    std::unique_ptr<teardownTestUser> user(new teardownTestUser("User"));
+    ASSERT_TRUE(manager->AddComponent(provider.get()));
+    ASSERT_TRUE(manager->AddComponent(user.get()));
+    ASSERT_TRUE(manager->Connect("User", "Required", "Provider", "Provided"));
+    manager->CreateAll();
+    ASSERT_TRUE(manager->WaitForStateAll(mtsComponentState::READY, Bound));
+    manager->StartAll();
+    ASSERT_TRUE(manager->WaitForStateAll(mtsComponentState::ACTIVE, Bound));
+    ASSERT_TRUE(osaTestWaitFor([&user] { return user->Reset.IsValid(); }, Bound));
+    ASSERT_EQ(1u, provider->GetInterfaceProvided("Provided")->GetNumberOfEndUsers());
+
+    cmnLogCapture log(CMN_LOG_ALLOW_ERRORS_AND_WARNINGS);
+    if (ending.KillAll) {
+        manager->KillAll();
+    }
+    manager->Cleanup();
+    std::unique_ptr<mtsTask> first(ending.ProviderFirst ? static_cast<mtsTask *>(provider.release())
+                                                        : static_cast<mtsTask *>(user.release()));
+    std::unique_ptr<mtsTask> second(ending.ProviderFirst ? static_cast<mtsTask *>(user.release())
+                                                         : static_cast<mtsTask *>(provider.release()));
+    for (std::unique_ptr<mtsTask> * task : {&first, &second}) {
+        (*task)->Kill();
+        EXPECT_TRUE((*task)->WaitToTerminate(Bound));
+        task->reset();
+    }
+    const std::string text = log.TextWithoutFileAndLine();
+    if (ending.KillAll) {
+        EXPECT_EQ("", text);
+    } else {
+        // the user ran when Cleanup looked, and the provider went first under it
+        EXPECT_NE(std::string::npos, text.find("Cleanup: task \"User\" still runs")) << text;
+        EXPECT_NE(std::string::npos,
+                  text.find("destructor: component \"Provider\" destroyed while connected: provided interface "
+                            "\"Provided\" still serves user \"Required\"")) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, mtsManagerLocalProgramEnd,
+                         ::testing::Values(programEndCase{"ProviderFirst", true, true},
+                                           programEndCase{"UserFirst", true, false},
+                                           programEndCase{"ProviderFirstUnderARunningUser", false, true}),
+                         [](const ::testing::TestParamInfo<programEndCase> & info) { return info.param.Name; });

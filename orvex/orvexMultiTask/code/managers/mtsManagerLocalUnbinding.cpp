@@ -4,6 +4,7 @@
 #include <mtsManagerLocal.h>
 
 #include <mtsComponent.h>
+#include <mtsComponentProxy.h>
 #include <mtsEventHandlerList.h>
 #include <mtsInterfaceProvided.h>
 #include <mtsInterfaceRequired.h>
@@ -109,10 +110,20 @@ void mtsManagerLocal::UnbindUsersOf(const std::vector<mtsInterfaceProvided *> & 
     }
 }
 
+std::vector<std::pair<std::string, mtsComponent *> > mtsManagerLocal::TeardownSnapshot(void) const
+{
+    std::vector<std::pair<std::string, mtsComponent *> > components = ComponentsSnapshot();
+    const std::lock_guard<std::mutex> kept(KeptProxiesMutex);
+    for (mtsComponentProxy * proxy : ProxiesKeptAtCleanup) {
+        components.emplace_back(proxy->GetName(), proxy);
+    }
+    return components;
+}
+
 void mtsManagerLocal::DisconnectComponentLocally(mtsComponent & component)
 {
     const std::string & componentName = component.GetName();
-    const std::vector<std::pair<std::string, mtsComponent *> > components = ComponentsSnapshot();
+    const std::vector<std::pair<std::string, mtsComponent *> > components = TeardownSnapshot();
     const std::vector<mtsInterfaceProvided *> originals = OriginalsOf(components);
     // as user
     for (const std::string & requiredName : component.GetNamesOfInterfacesRequired()) {
@@ -152,7 +163,7 @@ void mtsManagerLocal::DisconnectComponentLocally(mtsComponent & component)
 void mtsManagerLocal::UnbindAllComponents(void)
 {
     const std::unique_lock<std::recursive_mutex> unbinding = HoldUnbinding();
-    const std::vector<std::pair<std::string, mtsComponent *> > components = ComponentsSnapshot();
+    const std::vector<std::pair<std::string, mtsComponent *> > components = TeardownSnapshot();
     const std::vector<mtsInterfaceProvided *> originals = OriginalsOf(components);
     for (const auto & entry : components) {
         for (const std::string & requiredName : entry.second->GetNamesOfInterfacesRequired()) {

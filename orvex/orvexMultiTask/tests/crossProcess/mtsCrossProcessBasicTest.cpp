@@ -194,31 +194,37 @@ TEST_F(mtsCrossProcessBasic, ReconnectAfterDisconnect)
 
 namespace {
 
-// The error and warning lines of a program's log file and standard error, but the end-of-task
-// lines of its tasks. Also passed over: the global manager's removal of a departing process may
-// still ask it to remove its manager component client's link to a proxy as if the client were a
-// proxy (seen about once in twenty ends of the user after the provider); that removal is the
-// global manager's to mend, and the line is not this process's own teardown.
-std::string AlarmLines(const std::string & text)
+// The lines of a program's log file or standard error that match, but the end-of-task lines of
+// its tasks.
+std::string LinesOf(const std::string & text, const std::regex & pattern)
 {
-    static const std::regex alarm("^(E-|W-|-E|-W) .*");
-    static const std::regex passedOver(".*: End of task [^ ]+$|.*RemoveInterfaceRequiredProxy: non-proxy component: [^ ]+_MCC$");
+    static const std::regex endOfTask(".*: End of task [^ ]+$");
     std::istringstream lines(text);
     std::string line;
-    std::string alarms;
+    std::string found;
     while (std::getline(lines, line)) {
-        if (std::regex_match(line, alarm) && !std::regex_match(line, passedOver)) {
-            alarms += line + "\n";
+        if (std::regex_match(line, pattern) && !std::regex_match(line, endOfTask)) {
+            found += line + "\n";
         }
     }
-    return alarms;
+    return found;
 }
+
+// every error and warning line
+const std::regex Alarm("^(E-|W-|-E|-W) .*");
+// The lines of a process's own end: an error, or a warning about what it leaves behind. The
+// global manager's removal of a departed process may still ask the remaining one to remove its
+// manager component client's link to a proxy as if the client were a proxy (an error of the
+// remaining process, not of its end).
+const std::regex OwnEndAlarm("^(E-|-E) (?!.*RemoveInterfaceRequiredProxy: non-proxy component: [^ ]+_MCC$).*"
+                             "|^(W-|-W) .*(keeps users|destroyed while connected|left allocated|still runs).*");
 
 } // namespace
 
 // Two processes connected across the network end as a program ends (KillAll, Cleanup, then their
-// components go out of scope), the user first or the provider first: neither logs an error or a
-// warning but its tasks' end-of-task lines, and both end with status 0.
+// components go out of scope), the user first or the provider first, both with status 0. The
+// first to end logs no error or warning but its tasks' end-of-task lines; the second, which has
+// seen its peer leave (and may say so), logs no error and nothing about what it leaves behind.
 class mtsCrossProcessEnd: public mtsCrossProcessBasic, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(mtsCrossProcessEnd, BothProcessesEndQuietly)
@@ -234,19 +240,23 @@ TEST_P(mtsCrossProcessEnd, BothProcessesEndQuietly)
         {userFirst ? "provider" : "user", userFirst ? &Provider : &User}};
     for (const auto & program : order) {
         SCOPED_TRACE(program.first);
-        if (!userFirst && (program.second == &User)) {
-            // the provider's departure has reached the user, which then ends on its own
-            const std::string proxyRemoved = "RemoveComponent: removed component: ProvProc.ProviderProxy";
-            EXPECT_TRUE(osaTestWaitFor([this, &proxyRemoved] {
-                return mtsProxyBaseTest::ReadFile(Run.Path + "/user/orvexLog.txt").find(proxyRemoved) != std::string::npos;
+        const bool first = (program.first == order[0].first);
+        const std::string logFile = Run.Path + "/" + program.first + "/orvexLog.txt";
+        if (!first) {
+            // the first one's departure has reached the second, which then ends on its own
+            const std::string proxyRemoved = std::string("RemoveComponent: removed component: ")
+                + (userFirst ? "UserProc.UserProxy" : "ProvProc.ProviderProxy");
+            EXPECT_TRUE(osaTestWaitFor([&logFile, &proxyRemoved] {
+                return mtsProxyBaseTest::ReadFile(logFile).find(proxyRemoved) != std::string::npos;
             }, StepBound));
         }
         program.second->Signal(SIGTERM);
         EXPECT_EQ(program.second->WaitForExit(StopBound), "exit 0") << program.second->ErrorText();
-        const std::string log = mtsProxyBaseTest::ReadFile(Run.Path + "/" + program.first + "/orvexLog.txt");
+        const std::string log = mtsProxyBaseTest::ReadFile(logFile);
         EXPECT_FALSE(log.empty());
-        EXPECT_EQ("", AlarmLines(log)) << log;
-        EXPECT_EQ("", AlarmLines(program.second->ErrorText()));
+        const std::regex & alarm = first ? Alarm : OwnEndAlarm;
+        EXPECT_EQ("", LinesOf(log, alarm)) << log;
+        EXPECT_EQ("", LinesOf(program.second->ErrorText(), alarm));
     }
 }
 

@@ -372,6 +372,14 @@ void mtsManagerLocal::Cleanup(void)
     }
     ManagerComponentClient = nullptr;
     ManagerComponentServer = nullptr;
+    // The program's components may go once this returns, in any order: what still binds them to
+    // one another or to proxies is undone now, as a disconnection does. A user task that still
+    // runs may still call through its bindings: they stay, and so does the line of a component
+    // deleted under it. An instance that a reconfiguration replaced (or discarded) leaves them
+    // alone: they live on in the published instance.
+    if (userTasksEnded && (GetExistingInstance() == this)) {
+        UnbindAllComponents();
+    }
 }
 
 bool mtsManagerLocal::WaitForUserTasksToEnd(double timeout)

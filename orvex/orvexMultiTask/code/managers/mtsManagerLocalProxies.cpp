@@ -76,6 +76,7 @@ void mtsManagerLocal::DeleteComponentProxy(mtsComponentProxy * componentProxy)
         // Cleanup may not have found it in the map: its endpoints stop here. The manager
         // components it unbinds from may already be going, so nothing else is undone.
         componentProxy->StopEndpoints();
+        const std::lock_guard<std::mutex> kept(KeptProxiesMutex);
         ProxiesKeptAtCleanup.push_back(componentProxy);
         return;
     }

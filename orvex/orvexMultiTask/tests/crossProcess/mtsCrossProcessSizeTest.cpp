@@ -67,7 +67,7 @@ TEST_F(mtsCrossProcess, OversizedCallsAreRefusedWhereMadeAndTheLinkStays)
 
     StartProvider();
     // ten calls, of which seven write out a large vector that takes seconds on a loaded machine
-    RunUser("sizes", {"--large", std::to_string(LargeElements)}, 180.0);
+    RunUser("sizes", {"--large", std::to_string(LargeElements)}, 100.0);
     const Lines user = User.ReportLines();
     const std::string userLog = mtsProxyBaseTest::ReadFile(User.Log());
     const std::string providerLog = mtsProxyBaseTest::ReadFile(Provider.Log());

@@ -45,10 +45,11 @@ mtsExecutionResult mtsCommandProxyBase::CheckCall(const mtsCommandBase & command
     return mtsExecutionResult::RESULT_UNDEFINED;
 }
 
-void mtsCommandProxyBase::RegisterWithServer(const CommandIDType & commandID, mtsProxySerializer * serializer)
+void mtsCommandProxyBase::RegisterWithServer(const CommandIDType & commandID, mtsProxySerializer * serializer,
+                                             const std::string & commandName)
 {
     if (NetworkProxyServer) {
-        NetworkProxyServer->AddPerCommandSerializer(commandID, serializer);
+        NetworkProxyServer->AddPerCommandSerializer(commandID, serializer, commandName);
     }
 }
 

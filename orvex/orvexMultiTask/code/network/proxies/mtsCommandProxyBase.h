@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 
 class mtsComponentInterfaceProxyClient;
 class mtsComponentInterfaceProxyServer;
@@ -126,9 +127,10 @@ protected:
         return mtsExecutionResult::RESULT_UNDEFINED;
     }
 
-    // Registers the serializer with the server endpoint under the id; whether it is accepted is
-    // the endpoint's to report.
-    void RegisterWithServer(const CommandIDType & commandID, class mtsProxySerializer * serializer);
+    // Registers the serializer with the server endpoint under the id, with the command's name for
+    // the endpoint's lines; whether it is accepted is the endpoint's to report.
+    void RegisterWithServer(const CommandIDType & commandID, class mtsProxySerializer * serializer,
+                            const std::string & commandName);
     // The same with the client endpoint, for the serializer of a write event handler.
     void RegisterWithClient(const CommandIDType & commandID, class mtsProxySerializer * serializer);
 

@@ -41,7 +41,7 @@ void mtsCommandWriteProxy::SetCommandID(const CommandIDType & commandID)
 {
     mtsCommandProxyBase::SetCommandID(commandID);
     if (NetworkProxyServer) {
-        RegisterWithServer(commandID, &Serializer);
+        RegisterWithServer(commandID, &Serializer, GetName());
     } else {
         RegisterWithClient(commandID, &Serializer);
     }

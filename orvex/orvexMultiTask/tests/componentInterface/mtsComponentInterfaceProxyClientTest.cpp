@@ -532,6 +532,41 @@ const HeldPeerCase HeldPeerCases[] = {
 INSTANTIATE_TEST_SUITE_P(, ComponentInterfaceClientHeldPeer, ::testing::ValuesIn(HeldPeerCases),
                          [](const ::testing::TestParamInfo<HeldPeerCase> & info) { return std::string(info.param.Name); });
 
+// A write event too large for one message is refused where it is raised, with one line that names
+// the event, its size and the link's bound: the peer would close the whole link on it. The link
+// stays up, and the next event of that class reaches the peer whole (its text describes the class
+// again, the refused text having taken the first description with it).
+TEST_F(ComponentInterfaceClientTest, AnEventTooLargeForTheLinkIsRefusedAndTheLinkStays)
+{
+    const Ice::Long vectorEvent = 901;
+    mtsProxySerializer serializer;
+    ASSERT_TRUE(Side.Client->AddPerEventSerializer(vectorEvent, &serializer, "Changed"));
+    const size_t limit = Side.Client->GetMessageSizeLimit().GetBytes();
+    mtsDoubleVec large(limit / sizeof(double) + 1);
+    large.SetAll(1.0);
+    mtsDoubleVec small(3);
+    small.SetAll(2.0);
+    cmnLogCapture log;
+    EXPECT_FALSE(Side.Client->SendExecuteEventWriteSerialized(vectorEvent, large));
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("SendExecuteEventWriteSerialized: event \"Changed\" refused: its serialized argument of "),
+              std::string::npos) << text;
+    EXPECT_NE(text.find("does not fit the link's message size limit of " + std::to_string(limit) + " bytes"),
+              std::string::npos) << text;
+    EXPECT_TRUE(Side.Client->IsActiveProxy());
+    ASSERT_TRUE(Side.Client->SendExecuteEventWriteSerialized(vectorEvent, small));
+    const std::vector<ciTestEvent> events = Peer.Servant->WaitForEvents(1, 10.0);
+    ASSERT_EQ(1u, events.size());
+    mtsProxySerializer reader;
+    mtsDoubleVec received;
+    ASSERT_TRUE(reader.DeSerialize(events[0].Text, received));
+    ASSERT_EQ(small.size(), received.size());
+    for (size_t index = 0; index < small.size(); ++index) {
+        EXPECT_EQ(small[index], received[index]) << index;
+    }
+    EXPECT_TRUE(Side.Client->IsActiveProxy());
+}
+
 // Stops from two threads at once, then the client goes at once.
 TEST_F(ComponentInterfaceClientTest, ConcurrentStopsThenDelete)
 {

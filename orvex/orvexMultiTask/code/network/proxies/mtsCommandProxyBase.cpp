@@ -54,10 +54,11 @@ void mtsCommandProxyBase::RegisterWithServer(const CommandIDType & commandID, mt
 }
 
 
-void mtsCommandProxyBase::RegisterWithClient(const CommandIDType & commandID, mtsProxySerializer * serializer)
+void mtsCommandProxyBase::RegisterWithClient(const CommandIDType & commandID, mtsProxySerializer * serializer,
+                                             const std::string & eventName)
 {
     if (NetworkProxyClient) {
-        NetworkProxyClient->AddPerEventSerializer(commandID, serializer);
+        NetworkProxyClient->AddPerEventSerializer(commandID, serializer, eventName);
     }
 }
 

@@ -132,7 +132,8 @@ protected:
     void RegisterWithServer(const CommandIDType & commandID, class mtsProxySerializer * serializer,
                             const std::string & commandName);
     // The same with the client endpoint, for the serializer of a write event handler.
-    void RegisterWithClient(const CommandIDType & commandID, class mtsProxySerializer * serializer);
+    void RegisterWithClient(const CommandIDType & commandID, class mtsProxySerializer * serializer,
+                            const std::string & eventName);
 
     CommandIDType CommandID;
     ClientIDType ClientID;

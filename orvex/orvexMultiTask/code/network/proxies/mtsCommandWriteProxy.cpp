@@ -43,6 +43,6 @@ void mtsCommandWriteProxy::SetCommandID(const CommandIDType & commandID)
     if (NetworkProxyServer) {
         RegisterWithServer(commandID, &Serializer, GetName());
     } else {
-        RegisterWithClient(commandID, &Serializer);
+        RegisterWithClient(commandID, &Serializer, GetName());
     }
 }

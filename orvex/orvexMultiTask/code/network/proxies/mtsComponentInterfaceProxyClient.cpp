@@ -322,9 +322,10 @@ void mtsComponentInterfaceProxyClient::Error(const std::string & message)
 }
 
 bool mtsComponentInterfaceProxyClient::AddPerEventSerializer(const CommandIDType & eventID,
-                                                             mtsProxySerializer * serializer)
+                                                             mtsProxySerializer * serializer,
+                                                             const std::string & eventName)
 {
-    if (!serializer || !PerEventSerializerMap.insert(std::make_pair(eventID, serializer)).second) {
+    if (!serializer || !PerEventSerializerMap.insert(std::make_pair(eventID, PerEvent{serializer, eventName})).second) {
         Error("failed to add per-event serializer");
         return false;
     }

@@ -74,9 +74,10 @@ public:
         return ConnectionID;
     }
 
-    // The serializer of a write event handler, under the peer's event id; false (logged) for a null
-    // serializer or an id already recorded.
-    bool AddPerEventSerializer(const CommandIDType & eventID, mtsProxySerializer * serializer);
+    // The serializer of a write event handler, under the peer's event id, with the event's name for
+    // the endpoint's lines; false (logged) for a null serializer or an id already recorded.
+    bool AddPerEventSerializer(const CommandIDType & eventID, mtsProxySerializer * serializer,
+                               const std::string & eventName = std::string());
 
     // Calls to the peer; false without a line when inactive, false after a line (and a stop) when
     // the link fails. The three event sends only put the event in the send queue: false as well
@@ -151,7 +152,11 @@ private:
     mtsComponentInterfaceProxy::ComponentInterfaceServerPrx EventServerProxy;
     ComponentInterfaceClientIPtr Servant;
     ComponentInterfaceClientIPtr CallbackServant;
-    std::map<CommandIDType, mtsProxySerializer *> PerEventSerializerMap;
+    struct PerEvent {
+        mtsProxySerializer * Serializer;
+        std::string Name;
+    };
+    std::map<CommandIDType, PerEvent> PerEventSerializerMap;
     const ConnectionIDType ConnectionID;
 
     std::mutex HandedOutLock;

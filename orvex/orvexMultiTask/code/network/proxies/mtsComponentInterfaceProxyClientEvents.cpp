@@ -60,19 +60,31 @@ bool mtsComponentInterfaceProxyClient::SendExecuteEventWriteSerialized(const Com
     if (!IsActiveProxy()) {
         return false;
     }
-    const std::map<CommandIDType, mtsProxySerializer *>::const_iterator found = PerEventSerializerMap.find(eventID);
-    if (found == PerEventSerializerMap.end() || !found->second) {
+    const std::map<CommandIDType, PerEvent>::const_iterator found = PerEventSerializerMap.find(eventID);
+    if (found == PerEventSerializerMap.end() || !found->second.Serializer) {
         Error(std::string(operation) + ": cannot find per-event serializer");
         return false;
     }
-    // serialized into the queue's slot, under its lock: one raising thread at a time uses the
-    // event's serializer, in the order of the queue
-    mtsProxySerializer & serializer = *found->second;
+    // Serialized into the queue's slot, under its lock: one raising thread at a time uses the
+    // event's serializer, in the order of the queue. An event too large for one message is not
+    // queued (the peer would close the whole link on it); its text is dropped from the serializer,
+    // whose next text describes the class again.
+    mtsProxySerializer & serializer = *found->second.Serializer;
+    const mtsMessageSizeLimit limit = GetMessageSizeLimit();
+    size_t oversized = 0;
     const mtsPeerSendQueue::PushResult result = Queue(mtsPeerSendQueue::EVENT_WRITE, eventID, 0, [&](std::string & payload) {
         serializer.Serialize(argument, payload);
+        if (!limit.Fits(payload.size())) {
+            oversized = payload.size();
+            serializer.DropLastText();
+            payload.clear();
+        }
         return !payload.empty();
     });
-    if (result == mtsPeerSendQueue::NOT_FILLED) {
+    if (oversized > 0) {
+        Error(std::string(operation) + ": event \"" + found->second.Name + "\" refused: "
+              + limit.Describe("its serialized argument", oversized));
+    } else if (result == mtsPeerSendQueue::NOT_FILLED) {
         Error(std::string(operation) + ": serialization failure: " + argument.ToString());
     }
     return result == mtsPeerSendQueue::QUEUED;

@@ -390,6 +390,10 @@ public:
     // on a thread of its own still runs.
     bool WaitForUserTasksToEnd(double timeout);
     static constexpr double CleanupTaskTimeout = 10.0;
+    // Waits, until timeout seconds from now, for the component's mailboxes to be empty; false
+    // when a call still waits then.
+    static bool WaitForQueuedCalls(mtsComponent & component, double timeout);
+    static constexpr double CleanupQueuedCallsTimeout = 2.0;
 
     mtsManagerLocal(const mtsManagerLocal &) = delete;
     mtsManagerLocal & operator=(const mtsManagerLocal &) = delete;

@@ -404,4 +404,32 @@ TEST_F(mtsFaultPeer, ALostProviderIsDisconnectedFreedAndConnectedAgain)
     EXPECT_LE(static_cast<size_t>(cycles), Disconnections(log));
 }
 
+// A second process started under the name of a running one is refused at once, with the reason
+// named in its log and in the error it ends with; the first goes on, served as before.
+TEST_F(mtsFaultPeer, ASecondProcessOfARunningNameIsRefusedAndSaysSo)
+{
+    mtsTestChildProcess provider;
+    StartProvider(provider, {"--period", "0.001", "--raise", "1"});
+    mtsTestChildProcess first;
+    ASSERT_TRUE(StartUser(first, "Twin", {"--mode", "events"}));
+    ASSERT_TRUE(first.WaitForLine("read result=" + Code(mtsExecutionResult::RESULT_SUCCEEDED), StepBound)) << Said(first);
+    mtsTestChildProcess second;
+    ASSERT_TRUE(second.Start(MTS_FAULT_PEER, {"user", "--process", "Twin", "--mode", "events", "--log-classes", LogClasses},
+                             Folder("Twin2")));
+    EXPECT_EQ("exit 1", second.WaitForExit(StepBound)) << Said(second);
+    const std::string refusal = "Failed to register process name to Global Component Manager: "
+                                "\"Twin\" is already registered";
+    EXPECT_NE(std::string::npos, second.ErrorText().find("failed to join the global manager: " + refusal))
+        << second.ErrorText();
+    const std::string log = mtsProxyBaseTest::ReadFile(Run.Path + "/Twin2/orvexLog.txt");
+    EXPECT_NE(std::string::npos, log.find(refusal)) << log;
+    // the first is still served: it leaves cleanly, its link to the global manager never lost
+    EXPECT_EQ("running", first.WaitForExit(0.0));
+    first.Signal(SIGTERM);
+    EXPECT_EQ("exit 0", first.WaitForExit(StopBound)) << first.ErrorText();
+    EXPECT_EQ(std::string::npos, LogOf("Twin").find("GLOBAL COMPONENT MANAGER DISCONNECTION")) << LogOf("Twin");
+    provider.Signal(SIGTERM);
+    EXPECT_EQ("exit 0", provider.WaitForExit(StopBound)) << provider.ErrorText();
+}
+
 } // namespace

@@ -230,7 +230,12 @@ bool mtsManagerComponentClient::DisconnectLocally(const std::string & clientComp
             CMN_LOG_CLASS_RUN_ERROR << failed << ", did not get original interface." << std::endl;
             return false;
         }
-        mtsInterfaceProvided * endUserInterface = provided->FindEndUserInterfaceByName(clientInterfaceName);
+        // The copy this client's interface is bound to. Every user whose required interface has
+        // that name has a copy of that user name, so it is never looked up by name; the binding is
+        // followed only once the original lists it as a live copy of its own.
+        mtsInterfaceProvidedOrOutput * const bound = required->GetConnectedInterface();
+        mtsInterfaceProvided * endUserInterface =
+            provided->ListsEndUserInterface(bound) ? dynamic_cast<mtsInterfaceProvided *>(bound) : nullptr;
         if (!endUserInterface) {
             CMN_LOG_CLASS_RUN_ERROR << failed << ", could not find end-user interface." << std::endl;
             return false;

@@ -365,13 +365,11 @@ void mtsManagerLocal::Cleanup(void)
     }
     // The proxies' endpoints run threads of their own that call into this process's components:
     // they stop here. The proxies stay, as user components may still be bound to their interfaces.
-    // The copy is taken once no deletion runs, and none starts after it (CleanupCalled is set), so
-    // every proxy in it is alive.
-    std::vector<std::pair<std::string, mtsComponent *> > components;
-    {
-        std::lock_guard<std::mutex> lock(ProxyDeletionMutex);
-        components = ComponentsSnapshot();
-    }
+    // The copy is taken once no deletion runs, and none starts after it (CleanupCalled is set).
+    const ComponentSnapshot components = [this] {
+        const std::lock_guard<std::mutex> lock(ProxyDeletionMutex);
+        return ComponentsSnapshot();
+    }();
     for (const auto & entry : components) {
         if (mtsComponentProxy * componentProxy = dynamic_cast<mtsComponentProxy *>(entry.second)) {
             componentProxy->StopEndpoints();

@@ -436,8 +436,34 @@ private:
     bool TakeOver(const mtsManagerLocal & old, mtsManagerGlobalInterface & oldGlobal);
     // the available-components text of ConnectSetup's failure line
     std::string AvailableComponents(void) const;
-    // the map's entries, copied under its lock (the group operations run on it)
-    std::vector<std::pair<std::string, mtsComponent *> > ComponentsSnapshot(void) const;
+    // The map's entries, copied under its lock: the group operations and the teardown's walks
+    // run on it without that lock. Proxies go with their peers on other threads at any time, so
+    // while a copy is held no proxy is freed: one deleted meanwhile is retired, and freed when the
+    // last copy goes (by the thread that lets it go). Every entry of a copy thus stays allocated
+    // for as long as the copy is held; the program's own components are the program's to keep.
+    class ComponentSnapshot
+    {
+    public:
+        typedef std::vector<std::pair<std::string, mtsComponent *> > List;
+        explicit ComponentSnapshot(const mtsManagerLocal & manager);
+        ComponentSnapshot(ComponentSnapshot && other) noexcept;
+        ComponentSnapshot(const ComponentSnapshot &) = delete;
+        ComponentSnapshot & operator=(const ComponentSnapshot &) = delete;
+        ComponentSnapshot & operator=(ComponentSnapshot &&) = delete;
+        ~ComponentSnapshot();
+        operator const List &(void) const { return Components; }
+        List::const_iterator begin(void) const { return Components.begin(); }
+        List::const_iterator end(void) const { return Components.end(); }
+        // adds a component held elsewhere (a proxy kept at Cleanup, never freed)
+        void Add(mtsComponent * component);
+    private:
+        const mtsManagerLocal * Manager;
+        List Components;
+    };
+    ComponentSnapshot ComponentsSnapshot(void) const { return ComponentSnapshot(*this); }
+    // Frees a proxy out of the registry, or retires it while a copy of the map is held.
+    void FreeComponentProxy(mtsComponentProxy * componentProxy);
+    void ReleaseSnapshot(void) const;
     static void Pause(double seconds);
     // Unbinds a required interface from its copy of the provided one: the copy stops sending it
     // events, the functions are detached and the copy is removed. False when they are not bound.
@@ -452,7 +478,7 @@ private:
     void UnbindAllComponents(void);
     // The map's entries and the proxies kept at Cleanup: what the teardown's walks unbind, so that
     // a proxy taken out of the map while Cleanup ran leaves no binding behind either.
-    std::vector<std::pair<std::string, mtsComponent *> > TeardownSnapshot(void) const;
+    ComponentSnapshot TeardownSnapshot(void) const;
     // Its steps, under the unbinding lock. A binding is followed only once an original of this
     // process lists the copy it points to: a copy freed by another path (a lost peer's proxy)
     // leaves a stale binding behind, which is only compared, never read.
@@ -499,6 +525,11 @@ private:
     // alone, which is taken last and holds nothing else.
     std::vector<mtsComponentProxy *> ProxiesKeptAtCleanup;
     mutable std::mutex KeptProxiesMutex;
+    // The copies of the map held now and the proxies retired meanwhile (ComponentSnapshot); this
+    // lock holds nothing else and is never held while a proxy is freed.
+    mutable std::mutex SnapshotMutex;
+    mutable size_t SnapshotsHeld = 0;
+    mutable std::vector<mtsComponentProxy *> RetiredProxies;
     std::recursive_mutex UnbindingMutex;
     static std::atomic<bool> KillAllCalled;
     static std::atomic<bool> LogForwardingEnabled;

@@ -2,6 +2,7 @@
 #include <mtsManagerLocal.h>
 
 #include <mtsComponent.h>
+#include <mtsComponentProxy.h>
 #include <mtsManagerComponentBase.h>
 #include <mtsTask.h>
 #include <mtsTaskContinuous.h>
@@ -17,19 +18,67 @@ namespace {
     bool IsManagerComponent(const mtsComponent * component) {
         return dynamic_cast<const mtsManagerComponentBase *>(component) != nullptr;
     }
-
-    typedef std::vector<std::pair<std::string, mtsComponent *> > ComponentList;
 }
 
 // The group operations run on a copy of the map, without its lock: a component's Create, Start
 // or Kill takes the component's own lock, and a component running a queued call under that lock
 // may look up components (the map's lock), so holding both here would invert their order. A
-// component added meanwhile is not part of the operation; a component of the copy must not be
-// deleted during it.
-std::vector<std::pair<std::string, mtsComponent *> > mtsManagerLocal::ComponentsSnapshot(void) const
+// component added meanwhile is not part of the operation; a proxy of the copy that goes meanwhile
+// stays allocated until the copy goes.
+mtsManagerLocal::ComponentSnapshot::ComponentSnapshot(const mtsManagerLocal & manager):
+    Manager(&manager)
 {
-    Lock lock(ComponentMapMutex);
-    return ComponentList(ComponentMap.begin(), ComponentMap.end());
+    // held before the map is read: a proxy found in it is deleted only after this
+    {
+        const std::lock_guard<std::mutex> lock(manager.SnapshotMutex);
+        ++manager.SnapshotsHeld;
+    }
+    Lock lock(manager.ComponentMapMutex);
+    Components.assign(manager.ComponentMap.begin(), manager.ComponentMap.end());
+}
+
+mtsManagerLocal::ComponentSnapshot::ComponentSnapshot(ComponentSnapshot && other) noexcept:
+    Manager(other.Manager), Components(std::move(other.Components))
+{
+    other.Manager = nullptr;
+}
+
+mtsManagerLocal::ComponentSnapshot::~ComponentSnapshot()
+{
+    if (Manager) {
+        Manager->ReleaseSnapshot();
+    }
+}
+
+void mtsManagerLocal::ComponentSnapshot::Add(mtsComponent * component)
+{
+    Components.emplace_back(component->GetName(), component);
+}
+
+void mtsManagerLocal::ReleaseSnapshot(void) const
+{
+    std::vector<mtsComponentProxy *> retired;
+    {
+        const std::lock_guard<std::mutex> lock(SnapshotMutex);
+        if (--SnapshotsHeld == 0) {
+            retired.swap(RetiredProxies);
+        }
+    }
+    for (mtsComponentProxy * componentProxy : retired) {
+        delete componentProxy;
+    }
+}
+
+void mtsManagerLocal::FreeComponentProxy(mtsComponentProxy * componentProxy)
+{
+    {
+        const std::lock_guard<std::mutex> lock(SnapshotMutex);
+        if (SnapshotsHeld != 0) {
+            RetiredProxies.push_back(componentProxy);
+            return;
+        }
+    }
+    delete componentProxy;
 }
 
 void mtsManagerLocal::ToStream(std::ostream &) const
@@ -50,7 +99,7 @@ bool mtsManagerLocal::WaitForStateAll(mtsComponentState desiredState, double tim
         CMN_LOG_CLASS_INIT_VERBOSE << "WaitForStateAll: called with null timeout (not blocking)" << std::endl;
         return true;
     }
-    const ComponentList components = ComponentsSnapshot();
+    const ComponentSnapshot components = ComponentsSnapshot();
     const double start = TimeServer.GetRelativeTime();
     const double deadline = start + timeout;
     bool success = true;

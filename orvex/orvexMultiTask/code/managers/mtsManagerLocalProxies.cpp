@@ -92,7 +92,7 @@ void mtsManagerLocal::DeleteComponentProxy(mtsComponentProxy * componentProxy)
     }
     // this process's users of its provided interfaces (it is out of the registry: its originals
     // are added to those of the process)
-    const std::vector<std::pair<std::string, mtsComponent *> > components = ComponentsSnapshot();
+    const ComponentSnapshot components = ComponentsSnapshot();
     std::vector<mtsInterfaceProvided *> originals = OriginalsOf(components);
     std::vector<mtsInterfaceProvided *> served;
     for (const std::string & interfaceName : componentProxy->GetNamesOfInterfacesProvided()) {
@@ -123,7 +123,7 @@ void mtsManagerLocal::DeleteComponentProxy(mtsComponentProxy * componentProxy)
         }
         Pause(0.001);
     }
-    delete componentProxy;
+    FreeComponentProxy(componentProxy);
 }
 
 bool mtsManagerLocal::CreateInterfaceProvidedProxy(const std::string & serverComponentProxyName,

@@ -87,7 +87,7 @@ void mtsManagerLocal::UnbindRequiredInterface(mtsComponent & user, mtsInterfaceR
 
 void mtsManagerLocal::UnbindUsersOf(mtsInterfaceProvided * original)
 {
-    const std::vector<std::pair<std::string, mtsComponent *> > components = ComponentsSnapshot();
+    const ComponentSnapshot components = ComponentsSnapshot();
     UnbindUsersOf({original}, components, OriginalsOf(components));
 }
 
@@ -110,12 +110,12 @@ void mtsManagerLocal::UnbindUsersOf(const std::vector<mtsInterfaceProvided *> & 
     }
 }
 
-std::vector<std::pair<std::string, mtsComponent *> > mtsManagerLocal::TeardownSnapshot(void) const
+mtsManagerLocal::ComponentSnapshot mtsManagerLocal::TeardownSnapshot(void) const
 {
-    std::vector<std::pair<std::string, mtsComponent *> > components = ComponentsSnapshot();
+    ComponentSnapshot components = ComponentsSnapshot();
     const std::lock_guard<std::mutex> kept(KeptProxiesMutex);
     for (mtsComponentProxy * proxy : ProxiesKeptAtCleanup) {
-        components.emplace_back(proxy->GetName(), proxy);
+        components.Add(proxy);
     }
     return components;
 }
@@ -123,7 +123,7 @@ std::vector<std::pair<std::string, mtsComponent *> > mtsManagerLocal::TeardownSn
 void mtsManagerLocal::DisconnectComponentLocally(mtsComponent & component)
 {
     const std::string & componentName = component.GetName();
-    const std::vector<std::pair<std::string, mtsComponent *> > components = TeardownSnapshot();
+    const ComponentSnapshot components = TeardownSnapshot();
     const std::vector<mtsInterfaceProvided *> originals = OriginalsOf(components);
     // as user
     for (const std::string & requiredName : component.GetNamesOfInterfacesRequired()) {
@@ -163,7 +163,7 @@ void mtsManagerLocal::DisconnectComponentLocally(mtsComponent & component)
 void mtsManagerLocal::UnbindAllComponents(void)
 {
     const std::unique_lock<std::recursive_mutex> unbinding = HoldUnbinding();
-    const std::vector<std::pair<std::string, mtsComponent *> > components = TeardownSnapshot();
+    const ComponentSnapshot components = TeardownSnapshot();
     const std::vector<mtsInterfaceProvided *> originals = OriginalsOf(components);
     for (const auto & entry : components) {
         for (const std::string & requiredName : entry.second->GetNamesOfInterfacesRequired()) {

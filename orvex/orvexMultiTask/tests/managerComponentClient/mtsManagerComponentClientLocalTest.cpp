@@ -170,6 +170,46 @@ TEST_F(mtsManagerComponentClientHandlerTest, ARequiredInterfaceIsJoinedInTheCall
     runningWithoutSet.Stop();
 }
 
+// Two users whose required interfaces share a name (as every process's proxy of one user program
+// does) hold copies of one user name: each leaves with its own copy and its own handlers, whichever
+// was connected first, and the other stays served.
+TEST_F(mtsManagerComponentClientHandlerTest, UsersOfOneInterfaceNameEachLeaveWithTheirOwnCopy)
+{
+    clientTestServer & idle = Admit<clientTestServer>("SharedIdleServer");
+    clientTestServerTask & running = Admit<clientTestServerTask>("SharedRunningServer");
+    GiveFunctionSet(running);
+    ASSERT_TRUE(running.StartRunning());
+    for (mtsComponent * server : {static_cast<mtsComponent *>(&idle), static_cast<mtsComponent *>(&running)}) {
+        const std::string & serverName = server->GetName();
+        SCOPED_TRACE(serverName);
+        mtsInterfaceProvided * provided = server->GetInterfaceProvided("Provided");
+        clientTestUser & first = Admit<clientTestUser>("FirstOf" + serverName);
+        clientTestUser & second = Admit<clientTestUser>("SecondOf" + serverName);
+        ASSERT_TRUE(Client.ConnectLocally(first.GetName(), "Required", serverName, "Provided", Process));
+        ASSERT_TRUE(Client.ConnectLocally(second.GetName(), "Required", serverName, "Provided", Process));
+        const auto raise = [provided](int value) {
+            provided->GetEventWrite("Moved")->Execute(mtsInt(value), MTS_NOT_BLOCKING_CALL);
+        };
+        raise(1);
+
+        // the one connected last leaves first: the first keeps its copy, its handler and its functions
+        EXPECT_TRUE(Client.DisconnectLocally(second.GetName(), "Required", serverName, "Provided"));
+        EXPECT_TRUE(provided->ListsEndUserInterface(first.Required->GetConnectedInterface()));
+        EXPECT_EQ(Names({"Required"}), provided->GetNamesOfEndUserInterfaces());
+        EXPECT_TRUE(first.Reset.IsValid());
+        EXPECT_FALSE(second.Reset.IsValid());
+        raise(2);
+        EXPECT_EQ(std::vector<int>({1, 2}), first.Moves);
+        EXPECT_EQ(std::vector<int>({1}), second.Moves);
+
+        EXPECT_TRUE(Client.DisconnectLocally(first.GetName(), "Required", serverName, "Provided"));
+        EXPECT_TRUE(provided->GetNamesOfEndUserInterfaces().empty());
+        raise(3);
+        EXPECT_EQ(std::vector<int>({1, 2}), first.Moves);
+    }
+    running.Stop();
+}
+
 TEST_F(mtsManagerComponentClientHandlerTest, DisconnectingAPairNeverConnectedLeavesTheClientRunning)
 {
     Admit<clientTestServer>("LoneServer");

@@ -282,6 +282,32 @@ TEST(mtsManagerLocalProxies, ARemovedComponentProxyIsDeletedWithItsEndpoints)
     EXPECT_TRUE(log.Has("RemoveComponent: failed to get component to be removed: Remote.ServerProxy")) << log.Text();
 }
 
+// A proxy goes with its peer on another thread at any time, also while a group operation walks
+// the components: here one goes from inside the walk, before the walk reaches it. It stays
+// allocated until the walk ends (the sanitizer builds see any use of it once freed), and is gone
+// from the registry at once.
+TEST(mtsManagerLocalProxies, AProxyThatGoesDuringAGroupOperationOutlivesTheOperation)
+{
+    class RemovesAtCreate: public mtsComponent {
+    public:
+        RemovesAtCreate(void): mtsComponent("ARemovesAtCreate") {}
+        void Create(void) override {
+            Removed = mtsManagerLocal::GetInstance()->RemoveComponentProxy("Z.ServerProxy", "");
+            mtsComponent::Create();
+        }
+        bool Removed = false;
+    };
+    mtsManagerLocal * manager = mtsManagerLocal::GetInstance();
+    RemovesAtCreate component;
+    ASSERT_TRUE(manager->AddComponent(&component));
+    ASSERT_NE(MadeProxy("Z.ServerProxy"), nullptr);
+    manager->CreateAll();
+    EXPECT_TRUE(component.Removed);
+    EXPECT_EQ(manager->GetComponent("Z.ServerProxy"), nullptr);
+    EXPECT_TRUE(manager->WaitForStateAll(mtsComponentState::READY, 5.0));
+    EXPECT_TRUE(manager->RemoveComponent(&component));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Connection steps that stop before any network work.
 

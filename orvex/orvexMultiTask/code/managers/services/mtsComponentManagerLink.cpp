@@ -105,14 +105,17 @@ bool mtsComponent::DisconnectFromProvider(mtsInterfaceRequired * interfaceRequir
         const std::string servedName = served->GetName();
         mtsManagerLocal * manager = mtsManagerLocal::GetInstance();
         {
-            // without the lock, as RemoveInterfaceProvided; unbound at once, as the interface goes now
+            // without the lock, as RemoveInterfaceProvided; unbound at once, as the interface goes
+            // now. The interface itself is unbound, not the one its names find: a proxy that goes
+            // with its peer is out of the registry already, and its handlers must still leave the
+            // provider's events before they are freed with it.
             const UnlockGuard unlocked(InterfacesMutex);
             if (!manager->Disconnect(Name, interfaceName, serverName, servedName)) {
                 CMN_LOG_CLASS_RUN_ERROR << failed << ", failed to disconnect interfaces: " << Name << ":"
                                         << interfaceName << " - " << serverName << ":" << servedName << std::endl;
                 return false;
             }
-            manager->UnbindNow(Name, interfaceName, serverName, servedName);
+            manager->UnbindRequiredInterface(*this, interfaceRequired);
         }
         if (GetInterfaceRequired(interfaceName) != interfaceRequired) {
             CMN_LOG_CLASS_RUN_ERROR << failed << ", removed meanwhile." << std::endl;

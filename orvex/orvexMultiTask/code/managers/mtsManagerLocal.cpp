@@ -5,6 +5,7 @@
 #include <mtsManagerComponentServer.h>
 #include <mtsManagerGlobal.h>
 #include <mtsManagerProxyClient.h>
+#include <mtsManagerNames.h>
 #include <mtsManagerProxyServer.h>
 #include <mtsProxyBaseSupport.h>
 #include <mtsTask.h>
@@ -80,9 +81,10 @@ mtsManagerLocal::mtsManagerLocal(const std::string & globalComponentManagerIP, c
     CurrentMainTask(nullptr)
 {
     Initialize();
-    if (!ConnectToGlobalComponentManager()) {
+    std::string failure;
+    if (!ConnectToGlobalComponentManager(failure)) {
         // no thread is started before the link stands, so none outlives the discarded instance
-        cmnThrow(std::runtime_error("Failed to connect to Global Component Manager: " + GlobalComponentManagerIP));
+        cmnThrow(std::runtime_error(failure));
     }
     GCMConnected = true;
     LogIPAddresses();
@@ -117,8 +119,27 @@ void mtsManagerLocal::SetupStandaloneGlobalManager(void)
     SetupSystemLogger();
 }
 
-bool mtsManagerLocal::ConnectToGlobalComponentManager(void)
+std::string mtsManagerLocal::RefusedProcessNameLine(void) const
 {
+    const std::string prefix = "Failed to register process name to Global Component Manager: \""
+        + mtsManagerNames::Shown(ProcessName) + "\" ";
+    std::string reason;
+    if (!mtsManagerNames::CheckName(mtsManagerNames::PROCESS_NAME, ProcessName, reason)) {
+        return prefix + "is not a process name: " + reason;
+    }
+    for (const std::string & reserved : {mtsManagerGlobal::ProcessNameOfLCMDefault, mtsManagerGlobal::ProcessNameOfLCMWithGCM,
+                                         mtsManagerGlobal::ProcessNameOfManagerProxyServer}) {
+        if (ProcessName == reserved) {
+            return prefix + "is reserved";
+        }
+    }
+    // a valid name is refused only while a process holds it
+    return prefix + "is already registered";
+}
+
+bool mtsManagerLocal::ConnectToGlobalComponentManager(std::string & failure)
+{
+    failure = "Failed to connect to Global Component Manager: " + GlobalComponentManagerIP;
     if (ProcessIP.empty()) {
         std::vector<std::string> addresses;
         GetIPAddressList(addresses);
@@ -157,14 +178,16 @@ bool mtsManagerLocal::ConnectToGlobalComponentManager(void)
         CMN_LOG_CLASS_INIT_ERROR << "ConnectToGlobalComponentManager: "
                                  << mtsProxyBaseSupport::ExceptionText(exception) << std::endl;
     }
-    if (!started) {
-        CMN_LOG_CLASS_INIT_ERROR << "Failed to connect to Global Component Manager: " << GlobalComponentManagerIP
-                                 << std::endl;
-        delete client;
-        return false;
+    // A refused name is said as such, whichever step refused it, and the error thrown says the same.
+    if (!started && client->WasRefused()) {
+        failure = RefusedProcessNameLine();
     }
-    if (!client->AddProcess(ProcessName)) {
-        CMN_LOG_CLASS_INIT_ERROR << "Failed to register process name to Global Component Manager" << std::endl;
+    if (started && !client->AddProcess(ProcessName)) {
+        started = false;
+        failure = RefusedProcessNameLine();
+    }
+    if (!started) {
+        CMN_LOG_CLASS_INIT_ERROR << failure << std::endl;
         delete client;
         return false;
     }
@@ -332,6 +355,14 @@ void mtsManagerLocal::Cleanup(void)
             // its thread is joined even when the component itself has to stay allocated
             component->WaitToTerminate(30.0);
         }
+    }
+    // A process that leaves says so while its links still stand: the global manager forgets it and
+    // tears its connections down at once, the peers' endpoints first, so that nothing of it stays
+    // there, no peer sends to it any more and its name is free as soon as Cleanup has returned.
+    if ((Configuration == LCM_CONFIG_NETWORKED) && GCMConnected && ManagerGlobal
+        && !ManagerGlobal->RemoveProcess(ProcessName, true)) {
+        CMN_LOG_CLASS_INIT_WARNING << "Cleanup: the global component manager did not confirm that \"" << ProcessName
+                                   << "\" leaves" << std::endl;
     }
     // The proxies' endpoints run threads of their own that call into this process's components:
     // they stop here. The proxies stay, as user components may still be bound to their interfaces.

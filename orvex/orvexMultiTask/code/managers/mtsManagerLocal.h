@@ -61,7 +61,8 @@ public:
     static mtsManagerLocal * GetInstance(void);
     // Networked through the global manager at that address (three empty strings: standalone, with a
     // warning). A link that cannot be made throws "Failed to connect to Global Component Manager: "
-    // and the address, and no instance is left.
+    // and the address, a name the global manager refuses "Failed to register process name to
+    // Global Component Manager: " with the name and why; no instance is left.
     static mtsManagerLocal * GetInstance(const std::string & globalComponentManagerIP,
                                          const std::string & thisProcessName, const std::string & thisProcessIP);
     // Networked with the host's global manager in this process; the instance owns it from then on
@@ -408,7 +409,10 @@ private:
     mtsInterfaceRequired * FindInterfaceRequiredToDescribe(const std::string & componentName,
                                                            const std::string & interfaceRequiredName);
     void SetupStandaloneGlobalManager(void);
-    bool ConnectToGlobalComponentManager(void);
+    // false with the text the constructor throws (the reason was logged)
+    bool ConnectToGlobalComponentManager(std::string & failure);
+    // the line that says why the global manager refused this process's name
+    std::string RefusedProcessNameLine(void) const;
     // the manager components: made, added and connected (mtsManagerLocalManagerComponents.cpp)
     bool CreateManagerComponents(void);
     bool AddManagerComponent(const std::string & processName, const bool isServer);

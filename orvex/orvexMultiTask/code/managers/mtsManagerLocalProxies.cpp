@@ -88,6 +88,12 @@ void mtsManagerLocal::DeleteComponentProxy(mtsComponentProxy * componentProxy)
         UnbindFromCopy(ManagerComponentClient->GetInterfaceRequired(componentRequired),
                        componentProxy->GetInterfaceProvided(internalProvided),
                        ManagerComponentClient->GetName() + ":" + componentRequired + " - " + name + ":" + internalProvided);
+        // The client's side of the link goes with the proxy, as it goes with any component: a new
+        // proxy of the same name (its process started again) gets a side of its own.
+        if (ManagerComponentClient->GetInterfaceRequired(componentRequired)) {
+            ManagerComponentClient->RemoveInterfaceRequired(componentRequired, true);
+            ManagerComponentClient->DisconnectCleanup(name);
+        }
     }
     // this process's users of its provided interfaces (it is out of the registry: its originals
     // are added to those of the process)
@@ -109,6 +115,15 @@ void mtsManagerLocal::DeleteComponentProxy(mtsComponentProxy * componentProxy)
         const mtsInterfaceProvided * provided = componentProxy->GetInterfaceProvided(interfaceName);
         if (provided && (provided->GetNumberOfEndUsers() != 0)) {
             CMN_LOG_CLASS_INIT_ERROR << "RemoveComponentProxy: provided interface still in use, proxy not deleted: "
+                                     << name << ":" << interfaceName << std::endl;
+            return;
+        }
+    }
+    // one still bound (its binding made meanwhile by another thread) stays: an event would reach it
+    for (const std::string & interfaceName : componentProxy->GetNamesOfInterfacesRequired()) {
+        const mtsInterfaceRequired * required = componentProxy->GetInterfaceRequired(interfaceName);
+        if (required && required->GetConnectedInterface()) {
+            CMN_LOG_CLASS_INIT_ERROR << "RemoveComponentProxy: required interface still bound, proxy not deleted: "
                                      << name << ":" << interfaceName << std::endl;
             return;
         }

@@ -234,10 +234,44 @@ TEST_F(mtsManagerLocalNetworkHost, ASecondProcessOfTheSameNameIsRefused)
     ASSERT_TRUE(registry->AddClient("P", identity));
 
     managerLocalTestLog log;
-    EXPECT_THROW(mtsManagerLocal::GetInstance("127.0.0.1", "P", "127.0.0.1"), std::runtime_error);
+    // the refusal names the process and the cause, in the log and in the error thrown
+    const std::string refusal = "Failed to register process name to Global Component Manager: \"P\" is already registered";
+    try {
+        mtsManagerLocal::GetInstance("127.0.0.1", "P", "127.0.0.1");
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error & exception) {
+        EXPECT_EQ(refusal, exception.what());
+    }
     EXPECT_TRUE(log.Has("mtsManagerProxyClient: AddClient() failed: duplicate proxy name or identity")) << log.Text();
+    EXPECT_TRUE(log.Has(refusal)) << log.Text();
+    EXPECT_FALSE(log.Has("Failed to connect to Global Component Manager")) << log.Text();
     EXPECT_FALSE(log.Has("create thread named: MPC")) << log.Text();
     peer->destroy();
+}
+
+// A name the global manager refuses for what it is, not for a running process: the error says why.
+TEST_F(mtsManagerLocalNetworkHost, ARefusedNameSaysWhy)
+{
+    const struct {
+        const char * Name;
+        const char * Says;
+    } cases[] = {
+        {"GCM", "\"GCM\" is reserved"},
+        {"ManagerProxyServer", "\"ManagerProxyServer\" is reserved"},
+        {"a.b", "\"a.b\" is not a process name: "},
+    };
+    for (const auto & refused : cases) {
+        managerLocalTestLog log;
+        const std::string line = std::string("Failed to register process name to Global Component Manager: ") + refused.Says;
+        try {
+            mtsManagerLocal::GetInstance("127.0.0.1", refused.Name, "127.0.0.1");
+            ADD_FAILURE() << refused.Name << ": no exception";
+        } catch (const std::runtime_error & exception) {
+            EXPECT_EQ(0u, std::string(exception.what()).find(line)) << exception.what();
+        }
+        EXPECT_TRUE(log.Has(line)) << log.Text();
+        EXPECT_EQ(nullptr, mtsManagerLocal::GetExistingInstance()) << refused.Name;
+    }
 }
 
 TEST_F(mtsManagerLocalNetworkHost, LostHostIsReportedOnce)

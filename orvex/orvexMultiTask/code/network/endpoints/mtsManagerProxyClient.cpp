@@ -62,7 +62,8 @@ bool mtsManagerProxyClient::StartProxy(mtsManagerLocalNetworkInterface * owner)
     communicator->getImplicitContext()->put(ConnectionIDKey, communicator->identityToString(identity));
 
     SetProxyOwner(owner, "");
-    if (!server->AddClient(GetProxyName(), identity)) {
+    Refused = !server->AddClient(GetProxyName(), identity);
+    if (Refused) {
         LogError(Prefix + "AddClient() failed: duplicate proxy name or identity");
         return false;
     }

@@ -138,6 +138,10 @@ public:
     // exceptions of the connection steps after initialization reach the caller.
     bool StartProxy(mtsManagerLocalNetworkInterface * owner) override;
     void StopProxy(void) override;
+    // whether the last StartProxy failed because the server refused the registration (the name)
+    bool WasRefused(void) const {
+        return Refused;
+    }
 
     // The server endpoint text for a global manager at that address and port.
     static std::string MakeEndpointInfo(const std::string & address, const std::string & port);
@@ -293,4 +297,6 @@ private:
     double StartupTimeoutInSeconds;
     // taken by one report of a lost server at a time; others leave (see the class comment)
     std::mutex DisconnectionLock;
+    // set and read by the thread that starts the endpoint
+    bool Refused = false;
 };

@@ -480,8 +480,9 @@ private:
     // Serialises the deletion of a component proxy (on the global manager's link thread) with
     // Cleanup's look at the proxies: Cleanup never touches a proxy deleted under it.
     std::mutex ProxyDeletionMutex;
-    // Proxies taken out of the registry once Cleanup has begun: they stay allocated, as those
-    // Cleanup finds in the map do, held here (under ProxyDeletionMutex) for the rest of the process.
+    // Proxies taken out of the registry once Cleanup has begun, or that could not be deleted (still
+    // bound or in use): they stay allocated, as those Cleanup finds in the map do, held here (under
+    // ProxyDeletionMutex) for the rest of the process.
     std::vector<mtsComponentProxy *> ProxiesKeptAtCleanup;
     std::recursive_mutex UnbindingMutex;
     static std::atomic<bool> KillAllCalled;

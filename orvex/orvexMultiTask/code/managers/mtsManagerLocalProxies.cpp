@@ -116,15 +116,21 @@ void mtsManagerLocal::DeleteComponentProxy(mtsComponentProxy * componentProxy)
         if (provided && (provided->GetNumberOfEndUsers() != 0)) {
             CMN_LOG_CLASS_INIT_ERROR << "RemoveComponentProxy: provided interface still in use, proxy not deleted: "
                                      << name << ":" << interfaceName << std::endl;
+            ProxiesKeptAtCleanup.push_back(componentProxy);
             return;
         }
     }
-    // one still bound (its binding made meanwhile by another thread) stays: an event would reach it
-    for (const std::string & interfaceName : componentProxy->GetNamesOfInterfacesRequired()) {
+    // In the global manager's process, whose manager component server raises its events to every
+    // process's proxy, one still bound (its binding made meanwhile by another thread) stays: an
+    // event would reach it.
+    for (const std::string & interfaceName : (Configuration == LCM_CONFIG_NETWORKED_WITH_GCM)
+                                                 ? componentProxy->GetNamesOfInterfacesRequired()
+                                                 : std::vector<std::string>()) {
         const mtsInterfaceRequired * required = componentProxy->GetInterfaceRequired(interfaceName);
         if (required && required->GetConnectedInterface()) {
             CMN_LOG_CLASS_INIT_ERROR << "RemoveComponentProxy: required interface still bound, proxy not deleted: "
                                      << name << ":" << interfaceName << std::endl;
+            ProxiesKeptAtCleanup.push_back(componentProxy);
             return;
         }
     }

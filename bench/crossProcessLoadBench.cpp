@@ -1,14 +1,19 @@
 // Calls across processes under load on 127.0.0.1: one provider process and eight user processes,
 // each user making, for the run's length, a remote queued write of a five-joint
 // prmPositionJointSet (answered "queued", or refused as a full queue) followed by a blocking
-// remote read of a prmPositionJointGet. Then, beside it, the baseline: eight processes making raw
-// two-way Ice calls carrying the same bytes to one raw server, for as long.
+// remote read of a prmPositionJointGet, while the provider raises a write event to every user at
+// most once a millisecond. The run is made twice: as it is, and with user 0 stopped (SIGSTOP) from
+// a fifth to three fifths of its length, longer than the link's loss bound for the default length.
+// Then, beside them, the baseline: eight processes making raw two-way Ice calls carrying the same
+// bytes to one raw server, for as long.
 //
-// Printed: calls per second, the 99th percentile of each call's latency (the worst of the
-// users'), every answer other than the expected one by its name, the memory of the global
-// manager's host and of the provider before and after, and whether every queued write reached
-// the provider, in order per user. The run fails (status 1) when a call was lost or came out of
-// order.
+// Printed for each run: calls per second, the 99th percentile of each call's latency (the worst of
+// the users'), the events the users took, every answer other than the expected one by its name,
+// the memory of the global manager's host and of the provider before and after, and whether every
+// queued write reached the provider, in order per user; the second run counts the users other
+// than the stopped one, and so does a line of the first run for comparison. The run fails
+// (status 1) when a call of a user that was not stopped was lost, came out of order or was
+// answered otherwise.
 //
 //   crossProcessLoadBench [--seconds <s>] [--users <n>]
 //
@@ -16,6 +21,7 @@
 // children end with their parent. Every wait is bounded.
 #include <mtsFunctionRead.h>
 #include <mtsFunctionWrite.h>
+#include <mtsGenericObjectProxy.h>
 #include <mtsInterfaceProvided.h>
 #include <mtsInterfaceRequired.h>
 #include <mtsManagerLocal.h>
@@ -138,10 +144,17 @@ public:
             provided->SetMailBoxAndArgumentQueuesSize(QueueSize);
             provided->AddCommandWrite(&loadProvider::SetPosition, this, "SetPosition", prmPositionJointSet(NumberOfJoints));
             provided->AddCommandRead(&loadProvider::GetPosition, this, "GetPosition", prmPositionJointGet(NumberOfJoints));
+            provided->AddEventWrite(Moved, "Moved", mtsDouble(0.0));
         }
     }
+    // the event at most once a millisecond, from the task's thread as a cycle of a task would
     void Run(void) override {
         ProcessQueuedCommands();
+        const Clock::time_point now = Clock::now();
+        if (now - LastRaise >= std::chrono::milliseconds(1)) {
+            LastRaise = now;
+            Moved(mtsDouble(static_cast<double>(++Raised)));
+        }
     }
     void SetPosition(const prmPositionJointSet & goal) {
         const size_t user = static_cast<size_t>(goal.Goal()[1]);
@@ -166,6 +179,9 @@ public:
 private:
     std::array<unsigned long, MaximumUsers> Next;
     prmPositionJointGet Position;
+    mtsFunctionWrite Moved;
+    Clock::time_point LastRaise;
+    unsigned long Raised = 0;
 };
 
 int RunProvider(void)
@@ -212,10 +228,17 @@ public:
         if (mtsInterfaceRequired * required = AddInterfaceRequired("Req")) {
             required->AddFunction("SetPosition", SetPosition);
             required->AddFunction("GetPosition", GetPosition);
+            required->AddEventHandlerWrite(&loadUser::OnMoved, this, "Moved", MTS_EVENT_HANDLER_NOT_QUEUED);
         }
     }
     mtsFunctionWrite SetPosition;
     mtsFunctionRead GetPosition;
+    std::atomic<unsigned long> Events{0};
+
+private:
+    void OnMoved(const mtsDouble &) {
+        ++Events;
+    }
 };
 
 int RunUser(size_t number, double seconds)
@@ -235,55 +258,57 @@ int RunUser(size_t number, double seconds)
         manager->CreateAll();
         manager->StartAll();
         Say("user: ready");
-        std::string go;
-        if (!std::getline(std::cin, go)) {
-            return 1;
-        }
         // the answers counted: "queued", a refusal as a full queue, and any other answer by its name
         prmPositionJointSet goal(NumberOfJoints);
         prmPositionJointSet::VectorType values(NumberOfJoints);
         values.SetAll(0.0);
         values[1] = static_cast<double>(number);
         prmPositionJointGet position(NumberOfJoints);
-        Latencies writeTimes, readTimes;
-        std::map<std::string, unsigned long> otherAnswers;
-        unsigned long queued = 0, refused = 0, reads = 0;
-        const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                           std::chrono::duration<double>(seconds));
-        while (Clock::now() < end) {
-            values[0] = static_cast<double>(queued);
-            goal.SetGoal(values);
-            Clock::time_point start = Clock::now();
-            const mtsExecutionResult written = user->SetPosition(goal);
-            writeTimes.Add(Clock::now() - start);
-            if (written == mtsExecutionResult::RESULT_QUEUED) {
-                ++queued;
-            } else if ((written == mtsExecutionResult::RESULT_MAILBOX_FULL)
-                       || (written == mtsExecutionResult::RESULT_ARGUMENT_QUEUE_FULL)) {
-                ++refused;
-            } else {
-                ++otherAnswers["write:" + mtsExecutionResult::ToString(written)];
+        // the sequence number of the writes runs on over the runs
+        unsigned long sequence = 0;
+        // one run per "go" line, until another line
+        std::string go;
+        while (std::getline(std::cin, go) && (go == "go")) {
+            Latencies writeTimes, readTimes;
+            std::map<std::string, unsigned long> otherAnswers;
+            unsigned long queued = 0, refused = 0, reads = 0;
+            const unsigned long eventsBefore = user->Events;
+            const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                               std::chrono::duration<double>(seconds));
+            while (Clock::now() < end) {
+                values[0] = static_cast<double>(sequence);
+                goal.SetGoal(values);
+                Clock::time_point start = Clock::now();
+                const mtsExecutionResult written = user->SetPosition(goal);
+                writeTimes.Add(Clock::now() - start);
+                if (written == mtsExecutionResult::RESULT_QUEUED) {
+                    ++queued;
+                    ++sequence;
+                } else if ((written == mtsExecutionResult::RESULT_MAILBOX_FULL)
+                           || (written == mtsExecutionResult::RESULT_ARGUMENT_QUEUE_FULL)) {
+                    ++refused;
+                } else {
+                    ++otherAnswers["write:" + mtsExecutionResult::ToString(written)];
+                }
+                start = Clock::now();
+                const mtsExecutionResult read = user->GetPosition(position);
+                readTimes.Add(Clock::now() - start);
+                if (read == mtsExecutionResult::RESULT_SUCCEEDED) {
+                    ++reads;
+                } else {
+                    ++otherAnswers["read:" + mtsExecutionResult::ToString(read)];
+                }
             }
-            start = Clock::now();
-            const mtsExecutionResult read = user->GetPosition(position);
-            readTimes.Add(Clock::now() - start);
-            if (read == mtsExecutionResult::RESULT_SUCCEEDED) {
-                ++reads;
-            } else {
-                ++otherAnswers["read:" + mtsExecutionResult::ToString(read)];
+            std::string others;
+            for (const auto & answer : otherAnswers) {
+                others += " " + answer.first + "=" + std::to_string(answer.second);
             }
+            Say("user: number=" + std::to_string(number) + " queued=" + std::to_string(queued) + " refused="
+                + std::to_string(refused) + " reads=" + std::to_string(reads) + " p99write="
+                + std::to_string(writeTimes.Percentile(0.99)) + " p99read=" + std::to_string(readTimes.Percentile(0.99))
+                + " events=" + std::to_string(user->Events - eventsBefore) + " others=" + std::to_string(otherAnswers.size())
+                + others);
         }
-        std::string others;
-        for (const auto & answer : otherAnswers) {
-            others += " " + answer.first + "=" + std::to_string(answer.second);
-        }
-        Say("user: number=" + std::to_string(number) + " queued=" + std::to_string(queued) + " refused="
-            + std::to_string(refused) + " reads=" + std::to_string(reads) + " p99write="
-            + std::to_string(writeTimes.Percentile(0.99)) + " p99read=" + std::to_string(readTimes.Percentile(0.99))
- + " others=" + std::to_string(otherAnswers.size())
-            + others);
-        std::string done;
-        std::getline(std::cin, done);
         manager->Disconnect(process, "User", "Req", "ProvProc", "Provider", "Prov");
     } catch (const std::exception & exception) {
         std::fprintf(stderr, "%s: %s\n", process.c_str(), exception.what());
@@ -450,33 +475,64 @@ int RunCoordinator(const std::string & program, double seconds, size_t users)
                 status = fail();
             }
         }
-        if (status == 0) {
-            const long hostBefore = host.Process.ResidentKilobytes();
-            const long providerBefore = provider.Process.ResidentKilobytes();
+        // The counts of one run: over all users, and over users 1 and up (user 0 is the one stopped
+        // in the second run). Every user reports. The queued writes per user add up over the runs,
+        // as the provider's counts do.
+        std::map<size_t, unsigned long> queuedByUser;
+        struct RunCounts {
+            unsigned long Queued = 0, Refused = 0, Reads = 0, Events = 0;
+            double P99Write = 0.0, P99Read = 0.0;
+            std::string Others;
+        };
+        const auto runOnce = [&](bool stopUser0, RunCounts & all, RunCounts & others) {
             for (auto & user : userProcesses) {
                 user->Tell("go");
             }
-            unsigned long queued = 0, refused = 0, reads = 0;
-            double p99Write = 0.0, p99Read = 0.0;
-            std::map<size_t, unsigned long> queuedByUser;
-            std::string others;
+            if (stopUser0) {
+                // from a fifth to three fifths of the run
+                usleep(static_cast<useconds_t>(seconds * 0.2 * 1.0e6));
+                userProcesses[0]->Process.Signal(SIGSTOP);
+                usleep(static_cast<useconds_t>(seconds * 0.4 * 1.0e6));
+                userProcesses[0]->Process.Signal(SIGCONT);
+            }
             for (auto & user : userProcesses) {
                 std::string line;
                 if (!user->Process.WaitForLine("user: number=", seconds + 120.0, &line)) {
                     error = "a user did not report (" + user->Process.WaitForExit(1.0) + "): " + user->Process.ErrorText();
-                    status = fail();
-                    break;
+                    return false;
                 }
                 const size_t number = std::stoul(Field(line, "number"));
-                queuedByUser[number] = std::stoul(Field(line, "queued"));
-                queued += queuedByUser[number];
-                refused += std::stoul(Field(line, "refused"));
-                reads += std::stoul(Field(line, "reads"));
-                p99Write = std::max(p99Write, std::stod(Field(line, "p99write")));
-                p99Read = std::max(p99Read, std::stod(Field(line, "p99read")));
-                if (Field(line, "others") != "0") {
-                    others += "\n  user " + std::to_string(number) + ": " + line;
+                const unsigned long queued = std::stoul(Field(line, "queued"));
+                queuedByUser[number] += queued;
+                for (RunCounts * counts : {&all, &others}) {
+                    if ((counts == &others) && (number == 0)) {
+                        continue;
+                    }
+                    counts->Queued += queued;
+                    counts->Refused += std::stoul(Field(line, "refused"));
+                    counts->Reads += std::stoul(Field(line, "reads"));
+                    counts->Events += std::stoul(Field(line, "events"));
+                    counts->P99Write = std::max(counts->P99Write, std::stod(Field(line, "p99write")));
+                    counts->P99Read = std::max(counts->P99Read, std::stod(Field(line, "p99read")));
+                    if (Field(line, "others") != "0") {
+                        counts->Others += "\n  user " + std::to_string(number) + ": " + line;
+                    }
                 }
+            }
+            return true;
+        };
+        const auto print = [seconds](const char * title, const RunCounts & counts) {
+            std::printf("  %s: %.0f calls/s (writes %lu queued, %lu refused as full, reads %lu), p99 latency (worst "
+                        "user): write %.0f us, read %.0f us; events taken %lu\n", title,
+                        static_cast<double>(counts.Queued + counts.Refused + counts.Reads) / seconds, counts.Queued,
+                        counts.Refused, counts.Reads, counts.P99Write, counts.P99Read, counts.Events);
+        };
+        if (status == 0) {
+            const long hostBefore = host.Process.ResidentKilobytes();
+            const long providerBefore = provider.Process.ResidentKilobytes();
+            RunCounts plain, plainOthers, stopped, stoppedOthers;
+            if (!runOnce(false, plain, plainOthers) || !runOnce(true, stopped, stoppedOthers)) {
+                status = fail();
             }
             const long hostAfter = host.Process.ResidentKilobytes();
             const long providerAfter = provider.Process.ResidentKilobytes();
@@ -486,9 +542,12 @@ int RunCoordinator(const std::string & program, double seconds, size_t users)
             for (auto & user : userProcesses) {
                 user->Process.WaitForExit(StopBound);
             }
-            // the provider's account of what reached it, asked for until every queued write has
-            // run or the bound has passed
-            unsigned long executed = 0, outOfOrder = 0, missing = 0;
+            // the provider's account of what reached it, asked for until every queued write of the
+            // users that were not stopped has run or the bound has passed
+            unsigned long queued = 0, executed = 0, outOfOrder = 0, missing = 0;
+            for (const auto & user : queuedByUser) {
+                queued += (user.first == 0) ? 0 : user.second;
+            }
             const Clock::time_point settled = Clock::now() + std::chrono::seconds(20);
             do {
                 executed = outOfOrder = missing = 0;
@@ -499,19 +558,26 @@ int RunCoordinator(const std::string & program, double seconds, size_t users)
                         continue;
                     }
                     const size_t number = std::stoul(Field(line, "user"));
+                    if (number == 0) {
+                        continue;
+                    }
                     const unsigned long writes = std::stoul(Field(line, "writes"));
                     executed += writes;
                     outOfOrder += std::stoul(Field(line, "outOfOrder"));
                     missing += (queuedByUser[number] > writes) ? queuedByUser[number] - writes : 0;
                 }
             } while ((executed < queued) && (Clock::now() < settled) && (usleep(100000) == 0));
-            std::printf("crossProcessLoadBench: %zu users, one provider, %.0f s\n", users, seconds);
-            std::printf("  remote queued write + blocking read: %.0f calls/s (writes %lu queued, %lu refused as full, "
-                        "reads %lu)\n", static_cast<double>(queued + refused + reads) / seconds, queued, refused, reads);
-            std::printf("  p99 latency (worst user): write %.0f us, read %.0f us\n", p99Write, p99Read);
-            std::printf("  writes reaching the provider: %lu of %lu queued, %lu missing, %lu out of order\n", executed,
-                        queued, missing, outOfOrder);
-            std::printf("  other answers: %s\n", others.empty() ? "none" : others.c_str());
+            std::printf("crossProcessLoadBench: %zu users, one provider, two runs of %.0f s\n", users, seconds);
+            std::printf("  remote queued write + blocking read, and the provider's event at most every ms:\n");
+            print("all users", plain);
+            print("users 1 and up", plainOthers);
+            std::printf("  the same with user 0 stopped from %.0f s to %.0f s:\n", seconds * 0.2, seconds * 0.6);
+            print("users 1 and up", stoppedOthers);
+            std::printf("  writes of users 1 and up reaching the provider: %lu of %lu queued, %lu missing, %lu out of "
+                        "order\n", executed, queued, missing, outOfOrder);
+            const std::string others = plain.Others + stoppedOthers.Others;
+            std::printf("  other answers (users not stopped): %s\n", others.empty() ? "none" : others.c_str());
+            std::printf("  other answers of the stopped user: %s\n", stopped.Others.empty() ? "none" : stopped.Others.c_str());
             std::printf("  memory: global manager %ld -> %ld KB, provider %ld -> %ld KB\n", hostBefore, hostAfter,
                         providerBefore, providerAfter);
             if ((missing > 0) || (outOfOrder > 0) || !others.empty() || (executed != queued)) {

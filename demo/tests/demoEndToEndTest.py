@@ -584,11 +584,26 @@ def case_setup_without_home(run):
     check("MTC error: stand-in failure: Markers_LoadTemplates\n" in console, console)
 
 
+# Log lines by their level prefix: errors and warnings, of init and run levels.
+ALARM_LINE = re.compile(r"^(E-|W-|-E|-W) ")
+
+
+def check_quiet_end(run):
+    """A normal end shows no error line and no warning line but the tasks' end-of-task lines."""
+    console = run.console()
+    alarms = [line for line in console.splitlines()
+              if ALARM_LINE.match(line) and not re.search(r": End of task \S+$", line)]
+    check(not alarms, "error or warning lines at the end: %s" % alarms)
+    for text in CRASH_TEXTS:
+        check(text not in console, "crash text %r" % text)
+
+
 def case_quit(run):
     started(run)
     run.wait_menu(1, CONNECT_BOUND)
     run.type("0")
     check(run.status(10.0) == 0, "exit status of option 0")
+    check_quiet_end(run)
     lines = read(os.path.join(run.folder, "TavorinDemo2", "orvexLog.txt")).splitlines()
     check("Proxy client clean-up success" in "\n".join(lines[-5:]), "the log's end: %s" % lines[-5:])
 
@@ -610,6 +625,7 @@ def case_escape(run):
             env=run.x_environment(display)).returncode == 0
     wait_for(escape_sent, STEP_BOUND, "Escape sent to the demo's window")
     check(run.status(10.0) == 0, "exit status after Escape")
+    check_quiet_end(run)
 
 
 END_OF_INPUT = "End of input: menu closed\nEnd of input: the demo ends as with option 0 (Quit)\n"
@@ -629,8 +645,7 @@ def case_end_of_input(run):
     console = run.console()
     check(run.menus() == 1, "menus shown after the end of input: %d" % run.menus())
     check(console.count("End of input: menu closed") == 1, console)
-    for text in CRASH_TEXTS:
-        check(text not in console, "crash text %r" % text)
+    check_quiet_end(run)
     lines = read(os.path.join(run.folder, "TavorinDemo2", "orvexLog.txt")).splitlines()
     check("Proxy client clean-up success" in "\n".join(lines[-5:]), "the log's end: %s" % lines[-5:])
 

@@ -262,3 +262,30 @@ TEST(mtsProxySerializer, AFailedTextLeavesNoClassUndescribed)
     ASSERT_NE(nullptr, received);
     EXPECT_EQ(5L, *dynamic_cast<mtsLong &>(*received).GetValuePointer());
 }
+
+// A text written but never sent (too large for the link) takes its class record with it: the
+// next text describes the class again, and a receiver that read earlier texts takes the repeat.
+TEST(mtsProxySerializer, ADroppedTextLeavesNoClassUndescribed)
+{
+    for (const bool receivedBefore : {false, true}) {
+        SCOPED_TRACE(receivedBefore ? "a receiver that knows the class" : "a fresh receiver");
+        mtsProxySerializer sender, receiver;
+        std::string text;
+        if (receivedBefore) {
+            ASSERT_TRUE(sender.Serialize(mtsDoubleVec(2), text));
+            ASSERT_NE(nullptr, std::unique_ptr<mtsGenericObject>(receiver.DeSerialize(text)));
+        }
+        mtsDoubleVec dropped(1000);
+        dropped.SetAll(1.0);
+        ASSERT_TRUE(sender.Serialize(dropped, text));
+        sender.DropLastText();
+        mtsDoubleVec sent(3);
+        sent.SetAll(2.5);
+        ASSERT_TRUE(sender.Serialize(sent, text));
+        std::unique_ptr<mtsGenericObject> received(receiver.DeSerialize(text));
+        ASSERT_NE(nullptr, received);
+        const mtsDoubleVec & vector = dynamic_cast<mtsDoubleVec &>(*received);
+        ASSERT_EQ(3u, vector.size());
+        EXPECT_EQ(2.5, vector[2]);
+    }
+}

@@ -168,6 +168,9 @@ public:
     // The consumer side of the component's mailboxes; each answers how many calls ran.
     unsigned int ProcessQueuedCommands(void);
     unsigned int ProcessQueuedEventHandlers(void);
+    // Whether a call waits in a mailbox of the component (a provided interface's copy, or a
+    // required interface): read from any thread, for a look that is true only at that moment.
+    bool HasQueuedCalls(void);
 
     // Sends the component's class-level log lines to a file of its own as well (forwardToLogger:
     // also to the process log). Once open it stays; a failed open can be retried.

@@ -435,6 +435,25 @@ size_t mtsComponent::CloseMailBoxes(const mtsInterfaceProvided * keptOpen)
     return dropped;
 }
 
+bool mtsComponent::HasQueuedCalls(void)
+{
+    const QueuedCallPass pass(*this);
+    mtsInterfaceProvided * provided = nullptr;
+    for (size_t index = 0; pass.At(InterfacesProvidedList, index, provided); ++index) {
+        if (provided && provided->HasQueuedCalls()) {
+            return true;
+        }
+    }
+    mtsInterfaceRequired * required = nullptr;
+    for (size_t index = 0; pass.At(InterfacesRequiredList, index, required); ++index) {
+        const mtsMailBox * mailBox = required ? required->GetMailBox() : nullptr;
+        if (mailBox && !mailBox->IsEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 unsigned int mtsComponent::ProcessQueuedCommands(void)
 {
     return ProcessMailBoxesOf(InterfacesProvidedList);

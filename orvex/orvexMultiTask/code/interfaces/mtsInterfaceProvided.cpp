@@ -278,6 +278,22 @@ size_t mtsInterfaceProvided::CloseMailBoxes(void)
     return dropped;
 }
 
+bool mtsInterfaceProvided::HasQueuedCalls(void)
+{
+    if (EndUserInterface) {
+        return false;
+    }
+    const MailBoxPass pass(*this);
+    mtsInterfaceProvided * copy;
+    for (size_t index = 0; pass.CopyAt(index, copy); ++index) {
+        const mtsMailBox * mailBox = copy ? copy->GetMailBox() : nullptr;
+        if (mailBox && !mailBox->IsEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 size_t mtsInterfaceProvided::CloseOwnMailBox(void)
 {
     for (mtsCommandBase * clone : Clones) {

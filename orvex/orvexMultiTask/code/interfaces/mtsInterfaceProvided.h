@@ -127,6 +127,8 @@ public:
     // dropped, their callers released with RESULT_DISABLED, and later calls refused; a copy made
     // afterwards starts so. Answers how many calls were dropped; 0 on a copy.
     size_t CloseMailBoxes(void);
+    // whether a call waits in a copy's mailbox; false on a copy
+    bool HasQueuedCalls(void);
 
     // Adding commands. Each answers the command that went into the map, or null (logged) when the
     // name is taken or nothing was given; the callable forms then leave the callable with the

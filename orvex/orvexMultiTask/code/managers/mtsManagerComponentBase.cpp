@@ -1,5 +1,8 @@
 #include <mtsManagerComponentBase.h>
 
+#include <mtsInterfaceRequired.h>
+#include <mtsManagerLocal.h>
+
 #include <cmnNeverDestroyed.h>
 
 CMN_IMPLEMENT_SERVICES_DERIVED(mtsManagerComponentBase, mtsTaskFromSignal)
@@ -175,4 +178,16 @@ const std::string & mtsManagerComponentBase::GetNameOfInterfaceInternalRequired(
 const std::string & mtsManagerComponentBase::GetNameOfInterfaceInternalProvided(void)
 {
     return Interfaces::InternalProvided;
+}
+
+void mtsManagerComponentBase::RemovePeerInterface(const std::string & interfaceName)
+{
+    // The same lock as every other unbinding of the process (a local disconnection on the client's
+    // thread, a removal of a component or a proxy's interface on another).
+    mtsManagerLocal * manager = mtsManagerLocal::GetInstance();
+    const std::unique_lock<std::recursive_mutex> unbinding = manager->HoldUnbinding();
+    if (mtsInterfaceRequired * required = GetInterfaceRequired(interfaceName)) {
+        manager->UnbindRequiredInterface(*this, required);
+        RemoveInterfaceRequired(interfaceName, true);
+    }
 }

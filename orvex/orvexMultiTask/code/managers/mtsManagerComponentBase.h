@@ -147,6 +147,10 @@ public:
 protected:
     // the thread, between its cycles: carries out a start kept while it was setting up
     void WaitForWakeup(void) override;
+    // Unbinds the per-peer required interface of that name from its provider, under the process's
+    // unbinding lock, and removes it; nothing when there is none. Its functions are those of the
+    // peer's function set: it goes before the set may be released, never after.
+    void RemovePeerInterface(const std::string & interfaceName);
 
 private:
     // a start asked for during the set-up; taken by one side only

@@ -29,6 +29,7 @@ mtsManagerComponentClient::~mtsManagerComponentClient()
 {
     // the thread runs the handlers on the members below: it ends before they go
     EndThreadBeforeDestruction();
+    ReleaseSelfCopy();
 }
 
 void mtsManagerComponentClient::Startup(void)
@@ -197,6 +198,16 @@ bool mtsManagerComponentClient::AddInterfaceLCM(void)
     provided->AddEventWrite(InterfaceLCMEvents.ChangeState, Events::ChangeState, mtsComponentStateChange());
     CMN_LOG_CLASS_INIT_VERBOSE << "AddInterfaceLCM: successfully added \"LCM\" interfaces" << std::endl;
     return true;
+}
+
+void mtsManagerComponentClient::ReleaseSelfCopy(void)
+{
+    const std::unique_lock<osaMutex> step(GeneralInterface.Mutex);
+    GeneralInterface.ComponentConnect.Detach();
+    mtsInterfaceProvided * provided = GetInterfaceProvided(GetNameOfInterfaceComponentProvided());
+    if (mtsInterfaceProvided * self = provided ? provided->FindEndUserInterfaceByName(OtherNames::Self) : nullptr) {
+        provided->RemoveEndUserInterface(self, OtherNames::Self);
+    }
 }
 
 bool mtsManagerComponentClient::AddNewClientComponent(const std::string & clientComponentName)

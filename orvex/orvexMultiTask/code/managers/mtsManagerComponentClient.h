@@ -69,6 +69,10 @@ public:
     // "InterfaceComponentProvided" with its commands and events, and the "Self" copy that Connect
     // uses; true at once when the interface exists, and true when no copy could be taken.
     bool AddInterfaceComponent(void);
+    // Lets go of the "Self" copy: Connect queues nothing more, and "InterfaceComponentProvided"
+    // serves no user of this client's own once the client leaves its process's manager. Any
+    // number of times.
+    void ReleaseSelfCopy(void);
     // "InterfaceLCMRequired", then "InterfaceLCMProvided"; a second call fails (the name is taken).
     bool AddInterfaceLCM(void);
     // "InterfaceComponentRequiredFor<component>" and the component's function set; true at once for

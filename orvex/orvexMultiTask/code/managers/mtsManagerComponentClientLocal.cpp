@@ -335,7 +335,10 @@ bool mtsManagerComponentClient::DisconnectCleanup(const std::string & componentN
                                 << "\"" << std::endl;
         return false;
     }
-    // the map shares the set with any handler still holding it; the last holder releases it
+    // This client's interface for the component holds the set's functions: unbound and removed
+    // with it (a local disconnection has already removed it). The map shares the set with any
+    // handler still holding it; the last holder releases it.
+    RemovePeerInterface(GetNameOfInterfaceComponentRequiredFor(componentName));
     InterfaceComponentFunctionMap.RemoveItem(componentName, CMN_LOG_LEVEL_RUN_ERROR);
     return true;
 }

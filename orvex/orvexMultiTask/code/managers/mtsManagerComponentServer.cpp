@@ -181,17 +181,11 @@ bool mtsManagerComponentServer::AddNewClientProcess(const std::string & processN
 
 void mtsManagerComponentServer::ForgetProcess(const std::string & processName, cmnLogLevel lod)
 {
+    // The link is already down or never came up: nothing to disconnect, only to unbind. The
+    // interface's functions belong to the set, so it goes first; a handler in flight that still
+    // holds the set keeps it alive until it is done.
+    RemovePeerInterface(GetNameOfInterfaceGCMRequiredFor(processName));
     InterfaceGCMFunctionMap.RemoveItem(processName, lod);
-    // The link is already down or never came up: nothing to disconnect, only to unbind, under the
-    // lock the manager component client holds when it unbinds the same link. The interface's
-    // functions belong to the set, which a handler in flight may still hold.
-    mtsManagerLocal * manager = mtsManagerLocal::GetInstance();
-    const std::unique_lock<std::recursive_mutex> unbinding = manager->HoldUnbinding();
-    const std::string interfaceName = GetNameOfInterfaceGCMRequiredFor(processName);
-    if (mtsInterfaceRequired * required = GetInterfaceRequired(interfaceName)) {
-        manager->UnbindRequiredInterface(*this, required);
-        RemoveInterfaceRequired(interfaceName, true);
-    }
 }
 
 void mtsManagerComponentServer::DetachFromGlobalManager(void)

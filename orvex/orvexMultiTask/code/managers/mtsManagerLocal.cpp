@@ -347,8 +347,15 @@ void mtsManagerLocal::Cleanup(void)
     // The log thread sends through the client: it ends, and lets go of the client, first.
     CleanupSystemLogger();
     SetLogForwardingClient(nullptr);
-    // The manager components' threads may call the global manager: they end before it goes.
+    // The manager components' threads may call the global manager: they end before it goes. What
+    // the ended tasks told them last (their state changes) waits in their mailboxes: they are
+    // given a bounded while to run it, so that a normal end drops nothing.
     mtsManagerComponentBase * const managerComponents[] = {ManagerComponentClient, ManagerComponentServer};
+    for (mtsManagerComponentBase * component : managerComponents) {
+        if (component) {
+            WaitForQueuedCalls(*component, CleanupQueuedCallsTimeout);
+        }
+    }
     for (mtsManagerComponentBase * component : managerComponents) {
         if (component) {
             component->Kill();
@@ -403,6 +410,26 @@ void mtsManagerLocal::Cleanup(void)
     }
     ManagerComponentClient = nullptr;
     ManagerComponentServer = nullptr;
+    // The program's components may go once this returns, in any order: what still binds them to
+    // one another or to proxies is undone now, as a disconnection does. A user task that still
+    // runs may still call through its bindings: they stay, and so does the line of a component
+    // deleted under it. An instance that a reconfiguration replaced (or discarded) leaves them
+    // alone: they live on in the published instance.
+    if (userTasksEnded && (GetExistingInstance() == this)) {
+        UnbindAllComponents();
+    }
+}
+
+bool mtsManagerLocal::WaitForQueuedCalls(mtsComponent & component, double timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+    while (component.HasQueuedCalls()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        osaSleep(0.001);
+    }
+    return true;
 }
 
 bool mtsManagerLocal::WaitForUserTasksToEnd(double timeout)

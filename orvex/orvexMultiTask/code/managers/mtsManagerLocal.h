@@ -79,7 +79,9 @@ public:
     // CleanupTaskTimeout in all) and joins their threads, stops the manager components (up to 30 s
     // each), detaches the server from the global manager, deletes the link, then the manager
     // components. While a user task still runs (logged), the manager components stay allocated, as
-    // its state changes still reach them. The instance and its component map remain.
+    // its state changes still reach them; otherwise the bindings still standing among the
+    // remaining components and proxies are undone last, so that the program may delete its
+    // components. The instance and its component map remain.
     void Cleanup(void);
 
     // Held through the two ways one disconnection unbinds a required interface of a proxy in the
@@ -389,6 +391,10 @@ public:
     // on a thread of its own still runs.
     bool WaitForUserTasksToEnd(double timeout);
     static constexpr double CleanupTaskTimeout = 10.0;
+    // Waits, until timeout seconds from now, for the component's mailboxes to be empty; false
+    // when a call still waits then.
+    static bool WaitForQueuedCalls(mtsComponent & component, double timeout);
+    static constexpr double CleanupQueuedCallsTimeout = 2.0;
 
     mtsManagerLocal(const mtsManagerLocal &) = delete;
     mtsManagerLocal & operator=(const mtsManagerLocal &) = delete;
@@ -440,6 +446,13 @@ private:
     // The local half of RemoveComponent: every connection of the component, as user and as
     // provider, is unbound from the copy it goes through.
     void DisconnectComponentLocally(mtsComponent & component);
+    // The end of Cleanup: every binding still standing among the components of the map (user
+    // components and proxies) is undone as a local disconnection undoes it, so that the program
+    // may delete its components afterwards; no teardown comes for them once the link is gone.
+    void UnbindAllComponents(void);
+    // The map's entries and the proxies kept at Cleanup: what the teardown's walks unbind, so that
+    // a proxy taken out of the map while Cleanup ran leaves no binding behind either.
+    std::vector<std::pair<std::string, mtsComponent *> > TeardownSnapshot(void) const;
     // Its steps, under the unbinding lock. A binding is followed only once an original of this
     // process lists the copy it points to: a copy freed by another path (a lost peer's proxy)
     // leaves a stale binding behind, which is only compared, never read.
@@ -481,9 +494,11 @@ private:
     // Cleanup's look at the proxies: Cleanup never touches a proxy deleted under it.
     std::mutex ProxyDeletionMutex;
     // Proxies taken out of the registry once Cleanup has begun, or that could not be deleted (still
-    // bound or in use): they stay allocated, as those Cleanup finds in the map do, held here (under
-    // ProxyDeletionMutex) for the rest of the process.
+    // bound or in use): they stay allocated, as those Cleanup finds in the map do, held here for
+    // the rest of the process. Added under ProxyDeletionMutex and KeptProxiesMutex; the teardown's
+    // walks read them under the latter alone, which is taken last and holds nothing else.
     std::vector<mtsComponentProxy *> ProxiesKeptAtCleanup;
+    mutable std::mutex KeptProxiesMutex;
     std::recursive_mutex UnbindingMutex;
     static std::atomic<bool> KillAllCalled;
     static std::atomic<bool> LogForwardingEnabled;

@@ -76,6 +76,7 @@ void mtsManagerLocal::DeleteComponentProxy(mtsComponentProxy * componentProxy)
         // Cleanup may not have found it in the map: its endpoints stop here. The manager
         // components it unbinds from may already be going, so nothing else is undone.
         componentProxy->StopEndpoints();
+        const std::lock_guard<std::mutex> kept(KeptProxiesMutex);
         ProxiesKeptAtCleanup.push_back(componentProxy);
         return;
     }
@@ -116,6 +117,7 @@ void mtsManagerLocal::DeleteComponentProxy(mtsComponentProxy * componentProxy)
         if (provided && (provided->GetNumberOfEndUsers() != 0)) {
             CMN_LOG_CLASS_INIT_ERROR << "RemoveComponentProxy: provided interface still in use, proxy not deleted: "
                                      << name << ":" << interfaceName << std::endl;
+            const std::lock_guard<std::mutex> kept(KeptProxiesMutex);
             ProxiesKeptAtCleanup.push_back(componentProxy);
             return;
         }
@@ -130,6 +132,7 @@ void mtsManagerLocal::DeleteComponentProxy(mtsComponentProxy * componentProxy)
         if (required && required->GetConnectedInterface()) {
             CMN_LOG_CLASS_INIT_ERROR << "RemoveComponentProxy: required interface still bound, proxy not deleted: "
                                      << name << ":" << interfaceName << std::endl;
+            const std::lock_guard<std::mutex> kept(KeptProxiesMutex);
             ProxiesKeptAtCleanup.push_back(componentProxy);
             return;
         }

@@ -4,6 +4,7 @@
 #include <mtsManagerLocal.h>
 
 #include <mtsComponent.h>
+#include <mtsComponentProxy.h>
 #include <mtsEventHandlerList.h>
 #include <mtsInterfaceProvided.h>
 #include <mtsInterfaceRequired.h>
@@ -109,16 +110,30 @@ void mtsManagerLocal::UnbindUsersOf(const std::vector<mtsInterfaceProvided *> & 
     }
 }
 
+std::vector<std::pair<std::string, mtsComponent *> > mtsManagerLocal::TeardownSnapshot(void) const
+{
+    std::vector<std::pair<std::string, mtsComponent *> > components = ComponentsSnapshot();
+    const std::lock_guard<std::mutex> kept(KeptProxiesMutex);
+    for (mtsComponentProxy * proxy : ProxiesKeptAtCleanup) {
+        components.emplace_back(proxy->GetName(), proxy);
+    }
+    return components;
+}
+
 void mtsManagerLocal::DisconnectComponentLocally(mtsComponent & component)
 {
     const std::string & componentName = component.GetName();
-    const std::vector<std::pair<std::string, mtsComponent *> > components = ComponentsSnapshot();
+    const std::vector<std::pair<std::string, mtsComponent *> > components = TeardownSnapshot();
     const std::vector<mtsInterfaceProvided *> originals = OriginalsOf(components);
     // as user
     for (const std::string & requiredName : component.GetNamesOfInterfacesRequired()) {
         UnbindRequired(component, component.GetInterfaceRequired(requiredName), originals);
     }
-    // as provider, of every component of the process (the manager component client's link included)
+    // as provider, of every component of the process (the manager component client's link included);
+    // the client's own copy of its interface goes with it
+    if (&component == ManagerComponentClient) {
+        ManagerComponentClient->ReleaseSelfCopy();
+    }
     std::vector<mtsInterfaceProvided *> served;
     for (const std::string & providedName : component.GetNamesOfInterfacesProvided()) {
         mtsInterfaceProvided * provided = component.GetInterfaceProvided(providedName);
@@ -141,6 +156,18 @@ void mtsManagerLocal::DisconnectComponentLocally(mtsComponent & component)
         if (provided->GetNumberOfEndUsers() > 0) {
             CMN_LOG_CLASS_INIT_WARNING << "RemoveComponent: \"" << componentName << ":" << provided->GetName()
                                        << "\" keeps users that no component of this process holds" << std::endl;
+        }
+    }
+}
+
+void mtsManagerLocal::UnbindAllComponents(void)
+{
+    const std::unique_lock<std::recursive_mutex> unbinding = HoldUnbinding();
+    const std::vector<std::pair<std::string, mtsComponent *> > components = TeardownSnapshot();
+    const std::vector<mtsInterfaceProvided *> originals = OriginalsOf(components);
+    for (const auto & entry : components) {
+        for (const std::string & requiredName : entry.second->GetNamesOfInterfacesRequired()) {
+            UnbindRequired(*entry.second, entry.second->GetInterfaceRequired(requiredName), originals);
         }
     }
 }

@@ -201,6 +201,8 @@ public:
 
     std::atomic<bool> Admit{true};
     std::atomic<int> Refreshes{0};
+    // while set, an event is held (at most 30 s) before it is recorded: a peer that takes no events
+    std::atomic<bool> HoldEvents{false};
     mtsComponentInterfaceProxy::EventGeneratorProxyPointerSet Events;
     std::string ClientName;
     Ice::Int ConnectionID = 0;
@@ -208,6 +210,7 @@ public:
 
 private:
     void Record(const ciTestEvent & event) {
+        osaTestWaitFor([this] { return !HoldEvents; }, 30.0);
         std::lock_guard<std::mutex> lock(Mutex);
         Received.push_back(event);
         Arrived.notify_all();

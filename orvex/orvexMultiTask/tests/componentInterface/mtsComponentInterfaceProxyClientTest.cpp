@@ -5,11 +5,13 @@
 
 #include <mtsComponentInterfaceProxyServer.h>
 #include <mtsManagerLocal.h>
+#include <mtsVector.h>
 
 #include <cmnClassRegisterMacros.h>
 #include <cmnLogCapture.h>
 
 #include <map>
+#include <regex>
 #include <thread>
 
 std::atomic<int> ciTestCounted::Constructed(0);
@@ -443,6 +445,126 @@ TEST(ComponentInterfaceClientKeepAlive, LostPeerStopsTheClient)
         EXPECT_EQ(text.find(warning) != std::string::npos, managerActive) << text;
     }
     mtsManagerLocal::GetInstance()->SetGCMConnected(true);
+}
+
+// Events go to the peer in the order they were raised, and the raising thread never waits for the
+// peer: one that takes no events at all is lost, as a peer whose refresh fails, once the events
+// waiting for it go over the send queue's bound (at once) or once the event in flight has had no
+// answer for the link's bound (about 6 s); the events it did not take are counted in a warning.
+// 100 events of 100 KiB go over the queue's bytes before its count.
+TEST_F(ComponentInterfaceClientTest, EventsGoInOrderAndNeverWaitForThePeer)
+{
+    const Ice::Long count = 3000;
+    for (Ice::Long id = 1; id <= count; ++id) {
+        ASSERT_TRUE(Side.Client->SendExecuteEventVoid(id)) << id;
+    }
+    const std::vector<ciTestEvent> events = Peer.Servant->WaitForEvents(count, 30.0);
+    ASSERT_EQ(events.size(), static_cast<size_t>(count));
+    for (Ice::Long id = 1; id <= count; ++id) {
+        EXPECT_EQ(events[id - 1].ID, id);
+    }
+}
+
+struct HeldPeerCase {
+    const char * Name;
+    // events raised while the peer holds them: void events, or write events of a vector of that
+    // many doubles
+    size_t Events;
+    size_t Doubles;
+    // seconds within which the client is stopped, and before which it is not
+    double StoppedWithin;
+    double NotStoppedBefore;
+    const char * Reason;
+};
+
+void PrintTo(const HeldPeerCase & held, std::ostream * stream)
+{
+    *stream << held.Name;
+}
+
+class ComponentInterfaceClientHeldPeer: public ComponentInterfaceClientTest,
+                                        public ::testing::WithParamInterface<HeldPeerCase> {};
+
+TEST_P(ComponentInterfaceClientHeldPeer, APeerThatTakesNoEventsIsLostWithoutHoldingTheRaisingThread)
+{
+    const HeldPeerCase & held = GetParam();
+    const Ice::Long vectorEvent = 900;
+    mtsProxySerializer serializer;
+    ASSERT_TRUE(Side.Client->AddPerEventSerializer(vectorEvent, &serializer));
+    mtsDoubleVec vector(held.Doubles);
+    vector.SetAll(1.0);
+    cmnLogCapture log;
+    Peer.Servant->HoldEvents = true;
+    const double start = osaTestMonotonicSeconds();
+    double longest = 0.0;
+    size_t queued = 0;
+    for (size_t event = 0; event < held.Events; ++event) {
+        const double before = osaTestMonotonicSeconds();
+        const bool sent = (held.Doubles > 0) ? Side.Client->SendExecuteEventWriteSerialized(vectorEvent, vector)
+                                             : Side.Client->SendExecuteEventVoid(static_cast<Ice::Long>(event));
+        queued += sent ? 1 : 0;
+        longest = std::max(longest, osaTestMonotonicSeconds() - before);
+    }
+    EXPECT_LT(longest, 0.05 * osaTestWaitScale);
+    EXPECT_LE(queued, mtsPeerSendQueue::Capacity + 1);
+    EXPECT_LE(queued * held.Doubles * sizeof(double), mtsPeerSendQueue::ByteBound + held.Doubles * sizeof(double));
+    EXPECT_TRUE(osaTestWaitFor([&] { return !Side.Client->IsActiveProxy(); }, held.StoppedWithin));
+    EXPECT_GE(osaTestMonotonicSeconds() - start, held.NotStoppedBefore);
+    // Counted: every event the queue took (the one in flight, held by the peer, among them) and
+    // those it refused before the loss was reported; the raising thread is told of the later ones.
+    const size_t received = Peer.Servant->TakeEvents().size();
+    Peer.Servant->HoldEvents = false;
+    const std::string text = log.Text();
+    std::smatch notSent;
+    ASSERT_TRUE(std::regex_search(text, notSent, std::regex("([0-9]+) event\\(s\\) not sent to the peer: "))) << text;
+    EXPECT_GE(std::stoul(notSent[1]), queued - received) << text;
+    EXPECT_LE(std::stoul(notSent[1]), held.Events - received) << text;
+    EXPECT_NE(text.find(held.Reason), std::string::npos) << text;
+    EXPECT_NE(text.find("detected SERVER COMPONENT DISCONNECTION"), std::string::npos) << text;
+}
+
+const HeldPeerCase HeldPeerCases[] = {
+    {"OverTheQueuesCount", mtsPeerSendQueue::Capacity + 100, 0, 2.0, 0.0, "send queue over its bound"},
+    {"OverTheQueuesBytes", 100, 12800, 2.0, 0.0, "send queue over its bound"},
+    {"UnansweredWithinTheBound", 10, 0, 10.0, 4.5, "InvocationTimeoutException"},
+};
+
+INSTANTIATE_TEST_SUITE_P(, ComponentInterfaceClientHeldPeer, ::testing::ValuesIn(HeldPeerCases),
+                         [](const ::testing::TestParamInfo<HeldPeerCase> & info) { return std::string(info.param.Name); });
+
+// A write event too large for one message is refused where it is raised, with one line that names
+// the event, its size and the link's bound: the peer would close the whole link on it. The link
+// stays up, and the next event of that class reaches the peer whole (its text describes the class
+// again, the refused text having taken the first description with it).
+TEST_F(ComponentInterfaceClientTest, AnEventTooLargeForTheLinkIsRefusedAndTheLinkStays)
+{
+    const Ice::Long vectorEvent = 901;
+    mtsProxySerializer serializer;
+    ASSERT_TRUE(Side.Client->AddPerEventSerializer(vectorEvent, &serializer, "Changed"));
+    const size_t limit = Side.Client->GetMessageSizeLimit().GetBytes();
+    mtsDoubleVec large(limit / sizeof(double) + 1);
+    large.SetAll(1.0);
+    mtsDoubleVec small(3);
+    small.SetAll(2.0);
+    cmnLogCapture log;
+    EXPECT_FALSE(Side.Client->SendExecuteEventWriteSerialized(vectorEvent, large));
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("SendExecuteEventWriteSerialized: event \"Changed\" refused: its serialized argument of "),
+              std::string::npos) << text;
+    EXPECT_NE(text.find("does not fit the link's message size limit of " + std::to_string(limit) + " bytes"),
+              std::string::npos) << text;
+    EXPECT_TRUE(Side.Client->IsActiveProxy());
+    ASSERT_TRUE(Side.Client->SendExecuteEventWriteSerialized(vectorEvent, small));
+    const std::vector<ciTestEvent> events = Peer.Servant->WaitForEvents(1, 10.0);
+    ASSERT_EQ(1u, events.size());
+    mtsProxySerializer reader;
+    mtsDoubleVec received;
+    ASSERT_TRUE(reader.DeSerialize(events[0].Text, received));
+    ASSERT_EQ(small.size(), received.size());
+    for (size_t index = 0; index < small.size(); ++index) {
+        EXPECT_EQ(small[index], received[index]) << index;
+    }
+    EXPECT_TRUE(Side.Client->IsActiveProxy());
 }
 
 // Stops from two threads at once, then the client goes at once.

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -51,8 +52,9 @@ protected:
         std::filesystem::create_directories(path);
         return path;
     }
-    void StartUser(const std::string & steps, const std::string & users = "1") {
-        ASSERT_TRUE(User.Start(ORVEX_CROSS_PROCESS_USER, {"--users", users, "--steps", steps, "--log-classes", "mtsManagerLocal"}, Folder("user")));
+    void StartUser(const std::string & steps, const std::string & users = "1", const std::string & stay = "0") {
+        ASSERT_TRUE(User.Start(ORVEX_CROSS_PROCESS_USER, {"--users", users, "--steps", steps, "--stay", stay,
+                                                          "--log-classes", "mtsManagerLocal"}, Folder("user")));
     }
     // the user's report of the step, matched whole
     std::smatch Expect(mtsTestChildProcess & program, const std::string & pattern) {
@@ -189,3 +191,76 @@ TEST_F(mtsCrossProcessBasic, ReconnectAfterDisconnect)
     EXPECT_EQ(Count(providerLog, "RemoveInterfaceRequiredProxy: non-proxy component"), 0u) << providerLog;
     EXPECT_EQ(Count(providerLog, "RemoveInterfaceProvidedProxy: can't find client component"), 0u) << providerLog;
 }
+
+namespace {
+
+// The lines of a program's log file or standard error that match, but the end-of-task lines of
+// its tasks.
+std::string LinesOf(const std::string & text, const std::regex & pattern)
+{
+    static const std::regex endOfTask(".*: End of task [^ ]+$");
+    std::istringstream lines(text);
+    std::string line;
+    std::string found;
+    while (std::getline(lines, line)) {
+        if (std::regex_match(line, pattern) && !std::regex_match(line, endOfTask)) {
+            found += line + "\n";
+        }
+    }
+    return found;
+}
+
+// every error and warning line
+const std::regex Alarm("^(E-|W-|-E|-W) .*");
+// The lines of a process's own end: an error, or a warning about what it leaves behind. The
+// global manager's removal of a departed process may still ask the remaining one to remove its
+// manager component client's link to a proxy as if the client were a proxy (an error of the
+// remaining process, not of its end).
+const std::regex OwnEndAlarm("^(E-|-E) (?!.*RemoveInterfaceRequiredProxy: non-proxy component: [^ ]+_MCC$).*"
+                             "|^(W-|-W) .*(keeps users|destroyed while connected|left allocated|still runs).*");
+
+} // namespace
+
+// Two processes connected across the network end as a program ends (KillAll, Cleanup, then their
+// components go out of scope), the user first or the provider first, both with status 0. The
+// first to end logs no error or warning but its tasks' end-of-task lines; the second, which has
+// seen its peer leave (and may say so), logs no error and nothing about what it leaves behind.
+class mtsCrossProcessEnd: public mtsCrossProcessBasic, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(mtsCrossProcessEnd, BothProcessesEndQuietly)
+{
+    const bool userFirst = GetParam();
+    StartUser("connect,set:2", "1", "1");
+    Expect(User, Connected);
+    Expect(User, "set 1 result=2");
+    ASSERT_TRUE(User.WaitForLine("done", StepBound)) << User.ErrorText();
+    Expect(Provider, "Provider SetValue 2");
+    const std::pair<const char *, mtsTestChildProcess *> order[] = {
+        {userFirst ? "user" : "provider", userFirst ? &User : &Provider},
+        {userFirst ? "provider" : "user", userFirst ? &Provider : &User}};
+    for (const auto & program : order) {
+        SCOPED_TRACE(program.first);
+        const bool first = (program.first == order[0].first);
+        const std::string logFile = Run.Path + "/" + program.first + "/orvexLog.txt";
+        if (!first) {
+            // the first one's departure has reached the second, which then ends on its own
+            const std::string proxyRemoved = std::string("RemoveComponent: removed component: ")
+                + (userFirst ? "UserProc.UserProxy" : "ProvProc.ProviderProxy");
+            EXPECT_TRUE(osaTestWaitFor([&logFile, &proxyRemoved] {
+                return mtsProxyBaseTest::ReadFile(logFile).find(proxyRemoved) != std::string::npos;
+            }, StepBound));
+        }
+        program.second->Signal(SIGTERM);
+        EXPECT_EQ(program.second->WaitForExit(StopBound), "exit 0") << program.second->ErrorText();
+        const std::string log = mtsProxyBaseTest::ReadFile(logFile);
+        EXPECT_FALSE(log.empty());
+        const std::regex & alarm = first ? Alarm : OwnEndAlarm;
+        EXPECT_EQ("", LinesOf(log, alarm)) << log;
+        EXPECT_EQ("", LinesOf(program.second->ErrorText(), alarm));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, mtsCrossProcessEnd, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> & info) {
+                             return info.param ? "UserFirst" : "ProviderFirst";
+                         });

@@ -6,18 +6,28 @@
 //
 //   mtsCrossProcessPeer provider <report> <log> [--compute-delay <seconds>]
 //     prints "ready" once its task is active, then serves until SIGTERM or SIGINT.
-//   mtsCrossProcessPeer user <report> <log> <scenario>
-//     runs the scenario (session, loss or managers), writes "done" and exits.
+//   mtsCrossProcessPeer user <report> <log> <scenario> [--large <elements>]
+//     runs the scenario (session, loss, managers or sizes), writes "done" and exits.
+//
+// Besides its double commands the provider has commands of vectors (mtsDoubleVec), for calls
+// whose argument or answer may be too large for the link: "Store" (write: reports "Store <n>"),
+// "SetCount" (write of a double: the size the answers below have), "Samples" (read),
+// "SamplesOf" (qualified read: a double count in, that many elements out), "Measure" (qualified
+// read: a vector in, its size out), "Sum" (write-return: a vector in, its sum out),
+// "SamplesNow" (void-return answered at once, not queued) and "SamplesLater" (void-return,
+// queued: the value goes back with the return event).
 //
 // Every wait is bounded; a scenario step that times out is reported as such and the run goes on.
 #include <osaStopSignals.h>
 #include <mtsCommandProxyBase.h>
 #include <mtsComponentProxy.h>
 #include <mtsComponentStateChange.h>
+#include <mtsFunctionQualifiedRead.h>
 #include <mtsFunctionVoidReturn.h>
 #include <mtsFunctionWriteReturn.h>
 #include <mtsGenericObjectProxy.h>
 #include <mtsInterfaceProvided.h>
+#include <mtsVector.h>
 #include <mtsInterfaceRequired.h>
 #include <mtsManagerComponentServices.h>
 #include <mtsManagerGlobal.h>
@@ -52,6 +62,8 @@ const char * const ProviderProcess = "ProvProc";
 const char * const UserProcess = "UserProc";
 // seconds a blocking call through the connection may take
 const double CallBoundInSeconds = 5.0;
+// the same for the calls of the vector commands, whose values may take seconds to write out
+const double LargeCallBoundInSeconds = 60.0;
 
 // Lines written whole and flushed at once, from any thread, so a test polling the file never
 // reads half a line.
@@ -156,6 +168,15 @@ public:
         provided->AddCommandWriteReturn(&crossProcessProvider::Scale, this, "Scale", mtsDouble(), mtsDouble());
         provided->AddEventVoid(Tick, "Tick");
         provided->AddEventWrite(Changed, "Changed", mtsDouble());
+        provided->AddCommandWrite(&crossProcessProvider::Store, this, "Store", mtsDoubleVec());
+        provided->AddCommandWrite(&crossProcessProvider::SetCount, this, "SetCount", mtsDouble());
+        provided->AddCommandRead(&crossProcessProvider::Samples, this, "Samples", mtsDoubleVec());
+        provided->AddCommandQualifiedRead(&crossProcessProvider::SamplesOf, this, "SamplesOf", mtsDouble(), mtsDoubleVec());
+        provided->AddCommandQualifiedRead(&crossProcessProvider::Measure, this, "Measure", mtsDoubleVec(), mtsDouble());
+        provided->AddCommandWriteReturn(&crossProcessProvider::Sum, this, "Sum", mtsDoubleVec(), mtsDouble());
+        provided->AddCommandVoidReturn(&crossProcessProvider::Samples, this, "SamplesNow", mtsDoubleVec(),
+                                       MTS_COMMAND_NOT_QUEUED);
+        provided->AddCommandVoidReturn(&crossProcessProvider::Samples, this, "SamplesLater", mtsDoubleVec());
     }
     void Run(void) override {
         ProcessQueuedCommands();
@@ -191,9 +212,30 @@ private:
     void Scale(const mtsDouble & factor, mtsDouble & result) {
         result.Value = Stored * factor.Value;
     }
+    void Store(const mtsDoubleVec & values) {
+        Out.Line("Store " + std::to_string(values.size()));
+    }
+    void SetCount(const mtsDouble & count) {
+        Count = static_cast<size_t>(count.Value);
+    }
+    void Samples(mtsDoubleVec & values) const {
+        SamplesOf(mtsDouble(static_cast<double>(Count.load())), values);
+    }
+    void SamplesOf(const mtsDouble & count, mtsDoubleVec & values) const {
+        values.SetSize(static_cast<size_t>(count.Value));
+        values.SetAll(1.0);
+        values.SetValid(true);
+    }
+    void Measure(const mtsDoubleVec & values, mtsDouble & size) const {
+        size.Value = static_cast<double>(values.size());
+    }
+    void Sum(const mtsDoubleVec & values, mtsDouble & sum) const {
+        sum.Value = values.SumOfElements();
+    }
 
     const double ComputeDelay;
     std::atomic<double> Stored{0.0};
+    std::atomic<size_t> Count{0};
     unsigned long Cycles = 0;
     mtsFunctionVoid Tick;
     mtsFunctionWrite Changed;
@@ -266,9 +308,21 @@ public:
         required->AddFunction("Reset", Reset);
         required->AddFunction("Compute", Compute);
         required->AddFunction("Scale", Scale);
+        required->AddFunction("Store", Store);
+        required->AddFunction("SetCount", SetCount);
+        required->AddFunction("Samples", Samples);
+        required->AddFunction("SamplesOf", SamplesOf);
+        required->AddFunction("Measure", Measure);
+        required->AddFunction("Sum", Sum);
+        required->AddFunction("SamplesNow", SamplesNow);
+        required->AddFunction("SamplesLater", SamplesLater);
         // a call whose completion never comes back answers "undefined" after the bound
         for (mtsFunctionBase * blocking : std::initializer_list<mtsFunctionBase *>{&Reset, &Compute, &Scale}) {
             blocking->SetBlockingTimeout(CallBoundInSeconds);
+        }
+        // the provider makes and writes out a large vector before these answer
+        for (mtsFunctionBase * large : std::initializer_list<mtsFunctionBase *>{&Sum, &SamplesNow, &SamplesLater}) {
+            large->SetBlockingTimeout(LargeCallBoundInSeconds);
         }
         required->AddEventHandlerVoid(&crossProcessUser::OnTick, this, "Tick");
         required->AddEventHandlerWrite(&crossProcessUser::OnChanged, this, "Changed");
@@ -287,6 +341,14 @@ public:
     mtsFunctionVoid Reset;
     mtsFunctionVoidReturn Compute;
     mtsFunctionWriteReturn Scale;
+    mtsFunctionWrite Store;
+    mtsFunctionWrite SetCount;
+    mtsFunctionRead Samples;
+    mtsFunctionQualifiedRead SamplesOf;
+    mtsFunctionQualifiedRead Measure;
+    mtsFunctionWriteReturn Sum;
+    mtsFunctionVoidReturn SamplesNow;
+    mtsFunctionVoidReturn SamplesLater;
     std::atomic<unsigned int> Ticks{0};
     std::atomic<double> LastChanged{-1.0};
     // "RemoveConnectionEvent"s received for connections of "User"
@@ -410,6 +472,57 @@ void Loss(mtsManagerLocal & manager, crossProcessUser & user)
     Out.Line("proxy removed " + std::to_string(gone));
 }
 
+// Calls whose argument or answer is too large for the link (large elements), and calls that fit,
+// in one connection; after each a small write and read through it: "case <name> result=<code>
+// valid=<answer object's flag> size=<answer's elements> next=<0|1> seconds=<call's time>". Then
+// whether the provider's proxy is still the one of the first connect: "same proxy <0|1>".
+void Sizes(mtsManagerLocal & manager, crossProcessUser & user, size_t large)
+{
+    Out.Line("connect " + std::to_string(Connect(manager)));
+    const mtsComponent * const proxy = manager.GetComponent(ProviderProxyName());
+    mtsDoubleVec largeVector(large);
+    largeVector.SetAll(1.0);
+    mtsDoubleVec fitting(100000);
+    fitting.SetAll(1.0);
+    double written = 0.0;
+    // the write is queued behind every earlier one: once the read sees it, they all ran
+    const auto next = [&user, &written]() {
+        written += 1.0;
+        user.SetValue(mtsDouble(written));
+        mtsDouble value(-1.0);
+        return mtsCrossProcess::WaitFor([&user, &value, &written] {
+            return user.GetValue(value).IsOK() && (value.Value == written);
+        }, 10.0);
+    };
+    user.SetCount(mtsDouble(static_cast<double>(large)));
+    next();
+    mtsDoubleVec answer;
+    mtsDouble number;
+    const std::vector<std::pair<std::string, std::function<mtsExecutionResult()>>> cases = {
+        {"write", [&] { return user.Store(largeVector); }},
+        {"qualified-read-argument", [&] { return user.Measure(largeVector, number); }},
+        {"write-return-argument", [&] { return user.Sum(largeVector, number); }},
+        {"read", [&] { return user.Samples(answer); }},
+        {"qualified-read", [&] { return user.SamplesOf(mtsDouble(static_cast<double>(large)), answer); }},
+        {"void-return", [&] { return user.SamplesNow(answer); }},
+        {"queued-void-return", [&] { return user.SamplesLater(answer); }},
+        {"write-fitting", [&] { return user.Store(fitting); }},
+        {"qualified-read-fitting", [&] { return user.SamplesOf(mtsDouble(1000.0), answer); }},
+        {"write-return-fitting", [&] { return user.Sum(fitting, number); }},
+    };
+    for (const auto & call : cases) {
+        answer.SetSize(0);
+        answer.SetValid(true);
+        const Clock::time_point start = Clock::now();
+        const mtsExecutionResult result = call.second();
+        const double seconds = SecondsSince(start);
+        Out.Line("case " + call.first + " result=" + std::to_string(result.GetResult()) + " valid="
+                 + std::to_string(answer.Valid()) + " size=" + std::to_string(answer.size()) + " next="
+                 + std::to_string(next()) + " seconds=" + Number(seconds));
+    }
+    Out.Line("same proxy " + std::to_string(proxy && (manager.GetComponent(ProviderProxyName()) == proxy)));
+}
+
 void Managers(crossProcessUser & user)
 {
     mtsManagerComponentServices * services = user.GetManagerComponentServices();
@@ -434,7 +547,7 @@ void Managers(crossProcessUser & user)
 }
 
 // the scenario; "done" is written in every case, once the scenario's lines are all there
-int RunUser(mtsManagerLocal & manager, const std::string & scenario)
+int RunUser(mtsManagerLocal & manager, const std::string & scenario, size_t large)
 {
     crossProcessUser * user = new crossProcessUser;
     if (!manager.AddComponent(user)) {
@@ -454,6 +567,8 @@ int RunUser(mtsManagerLocal & manager, const std::string & scenario)
         Loss(manager, *user);
     } else if (scenario == "managers") {
         Managers(*user);
+    } else if (scenario == "sizes") {
+        Sizes(manager, *user, large);
     } else {
         Out.Line("error: unknown scenario " + scenario);
     }
@@ -470,6 +585,7 @@ int main(int argc, char * argv[])
 {
     if (argc < 4) {
         std::cerr << "usage: mtsCrossProcessPeer provider|user <report> <log> [scenario] [--compute-delay s]"
+                     " [--large elements]"
                   << std::endl;
         return 2;
     }
@@ -485,11 +601,14 @@ int main(int argc, char * argv[])
     cmnLogger::AddChannel(log, CMN_LOG_ALLOW_ALL);
 
     double computeDelay = 0.0;
+    size_t large = 0;
     std::string scenario;
     for (int index = 4; index < argc; ++index) {
         const std::string argument = argv[index];
         if ((argument == "--compute-delay") && (index + 1 < argc)) {
             computeDelay = std::atof(argv[++index]);
+        } else if ((argument == "--large") && (index + 1 < argc)) {
+            large = static_cast<size_t>(std::atof(argv[++index]));
         } else {
             scenario = argument;
         }
@@ -506,5 +625,5 @@ int main(int argc, char * argv[])
         return 1;
     }
     Out.Line("joined");
-    return isProvider ? RunProvider(*manager, computeDelay, stopSignals) : RunUser(*manager, scenario);
+    return isProvider ? RunProvider(*manager, computeDelay, stopSignals) : RunUser(*manager, scenario, large);
 }

@@ -90,9 +90,12 @@ protected:
         ASSERT_TRUE(Provider.Process.WaitForLine("ready", StartBound)) << Provider.Diagnostics();
     }
     // runs the user's scenario to its end
-    void RunUser(const std::string & scenario) {
-        ASSERT_TRUE(User.Start("user", {scenario}));
-        ASSERT_TRUE(User.WaitForReport("done", ScenarioBound)) << User.Diagnostics();
+    void RunUser(const std::string & scenario, const std::vector<std::string> & extra = {},
+                 double bound = ScenarioBound) {
+        std::vector<std::string> arguments = {scenario};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        ASSERT_TRUE(User.Start("user", arguments));
+        ASSERT_TRUE(User.WaitForReport("done", bound)) << User.Diagnostics();
         ASSERT_EQ("exit 0", User.Process.WaitForExit(10.0)) << User.Diagnostics();
     }
 

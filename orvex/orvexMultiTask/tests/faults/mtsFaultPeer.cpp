@@ -8,7 +8,9 @@
 //       "WriteReturn" write-return (twice the argument), "Read" read of a double (the cycle count);
 //       each reports "<command> started" and then takes --delay seconds; and the write event
 //       "Changed" (the cycle count), raised every cycle with --raise 1. It reports "ready", then
-//       "components <names>" whenever its components change, until SIGINT or SIGTERM.
+//       "components <names>" whenever its components change, and every 0.5 s "cycles <n> gap <ms>":
+//       the cycles so far and the largest time between two cycles since the last such line, until
+//       SIGINT or SIGTERM.
 //   mtsFaultPeer user --mode <mode> [--process UserProc] [--system-handlers 0|1]
 //     Plain component "User" with the required interface "Req" (made by AddInterfaceRequired, or
 //     with the system event handlers), one function per command of "Prov" (blocking time-out left
@@ -19,6 +21,11 @@
 //                    "lost unbound=<0|1> call=<code>", then "done", and ends.
 //       events       connects, waits for 20 events ("events <0|1>"), reads ("read result=<code>")
 //                    and stays until SIGINT or SIGTERM.
+//       watch        connects, waits for 20 events ("events <0|1>"), then until SIGINT or SIGTERM
+//                    makes a blocking void call every 0.1 s and reports every 0.5 s
+//                    "watch calls=<n> failed=<n> slowest=<ms> events=<n> gap=<ms>": the calls, those
+//                    that did not succeed, the slowest call, the events so far and the largest
+//                    time between two events, these three since the last such line.
 //       cycles:<n>   n times: waits for the file go<i> in --go-folder, which names the provider's
 //                    process, connects to it (tried until it succeeds, within a bound:
 //                    "connected <i> <0|1>"), reads ("read <i> result=<code>")
@@ -49,12 +56,14 @@
 
 #include <osaSleep.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
 #include <thread>
 
 #include <dirent.h>
+#include <signal.h>
 
 
 namespace {
@@ -64,6 +73,32 @@ const double ConnectBound = 30.0;
 const double EventsBound = 20.0;
 const double LossBound = 30.0;
 const double GoBound = 120.0;
+
+// The largest time between two marks since it was last taken, in microseconds. Marked by one
+// thread at a time, taken by any.
+class GapMeter
+{
+public:
+    void Mark(void) {
+        const auto now = std::chrono::steady_clock::now();
+        if (Marked) {
+            const long long gap = std::chrono::duration_cast<std::chrono::microseconds>(now - Last).count();
+            if (gap > Largest) {
+                Largest = gap;
+            }
+        }
+        Last = now;
+        Marked = true;
+    }
+    long long Take(void) {
+        return Largest.exchange(0);
+    }
+
+private:
+    std::chrono::steady_clock::time_point Last;
+    bool Marked = false;
+    std::atomic<long long> Largest{0};
+};
 
 class mtsFaultProvider: public mtsTaskPeriodic
 {
@@ -80,6 +115,7 @@ public:
         provided->AddEventWrite(Changed, "Changed", 0.0);
     }
     void Run(void) override {
+        CycleGaps.Mark();
         ProcessQueuedCommands();
         ++Cycles;
         if (Raise) {
@@ -107,17 +143,27 @@ private:
         value = static_cast<double>(Cycles.load());
     }
 
+public:
+    // "cycles <n> gap <ms>", the gap since the last report
+    std::string Report(void) {
+        return "cycles " + std::to_string(Cycles.load()) + " gap " + std::to_string(CycleGaps.Take() / 1000);
+    }
+
+private:
     const double Delay;
     const bool Raise;
     std::atomic<unsigned long> Cycles{0};
+    GapMeter CycleGaps;
     mtsFunctionWrite Changed;
 };
 
-// "components <names>" whenever the process's components change, until the object goes
+// "components <names>" whenever the process's components change, and the provider's cycle report
+// every 0.5 s, until the object goes
 class ComponentWatch
 {
 public:
-    explicit ComponentWatch(mtsManagerLocal & manager): Manager(manager), Thread([this] { Watch(); }) {}
+    ComponentWatch(mtsManagerLocal & manager, mtsFaultProvider & provider):
+        Manager(manager), Provider(provider), Thread([this] { Watch(); }) {}
     ~ComponentWatch() {
         Stop = true;
         Thread.join();
@@ -126,7 +172,12 @@ public:
 private:
     void Watch(void) {
         std::string last;
+        auto nextReport = std::chrono::steady_clock::now();
         while (!Stop) {
+            if (std::chrono::steady_clock::now() >= nextReport) {
+                mtsCrossProcess::Report(Provider.Report());
+                nextReport += std::chrono::milliseconds(500);
+            }
             std::string now;
             for (const std::string & name : Manager.GetNamesOfComponents()) {
                 now += " " + name;
@@ -139,6 +190,7 @@ private:
         }
     }
     mtsManagerLocal & Manager;
+    mtsFaultProvider & Provider;
     std::atomic<bool> Stop{false};
     std::thread Thread;
 };
@@ -158,7 +210,7 @@ int RunProvider(mtsManagerLocal & manager, std::map<std::string, std::string> & 
         return 1;
     }
     {
-        ComponentWatch watch(manager);
+        ComponentWatch watch(manager, provider);
         mtsCrossProcess::Report("ready");
         stop.Wait();
     }
@@ -207,9 +259,15 @@ public:
     }
 
     std::atomic<unsigned long> Events{0};
+    // marked by the handler, which runs on one of the network's threads at a time: the link sends
+    // one event after the other
+    GapMeter EventGaps;
 
 private:
-    void OnChanged(const mtsDouble &) { ++Events; }
+    void OnChanged(const mtsDouble &) {
+        EventGaps.Mark();
+        ++Events;
+    }
 
     mtsFunctionVoid Void;
     mtsFunctionWrite Write;
@@ -301,6 +359,36 @@ public:
         return 0;
     }
 
+    int Watch(const osaStopSignals & stop) {
+        mtsCrossProcess::Report("connected " + std::to_string(Connect()));
+        mtsCrossProcess::Report("events " + std::to_string(mtsCrossProcess::WaitFor([this] { return User.Events >= 20; }, EventsBound)));
+        User.EventGaps.Take();
+        unsigned long calls = 0, failed = 0;
+        long long slowest = 0;
+        auto nextReport = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        // a stop signal taken within 0.1 s ends the loop
+        timespec pause{0, 100000000};
+        while (sigtimedwait(&stop.Set(), nullptr, &pause) <= 0) {
+            const auto start = std::chrono::steady_clock::now();
+            int result = -1;
+            User.Call("void", result);
+            slowest = std::max<long long>(slowest, std::chrono::duration_cast<std::chrono::microseconds>(
+                                                        std::chrono::steady_clock::now() - start).count());
+            ++calls;
+            failed += (result == mtsExecutionResult::RESULT_SUCCEEDED) ? 0 : 1;
+            if (std::chrono::steady_clock::now() >= nextReport) {
+                mtsCrossProcess::Report("watch calls=" + std::to_string(calls) + " failed=" + std::to_string(failed)
+                                        + " slowest=" + std::to_string(slowest / 1000) + " events="
+                                        + std::to_string(User.Events.load()) + " gap="
+                                        + std::to_string(User.EventGaps.Take() / 1000));
+                calls = failed = 0;
+                slowest = 0;
+                nextReport += std::chrono::milliseconds(500);
+            }
+        }
+        return 0;
+    }
+
     int Cycles(unsigned long cycles) {
         const std::string folder = Options["go-folder"];
         for (unsigned long cycle = 1; cycle <= cycles; ++cycle) {
@@ -354,6 +442,8 @@ int RunUser(mtsManagerLocal & manager, std::map<std::string, std::string> & opti
         status = run.Call(mode.substr(5));
     } else if (mode == "events") {
         status = run.Events(stop);
+    } else if (mode == "watch") {
+        status = run.Watch(stop);
     } else if (mode.compare(0, 7, "cycles:") == 0) {
         status = run.Cycles(std::stoul(mode.substr(7)));
     } else if (mode == "once") {

@@ -252,6 +252,106 @@ TEST_F(mtsFaultPeer, UsersKilledWhileEventsFlowLeaveTheProviderServing)
     EXPECT_EQ(std::string::npos, LogOf("ProvProc").find("proxy not deleted"));
 }
 
+// Two users take the provider's write event, raised every 1 ms cycle, and one of them is stopped
+// (SIGSTOP) for longer than the loss bound: the provider's cycles go on without a long gap, the
+// other user's blocking calls and events stay on time, and the stopped user is dropped (its proxy
+// component leaves the provider) with the events it did not take counted in a warning. Killed
+// then, it leaves the provider serving a new user.
+TEST_F(mtsFaultPeer, AStoppedUserHoldsNeitherItsProviderNorTheOtherUsers)
+{
+    // seconds the user stays stopped (the link's loss bound is 6 s); the longest gap allowed
+    // between two cycles, two events or in a blocking call
+    const double stoppedFor = 12.0;
+    const double onTime = 1.0 * osaTestWaitScale;
+    mtsTestChildProcess provider;
+    StartProvider(provider, {"--period", "0.001", "--raise", "1", "--log-classes",
+                             std::string(LogClasses) + ",mtsComponentInterfaceProxyClient"});
+    mtsTestChildProcess watching;
+    mtsTestChildProcess stopped;
+    ASSERT_TRUE(StartUser(watching, "UserProcWatch", {"--mode", "watch"}));
+    ASSERT_TRUE(watching.WaitForLine("connected 1", StepBound)) << Said(watching);
+    ASSERT_TRUE(StartUser(stopped, "UserProcStopped", {"--mode", "events"}));
+    ASSERT_TRUE(stopped.WaitForLine("connected 1", StepBound)) << Said(stopped);
+    ASSERT_TRUE(stopped.WaitForLine("events 1", StepBound)) << Said(stopped);
+    ASSERT_TRUE(watching.WaitForLine("events 1", StepBound)) << Said(watching);
+    // the watching user's first report, and the provider's proxy of the user to be stopped, are
+    // from before the stop
+    ASSERT_TRUE(watching.WaitForLine("watch calls=", StepBound)) << Said(watching);
+    ASSERT_TRUE(provider.WaitForLine(" UserProcStopped.UserProxy", StepBound)) << Said(provider);
+    ASSERT_TRUE(stopped.Signal(SIGSTOP));
+    const auto stop = std::chrono::steady_clock::now();
+    const auto since = [&stop] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - stop).count();
+    };
+    // what the provider and the watching user report meanwhile
+    const std::regex cyclesForm("cycles ([0-9]+) gap ([0-9]+)");
+    const std::regex watchForm("watch calls=([0-9]+) failed=([0-9]+) slowest=([0-9]+) events=([0-9]+) gap=([0-9]+)");
+    const std::regex stoppedProxy(" UserProcStopped\\.UserProxy");
+    unsigned long cyclesAtStop = 0, cycles = 0, cycleGap = 0;
+    unsigned long calls = 0, failed = 0, slowest = 0, eventsAtStop = 0, events = 0, eventGap = 0;
+    std::string components;
+    double droppedAfter = -1.0;
+    while ((since() < stoppedFor) || ((droppedAfter < 0.0) && (since() < StepBound * osaTestWaitScale))) {
+        std::string line;
+        std::smatch match;
+        while (provider.ReadLine(line, 0.02)) {
+            if (std::regex_match(line, match, cyclesForm)) {
+                cycles = std::stoul(match[1]);
+                cyclesAtStop = cyclesAtStop ? cyclesAtStop : cycles;
+                cycleGap = std::max(cycleGap, std::stoul(match[2]));
+            } else if (line.compare(0, 10, "components") == 0) {
+                components = line;
+                if ((droppedAfter < 0.0) && !std::regex_search(components, stoppedProxy)) {
+                    droppedAfter = since();
+                }
+            }
+        }
+        while (watching.ReadLine(line, 0.02)) {
+            if (std::regex_match(line, match, watchForm)) {
+                calls += std::stoul(match[1]);
+                failed += std::stoul(match[2]);
+                slowest = std::max(slowest, std::stoul(match[3]));
+                events = std::stoul(match[4]);
+                eventsAtStop = eventsAtStop ? eventsAtStop : events;
+                eventGap = std::max(eventGap, std::stoul(match[5]));
+            }
+        }
+    }
+    const std::string said = "provider: " + std::to_string(cycles - cyclesAtStop) + " cycles while the user was stopped, "
+        + "the longest gap " + std::to_string(cycleGap) + " ms; watching user: " + std::to_string(calls)
+        + " calls, the slowest " + std::to_string(slowest) + " ms, " + std::to_string(events - eventsAtStop)
+        + " events, the longest gap " + std::to_string(eventGap) + " ms; the stopped user dropped after "
+        + std::to_string(droppedAfter) + " s (" + components + ")";
+    std::printf("%s\n", said.c_str());
+    // the provider's cycles: no gap near the loss bound, and about one every millisecond
+    EXPECT_LT(cycleGap, onTime * 1000.0) << said;
+    EXPECT_GT(cycles - cyclesAtStop, static_cast<unsigned long>(stoppedFor * 1000.0 / 4.0 / osaTestWaitScale)) << said;
+    // the watching user: its calls answered on time and its events on time throughout
+    EXPECT_EQ(0u, failed) << said;
+    EXPECT_GT(calls, static_cast<unsigned long>(stoppedFor * 5.0 / osaTestWaitScale)) << said;
+    EXPECT_LT(slowest, onTime * 1000.0) << said;
+    EXPECT_LT(eventGap, onTime * 1000.0) << said;
+    EXPECT_GT(events - eventsAtStop, static_cast<unsigned long>(stoppedFor * 1000.0 / 4.0 / osaTestWaitScale)) << said;
+    // the stopped user dropped, and what it did not take counted in the provider's log
+    EXPECT_GE(droppedAfter, 0.0) << said;
+    const std::regex notSent("UserProcStopped[^\\n]*: [1-9][0-9]* event\\(s\\) not sent to the peer");
+    const std::string providerLog = LogOf("ProvProc");
+    EXPECT_TRUE(std::regex_search(providerLog, notSent)) << providerLog.substr(0, 20000);
+
+    ASSERT_TRUE(stopped.Signal(SIGKILL));
+    EXPECT_EQ("signal 9", stopped.WaitForExit(StopBound));
+    mtsTestChildProcess user;
+    ASSERT_TRUE(StartUser(user, "UserProcNew", {"--mode", "events"}));
+    EXPECT_TRUE(user.WaitForLine("events 1", StepBound)) << Said(user);
+    EXPECT_TRUE(user.WaitForLine("read result=" + Code(mtsExecutionResult::RESULT_SUCCEEDED), StepBound))
+        << Said(user);
+    for (mtsTestChildProcess * program : {&user, &watching, &provider}) {
+        program->Signal(SIGTERM);
+        EXPECT_EQ("exit 0", program->WaitForExit(StopBound)) << Said(*program);
+    }
+    EXPECT_EQ(std::string::npos, LogOf("ProvProc").find("proxy not deleted"));
+}
+
 // The provider is killed and another one started, twenty times: each time the user's interface is
 // disconnected and the provider's proxy freed, the user connects to the new provider, and the
 // user's threads, open files and memory stay as they were after the first rounds. Each provider

@@ -197,6 +197,8 @@ TEST_F(mtsManagerComponentClientHandlerTest, CleanupOfAFunctionSetSucceedsOnce)
     clientTestLog log;
     EXPECT_TRUE(Client.DisconnectCleanup("CleanedUp"));
     EXPECT_EQ(nullptr, Client.GetInterfaceComponentFunctionSet("CleanedUp", 0));
+    // the interface whose functions were the set goes with it
+    EXPECT_EQ(nullptr, Client.GetInterfaceRequired("InterfaceComponentRequiredForCleanedUp"));
     EXPECT_FALSE(Client.DisconnectCleanup("CleanedUp"));
     EXPECT_TRUE(log.Has("DisconnectCleanup: failed to get function set for component \"CleanedUp\""));
 }

@@ -32,6 +32,7 @@
 */
 #pragma once
 
+#include <mtsMessageSizeLimit.h>
 #include <mtsProxyBaseSupport.h>
 
 #include <cmnLogger.h>
@@ -200,6 +201,8 @@ protected:
     Ice::CommunicatorPtr IceCommunicator;
     Ice::LoggerPtr IceLogger;
     std::string IceGUID;
+    // set with the communicator, read by every sender and answering thread
+    std::atomic<size_t> MessageLimitBytes{mtsMessageSizeLimit().GetBytes()};
 
     // the worker thread's passage through its body, and the servant's keep-alive thread
     mtsProxyBaseSupport::ThreadExit WorkerExit;
@@ -258,6 +261,7 @@ public:
             IceInitData.logger = new OrvexLogger;
         }
         Ice::CommunicatorPtr communicator = Ice::initialize(IceInitData);
+        MessageLimitBytes = mtsMessageSizeLimit::Of(communicator->getProperties()).GetBytes();
         std::lock_guard<std::mutex> lock(StateLock);
         IceCommunicator = communicator;
         IceLogger = communicator->getLogger();
@@ -321,6 +325,12 @@ public:
             IceGUID = IceUtil::generateUUID();
         }
         return IceGUID;
+    }
+
+    // The bound of the messages on this endpoint's links, as its communicator has it (Ice's
+    // default before the communicator is made).
+    mtsMessageSizeLimit GetMessageSizeLimit(void) const {
+        return mtsMessageSizeLimit(MessageLimitBytes.load(std::memory_order_relaxed));
     }
 
     const std::string & GetPropertyFileName(void) const {

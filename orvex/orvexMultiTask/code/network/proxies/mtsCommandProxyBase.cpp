@@ -45,18 +45,20 @@ mtsExecutionResult mtsCommandProxyBase::CheckCall(const mtsCommandBase & command
     return mtsExecutionResult::RESULT_UNDEFINED;
 }
 
-void mtsCommandProxyBase::RegisterWithServer(const CommandIDType & commandID, mtsProxySerializer * serializer)
+void mtsCommandProxyBase::RegisterWithServer(const CommandIDType & commandID, mtsProxySerializer * serializer,
+                                             const std::string & commandName)
 {
     if (NetworkProxyServer) {
-        NetworkProxyServer->AddPerCommandSerializer(commandID, serializer);
+        NetworkProxyServer->AddPerCommandSerializer(commandID, serializer, commandName);
     }
 }
 
 
-void mtsCommandProxyBase::RegisterWithClient(const CommandIDType & commandID, mtsProxySerializer * serializer)
+void mtsCommandProxyBase::RegisterWithClient(const CommandIDType & commandID, mtsProxySerializer * serializer,
+                                             const std::string & eventName)
 {
     if (NetworkProxyClient) {
-        NetworkProxyClient->AddPerEventSerializer(commandID, serializer);
+        NetworkProxyClient->AddPerEventSerializer(commandID, serializer, eventName);
     }
 }
 

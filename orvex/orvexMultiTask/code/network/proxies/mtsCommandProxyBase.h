@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 
 class mtsComponentInterfaceProxyClient;
 class mtsComponentInterfaceProxyServer;
@@ -113,27 +114,26 @@ protected:
         return result;
     }
 
-    // Sends through the client endpoint, as SendToServer does through the server one: 10 without
-    // sending when it is not active, 10 after stopping it when the send fails, otherwise 0 (an
-    // event carries no result back).
+    // Puts an event in the client endpoint's send queue: 10 when the endpoint is not active or
+    // refuses it, otherwise 0 (an event carries no result back). The raising thread never stops
+    // the endpoint nor waits on the network: a link that fails is stopped by the endpoint's own
+    // threads.
     template <class _sendType>
     mtsExecutionResult SendToClient(_sendType send) const {
         const Use counted(this);
-        if (!NetworkProxyClient || !EndpointIsActive()) {
-            return mtsExecutionResult::RESULT_NETWORK_ERROR;
-        }
-        if (!send(*NetworkProxyClient)) {
-            StopEndpoint();
+        if (!NetworkProxyClient || !EndpointIsActive() || !send(*NetworkProxyClient)) {
             return mtsExecutionResult::RESULT_NETWORK_ERROR;
         }
         return mtsExecutionResult::RESULT_UNDEFINED;
     }
 
-    // Registers the serializer with the server endpoint under the id; whether it is accepted is
-    // the endpoint's to report.
-    void RegisterWithServer(const CommandIDType & commandID, class mtsProxySerializer * serializer);
+    // Registers the serializer with the server endpoint under the id, with the command's name for
+    // the endpoint's lines; whether it is accepted is the endpoint's to report.
+    void RegisterWithServer(const CommandIDType & commandID, class mtsProxySerializer * serializer,
+                            const std::string & commandName);
     // The same with the client endpoint, for the serializer of a write event handler.
-    void RegisterWithClient(const CommandIDType & commandID, class mtsProxySerializer * serializer);
+    void RegisterWithClient(const CommandIDType & commandID, class mtsProxySerializer * serializer,
+                            const std::string & eventName);
 
     CommandIDType CommandID;
     ClientIDType ClientID;

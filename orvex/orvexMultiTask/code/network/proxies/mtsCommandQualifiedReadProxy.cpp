@@ -33,5 +33,5 @@ mtsExecutionResult mtsCommandQualifiedReadProxy::Execute(const mtsGenericObject 
 void mtsCommandQualifiedReadProxy::SetCommandID(const CommandIDType & commandID)
 {
     mtsCommandProxyBase::SetCommandID(commandID);
-    RegisterWithServer(commandID, &Serializer);
+    RegisterWithServer(commandID, &Serializer, GetName());
 }

@@ -33,5 +33,5 @@ mtsExecutionResult mtsCommandReadProxy::Execute(mtsGenericObject & argument)
 void mtsCommandReadProxy::SetCommandID(const CommandIDType & commandID)
 {
     mtsCommandProxyBase::SetCommandID(commandID);
-    RegisterWithServer(commandID, &Serializer);
+    RegisterWithServer(commandID, &Serializer, GetName());
 }

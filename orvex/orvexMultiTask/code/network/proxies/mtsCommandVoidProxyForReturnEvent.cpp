@@ -23,6 +23,21 @@ void mtsCommandVoidProxyForReturnEvent::ToStream(std::ostream & outputStream) co
     ProxyToStream(outputStream, "mtsCommandVoidProxyForReturnEvent", *this);
 }
 
+// A value whose message would not fit the link goes as an empty text, which the caller's end
+// cannot read: the caller is woken with its result object marked invalid, and the link stays.
+void mtsCommandVoidProxyForReturnEvent::DropOversizedValue(const mtsFunctionReturnProxyBase & function, std::string & text)
+{
+    const mtsMessageSizeLimit limit = NetworkProxyClient ? NetworkProxyClient->GetMessageSizeLimit() : mtsMessageSizeLimit();
+    if (limit.Fits(text.size())) {
+        return;
+    }
+    CMN_LOG_RUN_ERROR << "mtsCommandVoidProxyForReturnEvent: " << GetName() << ": command \""
+                      << function.GetCommandName() << "\": value of a queued call refused: "
+                      << limit.Describe("its serialized value", text.size()) << std::endl;
+    Serializer.DropLastText();
+    text.clear();
+}
+
 mtsExecutionResult mtsCommandVoidProxyForReturnEvent::Execute(mtsBlockingType)
 {
     if (IsDisabled()) {
@@ -37,6 +52,7 @@ mtsExecutionResult mtsCommandVoidProxyForReturnEvent::Execute(mtsBlockingType)
         std::lock_guard<std::mutex> lock(InterfaceRequiredProxy->ReturnCallLock());
         if (InterfaceRequiredProxy->TakeLastFunction(call) && call.Function->GetResultPointer()) {
             Serializer.Serialize(*call.Function->GetResultPointer(), text);
+            DropOversizedValue(*call.Function, text);
         }
     }
     if (!call.Function) {

@@ -6,6 +6,9 @@
 #include <mtsCommandVoidProxy.h>
 #include <mtsProxySerializer.h>
 
+#include <string>
+
+class mtsFunctionReturnProxyBase;
 class mtsInterfaceRequired;
 class mtsInterfaceRequiredProxy;
 
@@ -29,6 +32,9 @@ public:
     }
 
 private:
+    // empties a text whose message would not fit the client endpoint's link, after its line
+    void DropOversizedValue(const mtsFunctionReturnProxyBase & function, std::string & text);
+
     mtsProxySerializer Serializer;
     mtsInterfaceRequiredProxy * InterfaceRequiredProxy;
 };

@@ -33,5 +33,5 @@ mtsExecutionResult mtsCommandVoidReturnProxy::Execute(mtsGenericObject & result)
 void mtsCommandVoidReturnProxy::SetCommandID(const CommandIDType & commandID)
 {
     mtsCommandProxyBase::SetCommandID(commandID);
-    RegisterWithServer(commandID, &Serializer);
+    RegisterWithServer(commandID, &Serializer, GetName());
 }

@@ -41,8 +41,8 @@ void mtsCommandWriteProxy::SetCommandID(const CommandIDType & commandID)
 {
     mtsCommandProxyBase::SetCommandID(commandID);
     if (NetworkProxyServer) {
-        RegisterWithServer(commandID, &Serializer);
+        RegisterWithServer(commandID, &Serializer, GetName());
     } else {
-        RegisterWithClient(commandID, &Serializer);
+        RegisterWithClient(commandID, &Serializer, GetName());
     }
 }

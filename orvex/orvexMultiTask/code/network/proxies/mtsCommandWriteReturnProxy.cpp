@@ -33,5 +33,5 @@ mtsExecutionResult mtsCommandWriteReturnProxy::Execute(const mtsGenericObject & 
 void mtsCommandWriteReturnProxy::SetCommandID(const CommandIDType & commandID)
 {
     mtsCommandProxyBase::SetCommandID(commandID);
-    RegisterWithServer(commandID, &Serializer);
+    RegisterWithServer(commandID, &Serializer, GetName());
 }

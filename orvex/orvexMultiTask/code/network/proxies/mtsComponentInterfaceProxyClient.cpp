@@ -7,6 +7,7 @@
 #include <mtsManagerLocalNetworkInterface.h>
 #include <mtsProxySerializer.h>
 
+#include <atomic>
 #include <string>
 
 CMN_IMPLEMENT_SERVICES(mtsComponentInterfaceProxyClient)
@@ -177,7 +178,9 @@ private:
 mtsComponentInterfaceProxyClient::mtsComponentInterfaceProxyClient(const std::string & serverEndpointInfo,
                                                                    ConnectionIDType connectionID):
     BaseClientType("config.client", serverEndpointInfo),
-    ConnectionID(connectionID)
+    ConnectionID(connectionID),
+    // a call not answered within the keep-alive's bound, and its margin, loses the link
+    Outgoing(new mtsPeerSendQueue(*this, KeepAliveCallTimeout + ClientKeepAlivePeriod))
 {}
 
 mtsComponentInterfaceProxyClient::~mtsComponentInterfaceProxyClient()
@@ -235,11 +238,16 @@ void mtsComponentInterfaceProxyClient::CreateProxy(void)
     if (!ComponentInterfaceServerProxy) {
         throw "mtsComponentInterfaceProxyClient: CreateProxy() failed - invalid proxy";
     }
+    EventServerProxy = BoundForKeepAlive(ComponentInterfaceServerProxy);
     Servant = new ComponentInterfaceClientI(GetCommunicator(), GetLogger(), ComponentInterfaceServerProxy, this);
 }
 
 void mtsComponentInterfaceProxyClient::StartServant(void)
 {
+    static std::atomic<unsigned int> counter(0);
+    if (!Outgoing->Start("CIPS" + std::to_string(counter++))) {
+        Error("failed to start the send thread");
+    }
     Servant->Start(*this, Servant);
 }
 
@@ -263,6 +271,23 @@ void mtsComponentInterfaceProxyClient::StopProxy(void)
 
 void mtsComponentInterfaceProxyClient::StopServant(void)
 {
+    bool callInFlight = false;
+    const size_t dropped = Outgoing->Stop(callInFlight);
+    if (dropped > 0) {
+        CMN_LOG_CLASS_RUN_WARNING << "Component interface proxy \"" << GetProxyName() << "\": " << dropped
+                                  << " event(s) not sent to the peer: the link stopped" << std::endl;
+    }
+    // A peer that has not answered the call in flight by now (a stopped process) would hold a
+    // graceful close of the link for as long: the link is cut at once.
+    if (callInFlight && ComponentInterfaceServerProxy) {
+        try {
+            if (const Ice::ConnectionPtr connection = ComponentInterfaceServerProxy->ice_getCachedConnection()) {
+                connection->close(Ice::ConnectionCloseForcefully);
+            }
+        } catch (const Ice::Exception & exception) {
+            Error("closing the lost link: " + mtsProxyBaseSupport::ExceptionText(exception));
+        }
+    }
     if (Servant) {
         Servant->Stop();
     }
@@ -274,11 +299,16 @@ void mtsComponentInterfaceProxyClient::StopServant(void)
 
 void mtsComponentInterfaceProxyClient::OnServerDisconnect(const Ice::Exception & exception)
 {
+    LoseServer(mtsProxyBaseSupport::ExceptionText(exception));
+}
+
+void mtsComponentInterfaceProxyClient::LoseServer(const std::string & reason)
+{
     if (!IsActiveProxy()) {
         return;
     }
     if (mtsManagerLocalNetworkInterface::GetProcessManager()->IsGCMActive()) {
-        CMN_LOG_CLASS_RUN_WARNING << mtsProxyBaseSupport::ExceptionText(exception) << std::endl;
+        CMN_LOG_CLASS_RUN_WARNING << reason << std::endl;
         CMN_LOG_CLASS_RUN_WARNING << "Component interface proxy \"" << GetProxyName()
                                   << "\" detected SERVER COMPONENT DISCONNECTION (connection id: \"" << ConnectionID
                                   << "\")" << std::endl;
@@ -292,9 +322,10 @@ void mtsComponentInterfaceProxyClient::Error(const std::string & message)
 }
 
 bool mtsComponentInterfaceProxyClient::AddPerEventSerializer(const CommandIDType & eventID,
-                                                             mtsProxySerializer * serializer)
+                                                             mtsProxySerializer * serializer,
+                                                             const std::string & eventName)
 {
-    if (!serializer || !PerEventSerializerMap.insert(std::make_pair(eventID, serializer)).second) {
+    if (!serializer || !PerEventSerializerMap.insert(std::make_pair(eventID, PerEvent{serializer, eventName})).second) {
         Error("failed to add per-event serializer");
         return false;
     }

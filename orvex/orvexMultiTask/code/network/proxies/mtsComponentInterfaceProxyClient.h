@@ -5,28 +5,38 @@
   runs the function proxies that the peer's command proxies call, and sends the events of the
   server component (and the values of queued return calls) back.
 
+  Events and return values go through the link's send queue (mtsPeerSendQueue): the thread that
+  raises an event only puts it there and never waits on the network; the queue's sender thread
+  sends them in order, one call at a time. At most 4096 of them, holding at most 4 MiB, wait for
+  a slow peer. A peer that does not answer a call within the keep-alive's call bound, or whose
+  queue overflows, is lost as a peer whose refresh fails: OnServerDisconnect stops the endpoint,
+  and the events dropped on the way are counted in a warning line.
+
   Command ids from the peer are checked before any object is touched: an id must be one that this
   client handed out through FetchFunctionProxyPointers, for the call's kind. Arguments from the
   peer are created only of the class the bound command expects.
 
   Threads: Ice's dispatch threads run the incoming calls (and the function proxies), the server
-  component's thread sends events, the keep-alive thread refreshes the link and the worker thread
-  runs the communicator. The serializer map is filled while the connection is wired, before any
-  event, and read afterwards; the id table has its own lock. StopProxy may run on any of these
-  threads, and on several at once; it returns once the keep-alive and worker threads have ended
-  (except the one calling it), so the client may be deleted right after.
+  component's thread puts events in the send queue, the queue's sender thread sends them, the
+  keep-alive thread refreshes the link and the worker thread runs the communicator. The serializer
+  map is filled while the connection is wired, before any event, and read afterwards; the id table
+  has its own lock. StopProxy may run on any of these threads, and on several at once; it returns
+  once the keep-alive, worker and sender threads have ended (except the one calling it), so the
+  client may be deleted right after.
 */
 #pragma once
 
 #include <mtsComponentInterfaceProxy.h>
 #include <mtsComponentProxy.h>
 #include <mtsExecutionResult.h>
+#include <mtsPeerSendQueue.h>
 #include <mtsProxyBaseClient.h>
 
 #include <cmnGenericObject.h>
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -36,7 +46,8 @@ class mtsProxySerializer;
 
 class mtsComponentInterfaceProxyClient:
     public mtsProxyBaseClient<mtsComponentProxy>,
-    public cmnGenericObject
+    public cmnGenericObject,
+    private mtsPeerSendQueue::Link
 {
     CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
 
@@ -63,12 +74,14 @@ public:
         return ConnectionID;
     }
 
-    // The serializer of a write event handler, under the peer's event id; false (logged) for a null
-    // serializer or an id already recorded.
-    bool AddPerEventSerializer(const CommandIDType & eventID, mtsProxySerializer * serializer);
+    // The serializer of a write event handler, under the peer's event id, with the event's name for
+    // the endpoint's lines; false (logged) for a null serializer or an id already recorded.
+    bool AddPerEventSerializer(const CommandIDType & eventID, mtsProxySerializer * serializer,
+                               const std::string & eventName = std::string());
 
     // Calls to the peer; false without a line when inactive, false after a line (and a stop) when
-    // the link fails.
+    // the link fails. The three event sends only put the event in the send queue: false as well
+    // when it is refused (over the queue's bound, counted; or not serializable, after a line).
     bool SendFetchEventGeneratorProxyPointers(const std::string & clientComponentName,
                                               const std::string & requiredInterfaceName,
                                               mtsComponentInterfaceProxy::EventGeneratorProxyPointerSet & eventGeneratorProxyPointers);
@@ -102,6 +115,7 @@ protected:
     void CreateProxy(void) override;
     // the reaction to a lost peer: warnings while the global manager counts as active, then a stop
     void OnServerDisconnect(const Ice::Exception & exception) override;
+    void LoseServer(const std::string & reason);
     void StartServant(void) override;
     void StopServant(void) override;
 
@@ -113,6 +127,14 @@ private:
     };
 
     void Error(const std::string & message);
+    // the send queue's side of the link
+    Ice::AsyncResultPtr Begin(const mtsPeerSendQueue::Message & message, const Ice::CallbackPtr & done) override;
+    void End(const mtsPeerSendQueue::Message & message, const Ice::AsyncResultPtr & call) override;
+    void Lost(const std::string & reason, size_t dropped) override;
+    // puts an event in the send queue while the endpoint is active
+    template <class _fillType>
+    mtsPeerSendQueue::PushResult Queue(mtsPeerSendQueue::Kind kind, const CommandIDType & eventID,
+                                       const CommandIDType & resultAddress, _fillType fill);
     // The steps of StartProxy after the Ice set-up; false after its line.
     bool Connect(mtsComponentProxy * owner);
     // Steps shared by every call to the peer: activity, then call(server); an Ice failure is
@@ -126,11 +148,20 @@ private:
                                      mtsExecutionResult & executionResult);
 
     mtsComponentInterfaceProxy::ComponentInterfaceServerPrx ComponentInterfaceServerProxy;
+    // the same with the keep-alive's call bound, for the send queue's calls
+    mtsComponentInterfaceProxy::ComponentInterfaceServerPrx EventServerProxy;
     ComponentInterfaceClientIPtr Servant;
     ComponentInterfaceClientIPtr CallbackServant;
-    std::map<CommandIDType, mtsProxySerializer *> PerEventSerializerMap;
+    struct PerEvent {
+        mtsProxySerializer * Serializer;
+        std::string Name;
+    };
+    std::map<CommandIDType, PerEvent> PerEventSerializerMap;
     const ConnectionIDType ConnectionID;
 
     std::mutex HandedOutLock;
     std::set<CommandIDType> HandedOutFunctions[FUNCTION_KIND_COUNT];
+
+    // last, so that its sender thread is joined before the other members go
+    std::unique_ptr<mtsPeerSendQueue> Outgoing;
 };

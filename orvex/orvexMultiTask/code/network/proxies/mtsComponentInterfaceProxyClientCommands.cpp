@@ -40,6 +40,28 @@ mtsGenericObject * ReadArgument(mtsProxySerializer & serializer, const std::stri
     return prototype ? serializer.DeSerialize(text, *prototype->Services()) : nullptr;
 }
 
+// An answer whose message would not fit the link is not sent: Ice would close the connection at
+// the caller's end. The text is emptied (the serializer's next text describes its class again)
+// and the result becomes RESULT_SERIALIZATION_FAILED, for the caller; the refusal's line, which
+// names the command, the size and the limit, is returned for the endpoint's log. Empty when the
+// answer fits.
+template <class _functionType>
+std::string RefuseOversizedAnswer(const mtsMessageSizeLimit & limit, const char * operation, const _functionType & function,
+                                  mtsProxySerializer & serializer, std::string & answer,
+                                  mtsExecutionResult & executionResult)
+{
+    if (limit.Fits(answer.size())) {
+        return std::string();
+    }
+    const auto * command = function.GetCommand();
+    const std::string line = std::string(operation) + ": command \"" + (command ? command->GetName() : std::string())
+        + "\" refused: " + limit.Describe("its serialized answer", answer.size());
+    serializer.DropLastText();
+    answer.clear();
+    executionResult = mtsExecutionResult::RESULT_SERIALIZATION_FAILED;
+    return line;
+}
+
 } // namespace
 
 void mtsComponentInterfaceProxyClient::ReceiveTestMessageFromServerToClient(const std::string & message) const
@@ -142,6 +164,11 @@ void mtsComponentInterfaceProxyClient::ReceiveExecuteCommandReadSerialized(const
     }
     executionResult = function->Execute(*temporary);
     function->GetSerializer()->Serialize(*temporary, argument);
+    const std::string refusal = RefuseOversizedAnswer(GetMessageSizeLimit(), "ReceiveExecuteCommandReadSerialized", *function,
+                                                      *function->GetSerializer(), argument, executionResult);
+    if (!refusal.empty()) {
+        Error(refusal);
+    }
 }
 
 void mtsComponentInterfaceProxyClient::ReceiveExecuteCommandQualifiedReadSerialized(const CommandIDType & commandID,
@@ -171,6 +198,11 @@ void mtsComponentInterfaceProxyClient::ReceiveExecuteCommandQualifiedReadSeriali
     }
     executionResult = function->Execute(*argument1, *argument2);
     function->GetSerializer()->Serialize(*argument2, argumentOut);
+    const std::string refusal = RefuseOversizedAnswer(GetMessageSizeLimit(), operation, *function,
+                                                      *function->GetSerializer(), argumentOut, executionResult);
+    if (!refusal.empty()) {
+        Error(refusal);
+    }
 }
 
 namespace {
@@ -189,14 +221,19 @@ mtsGenericObject * Placeholder(_getType get, _setType set, const mtsGenericObjec
 }
 
 // The end of both return kinds, under the function's lock: a value that is ready goes back in the
-// reply; a queued call's value goes later with the return event.
-mtsExecutionResult Answer(mtsFunctionReturnProxyBase & function, mtsGenericObject & resultPlaceholder,
-                          const mtsExecutionResult & executionResult, std::string & result)
+// reply, unless it would not fit (refusal then holds the line); a queued call's value goes later
+// with the return event.
+template <class _functionType>
+mtsExecutionResult Answer(const mtsMessageSizeLimit & limit, const char * operation, _functionType & function,
+                          mtsGenericObject & resultPlaceholder, const mtsExecutionResult & executionResult,
+                          std::string & result, std::string & refusal)
 {
+    mtsExecutionResult answered(executionResult);
     if (executionResult.GetResult() == mtsExecutionResult::RESULT_SUCCEEDED) {
         function.GetSerializer()->Serialize(resultPlaceholder, result);
+        refusal = RefuseOversizedAnswer(limit, operation, function, *function.GetSerializer(), result, answered);
     }
-    return executionResult;
+    return answered;
 }
 
 } // namespace
@@ -213,6 +250,7 @@ void mtsComponentInterfaceProxyClient::ReceiveExecuteCommandVoidReturnSerialized
     if (!function) {
         return;
     }
+    std::string refusal;
     executionResult = function->RunRegistered(resultAddress, [&]() -> mtsExecutionResult {
         mtsGenericObject * placeholder = Placeholder([function] { return function->GetResultPointer(); },
                                                      [function](mtsGenericObject * object) { function->SetResultPointer(object); },
@@ -221,8 +259,12 @@ void mtsComponentInterfaceProxyClient::ReceiveExecuteCommandVoidReturnSerialized
             Error(std::string(operation) + ": failed to create a temporary argument");
             return mtsExecutionResult::RESULT_ARGUMENT_CREATION_FAILED;
         }
-        return Answer(*function, *placeholder, function->Execute(*placeholder), result);
+        return Answer(GetMessageSizeLimit(), operation, *function, *placeholder, function->Execute(*placeholder), result,
+                      refusal);
     });
+    if (!refusal.empty()) {
+        Error(refusal);
+    }
 }
 
 void mtsComponentInterfaceProxyClient::ReceiveExecuteCommandWriteReturnSerialized(const CommandIDType & commandID,
@@ -238,6 +280,7 @@ void mtsComponentInterfaceProxyClient::ReceiveExecuteCommandWriteReturnSerialize
     if (!function) {
         return;
     }
+    std::string refusal;
     executionResult = function->RunRegistered(resultAddress, [&]() -> mtsExecutionResult {
         mtsGenericObject * argumentPlaceholder = Placeholder(
             [function] { return function->GetArgumentPointer(); },
@@ -260,6 +303,10 @@ void mtsComponentInterfaceProxyClient::ReceiveExecuteCommandWriteReturnSerialize
             Error(std::string(operation) + ": deserialization failed");
             return mtsExecutionResult::RESULT_DESERIALIZATION_FAILED;
         }
-        return Answer(*function, *resultPlaceholder, function->Execute(*argumentPlaceholder, *resultPlaceholder), result);
+        return Answer(GetMessageSizeLimit(), operation, *function, *resultPlaceholder,
+                      function->Execute(*argumentPlaceholder, *resultPlaceholder), result, refusal);
     });
+    if (!refusal.empty()) {
+        Error(refusal);
+    }
 }

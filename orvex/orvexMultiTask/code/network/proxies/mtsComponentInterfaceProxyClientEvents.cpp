@@ -1,5 +1,6 @@
-// The events a component-interface client sends to its peer (the remote user's event handlers),
-// the values of queued return calls, and the test message.
+// The events a component-interface client sends to its peer (the remote user's event handlers)
+// and the values of queued return calls, through the send queue; the set-up's fetch and the test
+// message, called at once.
 #include "mtsComponentInterfaceProxyClient.h"
 
 #include <mtsGenericObject.h>
@@ -33,12 +34,23 @@ bool mtsComponentInterfaceProxyClient::SendFetchEventGeneratorProxyPointers(
                       });
 }
 
+// Refused events (over the bound, or after the link stopped) are counted by the queue and told
+// with the loss of the link; the raising thread writes no line for them.
+template <class _fillType>
+mtsPeerSendQueue::PushResult mtsComponentInterfaceProxyClient::Queue(mtsPeerSendQueue::Kind kind,
+                                                                     const CommandIDType & eventID,
+                                                                     const CommandIDType & resultAddress,
+                                                                     _fillType fill)
+{
+    if (!IsActiveProxy()) {
+        return mtsPeerSendQueue::STOPPED;
+    }
+    return Outgoing->Push(kind, eventID, resultAddress, fill);
+}
+
 bool mtsComponentInterfaceProxyClient::SendExecuteEventVoid(const CommandIDType & eventID)
 {
-    return CallServer("SendExecuteEventVoid", [&](const mtsComponentInterfaceProxy::ComponentInterfaceServerPrx & server) {
-        server->ExecuteEventVoid(eventID);
-        return true;
-    });
+    return Queue(mtsPeerSendQueue::EVENT_VOID, eventID, 0, [](std::string &) { return true; }) == mtsPeerSendQueue::QUEUED;
 }
 
 bool mtsComponentInterfaceProxyClient::SendExecuteEventWriteSerialized(const CommandIDType & eventID,
@@ -48,32 +60,84 @@ bool mtsComponentInterfaceProxyClient::SendExecuteEventWriteSerialized(const Com
     if (!IsActiveProxy()) {
         return false;
     }
-    const std::map<CommandIDType, mtsProxySerializer *>::const_iterator found = PerEventSerializerMap.find(eventID);
-    if (found == PerEventSerializerMap.end() || !found->second) {
+    const std::map<CommandIDType, PerEvent>::const_iterator found = PerEventSerializerMap.find(eventID);
+    if (found == PerEventSerializerMap.end() || !found->second.Serializer) {
         Error(std::string(operation) + ": cannot find per-event serializer");
         return false;
     }
-    std::string text;
-    found->second->Serialize(argument, text);
-    if (text.empty()) {
-        Error(std::string(operation) + ": serialization failure: " + argument.ToString());
-        return false;
-    }
-    return CallServer(operation, [&](const mtsComponentInterfaceProxy::ComponentInterfaceServerPrx & server) {
-        server->ExecuteEventWriteSerialized(eventID, text);
-        return true;
+    // Serialized into the queue's slot, under its lock: one raising thread at a time uses the
+    // event's serializer, in the order of the queue. An event too large for one message is not
+    // queued (the peer would close the whole link on it); its text is dropped from the serializer,
+    // whose next text describes the class again.
+    mtsProxySerializer & serializer = *found->second.Serializer;
+    const mtsMessageSizeLimit limit = GetMessageSizeLimit();
+    size_t oversized = 0;
+    const mtsPeerSendQueue::PushResult result = Queue(mtsPeerSendQueue::EVENT_WRITE, eventID, 0, [&](std::string & payload) {
+        serializer.Serialize(argument, payload);
+        if (!limit.Fits(payload.size())) {
+            oversized = payload.size();
+            serializer.DropLastText();
+            payload.clear();
+        }
+        return !payload.empty();
     });
+    if (oversized > 0) {
+        Error(std::string(operation) + ": event \"" + found->second.Name + "\" refused: "
+              + limit.Describe("its serialized argument", oversized));
+    } else if (result == mtsPeerSendQueue::NOT_FILLED) {
+        Error(std::string(operation) + ": serialization failure: " + argument.ToString());
+    }
+    return result == mtsPeerSendQueue::QUEUED;
 }
 
 bool mtsComponentInterfaceProxyClient::SendExecuteEventReturnSerialized(const CommandIDType & eventID,
                                                                         const CommandIDType & resultAddress,
                                                                         const std::string & serializedResult)
 {
-    return CallServer("SendExecuteEventReturnSerialized",
-                      [&](const mtsComponentInterfaceProxy::ComponentInterfaceServerPrx & server) {
-                          server->ExecuteEventReturnSerialized(eventID, resultAddress, serializedResult);
-                          return true;
-                      });
+    return Queue(mtsPeerSendQueue::EVENT_RETURN, eventID, resultAddress, [&](std::string & payload) {
+        payload.assign(serializedResult);
+        return true;
+    }) == mtsPeerSendQueue::QUEUED;
+}
+
+Ice::AsyncResultPtr mtsComponentInterfaceProxyClient::Begin(const mtsPeerSendQueue::Message & message,
+                                                            const Ice::CallbackPtr & done)
+{
+    switch (message.MessageKind) {
+    case mtsPeerSendQueue::EVENT_WRITE:
+        return EventServerProxy->begin_ExecuteEventWriteSerialized(message.EventID, message.Payload, done);
+    case mtsPeerSendQueue::EVENT_RETURN:
+        return EventServerProxy->begin_ExecuteEventReturnSerialized(message.EventID, message.ResultAddress,
+                                                                    message.Payload, done);
+    case mtsPeerSendQueue::EVENT_VOID:
+        break;
+    }
+    return EventServerProxy->begin_ExecuteEventVoid(message.EventID, done);
+}
+
+void mtsComponentInterfaceProxyClient::End(const mtsPeerSendQueue::Message & message, const Ice::AsyncResultPtr & call)
+{
+    switch (message.MessageKind) {
+    case mtsPeerSendQueue::EVENT_WRITE:
+        EventServerProxy->end_ExecuteEventWriteSerialized(call);
+        return;
+    case mtsPeerSendQueue::EVENT_RETURN:
+        EventServerProxy->end_ExecuteEventReturnSerialized(call);
+        return;
+    case mtsPeerSendQueue::EVENT_VOID:
+        break;
+    }
+    EventServerProxy->end_ExecuteEventVoid(call);
+}
+
+void mtsComponentInterfaceProxyClient::Lost(const std::string & reason, size_t dropped)
+{
+    Error("event send: network exception: " + reason);
+    if (dropped > 0) {
+        CMN_LOG_CLASS_RUN_WARNING << "Component interface proxy \"" << GetProxyName() << "\": " << dropped
+                                  << " event(s) not sent to the peer: " << reason << std::endl;
+    }
+    LoseServer(reason);
 }
 
 void mtsComponentInterfaceProxyClient::SendTestMessageFromClientToServer(const std::string & message)

@@ -279,9 +279,10 @@ bool mtsComponentInterfaceProxyServer::AddConnectionInformation(ConnectionIDType
 }
 
 bool mtsComponentInterfaceProxyServer::AddPerCommandSerializer(const CommandIDType & commandID,
-                                                               mtsProxySerializer * serializer)
+                                                               mtsProxySerializer * serializer,
+                                                               const std::string & commandName)
 {
-    if (!serializer || !PerCommandSerializerMap.insert(std::make_pair(commandID, serializer)).second) {
+    if (!serializer || !PerCommandMap.insert(std::make_pair(commandID, PerCommand{serializer, commandName})).second) {
         Error("AddPerCommandSerializer: failed to add per-command serializer");
         return false;
     }
@@ -290,8 +291,8 @@ bool mtsComponentInterfaceProxyServer::AddPerCommandSerializer(const CommandIDTy
 
 mtsProxySerializer * mtsComponentInterfaceProxyServer::FindSerializer(const CommandIDType & commandID) const
 {
-    const std::map<CommandIDType, mtsProxySerializer *>::const_iterator found = PerCommandSerializerMap.find(commandID);
-    return found == PerCommandSerializerMap.end() ? nullptr : found->second;
+    const std::map<CommandIDType, PerCommand>::const_iterator found = PerCommandMap.find(commandID);
+    return found == PerCommandMap.end() ? nullptr : found->second.Serializer;
 }
 
 mtsComponentInterfaceProxyServer::ComponentInterfaceClientProxyType

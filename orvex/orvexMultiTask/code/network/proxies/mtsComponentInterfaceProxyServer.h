@@ -23,6 +23,11 @@
   read, because the event's serializer pairs with the peer's: a class record it carries must not
   be lost.
 
+  A call whose serialized argument would not fit the link's message bound (mtsMessageSizeLimit,
+  the endpoint's Ice.MessageSizeMax) is not sent: it answers RESULT_SERIALIZATION_FAILED after
+  one line that names the command, the size and the bound, and the connection stays up. The peer
+  refuses an answer too large for the link the same way.
+
   Callers that wait for the peer's finished or return event (a blocking void or write call, a
   void-return or write-return call that was queued) are woken when the server stops or loses its
   peer: each waiting result object is marked invalid, the system event each caller waits for is
@@ -88,7 +93,9 @@ public:
     void StopProxy(void) override;
 
     bool AddConnectionInformation(ConnectionIDType connectionID);
-    bool AddPerCommandSerializer(const CommandIDType & commandID, mtsProxySerializer * serializer);
+    // commandName names the command in the lines about its calls
+    bool AddPerCommandSerializer(const CommandIDType & commandID, mtsProxySerializer * serializer,
+                                 const std::string & commandName = std::string());
 
     // The peer's proxy, a copy taken under the registry's lock; null when inactive or unknown.
     ComponentInterfaceClientProxyType GetNetworkProxyClient(ClientIDType clientID);
@@ -156,6 +163,11 @@ private:
     // error line, when there is no serializer or the text is empty
     bool SerializeArgument(const char * operation, const CommandIDType & commandID,
                            const mtsGenericObject & argument, std::string & text);
+    // An argument whose message would not fit the link is not sent: true, after one line that
+    // names the command, the size and the limit, with RESULT_SERIALIZATION_FAILED; the link
+    // stays up and the command's next text carries its class record again.
+    bool RefuseOversized(const char * operation, const CommandIDType & commandID, const std::string & text,
+                         mtsExecutionResult & executionResult);
     // Steps shared by every Send: activity, peer (missingText follows the refusal's line; null:
     // no line), then call(peer); an Ice failure is logged, the peer is dropped and the result
     // becomes RESULT_NETWORK_ERROR.
@@ -189,7 +201,11 @@ private:
     void RaiseSystemEvent(CommandIDType eventID, size_t times);
 
     ComponentInterfaceServerIPtr ServantHandle;
-    std::map<CommandIDType, mtsProxySerializer *> PerCommandSerializerMap;
+    struct PerCommand {
+        mtsProxySerializer * Serializer;
+        std::string Name;
+    };
+    std::map<CommandIDType, PerCommand> PerCommandMap;
     std::map<ClientIDType, ConnectionIDType> ConnectionIDMap;
 
     const ConnectionIDType ServedConnectionID;

@@ -24,6 +24,21 @@ bool mtsComponentInterfaceProxyServer::SerializeArgument(const char * operation,
     return true;
 }
 
+bool mtsComponentInterfaceProxyServer::RefuseOversized(const char * operation, const CommandIDType & commandID,
+                                                       const std::string & text, mtsExecutionResult & executionResult)
+{
+    const mtsMessageSizeLimit limit = GetMessageSizeLimit();
+    if (limit.Fits(text.size())) {
+        return false;
+    }
+    const std::map<CommandIDType, PerCommand>::const_iterator found = PerCommandMap.find(commandID);
+    found->second.Serializer->DropLastText();
+    Error(std::string(operation) + ": command \"" + found->second.Name + "\" refused: "
+          + limit.Describe("its serialized argument", text.size()));
+    executionResult = mtsExecutionResult::RESULT_SERIALIZATION_FAILED;
+    return true;
+}
+
 template <class _callType>
 bool mtsComponentInterfaceProxyServer::CallPeer(const char * operation, ClientIDType clientID,
                                                 mtsExecutionResult * executionResult,
@@ -89,6 +104,9 @@ bool mtsComponentInterfaceProxyServer::SendExecuteCommandWriteSerialized(ClientI
                         if (!SerializeArgument(operation, commandID, argument, text)) {
                             return false;
                         }
+                        if (RefuseOversized(operation, commandID, text, executionResult)) {
+                            return true;
+                        }
                         return CallBlocking(blocking, executionResult, [&] {
                             Ice::Byte result = 0;
                             peer->ExecuteCommandWriteSerialized(commandID, text, blocking == MTS_BLOCKING_CALL, result);
@@ -136,11 +154,17 @@ bool mtsComponentInterfaceProxyServer::SendExecuteCommandQualifiedReadSerialized
                         if (!SerializeArgument(operation, commandID, argument1, text)) {
                             return false;
                         }
+                        if (RefuseOversized(operation, commandID, text, executionResult)) {
+                            return true;
+                        }
                         std::string answer;
                         Ice::Byte result = 0;
                         peer->ExecuteCommandQualifiedReadSerialized(commandID, text, answer, result);
                         executionResult = static_cast<mtsExecutionResult::Enum>(result);
-                        FindSerializer(commandID)->DeSerialize(answer, argument2);
+                        // an answer the peer refused to send carries no text to read
+                        if (!answer.empty() || executionResult.GetResult() == mtsExecutionResult::RESULT_SUCCEEDED) {
+                            FindSerializer(commandID)->DeSerialize(answer, argument2);
+                        }
                         return true;
                     });
 }
@@ -176,6 +200,9 @@ bool mtsComponentInterfaceProxyServer::SendExecuteCommandWriteReturnSerialized(C
                         std::string text;
                         if (!SerializeArgument(operation, commandID, argument, text)) {
                             return false;
+                        }
+                        if (RefuseOversized(operation, commandID, text, executionResult)) {
+                            return true;
                         }
                         return CallWithResult(FindSerializer(commandID), executionResult, result,
                                               [&](Ice::Long address, std::string & answer, Ice::Byte & code) {

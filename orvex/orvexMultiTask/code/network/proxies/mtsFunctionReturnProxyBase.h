@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 class mtsGenericObject;
 class mtsInterfaceRequired;
@@ -24,13 +25,15 @@ public:
     // required: the interface that holds the function; registrations need a required-interface
     // proxy, any other interface registers nothing
     explicit mtsFunctionReturnProxyBase(mtsInterfaceRequired * required);
-    ~mtsFunctionReturnProxyBase();
+    virtual ~mtsFunctionReturnProxyBase();
     mtsFunctionReturnProxyBase(const mtsFunctionReturnProxyBase &) = delete;
     mtsFunctionReturnProxyBase & operator=(const mtsFunctionReturnProxyBase &) = delete;
 
     mtsProxySerializer * GetSerializer(void) {
         return &Serializer;
     }
+    // the name of the bound command, for lines about its calls; empty when unbound
+    virtual std::string GetCommandName(void) const = 0;
     mtsGenericObject * GetResultPointer(void) const {
         return ResultPointer.get();
     }

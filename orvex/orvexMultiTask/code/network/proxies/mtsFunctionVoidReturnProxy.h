@@ -16,4 +16,9 @@ public:
     ~mtsFunctionVoidReturnProxy() override = default;
 
     using mtsFunctionReturnProxyBase::GetSerializer;
+
+    std::string GetCommandName(void) const override {
+        const auto * command = GetCommand();
+        return command ? command->GetName() : std::string();
+    }
 };

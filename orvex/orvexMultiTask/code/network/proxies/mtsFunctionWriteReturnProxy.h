@@ -21,6 +21,11 @@ public:
 
     using mtsFunctionReturnProxyBase::GetSerializer;
 
+    std::string GetCommandName(void) const override {
+        const auto * command = GetCommand();
+        return command ? command->GetName() : std::string();
+    }
+
     mtsGenericObject * GetArgumentPointer(void) const {
         return ArgumentPointer.get();
     }

@@ -56,15 +56,20 @@ bool mtsProxySerializer::Serialize(const mtsGenericObject & object, std::string 
         } catch (const std::runtime_error & exception) {
             CMN_LOG_RUN_ERROR << "Serialization failed: " << object.ToString() << std::endl;
             CMN_LOG_RUN_ERROR << exception.what() << std::endl;
-            // The record this message may have carried never leaves: a fresh serializer describes
-            // every class again, and the peer takes a repeated record of a known class.
-            ObjectSerializer.reset(new cmnSerializer(SerializationBuffer));
+            DropLastText();
         }
     }
     if (!written) {
         serializedObject.clear();
     }
     return written;
+}
+
+// The record the text may have carried never leaves: a fresh serializer describes every class
+// again, and the peer takes a repeated record of a known class.
+void mtsProxySerializer::DropLastText(void)
+{
+    ObjectSerializer.reset(new cmnSerializer(SerializationBuffer));
 }
 
 void mtsProxySerializer::Load(const std::string & serializedObject)

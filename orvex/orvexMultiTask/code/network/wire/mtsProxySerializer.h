@@ -36,6 +36,10 @@ public:
     // The object's text; false, with an empty text and two run-error lines, when writing throws.
     // After a failure the next text of every class carries its class record again.
     bool Serialize(const mtsGenericObject & object, std::string & serializedObject);
+    // The last text written will not be sent (the message would not fit the link): the next text
+    // of every class carries its class record again, as after a failure. On the thread that
+    // serializes.
+    void DropLastText(void);
 
     // A new object (the caller's) of the class the text names; null when the text is short or
     // malformed ("DeSerialization failed: " and the reason), names an id this instance never read a

@@ -102,9 +102,11 @@ TEST_F(ManagerProxyServerTest, ProcessesAndComponents)
     peer->Server->TestMessageFromClientToServer("hello");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Server: received from Client TavorinDemo2: hello\n");
 
+    // a process that asks to leave is no loss: traced, not logged as an error
     cmnLogCapture log;
     EXPECT_TRUE(peer->Server->RemoveProcess("TavorinDemo2"));
-    EXPECT_NE(log.Text().find("Global Component Manager detected LCM DISCONNECTION: \"TavorinDemo2\""), std::string::npos);
+    EXPECT_NE(log.Text().find("process \"TavorinDemo2\" leaves"), std::string::npos) << log.Text();
+    EXPECT_EQ(log.Text().find("Global Component Manager detected LCM DISCONNECTION"), std::string::npos) << log.Text();
     EXPECT_FALSE(Registry.FindProcess("TavorinDemo2"));
     // no longer registered: refused
     EXPECT_FALSE(peer->Server->RemoveProcess("TavorinDemo2"));

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -138,6 +139,22 @@ public:
             }
         }
         return 0;
+    }
+
+    // the entries of a folder of the child's /proc (its threads: "task", its open files: "fd"), 0
+    // when it cannot be read
+    size_t ProcEntries(const std::string & folder) const {
+        size_t count = 0;
+        if (!Running()) {
+            return count;
+        }
+        if (DIR * directory = opendir(("/proc/" + std::to_string(Child) + "/" + folder).c_str())) {
+            while (const dirent * entry = readdir(directory)) {
+                count += (entry->d_name[0] != '.') ? 1 : 0;
+            }
+            closedir(directory);
+        }
+        return count;
     }
 
     // what the child wrote to its standard error so far

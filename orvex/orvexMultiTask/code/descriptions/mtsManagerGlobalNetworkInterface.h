@@ -20,4 +20,7 @@ public:
     virtual bool CopyDescription(const unsigned int connectionID, mtsDescriptionConnection & description) const = 0;
     // Hands timed-out unconfirmed connections to the disconnection.
     virtual void ConnectCheckTimeout(void) = 0;
+    // Waits, at most the bound, until no connection of the process, nor of a proxy that stood for
+    // it in another process, waits for its teardown; false when the bound passed first.
+    virtual bool WaitForTeardownOf(const std::string & processName, const double boundInSeconds) = 0;
 };

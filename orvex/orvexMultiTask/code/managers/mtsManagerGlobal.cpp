@@ -8,8 +8,11 @@
 
 #include <osaSocket.h>
 
+#include <cmnTryLockFor.h>
+
 #include <algorithm>
 #include <sstream>
+#include <thread>
 
 CMN_IMPLEMENT_SERVICES(mtsManagerGlobal)
 
@@ -20,6 +23,8 @@ const std::string mtsManagerGlobal::ProcessNameOfLCMWithGCM("GCM");
 namespace {
     // seconds between two passes of the disconnect thread
     const double DisconnectThreadPeriod = 100.0 * (1.0 / 1000.0);
+    // seconds RemoveProcess waits for a disconnect pass under way to end
+    const double RemoveProcessPassTimeout = 2.0;
     const std::string EndMarker("-END");
 
     void DeleteInterfaceMap(mtsManagerGlobal::InterfaceMapType * interfaceMap)
@@ -90,6 +95,7 @@ bool mtsManagerGlobal::StopDisconnectThread(void)
 
 void * mtsManagerGlobal::DisconnectThreadProc(void *)
 {
+    DisconnectThreadID = std::this_thread::get_id();
     while (DisconnectThreadRunning) {
         {
             std::lock_guard<std::mutex> pass(DisconnectPassLock);
@@ -379,8 +385,10 @@ bool mtsManagerGlobal::RemoveProcess(const std::string & processName, const bool
                 CleanupElementListType * cleanupList =
                     DisconnectedProcessCleanupMap.GetItem(processName, CMN_LOG_LEVEL_RUN_DEBUG);
                 if (cleanupList) {
+                    // A proxy that went with its last connection has no entry left to remove.
                     for (const CleanupElementType & entry : *cleanupList) {
-                        if (!RemoveComponent(entry.ProcessName, entry.ComponentProxyName, false)) {
+                        if (FindComponent(entry.ProcessName, entry.ComponentProxyName)
+                            && !RemoveComponent(entry.ProcessName, entry.ComponentProxyName, false)) {
                             result = false;
                         }
                     }
@@ -397,27 +405,54 @@ bool mtsManagerGlobal::RemoveProcess(const std::string & processName, const bool
             DeleteComponentMap(componentMap);
             ProcessMap.GetEntries()[processName] = nullptr;
         }
+        // The proxies that lived in the process went with it: no other process's loss removes them.
+        LockGuard cleanupLock(CleanupMapLock);
+        for (auto & cleanup : DisconnectedProcessCleanupMap) {
+            if (cleanup.second) {
+                cleanup.second->remove_if([&processName](const CleanupElementType & entry) {
+                    return entry.ProcessName == processName;
+                });
+            }
+        }
         const std::string name(processName);
         if (!ProcessMap.RemoveItem(name, CMN_LOG_LEVEL_RUN_ERROR)) {
             result = false;
         }
     }
 
-    for (const CleanupElementType & entry : proxies) {
-        const std::string proxy = "\"" + entry.ProcessName + ":" + entry.ComponentProxyName + "\"";
-        if (entry.ProcessName == ProcessNameOfLCMWithGCM) {
-            mtsManagerLocal * localManager = dynamic_cast<mtsManagerLocal *>(LocalManager.load());
-            if (!localManager || !localManager->RemoveComponent(entry.ComponentProxyName)) {
+    // This process's own proxies go first, while no disconnect pass runs (bounded), as the teardown
+    // of their links, which the removals above queued, undoes the same manager component's side;
+    // the other processes' proxies go once the pass may run again.
+    {
+        std::unique_lock<std::mutex> pass(DisconnectPassLock, std::defer_lock);
+        if (std::this_thread::get_id() != DisconnectThreadID.load()) {
+            cmnTryLockFor(pass, std::chrono::duration<double>(RemoveProcessPassTimeout));
+        }
+        mtsManagerLocal * localManager = dynamic_cast<mtsManagerLocal *>(LocalManager.load());
+        for (const CleanupElementType & entry : proxies) {
+            // out of the local manager without a word to the registry, which has forgotten it
+            // already, and freed with its endpoints; one already gone is done
+            if ((entry.ProcessName != ProcessNameOfLCMWithGCM)
+                || (localManager && !localManager->FindComponent(entry.ComponentProxyName))) {
+                continue;
+            }
+            if (!localManager || !localManager->RemoveComponentProxy(entry.ComponentProxyName, entry.ProcessName)) {
                 CMN_LOG_CLASS_RUN_ERROR << "RemoveProcess: failed to remove component from " << ProcessNameOfLCMWithGCM
-                                        << ": " << proxy << std::endl;
+                                        << ": \"" << entry.ProcessName << ":" << entry.ComponentProxyName << "\""
+                                        << std::endl;
                 result = false;
             }
-        } else {
-            mtsManagerLocalInterface * managerObject = DefaultManagerObject.load();
-            if (!managerObject || !managerObject->RemoveComponentProxy(entry.ComponentProxyName, entry.ProcessName)) {
-                CMN_LOG_CLASS_RUN_ERROR << "RemoveProcess: failed to remove component from: " << proxy << std::endl;
-                result = false;
-            }
+        }
+    }
+    for (const CleanupElementType & entry : proxies) {
+        if (entry.ProcessName == ProcessNameOfLCMWithGCM) {
+            continue;
+        }
+        mtsManagerLocalInterface * managerObject = DefaultManagerObject.load();
+        if (!managerObject || !managerObject->RemoveComponentProxy(entry.ComponentProxyName, entry.ProcessName)) {
+            CMN_LOG_CLASS_RUN_ERROR << "RemoveProcess: failed to remove component from: \"" << entry.ProcessName << ":"
+                                    << entry.ComponentProxyName << "\"" << std::endl;
+            result = false;
         }
     }
 
@@ -440,6 +475,24 @@ void mtsManagerGlobal::AddToDisconnectedProcessCleanupMap(const std::string & pr
         DisconnectedProcessCleanupMap.AddItem(processName, cleanupList, CMN_LOG_LEVEL_RUN_ERROR);
     }
     cleanupList->push_back(CleanupElementType{peerProcessName, componentProxyName});
+}
+
+void mtsManagerGlobal::ForgetCleanupOf(const std::string & peerProcessName, const std::string & componentProxyName)
+{
+    // the oldest note only: a proxy of the same name made since by a new connection keeps its own
+    LockGuard lock(CleanupMapLock);
+    for (auto & cleanup : DisconnectedProcessCleanupMap) {
+        if (!cleanup.second) {
+            continue;
+        }
+        const auto found = std::find_if(cleanup.second->begin(), cleanup.second->end(), [&](const CleanupElementType & entry) {
+            return (entry.ProcessName == peerProcessName) && (entry.ComponentProxyName == componentProxyName);
+        });
+        if (found != cleanup.second->end()) {
+            cleanup.second->erase(found);
+            return;
+        }
+    }
 }
 
 //----------------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class mtsManagerComponentServerInterface;
@@ -209,9 +210,13 @@ public:
     // goes when processName is lost.
     void AddToDisconnectedProcessCleanupMap(const std::string & processName, const std::string & peerProcessName,
                                             const std::string & componentProxyName);
+    // Drops the note of a component proxy that has gone before the process it stands for.
+    void ForgetCleanupOf(const std::string & peerProcessName, const std::string & componentProxyName);
 
     // Hands timed-out unconfirmed connections to the disconnection.
     void ConnectCheckTimeout(void) override;
+    // The disconnect thread is hurried on meanwhile. Not to be called on the disconnect thread.
+    bool WaitForTeardownOf(const std::string & processName, const double boundInSeconds) override;
 
     // Listings: processes are appended (the network server's entry left out); the others empty and
     // fill the list when there is something to list, else leave it as it was.
@@ -384,6 +389,8 @@ protected:
     // held through each pass of the disconnect thread: StopServer waits on it (bounded) before the
     // server, which a pass may be sending through, goes
     std::mutex DisconnectPassLock;
+    // the disconnect thread's, once it runs: a pass of its own may remove a process
+    std::atomic<std::thread::id> DisconnectThreadID;
     CleanupMapType DisconnectedProcessCleanupMap;
     osaThread DisconnectThread;
     osaThreadSignal DisconnectThreadFinished;

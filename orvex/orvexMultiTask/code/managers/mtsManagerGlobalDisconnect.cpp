@@ -9,11 +9,15 @@
 
 #include <cmnAssert.h>
 
+#include <chrono>
+
 namespace {
     // the disconnect thread checks the time-out of new connections every this many passes
     const unsigned int PassesPerTimeoutCheck = 15;
     // pause of a standalone teardown while the process's manager unbinds the interfaces
     const double StandaloneTeardownPause = 100.0 * (1.0 / 1000.0);
+    // seconds between two looks at the queue of a wait for a process's teardown
+    const double TeardownPoll = 5.0 * (1.0 / 1000.0);
 }
 
 void mtsManagerGlobal::DisconnectInternal(void)
@@ -46,6 +50,39 @@ void mtsManagerGlobal::DisconnectInternal(void)
             DisconnectNetwork(connection);
         }
         ForgetConnection(connection);
+    }
+}
+
+bool mtsManagerGlobal::WaitForTeardownOf(const std::string & processName, const double boundInSeconds)
+{
+    // the process's own connections, and those of the proxies that stood for it elsewhere (named
+    // "<process>.<component>Proxy"), whose names a new process of that name takes again
+    const std::string proxyPrefix = processName + ".";
+    const auto concerns = [&processName, &proxyPrefix](const mtsDescriptionConnection::Endpoint & end) {
+        return (end.ProcessName == processName) || (end.ComponentName.compare(0, proxyPrefix.size(), proxyPrefix) == 0);
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(boundInSeconds);
+    for (;;) {
+        bool waiting = false;
+        {
+            LockGuard connections(ConnectionMapLock);
+            LockGuard queue(DisconnectQueueLock);
+            for (const auto & queued : QueueDisconnectWaiting) {
+                const mtsConnection * connection = GetConnectionInformation(queued.first);
+                if (connection && (concerns(connection->GetDescription().Client) || concerns(connection->GetDescription().Server))) {
+                    waiting = true;
+                    break;
+                }
+            }
+        }
+        if (!waiting) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        DisconnectThreadWakeup.Raise();
+        osaSleep(TeardownPoll);
     }
 }
 
@@ -224,7 +261,9 @@ void mtsManagerGlobal::DisconnectNetwork(const mtsDescriptionConnection & connec
                                                       Names::GetNameOfManagerComponentClientFor(ProcessNameOfLCMWithGCM),
                                                       client.InterfaceName, localManager, defaultManagerObject);
         } else {
-            if (defaultManagerObject && FindProcess(client.ProcessName)) {
+            // A component that has left the registry has left its process too, which undid its
+            // manager component's link to it then: there is nothing left to ask of the process.
+            if (defaultManagerObject && FindProcess(client.ProcessName) && FindComponent(server.ProcessName, server.ComponentName)) {
                 defaultManagerObject->RemoveInterfaceRequiredProxy(client.ComponentName, client.InterfaceName,
                                                                    client.ProcessName);
             }
@@ -241,9 +280,10 @@ void mtsManagerGlobal::RemoveEmptyComponentProxy(const std::string & processName
                                                  const std::string & failureText)
 {
     if (processName == ProcessNameOfLCMWithGCM) {
-        // Taken out of this process's local manager only: the registry removal follows here.
-        if (localManager) {
-            localManager->RemoveComponent(componentProxyName);
+        // Taken out of this process's local manager only, and freed with its endpoints, as another
+        // process frees it: the registry removal follows here.
+        if (localManager && localManager->FindComponent(componentProxyName)) {
+            localManager->RemoveComponentProxy(componentProxyName, processName);
         }
     } else if (defaultManagerObject && FindProcess(processName)) {
         // The process unbinds its manager component's link to the proxy and drops that link's
@@ -260,6 +300,7 @@ void mtsManagerGlobal::RemoveEmptyComponentProxy(const std::string & processName
     if (!RemoveComponent(processName, componentProxyName, true)) {
         CMN_LOG_CLASS_RUN_VERBOSE << failureText << Quoted(processName + ":" + componentProxyName) << std::endl;
     }
+    ForgetCleanupOf(processName, componentProxyName);
 }
 
 void mtsManagerGlobal::RemoveRequiredInterfaceOfManagerComponent(const std::string & processName,

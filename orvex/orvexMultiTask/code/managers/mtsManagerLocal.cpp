@@ -363,6 +363,14 @@ void mtsManagerLocal::Cleanup(void)
             component->WaitToTerminate(30.0);
         }
     }
+    // A process that leaves says so while its links still stand: the global manager forgets it and
+    // tears its connections down at once, the peers' endpoints first, so that nothing of it stays
+    // there, no peer sends to it any more and its name is free as soon as Cleanup has returned.
+    if ((Configuration == LCM_CONFIG_NETWORKED) && GCMConnected && ManagerGlobal
+        && !ManagerGlobal->RemoveProcess(ProcessName, true)) {
+        CMN_LOG_CLASS_INIT_WARNING << "Cleanup: the global component manager did not confirm that \"" << ProcessName
+                                   << "\" leaves" << std::endl;
+    }
     // The proxies' endpoints run threads of their own that call into this process's components:
     // they stop here. The proxies stay, as user components may still be bound to their interfaces.
     // The copy is taken once no deletion runs, and none starts after it (CleanupCalled is set).

@@ -519,10 +519,10 @@ private:
     // Serialises the deletion of a component proxy (on the global manager's link thread) with
     // Cleanup's look at the proxies: Cleanup never touches a proxy deleted under it.
     std::mutex ProxyDeletionMutex;
-    // Proxies taken out of the registry once Cleanup has begun: they stay allocated, as those
-    // Cleanup finds in the map do, held here for the rest of the process. Added under
-    // ProxyDeletionMutex and KeptProxiesMutex; the teardown's walks read them under the latter
-    // alone, which is taken last and holds nothing else.
+    // Proxies taken out of the registry once Cleanup has begun, or that could not be deleted (still
+    // bound or in use): they stay allocated, as those Cleanup finds in the map do, held here for
+    // the rest of the process. Added under ProxyDeletionMutex and KeptProxiesMutex; the teardown's
+    // walks read them under the latter alone, which is taken last and holds nothing else.
     std::vector<mtsComponentProxy *> ProxiesKeptAtCleanup;
     mutable std::mutex KeptProxiesMutex;
     // The copies of the map held now and the proxies retired meanwhile (ComponentSnapshot); this

@@ -189,6 +189,13 @@ bool mtsManagerLocal::Disconnect(unsigned int connectionID)
                                   << connectionID << " ])" << std::endl;
         return true;
     }
+    // A process that leaves has the global manager tear all its connections down (Cleanup): an
+    // endpoint that sees its peer go meanwhile asks nothing of it.
+    if (CleanupCalled) {
+        CMN_LOG_CLASS_RUN_VERBOSE << "Disconnect: process leaving -- Disconnection request ignored (connection id [ "
+                                  << connectionID << " ])" << std::endl;
+        return true;
+    }
     const bool accepted = ManagerGlobal->Disconnect(connectionID);
     if (!accepted && IsGCMActive()) {
         CMN_LOG_CLASS_RUN_ERROR << "Disconnect: disconnection request failed: connection id [ " << connectionID << " ]"

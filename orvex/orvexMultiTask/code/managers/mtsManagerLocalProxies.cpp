@@ -89,6 +89,12 @@ void mtsManagerLocal::DeleteComponentProxy(mtsComponentProxy * componentProxy)
         UnbindFromCopy(ManagerComponentClient->GetInterfaceRequired(componentRequired),
                        componentProxy->GetInterfaceProvided(internalProvided),
                        ManagerComponentClient->GetName() + ":" + componentRequired + " - " + name + ":" + internalProvided);
+        // The client's side of the link goes with the proxy, as it goes with any component: a new
+        // proxy of the same name (its process started again) gets a side of its own.
+        if (ManagerComponentClient->GetInterfaceRequired(componentRequired)) {
+            ManagerComponentClient->RemoveInterfaceRequired(componentRequired, true);
+            ManagerComponentClient->DisconnectCleanup(name);
+        }
     }
     // this process's users of its provided interfaces (it is out of the registry: its originals
     // are added to those of the process)
@@ -111,6 +117,23 @@ void mtsManagerLocal::DeleteComponentProxy(mtsComponentProxy * componentProxy)
         if (provided && (provided->GetNumberOfEndUsers() != 0)) {
             CMN_LOG_CLASS_INIT_ERROR << "RemoveComponentProxy: provided interface still in use, proxy not deleted: "
                                      << name << ":" << interfaceName << std::endl;
+            const std::lock_guard<std::mutex> kept(KeptProxiesMutex);
+            ProxiesKeptAtCleanup.push_back(componentProxy);
+            return;
+        }
+    }
+    // In the global manager's process, whose manager component server raises its events to every
+    // process's proxy, one still bound (its binding made meanwhile by another thread) stays: an
+    // event would reach it.
+    for (const std::string & interfaceName : (Configuration == LCM_CONFIG_NETWORKED_WITH_GCM)
+                                                 ? componentProxy->GetNamesOfInterfacesRequired()
+                                                 : std::vector<std::string>()) {
+        const mtsInterfaceRequired * required = componentProxy->GetInterfaceRequired(interfaceName);
+        if (required && required->GetConnectedInterface()) {
+            CMN_LOG_CLASS_INIT_ERROR << "RemoveComponentProxy: required interface still bound, proxy not deleted: "
+                                     << name << ":" << interfaceName << std::endl;
+            const std::lock_guard<std::mutex> kept(KeptProxiesMutex);
+            ProxiesKeptAtCleanup.push_back(componentProxy);
             return;
         }
     }

@@ -31,6 +31,11 @@
 //                    "connected <i> <0|1>"), reads ("read <i> result=<code>")
 //                    and waits for the connection to go: "lost <i> unbound=<0|1> call=<code>
 //                    threads=<n> fds=<n> rss=<kB>"; then "done", and ends.
+//       once         connects ("connected <0|1>"), reads ("read result=<code>"), reports the state
+//                    of this process's manager component client once active, or once a bound
+//                    has passed ("mcc <state>"), stays until
+//                    SIGINT or SIGTERM, then "done", and ends, timing its Cleanup
+//                    ("cleanup <seconds>").
 //     The connection has gone once the provider's proxy component has left this process and the
 //     required interface is unbound; "call" is then what a read answers. Every wait is bounded.
 #include "../crossProcess/mtsCrossProcessProgram.h"
@@ -44,6 +49,7 @@
 #include <mtsGenericObjectProxy.h>
 #include <mtsInterfaceProvided.h>
 #include <mtsInterfaceRequired.h>
+#include <mtsManagerComponentBase.h>
 #include <mtsManagerGlobal.h>
 #include <mtsManagerLocal.h>
 #include <mtsTaskPeriodic.h>
@@ -338,6 +344,21 @@ public:
         return 0;
     }
 
+    int Once(const osaStopSignals & stop) {
+        mtsCrossProcess::Report("connected " + std::to_string(Connect()));
+        int result = -1;
+        User.Call("read", result);
+        mtsCrossProcess::Report("read result=" + std::to_string(result));
+        // the client becomes active on its own thread: it is given a bound to get there
+        const mtsComponent * client =
+            Manager.GetComponent(mtsManagerComponentBase::GetNameOfManagerComponentClientFor(Options["process"]));
+        mtsCrossProcess::WaitFor([client] { return client && (client->GetState() == mtsComponentState::ACTIVE); },
+                                 ConnectBound);
+        mtsCrossProcess::Report("mcc " + (client ? client->GetState().GetStateName() : std::string("none")));
+        stop.Wait();
+        return 0;
+    }
+
     int Watch(const osaStopSignals & stop) {
         mtsCrossProcess::Report("connected " + std::to_string(Connect()));
         mtsCrossProcess::Report("events " + std::to_string(mtsCrossProcess::WaitFor([this] { return User.Events >= 20; }, EventsBound)));
@@ -425,12 +446,19 @@ int RunUser(mtsManagerLocal & manager, std::map<std::string, std::string> & opti
         status = run.Watch(stop);
     } else if (mode.compare(0, 7, "cycles:") == 0) {
         status = run.Cycles(std::stoul(mode.substr(7)));
+    } else if (mode == "once") {
+        status = run.Once(stop);
     } else {
         std::fprintf(stderr, "unknown mode \"%s\"\n", mode.c_str());
     }
     mtsCrossProcess::Report("done");
     manager.KillAll();
+    const auto cleanup = std::chrono::steady_clock::now();
     manager.Cleanup();
+    if (mode == "once") {
+        mtsCrossProcess::Report("cleanup "
+                                + std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - cleanup).count()));
+    }
     return status;
 }
 

@@ -1,11 +1,15 @@
 // Peers of a connection across processes that die: the global manager's host (orvexGCM), a
 // provider and users, each a process of its own run from mtsFaultPeer on 127.0.0.1 at a port
 // chosen here. A provider killed while a user's blocking call runs, users killed while the
-// provider's events flow to them, and a provider lost and started again, twenty times over.
+// provider's events flow to them, a provider lost and started again, twenty times over, users
+// that leave (cleanly or killed) forty times over, a user started again under its name, and a
+// second process refused the name of a running one.
 #include "mtsProxyBaseTestEndpoints.h"
 #include "mtsTestChildProcess.h"
 
 #include <mtsExecutionResult.h>
+
+#include <osaSleep.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +20,7 @@
 #include <fstream>
 #include <memory>
 #include <regex>
+#include <sstream>
 
 namespace {
 
@@ -403,6 +408,196 @@ TEST_F(mtsFaultPeer, ALostProviderIsDisconnectedFreedAndConnectedAgain)
     EXPECT_EQ(std::string::npos, log.find("proxy not deleted")) << log;
     EXPECT_LE(static_cast<size_t>(cycles), Disconnections(log));
 }
+
+// ---------------------------------------------------------------------------------------------
+// Processes that leave: cleanly (Cleanup, then exit) or killed.
+
+// seconds within which the global manager forgets a killed process: its check period and the
+// bound of one check
+const double GlobalLossBound = 6.5;
+
+struct DepartureCase {
+    const char * Name;
+    bool Killed;
+};
+
+void PrintTo(const DepartureCase & departure, std::ostream * stream)
+{
+    *stream << departure.Name;
+}
+
+const DepartureCase Departures[] = {{"Clean", false}, {"Killed", true}};
+
+std::string DepartureName(const ::testing::TestParamInfo<DepartureCase> & info)
+{
+    return info.param.Name;
+}
+
+// the threads, open files and resident memory of a running child
+struct Footprint {
+    size_t Threads, Fds;
+    long Rss;
+};
+
+Footprint FootprintOf(const mtsTestChildProcess & program)
+{
+    return {program.ProcEntries("task"), program.ProcEntries("fd"), program.ResidentKilobytes()};
+}
+
+std::ostream & operator<<(std::ostream & stream, const Footprint & footprint)
+{
+    return stream << footprint.Threads << " threads, " << footprint.Fds << " files, " << footprint.Rss << " kB";
+}
+
+// the error lines of a log that hold the text (an error line begins "-E " or "E- ")
+std::string ErrorLinesNaming(const std::string & log, const std::string & text)
+{
+    std::istringstream lines(log);
+    std::string line;
+    std::string found;
+    while (std::getline(lines, line)) {
+        if ((line.find(text) != std::string::npos) && ((line.compare(0, 3, "-E ") == 0) || (line.compare(0, 3, "E- ") == 0))) {
+            found += line + "\n";
+        }
+    }
+    return found;
+}
+
+class mtsFaultPeerDeparture: public mtsFaultPeer, public ::testing::WithParamInterface<DepartureCase>
+{
+protected:
+    // A user of the provider, started as the process, that has connected, read and reported its
+    // manager component client's state (the line, in mcc).
+    void StartUser(mtsTestChildProcess & user, const std::string & process, std::string & mcc) {
+        ASSERT_TRUE(mtsFaultPeer::StartUser(user, process, {"--mode", "once"}));
+        ASSERT_TRUE(user.WaitForLine("connected ", StepBound, &mcc)) << Said(user);
+        EXPECT_EQ("connected 1", mcc) << Said(user);
+        ASSERT_TRUE(user.WaitForLine("read result=", StepBound, &mcc)) << Said(user);
+        EXPECT_EQ("read result=" + Code(mtsExecutionResult::RESULT_SUCCEEDED), mcc) << Said(user);
+        ASSERT_TRUE(user.WaitForLine("mcc ", StepBound, &mcc)) << Said(user);
+    }
+    // Ends the user the case's way; a clean end answers the seconds its Cleanup took.
+    double EndUser(mtsTestChildProcess & user) {
+        if (GetParam().Killed) {
+            EXPECT_TRUE(user.Signal(SIGKILL));
+            EXPECT_EQ("signal 9", user.WaitForExit(StopBound));
+            return 0.0;
+        }
+        EXPECT_TRUE(user.Signal(SIGTERM));
+        std::string line;
+        EXPECT_TRUE(user.WaitForLine("cleanup ", StopBound, &line)) << Said(user);
+        EXPECT_EQ("exit 0", user.WaitForExit(StopBound)) << Said(user);
+        return line.empty() ? -1.0 : std::stod(line.substr(8));
+    }
+    // true once the provider holds no proxy of the named processes (a pattern)
+    bool ProviderForgets(mtsTestChildProcess & provider, const std::string & processes, double bound) {
+        const std::regex proxy(" " + processes + "\\.UserProxy( |$)");
+        return osaTestWaitFor([&] {
+            std::string line;
+            while (provider.ReadLine(line, 0.01)) {
+                if (line.compare(0, 10, "components") == 0) {
+                    ProviderComponents = line;
+                }
+            }
+            return !std::regex_search(ProviderComponents, proxy);
+        }, bound);
+    }
+    std::string ProviderComponents;
+};
+
+// Users join the provider, connect, call and leave, one after the other, forty times (fewer in
+// the slower sanitizer builds): the global manager's host and the provider keep their threads,
+// open files and memory, each user's Cleanup is quick, and a clean departure leaves no error line
+// in the host's, the provider's or the user's log.
+TEST_P(mtsFaultPeerDeparture, DeparturesLeaveNothingInTheGlobalManagerOrTheProvider)
+{
+    const int cycles = (osaTestWaitScale == 1.0) ? 40 : 12;
+    const int settledAfter = 5;
+    mtsTestChildProcess provider;
+    StartProvider(provider, {});
+    Footprint hostSettled{}, providerSettled{};
+    double slowestCleanup = 0.0;
+    for (int cycle = 1; cycle <= cycles; ++cycle) {
+        const std::string process = "Churn" + std::to_string(cycle);
+        mtsTestChildProcess user;
+        std::string mcc;
+        ASSERT_NO_FATAL_FAILURE(StartUser(user, process, mcc));
+        EXPECT_EQ("mcc active", mcc) << process;
+        slowestCleanup = std::max(slowestCleanup, EndUser(user));
+        if (cycle == settledAfter) {
+            // the first departures fill what the programs keep once (thread pools, caches)
+            ASSERT_TRUE(ProviderForgets(provider, "Churn[0-9]+", GlobalLossBound * osaTestWaitScale)) << ProviderComponents;
+            osaSleep(1.0);
+            hostSettled = FootprintOf(Host);
+            providerSettled = FootprintOf(provider);
+        }
+    }
+    EXPECT_TRUE(ProviderForgets(provider, "Churn[0-9]+", GlobalLossBound * osaTestWaitScale)) << ProviderComponents;
+    // A thread or connection on its way out may still be listed for a while: the counts are given
+    // that while to come back; one left behind per departure would be thirty-five more.
+    const auto flat = [](const Footprint & now, const Footprint & settled) {
+        return (now.Threads <= settled.Threads + 2) && (now.Fds <= settled.Fds + 2);
+    };
+    EXPECT_TRUE(osaTestWaitFor([&] { return flat(FootprintOf(Host), hostSettled); }, StopBound))
+        << "global manager's host after " << settledAfter << ": " << hostSettled << ", after " << cycles << ": "
+        << FootprintOf(Host);
+    EXPECT_TRUE(osaTestWaitFor([&] { return flat(FootprintOf(provider), providerSettled); }, StopBound))
+        << "provider after " << settledAfter << ": " << providerSettled << ", after " << cycles << ": "
+        << FootprintOf(provider);
+    // the sanitizers keep freed memory aside for a while: the memory is compared in the main build
+    if (osaTestWaitScale == 1.0) {
+        EXPECT_LT(FootprintOf(Host).Rss, hostSettled.Rss + 2048) << hostSettled << " / " << FootprintOf(Host);
+        EXPECT_LT(FootprintOf(provider).Rss, providerSettled.Rss + 2048) << providerSettled << " / " << FootprintOf(provider);
+    }
+    EXPECT_LT(slowestCleanup, 5.0 * osaTestWaitScale);
+    if (!GetParam().Killed) {
+        const std::string hostLog = mtsProxyBaseTest::ReadFile(Run.Path + "/gcm/orvexLog.txt");
+        EXPECT_EQ("", ErrorLinesNaming(hostLog, "Churn"));
+        EXPECT_EQ("", ErrorLinesNaming(LogOf("ProvProc"), "Churn"));
+        // the departing process's own lines of its link to the global manager and of its connections
+        const std::string userLog = LogOf("Churn" + std::to_string(cycles));
+        for (const char * part : {"Class mtsManagerLocal:", "mtsManagerProxyClient", "mtsComponentInterfaceProxy"}) {
+            EXPECT_EQ("", ErrorLinesNaming(userLog, part));
+        }
+    }
+    provider.Signal(SIGTERM);
+    EXPECT_EQ("exit 0", provider.WaitForExit(StopBound)) << provider.ErrorText();
+}
+
+// A user started again under its name, at once after a clean exit or once the global manager has
+// forgotten it after a kill, is whole: its manager component client active, its calls served, its
+// Cleanup as quick as the first run's.
+TEST_P(mtsFaultPeerDeparture, AUserStartedAgainUnderItsNameIsWhole)
+{
+    mtsTestChildProcess provider;
+    StartProvider(provider, {});
+    // a kill waits out the global manager's loss bound each time: once started again is enough
+    const int runs = GetParam().Killed ? 2 : 3;
+    for (int run = 1; run <= runs; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        mtsTestChildProcess user;
+        std::string mcc;
+        ASSERT_NO_FATAL_FAILURE(StartUser(user, "Again1", mcc));
+        EXPECT_EQ("mcc active", mcc);
+        const auto ended = std::chrono::steady_clock::now();
+        const double cleanup = EndUser(user);
+        EXPECT_LT(cleanup, 5.0 * osaTestWaitScale);
+        if (GetParam().Killed) {
+            ASSERT_TRUE(ProviderForgets(provider, "Again1", GlobalLossBound * osaTestWaitScale)) << ProviderComponents;
+            const double left = GlobalLossBound - std::chrono::duration<double>(std::chrono::steady_clock::now() - ended).count();
+            osaSleep(std::max(left, 0.0));
+        }
+    }
+    const std::string log = LogOf("Again1");
+    EXPECT_EQ(std::string::npos, log.find("Failed to add internal manager components")) << log;
+    provider.Signal(SIGTERM);
+    EXPECT_EQ("exit 0", provider.WaitForExit(StopBound)) << provider.ErrorText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , mtsFaultPeerDeparture,
+    ::testing::ValuesIn(Departures),
+    DepartureName);
 
 // A second process started under the name of a running one is refused at once, with the reason
 // named in its log and in the error it ends with; the first goes on, served as before.

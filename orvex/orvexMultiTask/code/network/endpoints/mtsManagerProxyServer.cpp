@@ -16,6 +16,8 @@ namespace {
     const std::string Prefix = "mtsManagerProxyServer: ";
     const std::string ManagerCommunicatorID = "ManagerServerCommunicator";
     const std::string ConnectionIDKey = "ManagerConnectionID";
+    // seconds a process that leaves waits for the teardown of its connections
+    const double DepartureTeardownBound = 5.0;
 
     // Names no process may register under: the registry's own and the local manager's defaults.
     const std::array<const char *, 3> ReservedProcessNames = {{"GCM", "LCM", "ManagerProxyServer"}};
@@ -184,13 +186,17 @@ bool mtsManagerProxyServer::OnClientDisconnect(const std::string & clientID)
     return DisconnectClient(clientID);
 }
 
-bool mtsManagerProxyServer::DisconnectClient(std::string clientID)
+bool mtsManagerProxyServer::DisconnectClient(std::string clientID, const bool departure)
 {
     if (!IsActiveProxy()) {
         return true;
     }
     const std::string quoted = "\"" + clientID + "\"";
-    LogError(Prefix + "Global Component Manager detected LCM DISCONNECTION: " + quoted);
+    if (departure) {
+        LogTrace("mtsManagerProxyServer", "process " + quoted + " leaves");
+    } else {
+        LogError(Prefix + "Global Component Manager detected LCM DISCONNECTION: " + quoted);
+    }
     if (!GetNetworkProxyClient(clientID)) {
         LogError(Prefix + "OnClientDisconnect: no client proxy found with client id: " + quoted);
         return false;
@@ -202,6 +208,11 @@ bool mtsManagerProxyServer::DisconnectClient(std::string clientID)
     if (!ProxyOwner || !ProxyOwner->RemoveProcess(clientID, true)) {
         LogError(Prefix + "OnClientDisconnect: failed to remove disconnected process: " + quoted);
         return false;
+    }
+    // A process that leaves closes its link once answered: its connections are torn down first,
+    // while the link still carries the calls the teardown makes, and its name is free on return.
+    if (departure && !ProxyOwner->WaitForTeardownOf(clientID, DepartureTeardownBound)) {
+        LogError(Prefix + "the connections of " + quoted + " are not torn down yet: the process leaves all the same");
     }
     return true;
 }

@@ -275,8 +275,10 @@ public:
     bool ReceiveAddClient(const std::string & connectionKey, const std::string & processName,
                           const ManagerClientProxyType & clientProxy);
 
-    // Drops a lost process's client and its registrations; true when not active.
-    bool DisconnectClient(std::string clientID);
+    // Drops a lost process's client and its registrations; true when not active. A departure (the
+    // process asked to leave) is no fault: it is traced, not logged as an error, and answered once
+    // the process's connections are torn down (within a bound).
+    bool DisconnectClient(std::string clientID, const bool departure = false);
 
     // The process registered under the connection key, empty for none.
     std::string GetClientIDOfConnectionKey(const std::string & connectionKey);

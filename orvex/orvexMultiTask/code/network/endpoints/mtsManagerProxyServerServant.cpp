@@ -166,7 +166,7 @@ bool mtsManagerProxyServer::ManagerServerI::FindProcess(const std::string & proc
 bool mtsManagerProxyServer::ManagerServerI::RemoveProcess(const std::string & processName, const Ice::Current & current)
 {
     mtsManagerProxyServer * server = Admit("ReceiveRemoveProcess", current, processName);
-    return server ? server->DisconnectClient(processName) : false;
+    return server ? server->DisconnectClient(processName, true) : false;
 }
 
 bool mtsManagerProxyServer::ManagerServerI::AddComponent(const std::string & processName,

@@ -363,21 +363,32 @@ void mtsManagerLocal::Cleanup(void)
             component->WaitToTerminate(30.0);
         }
     }
-    // A process that leaves says so while its links still stand: the global manager forgets it and
-    // tears its connections down at once, the peers' endpoints first, so that nothing of it stays
-    // there, no peer sends to it any more and its name is free as soon as Cleanup has returned.
-    if ((Configuration == LCM_CONFIG_NETWORKED) && GCMConnected && ManagerGlobal
-        && !ManagerGlobal->RemoveProcess(ProcessName, true)) {
-        CMN_LOG_CLASS_INIT_WARNING << "Cleanup: the global component manager did not confirm that \"" << ProcessName
-                                   << "\" leaves" << std::endl;
-    }
-    // The proxies' endpoints run threads of their own that call into this process's components:
-    // they stop here. The proxies stay, as user components may still be bound to their interfaces.
     // The copy is taken once no deletion runs, and none starts after it (CleanupCalled is set).
     const ComponentSnapshot components = [this] {
         const std::lock_guard<std::mutex> lock(ProxyDeletionMutex);
         return ComponentsSnapshot();
     }();
+    if ((Configuration == LCM_CONFIG_NETWORKED) && GCMConnected && ManagerGlobal) {
+        // What the ended tasks and the manager components raised last to other processes goes out
+        // (bounded) before the global manager is told: it tears the links down at once.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(CleanupEventsSentTimeout);
+        for (const auto & entry : components) {
+            if (mtsComponentProxy * componentProxy = dynamic_cast<mtsComponentProxy *>(entry.second)) {
+                const double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+                componentProxy->WaitForEventsSent(std::max(left, 0.0));
+            }
+        }
+        // A process that leaves says so while its links still stand: the global manager forgets
+        // it and tears its connections down at once, the peers' endpoints first, so that nothing
+        // of it stays there, no peer sends to it any more and its name is free as soon as Cleanup
+        // has returned.
+        if (!ManagerGlobal->RemoveProcess(ProcessName, true)) {
+            CMN_LOG_CLASS_INIT_WARNING << "Cleanup: the global component manager did not confirm that \"" << ProcessName
+                                       << "\" leaves" << std::endl;
+        }
+    }
+    // The proxies' endpoints run threads of their own that call into this process's components:
+    // they stop here. The proxies stay, as user components may still be bound to their interfaces.
     for (const auto & entry : components) {
         if (mtsComponentProxy * componentProxy = dynamic_cast<mtsComponentProxy *>(entry.second)) {
             componentProxy->StopEndpoints();

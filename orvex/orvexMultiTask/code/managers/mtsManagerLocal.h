@@ -395,6 +395,8 @@ public:
     // when a call still waits then.
     static bool WaitForQueuedCalls(mtsComponent & component, double timeout);
     static constexpr double CleanupQueuedCallsTimeout = 2.0;
+    // seconds Cleanup gives the events raised last to reach the other processes, in all
+    static constexpr double CleanupEventsSentTimeout = 2.0;
 
     mtsManagerLocal(const mtsManagerLocal &) = delete;
     mtsManagerLocal & operator=(const mtsManagerLocal &) = delete;

@@ -74,6 +74,12 @@ public:
         return ConnectionID;
     }
 
+    // Waits, at most bound seconds, until every event put so far has been answered by the peer or
+    // the sending has ended; false when some still wait then.
+    bool WaitUntilEventsSent(double bound) {
+        return Outgoing->WaitUntilSent(bound);
+    }
+
     // The serializer of a write event handler, under the peer's event id, with the event's name for
     // the endpoint's lines; false (logged) for a null serializer or an id already recorded.
     bool AddPerEventSerializer(const CommandIDType & eventID, mtsProxySerializer * serializer,

@@ -1,5 +1,6 @@
 #include <mtsComponentProxy.h>
 
+#include <mtsComponentInterfaceProxyClient.h>
 #include <mtsFunctionQualifiedRead.h>
 #include <mtsFunctionRead.h>
 #include <mtsFunctionVoid.h>
@@ -12,6 +13,9 @@
 #include <mtsMulticastCommandVoid.h>
 #include <mtsMulticastCommandWriteBase.h>
 #include <mtsProxyBaseCommon.h>
+
+#include <algorithm>
+#include <chrono>
 
 CMN_IMPLEMENT_SERVICES_DERIVED(mtsComponentProxy, mtsComponent)
 
@@ -81,6 +85,19 @@ void mtsComponentProxy::StopEndpoints(void)
             }
         }
     }
+}
+
+bool mtsComponentProxy::WaitForEventsSent(double bound)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(bound);
+    bool sent = true;
+    for (auto & entry : InterfaceRequiredNetworkProxies) {
+        if (mtsComponentInterfaceProxyClient * client = dynamic_cast<mtsComponentInterfaceProxyClient *>(entry.second)) {
+            const double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+            sent = client->WaitUntilEventsSent(std::max(left, 0.0)) && sent;
+        }
+    }
+    return sent;
 }
 
 void mtsComponentProxy::Configure(const std::string &)

@@ -76,6 +76,10 @@ public:
     // Stops every network endpoint (servers and clients) and keeps them registered: calls through
     // the interface proxies then answer a network error. The destructor starts with it.
     void StopEndpoints(void);
+    // Waits, at most bound seconds in all, until the events raised so far through its client
+    // endpoints have been answered by their peers (or their links have ended); false when some
+    // still wait then.
+    bool WaitForEventsSent(double bound);
 
     // Nothing to configure; logs nothing.
     void Configure(const std::string & filename = "") override;

@@ -70,6 +70,15 @@ size_t mtsPeerSendQueue::Stop(bool & callInFlight)
     return dropped;
 }
 
+bool mtsPeerSendQueue::WaitUntilSent(double bound)
+{
+    std::unique_lock<std::mutex> lock(Shared->Mutex);
+    const State & state = *Shared;
+    return Shared->Changed.wait_for(lock, std::chrono::duration<double>(bound), [&state] {
+        return state.Stopping || state.LostReported || state.OverBound || ((state.Count == 0) && !state.InFlight);
+    });
+}
+
 void mtsPeerSendQueue::JoinSender(void)
 {
     if (SenderExit.IsCallingThread()) {
@@ -180,6 +189,8 @@ void mtsPeerSendQueue::Run(void)
                 return;
             }
             state.InFlight = false;
+            // for WaitUntilSent
+            state.Changed.notify_all();
         }
         try {
             TheLink.End(Current, call);

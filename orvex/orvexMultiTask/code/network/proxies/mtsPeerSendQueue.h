@@ -120,6 +120,10 @@ public:
     // in flight.
     size_t Stop(bool & callInFlight);
 
+    // Waits, at most bound seconds, until every message put so far has been answered, or the
+    // sending has ended (stopped, or the link lost); false when some still wait then.
+    bool WaitUntilSent(double bound);
+
 private:
     // The state that the sender, the putting threads and Ice's completion share.
     struct State: public IceUtil::Shared {

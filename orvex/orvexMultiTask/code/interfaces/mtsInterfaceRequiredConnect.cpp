@@ -171,7 +171,6 @@ bool mtsInterfaceRequired::CheckEventList(mtsEventHandlerList & eventList) const
 
 bool mtsInterfaceRequired::DetachCommands(void)
 {
-    ConnectedInterface.store(nullptr);
     for (FunctionMap * map : {&FunctionsVoid, &FunctionsVoidReturn, &FunctionsWrite, &FunctionsWriteReturn,
                               &FunctionsRead, &FunctionsQualifiedRead}) {
         for (const auto & entry : *map) {
@@ -180,5 +179,7 @@ bool mtsInterfaceRequired::DetachCommands(void)
             }
         }
     }
+    // last: an interface seen unbound calls nothing of the copy any more
+    ConnectedInterface.store(nullptr);
     return true;
 }

@@ -288,23 +288,22 @@ TEST(mtsManagerLocalProxies, ARemovedComponentProxyIsDeletedWithItsEndpoints)
 // from the registry at once.
 TEST(mtsManagerLocalProxies, AProxyThatGoesDuringAGroupOperationOutlivesTheOperation)
 {
-    class RemovesAtCreate: public mtsComponent {
+    class RemovesWhileWaitedFor: public mtsComponent {
     public:
-        RemovesAtCreate(void): mtsComponent("ARemovesAtCreate") {}
-        void Create(void) override {
+        RemovesWhileWaitedFor(void): mtsComponent("ARemovesWhileWaitedFor") {}
+        bool WaitForState(mtsComponentState desiredState, double timeout) override {
             Removed = mtsManagerLocal::GetInstance()->RemoveComponentProxy("Z.ServerProxy", "");
-            mtsComponent::Create();
+            return mtsComponent::WaitForState(desiredState, timeout);
         }
         bool Removed = false;
     };
     mtsManagerLocal * manager = mtsManagerLocal::GetInstance();
-    RemovesAtCreate component;
+    RemovesWhileWaitedFor component;
     ASSERT_TRUE(manager->AddComponent(&component));
     ASSERT_NE(MadeProxy("Z.ServerProxy"), nullptr);
-    manager->CreateAll();
+    EXPECT_TRUE(manager->WaitForStateAll(mtsComponentState::READY, 5.0));
     EXPECT_TRUE(component.Removed);
     EXPECT_EQ(manager->GetComponent("Z.ServerProxy"), nullptr);
-    EXPECT_TRUE(manager->WaitForStateAll(mtsComponentState::READY, 5.0));
     EXPECT_TRUE(manager->RemoveComponent(&component));
 }
 

@@ -194,6 +194,8 @@ TEST(mtsProxyBaseCommon, ConfigurationFilesSetWhatTheEndpointsRelyOn)
         EXPECT_EQ(properties->getProperty("Ice.Default.Host"), "127.0.0.1");
         EXPECT_EQ(properties->getProperty("Ice.MessageSizeMax"), "1024");
         EXPECT_EQ(properties->getProperty("Ice.Default.InvocationTimeout"), "60000");
+        // a graceful close never waits long on a stalled peer
+        EXPECT_EQ(properties->getProperty("Ice.Override.CloseTimeout"), "1000");
         for (const std::string pool : {"Ice.ThreadPool.Server.", "Ice.ThreadPool.Client."}) {
             EXPECT_GE(properties->getPropertyAsInt(pool + "Size"), 2);
             EXPECT_GE(properties->getPropertyAsInt(pool + "SizeMax"), 2);

@@ -19,6 +19,10 @@ public:
     // the link to the global manager is up (cleared by the manager proxy client when it is lost)
     virtual bool IsGCMActive(void) const = 0;
     virtual void SetGCMConnected(bool connected) = 0;
+    // the process is ending (its Cleanup has begun): its links going is no loss to report
+    virtual bool IsLeaving(void) const {
+        return false;
+    }
     // Asks the global manager to undo the connection of that id.
     virtual bool Disconnect(unsigned int connectionID) = 0;
     // The component of that name, or null (not logged).

@@ -104,6 +104,9 @@ public:
     void SetGCMConnected(bool connected) override {
         GCMConnected.store(connected);
     }
+    bool IsLeaving(void) const override {
+        return CleanupCalled.load();
+    }
     // the link to the global manager; null after Cleanup
     mtsManagerGlobalInterface * GetManagerGlobal(void) const {
         return ManagerGlobal;

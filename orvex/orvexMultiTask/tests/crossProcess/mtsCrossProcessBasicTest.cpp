@@ -212,19 +212,13 @@ std::string LinesOf(const std::string & text, const std::regex & pattern)
 
 // every error and warning line
 const std::regex Alarm("^(E-|W-|-E|-W) .*");
-// The lines of a process's own end: an error, or a warning about what it leaves behind. The
-// global manager's removal of a departed process may still ask the remaining one to remove its
-// manager component client's link to a proxy as if the client were a proxy (an error of the
-// remaining process, not of its end).
-const std::regex OwnEndAlarm("^(E-|-E) (?!.*RemoveInterfaceRequiredProxy: non-proxy component: [^ ]+_MCC$).*"
-                             "|^(W-|-W) .*(keeps users|destroyed while connected|left allocated|still runs).*");
 
 } // namespace
 
 // Two processes connected across the network end as a program ends (KillAll, Cleanup, then their
-// components go out of scope), the user first or the provider first, both with status 0. The
-// first to end logs no error or warning but its tasks' end-of-task lines; the second, which has
-// seen its peer leave (and may say so), logs no error and nothing about what it leaves behind.
+// components go out of scope), the user first or the provider first, both with status 0. Neither
+// logs an error or a warning but its tasks' end-of-task lines: the first leaves through the global
+// manager, which tears its links down in the second before they go, so no loss is seen there.
 class mtsCrossProcessEnd: public mtsCrossProcessBasic, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(mtsCrossProcessEnd, BothProcessesEndQuietly)
@@ -254,9 +248,8 @@ TEST_P(mtsCrossProcessEnd, BothProcessesEndQuietly)
         EXPECT_EQ(program.second->WaitForExit(StopBound), "exit 0") << program.second->ErrorText();
         const std::string log = mtsProxyBaseTest::ReadFile(logFile);
         EXPECT_FALSE(log.empty());
-        const std::regex & alarm = first ? Alarm : OwnEndAlarm;
-        EXPECT_EQ("", LinesOf(log, alarm)) << log;
-        EXPECT_EQ("", LinesOf(program.second->ErrorText(), alarm));
+        EXPECT_EQ("", LinesOf(log, Alarm)) << log;
+        EXPECT_EQ("", LinesOf(program.second->ErrorText(), Alarm));
     }
 }
 

@@ -307,7 +307,9 @@ void mtsComponentInterfaceProxyClient::LoseServer(const std::string & reason)
     if (!IsActiveProxy()) {
         return;
     }
-    if (mtsManagerLocalNetworkInterface::GetProcessManager()->IsGCMActive()) {
+    // A process that leaves has the global manager tear its links down: the peers' ends go first.
+    const mtsManagerLocalNetworkInterface * manager = mtsManagerLocalNetworkInterface::GetProcessManager();
+    if (manager->IsGCMActive() && !manager->IsLeaving()) {
         CMN_LOG_CLASS_RUN_WARNING << reason << std::endl;
         CMN_LOG_CLASS_RUN_WARNING << "Component interface proxy \"" << GetProxyName()
                                   << "\" detected SERVER COMPONENT DISCONNECTION (connection id: \"" << ConnectionID

@@ -223,6 +223,14 @@ bool mtsManagerComponentClient::DisconnectLocally(const std::string & clientComp
         const std::string failed = "DisconnectLocally: failed to disconnect interfaces: " + connection;
         mtsInterfaceRequired * required = ends.Client->GetInterfaceRequired(clientInterfaceName);
         if (!required) {
+            // this client's own link to a component goes with the component's proxy (a process
+            // that leaves), which the global manager's teardown of the link may find gone already
+            if ((ends.Client == this)
+                && (clientInterfaceName == mtsManagerComponentBase::GetNameOfInterfaceComponentRequiredFor(serverComponentName))) {
+                CMN_LOG_CLASS_RUN_VERBOSE << "DisconnectLocally: already disconnected with its proxy: " << connection
+                                          << std::endl;
+                return true;
+            }
             CMN_LOG_CLASS_RUN_ERROR << failed << ", client does not have required interface." << std::endl;
             return false;
         }

@@ -223,10 +223,11 @@ bool mtsManagerComponentClient::DisconnectLocally(const std::string & clientComp
         const std::string failed = "DisconnectLocally: failed to disconnect interfaces: " + connection;
         mtsInterfaceRequired * required = ends.Client->GetInterfaceRequired(clientInterfaceName);
         if (!required) {
-            // this client's own link to a component goes with the component's proxy (a process
-            // that leaves), which the global manager's teardown of the link may find gone already
-            if ((ends.Client == this)
-                && (clientInterfaceName == mtsManagerComponentBase::GetNameOfInterfaceComponentRequiredFor(serverComponentName))) {
+            // A manager component's interface for one peer (a component, a process) goes with
+            // the peer's proxy when its process leaves: the global manager's teardown of the link
+            // may come after it.
+            if (dynamic_cast<const mtsManagerComponentBase *>(ends.Client)
+                && (IsNameOfInterfaceComponentRequired(clientInterfaceName) || IsNameOfInterfaceGCMRequired(clientInterfaceName))) {
                 CMN_LOG_CLASS_RUN_VERBOSE << "DisconnectLocally: already disconnected with its proxy: " << connection
                                           << std::endl;
                 return true;

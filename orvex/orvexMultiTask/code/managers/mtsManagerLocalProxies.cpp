@@ -72,12 +72,16 @@ bool mtsManagerLocal::RemoveComponentProxy(const std::string & componentProxyNam
 void mtsManagerLocal::DeleteComponentProxy(mtsComponentProxy * componentProxy)
 {
     std::lock_guard<std::mutex> lock(ProxyDeletionMutex);
+    // a proxy that may not go yet is held where the teardown's walks find it
+    const auto keep = [this, componentProxy] {
+        const std::lock_guard<std::mutex> kept(KeptProxiesMutex);
+        ProxiesKeptAtCleanup.push_back(componentProxy);
+    };
     if (CleanupCalled) {
         // Cleanup may not have found it in the map: its endpoints stop here. The manager
         // components it unbinds from may already be going, so nothing else is undone.
         componentProxy->StopEndpoints();
-        const std::lock_guard<std::mutex> kept(KeptProxiesMutex);
-        ProxiesKeptAtCleanup.push_back(componentProxy);
+        keep();
         return;
     }
     const std::unique_lock<std::recursive_mutex> unbinding = HoldUnbinding();
@@ -117,8 +121,7 @@ void mtsManagerLocal::DeleteComponentProxy(mtsComponentProxy * componentProxy)
         if (provided && (provided->GetNumberOfEndUsers() != 0)) {
             CMN_LOG_CLASS_INIT_ERROR << "RemoveComponentProxy: provided interface still in use, proxy not deleted: "
                                      << name << ":" << interfaceName << std::endl;
-            const std::lock_guard<std::mutex> kept(KeptProxiesMutex);
-            ProxiesKeptAtCleanup.push_back(componentProxy);
+            keep();
             return;
         }
     }
@@ -132,8 +135,7 @@ void mtsManagerLocal::DeleteComponentProxy(mtsComponentProxy * componentProxy)
         if (required && required->GetConnectedInterface()) {
             CMN_LOG_CLASS_INIT_ERROR << "RemoveComponentProxy: required interface still bound, proxy not deleted: "
                                      << name << ":" << interfaceName << std::endl;
-            const std::lock_guard<std::mutex> kept(KeptProxiesMutex);
-            ProxiesKeptAtCleanup.push_back(componentProxy);
+            keep();
             return;
         }
     }

@@ -1,6 +1,8 @@
 // What a caller waiting for a call to another process asks of the command it called.
 #pragma once
 
+#include <mtsExecutionResult.h>
+
 class mtsGenericObject;
 
 // Direction: declared here, in the command layer, and used by the functions (mtsFunctionBase);
@@ -22,6 +24,11 @@ public:
     // nothing will be written into result for that call any more; false when the value (or the
     // loss of the link) reached it first, its wake-up already raised.
     virtual bool WithdrawWaitingResult(const mtsGenericObject & result) const = 0;
+    // Once the value of a void-return or write-return call has reached its caller (its wake-up
+    // taken): RESULT_SUCCEEDED when it was written into result; otherwise why not
+    // (RESULT_SERIALIZATION_FAILED when the provider could not send it, e.g. over the link's
+    // message size limit). Told once per call.
+    virtual mtsExecutionResult TakeValueOutcome(const mtsGenericObject & result) const = 0;
     // Bracket the use of one caller; EndWaiting is its last touch of the command.
     virtual void BeginWaiting(void) const = 0;
     virtual void EndWaiting(void) const = 0;

@@ -128,8 +128,11 @@ mtsExecutionResult mtsFunctionBase::WaitForNetworkCall(const mtsRemoteCallState 
         }
     }
     // a network command whose link went down was woken without finishing
-    return (proxy && proxy->IsLinkLost()) ? mtsExecutionResult::RESULT_NETWORK_ERROR
-                                          : mtsExecutionResult::RESULT_SUCCEEDED;
+    if (proxy && proxy->IsLinkLost()) {
+        return mtsExecutionResult::RESULT_NETWORK_ERROR;
+    }
+    // a value that did not come is the call's failure, though its wake-up came
+    return (proxy && resultObject) ? proxy->TakeValueOutcome(*resultObject) : mtsExecutionResult::RESULT_SUCCEEDED;
 }
 
 std::ostream & operator<<(std::ostream & outputStream, const mtsFunctionBase & function)

@@ -33,7 +33,9 @@ class osaThreadSignal;
 // wake-up that the endpoint still raises for the ended call is taken before the call returns, so
 // that it does not end the interface's next blocking call early. A void-return or write-return
 // call of that kind that times out (or has no signal) withdraws its result object from the
-// endpoint, so that a value that comes later is dropped, never written into the object. From
+// endpoint, so that a value that comes later is dropped, never written into the object; one whose
+// value the provider could not send (over the link's message size limit) answers the endpoint's
+// failure code, RESULT_SERIALIZATION_FAILED, though its wake-up came. From
 // before the call to the end of its wait the caller is counted in the command (its
 // mtsRemoteCallState, through RemoteCallOf), which is not freed before the count is back to
 // zero. Direction: the function layer knows the remote call only through that seam of the command

@@ -303,6 +303,45 @@ TEST_F(ComponentInterfaceServerTest, LateReturnValueIsDropped)
     }
 }
 
+// A return event without a value (the peer refused to send it, over the link's limit) fails the
+// waiting call with one line that names the command; the call after it, into the same object,
+// succeeds: the failure is that call's alone.
+TEST_F(ComponentInterfaceServerTest, AReturnValueThatDidNotComeFailsTheCall)
+{
+    auto peer = Join();
+    ciTestPeerClientServant & servant = *peer->Servant;
+    servant.Answer = mtsExecutionResult::RESULT_QUEUED;
+    const Ice::Long returnEvent = EventID("BlockingCommandReturnExecuted");
+    mtsProxySerializer serializer;
+    std::string value;
+    serializer.Serialize(mtsDouble(8.0), value);
+    User.Count.SetBlockingTimeout(5.0);
+    mtsDouble count(1.0);
+    for (const std::string & text : {std::string(), value}) {
+        SCOPED_TRACE(text.empty() ? "no value" : "value");
+        const size_t callsBefore = servant.Calls().size();
+        cmnLogCapture log;
+        std::future<mtsExecutionResult> waiting = std::async(std::launch::async, [&] { return User.Count(count); });
+        ASSERT_TRUE(osaTestWaitFor([&] { return servant.Calls().size() == callsBefore + 1; }, 5.0));
+        peer->Server->ExecuteEventReturnSerialized(returnEvent, servant.Calls().back().Address, text);
+        ASSERT_EQ(waiting.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+        const std::string line = "ReceiveExecuteEventReturnSerialized: command \"Count\" failed: the value of its "
+                                 "queued call did not come";
+        if (text.empty()) {
+            EXPECT_EQ(waiting.get(), mtsExecutionResult::RESULT_SERIALIZATION_FAILED);
+            EXPECT_FALSE(count.Valid());
+            EXPECT_EQ(count.Value, 1.0);
+            EXPECT_NE(log.Text().find(line), std::string::npos) << log.Text();
+            EXPECT_EQ(log.Text().find("DeSerialization failed"), std::string::npos) << log.Text();
+        } else {
+            EXPECT_EQ(waiting.get(), mtsExecutionResult::RESULT_SUCCEEDED);
+            EXPECT_TRUE(count.Valid());
+            EXPECT_EQ(count.Value, 8.0);
+            EXPECT_EQ(log.Text().find(line), std::string::npos) << log.Text();
+        }
+    }
+}
+
 // Events from the peer: ids the server handed out only, payloads of the event's class only, and
 // return values only for a caller that waits.
 TEST_F(ComponentInterfaceServerTest, EventsFromThePeerAreChecked)

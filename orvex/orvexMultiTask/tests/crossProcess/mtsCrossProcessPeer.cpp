@@ -14,8 +14,9 @@
 // "SetCount" (write of a double: the size the answers below have), "Samples" (read),
 // "SamplesOf" (qualified read: a double count in, that many elements out), "Measure" (qualified
 // read: a vector in, its size out), "Sum" (write-return: a vector in, its sum out),
-// "SamplesNow" (void-return answered at once, not queued) and "SamplesLater" (void-return,
-// queued: the value goes back with the return event).
+// "SamplesNow" (void-return answered at once, not queued), "SamplesLater" (void-return, queued:
+// the value goes back with the return event) and "SamplesOfLater" (write-return, queued: a double
+// count in, that many elements out with the return event).
 //
 // Every wait is bounded; a scenario step that times out is reported as such and the run goes on.
 #include <osaStopSignals.h>
@@ -177,6 +178,8 @@ public:
         provided->AddCommandVoidReturn(&crossProcessProvider::Samples, this, "SamplesNow", mtsDoubleVec(),
                                        MTS_COMMAND_NOT_QUEUED);
         provided->AddCommandVoidReturn(&crossProcessProvider::Samples, this, "SamplesLater", mtsDoubleVec());
+        provided->AddCommandWriteReturn(&crossProcessProvider::SamplesOf, this, "SamplesOfLater", mtsDouble(),
+                                        mtsDoubleVec());
     }
     void Run(void) override {
         ProcessQueuedCommands();
@@ -316,12 +319,13 @@ public:
         required->AddFunction("Sum", Sum);
         required->AddFunction("SamplesNow", SamplesNow);
         required->AddFunction("SamplesLater", SamplesLater);
+        required->AddFunction("SamplesOfLater", SamplesOfLater);
         // a call whose completion never comes back answers "undefined" after the bound
         for (mtsFunctionBase * blocking : std::initializer_list<mtsFunctionBase *>{&Reset, &Compute, &Scale}) {
             blocking->SetBlockingTimeout(CallBoundInSeconds);
         }
         // the provider makes and writes out a large vector before these answer
-        for (mtsFunctionBase * large : std::initializer_list<mtsFunctionBase *>{&Sum, &SamplesNow, &SamplesLater}) {
+        for (mtsFunctionBase * large : std::initializer_list<mtsFunctionBase *>{&Sum, &SamplesNow, &SamplesLater, &SamplesOfLater}) {
             large->SetBlockingTimeout(LargeCallBoundInSeconds);
         }
         required->AddEventHandlerVoid(&crossProcessUser::OnTick, this, "Tick");
@@ -349,6 +353,7 @@ public:
     mtsFunctionWriteReturn Sum;
     mtsFunctionVoidReturn SamplesNow;
     mtsFunctionVoidReturn SamplesLater;
+    mtsFunctionWriteReturn SamplesOfLater;
     std::atomic<unsigned int> Ticks{0};
     std::atomic<double> LastChanged{-1.0};
     // "RemoveConnectionEvent"s received for connections of "User"
@@ -506,9 +511,13 @@ void Sizes(mtsManagerLocal & manager, crossProcessUser & user, size_t large)
         {"qualified-read", [&] { return user.SamplesOf(mtsDouble(static_cast<double>(large)), answer); }},
         {"void-return", [&] { return user.SamplesNow(answer); }},
         {"queued-void-return", [&] { return user.SamplesLater(answer); }},
+        {"queued-write-return", [&] { return user.SamplesOfLater(mtsDouble(static_cast<double>(large)), answer); }},
         {"write-fitting", [&] { return user.Store(fitting); }},
         {"qualified-read-fitting", [&] { return user.SamplesOf(mtsDouble(1000.0), answer); }},
         {"write-return-fitting", [&] { return user.Sum(fitting, number); }},
+        // the write is queued before the call, which runs after it
+        {"queued-void-return-fitting", [&] { user.SetCount(mtsDouble(1000.0)); return user.SamplesLater(answer); }},
+        {"queued-write-return-fitting", [&] { return user.SamplesOfLater(mtsDouble(1000.0), answer); }},
     };
     for (const auto & call : cases) {
         answer.SetSize(0);

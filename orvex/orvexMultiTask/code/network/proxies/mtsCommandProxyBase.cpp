@@ -90,3 +90,8 @@ bool mtsCommandProxyBase::WithdrawWaitingResult(const mtsGenericObject & result)
 {
     return !NetworkProxyServer || NetworkProxyServer->WithdrawWaitingResult(result);
 }
+
+mtsExecutionResult mtsCommandProxyBase::TakeValueOutcome(const mtsGenericObject & result) const
+{
+    return NetworkProxyServer ? NetworkProxyServer->TakeValueOutcome(result) : mtsExecutionResult::RESULT_SUCCEEDED;
+}

@@ -64,6 +64,7 @@ public:
     // call: true when nothing will be written into result for that call any more; false when the
     // value (or the loss of the link) reached it first, its wake-up already raised.
     bool WithdrawWaitingResult(const mtsGenericObject & result) const override;
+    mtsExecutionResult TakeValueOutcome(const mtsGenericObject & result) const override;
 
     void SetWaitingCallerCounter(std::atomic<unsigned int> & counter) {
         WaitingCallers = &counter;

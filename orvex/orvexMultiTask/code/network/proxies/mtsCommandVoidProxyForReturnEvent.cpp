@@ -24,7 +24,8 @@ void mtsCommandVoidProxyForReturnEvent::ToStream(std::ostream & outputStream) co
 }
 
 // A value whose message would not fit the link goes as an empty text, which the caller's end
-// cannot read: the caller is woken with its result object marked invalid, and the link stays.
+// takes for a value that did not come: the caller's call fails with RESULT_SERIALIZATION_FAILED,
+// and the link stays.
 void mtsCommandVoidProxyForReturnEvent::DropOversizedValue(const mtsFunctionReturnProxyBase & function, std::string & text)
 {
     const mtsMessageSizeLimit limit = NetworkProxyClient ? NetworkProxyClient->GetMessageSizeLimit() : mtsMessageSizeLimit();

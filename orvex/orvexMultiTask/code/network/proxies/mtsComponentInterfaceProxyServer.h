@@ -26,7 +26,11 @@
   A call whose serialized argument would not fit the link's message bound (mtsMessageSizeLimit,
   the endpoint's Ice.MessageSizeMax) is not sent: it answers RESULT_SERIALIZATION_FAILED after
   one line that names the command, the size and the bound, and the connection stays up. The peer
-  refuses an answer too large for the link the same way.
+  refuses an answer too large for the link the same way: it answers RESULT_SERIALIZATION_FAILED
+  with an empty text, or, for the value of a queued call, sends an empty text with the return
+  event. Either way the caller's call fails with RESULT_SERIALIZATION_FAILED (for a queued call,
+  through TakeValueOutcome once it is woken, its object marked invalid), after one line here that
+  names the command.
 
   Callers that wait for the peer's finished or return event (a blocking void or write call, a
   void-return or write-return call that was queued) are woken when the server stops or loses its
@@ -122,6 +126,10 @@ public:
     // the event (or the loss of the peer) already took it, in which case the value is written, or
     // the object marked invalid, and the system event raised, by the time this returns.
     bool WithdrawWaitingResult(const mtsGenericObject & result);
+    // The outcome of the last queued call into result, once its return event came:
+    // RESULT_SERIALIZATION_FAILED when the peer sent no value, RESULT_SUCCEEDED otherwise. Told
+    // once; a new call into the same object forgets it.
+    mtsExecutionResult TakeValueOutcome(const mtsGenericObject & result);
 
     // True once the peer was lost or the server stopped; a call woken afterwards did not finish.
     bool HasLostPeer(void) const {
@@ -168,6 +176,10 @@ private:
     // stays up and the command's next text carries its class record again.
     bool RefuseOversized(const char * operation, const CommandIDType & commandID, const std::string & text,
                          mtsExecutionResult & executionResult);
+    // An answer the peer refused to send (RESULT_SERIALIZATION_FAILED with an empty text): true,
+    // after one line that names the command and says what did not come (answer or value).
+    bool ReportUnsentAnswer(const char * operation, const CommandIDType & commandID,
+                            const mtsExecutionResult & executionResult, const std::string & text, const char * what);
     // Steps shared by every Send: activity, peer (missingText follows the refusal's line; null:
     // no line), then call(peer); an Ice failure is logged, the peer is dropped and the result
     // becomes RESULT_NETWORK_ERROR.
@@ -180,13 +192,14 @@ private:
     // in the table while the call runs, and stays there when the peer queued the command; a
     // succeeded call's result is read into it.
     template <class _callType>
-    bool CallWithResult(mtsProxySerializer * serializer, mtsExecutionResult & executionResult,
-                        mtsGenericObject & result, _callType call);
+    bool CallWithResult(const char * operation, const CommandIDType & commandID, mtsProxySerializer * serializer,
+                        mtsExecutionResult & executionResult, mtsGenericObject & result, _callType call);
     // A call that waits for its return event: the caller's object, null once the caller gave up,
-    // and the class of the value (what a late value is read as).
+    // the class of the value (what a late value is read as) and the command called.
     struct WaitingResult {
         mtsGenericObject * Result;
         const cmnClassServicesBase * Services;
+        CommandIDType CommandID;
     };
     // takes the key out of the waiting table; false when no call sent it or it was taken
     bool TakeWaitingResult(CommandIDType resultAddress, WaitingResult & waiting);
@@ -222,6 +235,9 @@ private:
     std::set<CommandIDType> HandedOutEvents[2];
     // the keys of the void-return and write-return calls still owed a return event
     std::map<CommandIDType, WaitingResult> WaitingResults;
+    // the result objects of queued calls whose return event came without a value, until their
+    // callers are told (TakeValueOutcome)
+    std::set<const mtsGenericObject *> UnsentValues;
     CommandIDType LastResultKey;
     // blocking calls sent and not finished (may dip below zero while a finished event overtakes
     // its call's answer)

@@ -8,6 +8,12 @@
 
 #include <string>
 
+namespace {
+    // what the caller's line says of an answer the peer refused to send
+    const char * const UnsentAnswer =
+        "its answer was over the link's message size limit: the provider did not send it (see the provider's log)";
+}
+
 bool mtsComponentInterfaceProxyServer::SerializeArgument(const char * operation, const CommandIDType & commandID,
                                                          const mtsGenericObject & argument, std::string & text)
 {
@@ -36,6 +42,19 @@ bool mtsComponentInterfaceProxyServer::RefuseOversized(const char * operation, c
     Error(std::string(operation) + ": command \"" + found->second.Name + "\" refused: "
           + limit.Describe("its serialized argument", text.size()));
     executionResult = mtsExecutionResult::RESULT_SERIALIZATION_FAILED;
+    return true;
+}
+
+bool mtsComponentInterfaceProxyServer::ReportUnsentAnswer(const char * operation, const CommandIDType & commandID,
+                                                          const mtsExecutionResult & executionResult,
+                                                          const std::string & text, const char * what)
+{
+    if ((executionResult.GetResult() != mtsExecutionResult::RESULT_SERIALIZATION_FAILED) || !text.empty()) {
+        return false;
+    }
+    const std::map<CommandIDType, PerCommand>::const_iterator found = PerCommandMap.find(commandID);
+    Error(std::string(operation) + ": command \"" + ((found != PerCommandMap.end()) ? found->second.Name : std::string())
+          + "\" failed: " + what);
     return true;
 }
 
@@ -127,8 +146,10 @@ bool mtsComponentInterfaceProxyServer::SendExecuteCommandReadSerialized(ClientID
                         peer->ExecuteCommandReadSerialized(commandID, text, result);
                         executionResult = static_cast<mtsExecutionResult::Enum>(result);
                         if (executionResult.GetResult() != mtsExecutionResult::RESULT_SUCCEEDED) {
-                            Error(std::string(operation) + ": command execution failed, "
-                                  + mtsExecutionResult::ToString(executionResult));
+                            if (!ReportUnsentAnswer(operation, commandID, executionResult, text, UnsentAnswer)) {
+                                Error(std::string(operation) + ": command execution failed, "
+                                      + mtsExecutionResult::ToString(executionResult));
+                            }
                             return true;
                         }
                         mtsProxySerializer * serializer = FindSerializer(commandID);
@@ -161,6 +182,7 @@ bool mtsComponentInterfaceProxyServer::SendExecuteCommandQualifiedReadSerialized
                         Ice::Byte result = 0;
                         peer->ExecuteCommandQualifiedReadSerialized(commandID, text, answer, result);
                         executionResult = static_cast<mtsExecutionResult::Enum>(result);
+                        ReportUnsentAnswer(operation, commandID, executionResult, answer, UnsentAnswer);
                         // an answer the peer refused to send carries no text to read
                         if (!answer.empty() || executionResult.GetResult() == mtsExecutionResult::RESULT_SUCCEEDED) {
                             FindSerializer(commandID)->DeSerialize(answer, argument2);
@@ -182,7 +204,8 @@ bool mtsComponentInterfaceProxyServer::SendExecuteCommandVoidReturnSerialized(Cl
                             Error(std::string(operation) + ": cannot find per-command serializer");
                             return false;
                         }
-                        return CallWithResult(serializer, executionResult, result, [&](Ice::Long address, std::string & text, Ice::Byte & code) {
+                        return CallWithResult(operation, commandID, serializer, executionResult, result,
+                                              [&](Ice::Long address, std::string & text, Ice::Byte & code) {
                             peer->ExecuteCommandVoidReturnSerialized(commandID, address, text, code);
                         });
                     });
@@ -204,7 +227,7 @@ bool mtsComponentInterfaceProxyServer::SendExecuteCommandWriteReturnSerialized(C
                         if (RefuseOversized(operation, commandID, text, executionResult)) {
                             return true;
                         }
-                        return CallWithResult(FindSerializer(commandID), executionResult, result,
+                        return CallWithResult(operation, commandID, FindSerializer(commandID), executionResult, result,
                                               [&](Ice::Long address, std::string & answer, Ice::Byte & code) {
                             peer->ExecuteCommandWriteReturnSerialized(commandID, text, address, answer, code);
                         });
@@ -240,7 +263,8 @@ bool mtsComponentInterfaceProxyServer::CallBlocking(mtsBlockingType blocking, mt
 }
 
 template <class _callType>
-bool mtsComponentInterfaceProxyServer::CallWithResult(mtsProxySerializer * serializer,
+bool mtsComponentInterfaceProxyServer::CallWithResult(const char * operation, const CommandIDType & commandID,
+                                                      mtsProxySerializer * serializer,
                                                       mtsExecutionResult & executionResult,
                                                       mtsGenericObject & result, _callType call)
 {
@@ -249,7 +273,9 @@ bool mtsComponentInterfaceProxyServer::CallWithResult(mtsProxySerializer * seria
     {
         std::lock_guard<std::mutex> lock(NumbersLock);
         key = ++LastResultKey;
-        WaitingResults[key] = WaitingResult{&result, result.Services()};
+        WaitingResults[key] = WaitingResult{&result, result.Services(), commandID};
+        // an earlier call's outcome that nobody took is not this call's
+        UnsentValues.erase(&result);
     }
     std::string text;
     Ice::Byte code = 0;
@@ -265,6 +291,7 @@ bool mtsComponentInterfaceProxyServer::CallWithResult(mtsProxySerializer * seria
         WaitingResult taken;
         TakeWaitingResult(key, taken);
     }
+    ReportUnsentAnswer(operation, commandID, executionResult, text, UnsentAnswer);
     if (executionResult.GetResult() == mtsExecutionResult::RESULT_SUCCEEDED) {
         serializer->DeSerialize(text, result);
     }
@@ -281,6 +308,13 @@ bool mtsComponentInterfaceProxyServer::TakeWaitingResult(CommandIDType resultAdd
     waiting = found->second;
     WaitingResults.erase(found);
     return true;
+}
+
+mtsExecutionResult mtsComponentInterfaceProxyServer::TakeValueOutcome(const mtsGenericObject & result)
+{
+    std::lock_guard<std::mutex> lock(NumbersLock);
+    return (UnsentValues.erase(&result) > 0) ? mtsExecutionResult::RESULT_SERIALIZATION_FAILED
+                                             : mtsExecutionResult::RESULT_SUCCEEDED;
 }
 
 bool mtsComponentInterfaceProxyServer::WithdrawWaitingResult(const mtsGenericObject & result)

@@ -15,6 +15,13 @@
 #include <memory>
 #include <string>
 
+namespace {
+    // what the caller's line says of the value of a queued call that the peer did not send
+    const char * const UnsentValue =
+        "the value of its queued call did not come: the provider did not send it, as it was over the link's message "
+        "size limit or could not be serialized (see the provider's log)";
+}
+
 bool mtsComponentInterfaceProxyServer::ReceiveFetchEventGeneratorProxyPointers(
     const std::string & clientComponentName, const std::string & requiredInterfaceName,
     mtsComponentInterfaceProxy::EventGeneratorProxyPointerSet & eventGeneratorProxyPointers)
@@ -102,12 +109,23 @@ void mtsComponentInterfaceProxyServer::ReceiveExecuteEventReturnSerialized(Comma
     if (!TakeWaitingResult(resultAddress, waiting)) {
         return;
     }
+    // An empty text is a value the peer could not send (over the link's limit): there is nothing
+    // to read, and the caller's call fails.
     if (!waiting.Result) {
         // the caller gave up: read into an object of our own and dropped
-        std::unique_ptr<mtsGenericObject> dropped(event->GetSerializer()->DeSerialize(result, *waiting.Services));
+        if (!result.empty()) {
+            std::unique_ptr<mtsGenericObject> dropped(event->GetSerializer()->DeSerialize(result, *waiting.Services));
+        }
         return;
     }
-    event->GetSerializer()->DeSerialize(result, *waiting.Result);
+    if (!ReportUnsentAnswer("ReceiveExecuteEventReturnSerialized", waiting.CommandID,
+                            mtsExecutionResult::RESULT_SERIALIZATION_FAILED, result, UnsentValue)) {
+        event->GetSerializer()->DeSerialize(result, *waiting.Result);
+    } else {
+        waiting.Result->SetValid(false);
+        std::lock_guard<std::mutex> lock(NumbersLock);
+        UnsentValues.insert(waiting.Result);
+    }
     event->Execute(MTS_NOT_BLOCKING_CALL);
 }
 

@@ -4,8 +4,10 @@
 // --host and --port override them. Once it listens it prints one line,
 // "orvexGCM: listening on <host>:<port>", and it runs until SIGINT or SIGTERM, then stops the
 // server, cleans up and exits with 0. Bad arguments exit with 2; a failed start, or a config.GCM
-// that is missing, unreadable or malformed, with 1 after a line that says why.
+// that is missing, unreadable or malformed, with 1 after a line that says why (for a server that
+// cannot listen: the host, the port and the reason, on standard error and in the log).
 #include <osaStopSignals.h>
+#include <cmnLogger.h>
 #include <mtsManagerGlobal.h>
 #include <mtsManagerLocal.h>
 #include <mtsManagerProxyServer.h>
@@ -74,9 +76,24 @@ Options CommandLine;
 // seconds the manager components may take to reach each state of their start
 const double StartBoundInSeconds = 10.0;
 
+// why the server failed to start, as it told (the registry deletes a server that did not start)
+std::string ServerStartFailure;
+
+// The registry's server as this program makes it, keeping the reason of a failed start.
+class HostServer: public mtsManagerProxyServer
+{
+public:
+    using mtsManagerProxyServer::mtsManagerProxyServer;
+    bool StartProxy(mtsManagerGlobalNetworkInterface * owner) override {
+        const bool started = mtsManagerProxyServer::StartProxy(owner);
+        ServerStartFailure = started ? std::string() : GetStartFailure();
+        return started;
+    }
+};
+
 mtsManagerProxyServerBase * MakeServer(const std::string & adapterName, const std::string & communicatorID)
 {
-    mtsManagerProxyServer * server = new mtsManagerProxyServer(adapterName, communicatorID);
+    mtsManagerProxyServer * server = new HostServer(adapterName, communicatorID);
     if (!CommandLine.Host.empty()) {
         server->OverrideProperty(mtsProxyBaseSupport::HostKey, CommandLine.Host);
     }
@@ -153,8 +170,10 @@ int main(int argc, char * argv[])
         return 1;
     }
     if (!globalManager->StartServer()) {
-        std::cerr << "orvexGCM: the global component manager failed to start its server (see orvexLog.txt)"
-                  << std::endl;
+        const std::string line = "orvexGCM: the global component manager failed to start its server: "
+            + (ServerStartFailure.empty() ? std::string("see orvexLog.txt") : ServerStartFailure);
+        std::cerr << line << std::endl;
+        CMN_LOG_INIT_ERROR << line << std::endl;
         localManager->Cleanup();
         return 1;
     }

@@ -172,15 +172,22 @@ bool mtsManagerLocal::ConnectToGlobalComponentManager(std::string & failure)
     mtsManagerProxyClient * client = new mtsManagerProxyClient(
         mtsManagerProxyClient::MakeEndpointInfo(GlobalComponentManagerIP, port));
     bool started = false;
+    std::string reason;
     try {
         started = client->StartProxy(this);
+        reason = client->GetStartFailure();
     } catch (const std::exception & exception) {
-        CMN_LOG_CLASS_INIT_ERROR << "ConnectToGlobalComponentManager: "
-                                 << mtsProxyBaseSupport::ExceptionText(exception) << std::endl;
+        reason = mtsProxyBaseSupport::FailureReason(exception);
     }
     // A refused name is said as such, whichever step refused it, and the error thrown says the same.
     if (!started && client->WasRefused()) {
         failure = RefusedProcessNameLine();
+    } else if (!started && !reason.empty()) {
+        // where the link was to go, where that came from, and why it did not come about
+        CMN_LOG_CLASS_INIT_ERROR << "ConnectToGlobalComponentManager: cannot connect to the Global Component Manager at "
+                                 << GlobalComponentManagerIP << ":" << port << " (port: " << mtsProxyBaseSupport::PortKey
+                                 << " of \"" << mtsManagerProxyServer::FindIcePropertyFile("config.GCM") << "\"): "
+                                 << reason << std::endl;
     }
     if (started && !client->AddProcess(ProcessName)) {
         started = false;

@@ -1,6 +1,7 @@
 // Faults across processes at the network endpoints, with real processes on 127.0.0.1: a registered
 // process stopped (SIGSTOP) while others use the global manager, what one peer may make the
-// global manager hold, names that break the naming scheme, and malformed properties files.
+// global manager hold, names that break the naming scheme, malformed properties files, and a
+// global manager that cannot be reached.
 #include "mtsFaultEndpointTestFixture.h"
 
 #include <mtsManagerGlobal.h>
@@ -172,5 +173,41 @@ TEST(FaultEndpointHost, AMalformedConfigGCMStopsTheHostWithAClearError)
         const std::string error = host.Process.ErrorText();
         EXPECT_NE(std::string::npos, error.find("config.GCM")) << error;
         EXPECT_NE(std::string::npos, error.find(test.Says)) << error;
+    }
+}
+
+// A process that cannot reach the global manager: its start throws the address as ever, and one
+// line of its log names the address, the properties file the port came from and why.
+TEST(FaultEndpointUnreachable, AProcessThatCannotReachTheGlobalManagerSaysWhereAndWhy)
+{
+    struct Case {
+        const char * Name;
+        bool Listening;
+        const char * Reason;
+    } cases[] = {
+        // the system takes the connection, nothing answers on it
+        {"a silent listener", true, "connection timed out"},
+        // the port is held, not listening: the connection is refused
+        {"nothing listening", false, "Connection refused"},
+    };
+    for (const Case & test : cases) {
+        SCOPED_TRACE(test.Name);
+        const mtsProxyBaseTest::LocalPort port(test.Listening);
+        mtsProxyBaseTest::TestShareFolder share;
+        const std::string gcmFile = share.Write("config.GCM", "GCM.Port=" + std::to_string(port.Port) + "\n");
+        // each attempt on the silent listener gives up after a second, not ten
+        share.Write("config.LCM", "Ice.Override.ConnectTimeout=1000\n");
+        Helper process;
+        ASSERT_TRUE(process.Start("provider", {}));
+        EXPECT_EQ("exit 1", process.Process.WaitForExit(StartBound)) << process.Diagnostics();
+        EXPECT_TRUE(Has(process.ReportLines(), "error: Failed to connect to Global Component Manager: 127.0.0.1"))
+            << process.Diagnostics();
+        const std::string log = mtsProxyBaseTest::ReadFile(process.Log());
+        const std::string line = "ConnectToGlobalComponentManager: cannot connect to the Global Component Manager at 127.0.0.1:"
+            + std::to_string(port.Port) + " (port: GCM.Port of \"" + gcmFile + "\"): " + test.Reason + "\n";
+        EXPECT_NE(std::string::npos, log.find(line)) << line << log;
+        // and only that one
+        const std::string said = "cannot connect to the Global Component Manager";
+        EXPECT_EQ(log.find(said), log.rfind(said)) << log;
     }
 }

@@ -103,7 +103,9 @@ TEST_F(HostProgramTest, RefusesBadArgumentsBeforeListening)
     }
 }
 
-TEST_F(HostProgramTest, ATakenPortFailsTheStart)
+// A port another listener holds fails the start, after one line, on standard error and in the
+// log, that says where and why; the clean-up after it is clean under the sanitizers.
+TEST_F(HostProgramTest, ATakenPortFailsTheStartAndSaysWhereAndWhy)
 {
     mtsProxyBaseTest::LocalPort taken(true);
     Configure("");
@@ -111,8 +113,12 @@ TEST_F(HostProgramTest, ATakenPortFailsTheStart)
     EXPECT_EQ(Host.WaitForExit(StartBound), "exit 1");
     std::string line;
     EXPECT_FALSE(Host.ReadLine(line, 0.1)) << line;
-    EXPECT_NE(Host.ErrorText().find("orvexGCM: the global component manager failed to start its server"),
-              std::string::npos) << Host.ErrorText();
+    const std::string expected = "orvexGCM: the global component manager failed to start its server: cannot listen on "
+                                 "127.0.0.1:" + std::to_string(taken.Port) + ": Address already in use";
+    const std::string errors = Host.ErrorText();
+    EXPECT_EQ(errors.substr(0, errors.find('\n')), expected) << errors;
+    const std::string log = mtsProxyBaseTest::ReadFile(RunFolder.Path + "/orvexLog.txt");
+    EXPECT_NE(log.find(expected + "\n"), std::string::npos) << log;
 }
 
 } // namespace

@@ -39,10 +39,12 @@ public:
             this->ChangeProxyState(BaseType::PROXY_READY);
             this->LogTrace(category, "ICE init - Client proxy initialization success.");
         } catch (const Ice::ConnectionRefusedException & exception) {
+            this->StartFailure = mtsProxyBaseSupport::FailureReason(exception);
             const std::string text = mtsProxyBaseSupport::ExceptionText(exception);
             const std::string message = prefix + "ICE init - Connection refused. Check if server is running.";
             mtsProxyBaseSupport::ReportFailure(this->GetLogger(), message, category, text, message, prefix + text);
         } catch (const IceUtil::Exception & exception) {
+            this->StartFailure = mtsProxyBaseSupport::FailureReason(exception);
             const std::string text = mtsProxyBaseSupport::ExceptionText(exception);
             const std::string message = prefix + "ICE init - Client proxy initialization error";
             mtsProxyBaseSupport::ReportFailure(this->GetLogger(), message, category, text, message + ".", prefix + text);

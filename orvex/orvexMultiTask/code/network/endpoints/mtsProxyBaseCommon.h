@@ -203,6 +203,8 @@ protected:
     std::string IceGUID;
     // set with the communicator, read by every sender and answering thread
     std::atomic<size_t> MessageLimitBytes{mtsMessageSizeLimit().GetBytes()};
+    // see GetStartFailure; written and read by the thread that starts the endpoint
+    std::string StartFailure;
 
     // the worker thread's passage through its body, and the servant's keep-alive thread
     mtsProxyBaseSupport::ThreadExit WorkerExit;
@@ -243,6 +245,7 @@ public:
     // Throws what Ice throws: the client and server versions catch and report it.
     virtual void IceInitialize(void) {
         ChangeProxyState(PROXY_INITIALIZING);
+        StartFailure.clear();
         std::string error;
         if (!mtsProxyBaseSupport::CheckPropertyFile(IcePropertyFileRequested, IcePropertyFileName, error)) {
             FailInitialization(error);
@@ -306,6 +309,13 @@ public:
 
     std::string GetProxyName(void) const {
         return ProxyName;
+    }
+
+    // Why the last start failed, where the endpoint can tell: the address and the reason for a
+    // server that cannot listen, the reason for a client that cannot reach its server; empty
+    // otherwise. For the thread that started the endpoint, once the start returned.
+    const std::string & GetStartFailure(void) const {
+        return StartFailure;
     }
 
     Ice::LoggerPtr GetLogger(void) {

@@ -68,9 +68,12 @@ public:
         try {
             BaseType::IceInitialize();
             const Ice::CommunicatorPtr communicator = this->GetCommunicator();
+            const Ice::PropertiesPtr properties = communicator->getProperties();
             std::string endpoint = "default";
+            // where it listens, for the line of a failure
+            std::string address = properties->getPropertyWithDefault("Ice.Default.Host", "every address")
+                + ", a port the system chooses";
             if (!UseDynamicPort) {
-                const Ice::PropertiesPtr properties = communicator->getProperties();
                 const std::string portText = properties->getProperty(mtsProxyBaseSupport::PortKey);
                 unsigned short port;
                 if (!mtsProxyBaseSupport::ParsePort(portText, port)) {
@@ -78,11 +81,17 @@ public:
                                                        std::string(mtsProxyBaseSupport::PortKey) + " is not a port from 1 to 65535: \""
                                                        + portText + "\"");
                 }
-                endpoint += " -h " + properties->getPropertyWithDefault(mtsProxyBaseSupport::HostKey,
-                                                                          mtsProxyBaseSupport::DefaultHost)
-                    + " -p " + portText;
+                const std::string host = properties->getPropertyWithDefault(mtsProxyBaseSupport::HostKey,
+                                                                            mtsProxyBaseSupport::DefaultHost);
+                endpoint += " -h " + host + " -p " + portText;
+                address = host + ":" + portText;
             }
-            IceAdapter = communicator->createObjectAdapterWithEndpoints(AdapterName, endpoint);
+            try {
+                IceAdapter = communicator->createObjectAdapterWithEndpoints(AdapterName, endpoint);
+            } catch (const IceUtil::Exception & exception) {
+                this->StartFailure = "cannot listen on " + address + ": " + mtsProxyBaseSupport::FailureReason(exception);
+                throw;
+            }
             Ice::Identity identity;
             identity.name = CommunicatorID;
             EndpointInfo = communicator->proxyToString(IceAdapter->createProxy(identity));
@@ -96,6 +105,10 @@ public:
             const std::string text = mtsProxyBaseSupport::ExceptionText(exception);
             const std::string message = prefix + "ICE init - Server proxy initialization error";
             mtsProxyBaseSupport::ReportFailure(this->GetLogger(), message, category, text, message + ".", prefix + text);
+            if (!this->StartFailure.empty()) {
+                const std::string where = prefix + this->StartFailure;
+                mtsProxyBaseSupport::ReportFailure(this->GetLogger(), where, category, "", where, "");
+            }
         } catch (...) {
             const std::string message = prefix + "ICE init - exception";
             mtsProxyBaseSupport::ReportFailure(this->GetLogger(), message, category, "", message, "");

@@ -3,12 +3,16 @@
 #include <cmnLogger.h>
 #include <cmnPath.h>
 
+#include <Ice/LocalException.h>
 #include <IceUtil/Exception.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <system_error>
 
 #include <sys/stat.h>
 
@@ -141,6 +145,30 @@ std::string mtsProxyBaseSupport::ExceptionText(const std::exception & exception)
     std::ostringstream text;
     iceException->ice_print(text);
     return text.str();
+}
+
+std::string mtsProxyBaseSupport::FailureReason(const std::exception & exception)
+{
+    if (dynamic_cast<const Ice::ConnectTimeoutException *>(&exception)) {
+        return "connection timed out";
+    }
+    if (dynamic_cast<const Ice::TimeoutException *>(&exception)) {
+        return "timed out";
+    }
+    if (const Ice::DNSException * dns = dynamic_cast<const Ice::DNSException *>(&exception)) {
+        return "cannot resolve host \"" + dns->host + "\"";
+    }
+    const Ice::SyscallException * call = dynamic_cast<const Ice::SyscallException *>(&exception);
+    if (call && (call->error != 0)) {
+        return std::system_category().message(call->error);
+    }
+    if (dynamic_cast<const Ice::ConnectionRefusedException *>(&exception)) {
+        return std::system_category().message(ECONNREFUSED);
+    }
+    // the exception's text on one line
+    std::string text = ExceptionText(exception);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
 }
 
 void mtsProxyBaseSupport::ReportFailure(const Ice::LoggerPtr & logger,

@@ -55,6 +55,10 @@ public:
 
     // The exception as Ice prints it, or what() of any other exception.
     static std::string ExceptionText(const std::exception & exception);
+    // Why a connection or a listener failed, in a few words for a line: the system's text of the
+    // error ("Connection refused", "Address already in use", "Network is unreachable"), "timed
+    // out", a host that cannot be resolved, or else the exception's text on one line.
+    static std::string FailureReason(const std::exception & exception);
 
     // An error line to the endpoint's logger, or to standard output when there is none (a servant
     // whose endpoint has released its logger).

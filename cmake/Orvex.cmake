@@ -79,12 +79,16 @@ function(orvex_add_test name)
       set(directory ${CMAKE_BINARY_DIR}/testwork/${program})
     endif()
     file(MAKE_DIRECTORY ${directory})
-    set(properties TIMEOUT ${ARG_TIMEOUT} LABELS ${program})
+    # A program given a longer bound is one whose cases wait longest: with no times of its own
+    # yet (a fresh build folder), ctest starts the costliest cases first, so they end no run alone.
+    set(properties TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT} LABELS ${program})
     if(ARG_RESOURCE_LOCK)
       list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
     endif()
+    # Without the value's text in the name ("  # GetParam() = ..."): ctest keeps the times it
+    # orders by in a file split on spaces, and a name with spaces never finds its time there.
     gtest_discover_tests(${program} WORKING_DIRECTORY ${directory} DISCOVERY_TIMEOUT 60
-                         DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+                         DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES ${properties})
   endforeach()
 endfunction()
 

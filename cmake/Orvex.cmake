@@ -26,15 +26,20 @@ endfunction()
 
 # orvex_add_test(<name> SOURCES <files...> [DEPENDS <targets...>] [INCLUDES <folders...>]
 #                [OWN_PROGRAMS <files...>] [WORKING_DIRECTORY <dir>] [LAUNCHER <command...>]
-#                [TIMEOUT <seconds>])
+#                [TIMEOUT <seconds>] [RESOURCE_LOCK <resource>])
 # One GoogleTest program per library; every test case becomes a ctest entry, labelled with the
 # program's name (ctest -L <name> runs one program). A source named in OWN_PROGRAMS is built as a
 # program of its own, named after the file: one that replaces global operator new or interposes
 # thread calls must not reach the other tests of the library. INCLUDES go to every program. A
 # launcher is a command that runs the programs, for listing their cases as for running each
 # (xvfb-run for the programs that open windows). TIMEOUT bounds each case, 120 s by default.
+# Each case runs in a folder of its own, <working folder>/<case> (the working folder is
+# build/testwork/<program> unless WORKING_DIRECTORY names another), where the logger writes its
+# default log file orvexLog.txt: the cases run side by side. Cases that share something else (a
+# fixed port, one file outside their folder) name it in RESOURCE_LOCK and take turns on it; say at
+# the registration what they share.
 function(orvex_add_test name)
-  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY;TIMEOUT" "SOURCES;DEPENDS;INCLUDES;OWN_PROGRAMS;LAUNCHER" ${ARGN})
+  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY;TIMEOUT;RESOURCE_LOCK" "SOURCES;DEPENDS;INCLUDES;OWN_PROGRAMS;LAUNCHER" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -64,21 +69,26 @@ function(orvex_add_test name)
     target_compile_definitions(${program} PRIVATE ORVEX_LIBRARY_NAME="${program}")
     target_include_directories(${program} PRIVATE ${ARG_INCLUDES})
     target_link_libraries(${program} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main pthread)
-    if(ARG_LAUNCHER)
-      # Read by the test discovery, which prefixes both the listing and every case with it.
-      set_target_properties(${program} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_LAUNCHER}")
-    endif()
+    # Read by the test discovery, which prefixes both the listing and every case with it: the
+    # case's own folder first, then the launcher.
+    set(launcher ${PROJECT_SOURCE_DIR}/cmake/orvexTestCase.sh ${ARG_LAUNCHER})
+    set_target_properties(${program} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
     if(ARG_WORKING_DIRECTORY)
       set(directory ${ARG_WORKING_DIRECTORY})
     else()
       set(directory ${CMAKE_BINARY_DIR}/testwork/${program})
     endif()
     file(MAKE_DIRECTORY ${directory})
-    # The cases of one program share a working folder (and its default log file): they take
-    # turns, while different programs run side by side.
+    # A program given a longer bound is one whose cases wait longest: with no times of its own
+    # yet (a fresh build folder), ctest starts the costliest cases first, so they end no run alone.
+    set(properties TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT} LABELS ${program})
+    if(ARG_RESOURCE_LOCK)
+      list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+    endif()
+    # Without the value's text in the name ("  # GetParam() = ..."): ctest keeps the times it
+    # orders by in a file split on spaces, and a name with spaces never finds its time there.
     gtest_discover_tests(${program} WORKING_DIRECTORY ${directory} DISCOVERY_TIMEOUT 60
-                         DISCOVERY_MODE PRE_TEST
-                         PROPERTIES TIMEOUT ${ARG_TIMEOUT} RESOURCE_LOCK ${program} LABELS ${program})
+                         DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES ${properties})
   endforeach()
 endfunction()
 

@@ -2,7 +2,7 @@
 # Builds the project three more ways, each in its own folder, and runs the test suite in each:
 #   build-asan   GCC, AddressSanitizer and UndefinedBehaviorSanitizer (-fno-sanitize-recover)
 #   build-tsan   GCC, ThreadSanitizer
-#   build-clang  clang, optimised as released, benchmarks included
+#   build-clang  clang, optimised as released
 # Any sanitizer report fails the run, also one from a process whose exit status nobody looks at:
 # the sanitizers write their reports into <build>/sanitizer-reports/, and a file there is a
 # failure. Every build runs even when an earlier one failed; the exit status sums them up.
@@ -128,11 +128,11 @@ for build in $builds; do
         clang)
             # Optimised as released, without debug information to save build time. The fuzz
             # target is left out: the build of ./scripts/test.sh already makes it with clang and
-            # runs it.
+            # runs it. So are the benchmarks, which that build makes with GCC and no test runs.
             run_build clang -DCMAKE_BUILD_TYPE=RelWithDebInfo \
                 -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
                 "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
-                -DORVEX_BUILD_FUZZ=OFF
+                -DORVEX_BUILD_BENCHMARKS=OFF -DORVEX_BUILD_FUZZ=OFF
             ;;
         *)
             echo "unknown build: $build (known: asan tsan clang)" >&2

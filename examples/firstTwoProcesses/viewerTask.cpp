@@ -1,0 +1,33 @@
+#include "viewerTask.h"
+
+#include <mtsInterfaceRequired.h>
+
+#include <cstdio>
+
+viewerTask::viewerTask(void):
+    mtsTaskPeriodic("Viewer", 0.01)
+{
+    mtsInterfaceRequired * required = AddInterfaceRequired("Data");
+    if (!required) {
+        return;
+    }
+    required->AddFunction("GetCounter", GetCounter);
+    required->AddFunction("SetOffset", SetOffset);
+    // queued: the handler runs on this task's thread, in Run
+    required->AddEventHandlerWrite(&viewerTask::OnTenCycles, this, "TenCycles");
+}
+
+void viewerTask::Run(void)
+{
+    // without these, the events would wait in their queue for ever
+    ProcessQueuedCommands();
+    ProcessQueuedEventHandlers();
+}
+
+void viewerTask::OnTenCycles(const mtsDouble & counter)
+{
+    ++Events;
+    // one call per line: the main thread prints too
+    std::printf("Viewer: event TenCycles %.0f\n", counter.Value);
+    std::fflush(stdout);
+}

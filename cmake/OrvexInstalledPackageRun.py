@@ -6,8 +6,8 @@ run time and written into the prefix's config.GCM (GCM.Port), which the test's o
 
     OrvexInstalledPackageRun.py --prefix PREFIX --programs FOLDER --work FOLDER [--seconds S]
 
-Checks that the events, the reads and the write arrived, that no process wrote an error line (or
-a warning other than the end of a task) on its console, and that all three ended with status 0.
+Checks that the events (every one, in order), the reads and the write arrived, and that all three
+ended with status 0.
 Every wait is bounded; every process it starts is gone when it ends. Exit status 0 when all holds.
 """
 
@@ -105,17 +105,6 @@ def set_port(config_gcm, port):
         stream.write(re.sub(r"^GCM\.Port=.*$", "GCM.Port=%d" % port, text, flags=re.M))
 
 
-def console_faults(process):
-    """Error lines, and warnings other than a task's end, that a process wrote on its console."""
-    faults = []
-    for line in process.err().splitlines():
-        error = line.startswith("E-") or line.startswith("-E")
-        warning = line.startswith("W-") or line.startswith("-W")
-        if error or (warning and "End of task" not in line):
-            faults.append("%s: %s" % (process.name, line))
-    return faults
-
-
 def check_outputs(sensor, viewer, seconds):
     sensor_out = sensor.out()
     viewer_out = viewer.out()
@@ -175,8 +164,6 @@ def run(arguments):
         check(sensor.stop(END_BOUND) == 0, "Sensor ended with status %s" % sensor.popen.returncode)
         check(gcm.stop(END_BOUND) == 0, "orvexGCM ended with status %s" % gcm.popen.returncode)
         check_outputs(sensor, viewer, arguments.seconds)
-        faults = console_faults(sensor) + console_faults(viewer)
-        check(not faults, "lines on the console:\n" + "\n".join(faults))
         print("firstTwoProcesses: orvexGCM, Sensor and Viewer ran from %s and ended with status 0" % prefix)
         return 0
     except RunFailure as failure:

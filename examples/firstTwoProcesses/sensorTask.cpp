@@ -8,7 +8,9 @@ sensorTask::sensorTask(void):
     mtsTaskPeriodic("Sensor", 0.01)
 {
     StateTable.AddElement(Counter, "Counter");
-    mtsInterfaceProvided * provided = AddInterfaceProvided("Data");
+    // With the two system events that end a user's blocking call: an interface that users in
+    // other processes connect to needs them.
+    mtsInterfaceProvided * provided = AddInterfaceProvidedWithSystemEvents("Data");
     if (!provided) {
         return;
     }

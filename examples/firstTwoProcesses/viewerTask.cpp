@@ -7,7 +7,9 @@
 viewerTask::viewerTask(void):
     mtsTaskPeriodic("Viewer", 0.01)
 {
-    mtsInterfaceRequired * required = AddInterfaceRequired("Data");
+    // With the handlers of the provider's two system events, which end this interface's blocking
+    // calls (a write's ExecuteBlocking, a void-return or write-return command).
+    mtsInterfaceRequired * required = AddInterfaceRequiredWithSystemEventHandlers("Data");
     if (!required) {
         return;
     }

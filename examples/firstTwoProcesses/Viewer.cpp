@@ -23,6 +23,7 @@
 
 namespace {
 
+const char * const Usage = "usage: Viewer [--seconds <s>] [<global manager address>]\n";
 const double Offset = 1000.0;
 
 // one read of the counter, printed; false when the call failed
@@ -47,12 +48,17 @@ int main(int argc, char * argv[])
     std::string managerAddress = "127.0.0.1";
     for (int index = 1; index < argc; ++index) {
         const std::string argument = argv[index];
-        if ((argument == "--seconds") && (index + 1 < argc)) {
-            seconds = std::atof(argv[++index]);
+        if (argument == "--seconds") {
+            char * end = nullptr;
+            seconds = (index + 1 < argc) ? std::strtod(argv[++index], &end) : 0.0;
+            if (!end || (*end != '\0') || !(seconds > 0.0)) {
+                std::fprintf(stderr, "%s", Usage);
+                return 2;
+            }
         } else if (!argument.empty() && (argument[0] != '-')) {
             managerAddress = argument;
         } else {
-            std::fprintf(stderr, "usage: Viewer [--seconds <s>] [<global manager address>]\n");
+            std::fprintf(stderr, "%s", Usage);
             return 2;
         }
     }

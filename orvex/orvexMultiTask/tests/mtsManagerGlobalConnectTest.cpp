@@ -158,8 +158,9 @@ TEST_F(managerGlobalConnectTest, ConnectRefusals)
     };
     const auto processLines = [this]() {
         const std::string log = Log();
+        const std::string text = "is not registered";
         size_t count = 0;
-        for (size_t at = log.find("is not registered"); at != std::string::npos; at = log.find("is not registered", at + 1)) {
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
             ++count;
         }
         return count;

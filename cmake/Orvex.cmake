@@ -92,20 +92,28 @@ function(orvex_add_test name)
   endforeach()
 endfunction()
 
-# orvex_export_libraries(<names...>)
+# orvex_export_libraries(<names...> [COMPONENTS <names...>])
 # Installs every library of the list that the tree builds, under the alias orvex::<name>, with
 # the headers of each folder on its public include path (code/, and any folder of generated
 # headers a library adds) gathered in include/orvex, and writes the package configuration that
 # find_package(orvex) loads. Folders of the tree count only while building; once installed, a
 # library's users see include/orvex and the packages its public link names come from (Threads for
 # Threads::Threads), which the configuration looks up for them.
+# A library also named in COMPONENTS is loaded, and its packages looked up, only when a user asks
+# for it (find_package(orvex COMPONENTS <name>)), so that a program without it needs none of them
+# installed; it has a targets file of its own and may depend on the other libraries, not on
+# another component.
 function(orvex_export_libraries)
+  cmake_parse_arguments(ARG "" "" "COMPONENTS" ${ARGN})
   include(GNUInstallDirs)
   include(CMakePackageConfigHelpers)
   set(packageDir ${CMAKE_INSTALL_LIBDIR}/cmake/orvex)
   set(headerDir ${CMAKE_INSTALL_INCLUDEDIR}/orvex)
   set(dependencies)
-  foreach(name ${ARGN})
+  set(ORVEX_PACKAGE_COMPONENTS)
+  # one line per component: set(orvexDependencies_<name> <packages...>)
+  set(ORVEX_PACKAGE_COMPONENT_DEPENDENCIES)
+  foreach(name ${ARG_UNPARSED_ARGUMENTS})
     if(NOT TARGET ${name})
       continue()
     endif()
@@ -140,21 +148,34 @@ function(orvex_export_libraries)
     if(NOT links)
       set(links)
     endif()
+    set(packages)
     foreach(link ${links})
       if(link MATCHES "^([A-Za-z0-9_]+)::" AND NOT CMAKE_MATCH_1 STREQUAL "orvex")
-        list(APPEND dependencies ${CMAKE_MATCH_1})
+        list(APPEND packages ${CMAKE_MATCH_1})
       endif()
     endforeach()
+    if(name IN_LIST ARG_COMPONENTS)
+      set(exportSet orvex${name}Targets)
+      list(REMOVE_DUPLICATES packages)
+      list(APPEND ORVEX_PACKAGE_COMPONENTS ${name})
+      string(APPEND ORVEX_PACKAGE_COMPONENT_DEPENDENCIES "set(orvexDependencies_${name} ${packages})\n")
+    else()
+      set(exportSet orvexTargets)
+      list(APPEND dependencies ${packages})
+    endif()
     get_target_property(type ${name} TYPE)
     if(type STREQUAL "SHARED_LIBRARY")
       # Installed side by side, the libraries find each other where they are.
       set_property(TARGET ${name} PROPERTY INSTALL_RPATH "$ORIGIN")
     endif()
-    install(TARGETS ${name} EXPORT orvexTargets
+    install(TARGETS ${name} EXPORT ${exportSet}
             LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
             ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
             RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
             INCLUDES DESTINATION ${headerDir})
+    if(NOT exportSet STREQUAL "orvexTargets")
+      install(EXPORT ${exportSet} NAMESPACE orvex:: DESTINATION ${packageDir})
+    endif()
   endforeach()
   list(REMOVE_DUPLICATES dependencies)
   set(ORVEX_PACKAGE_DEPENDENCIES ${dependencies})

@@ -131,6 +131,29 @@ TEST(mtsCommandQueued, AMailboxFullCallTakesBackOnlyWhatItAdded)
     }
 }
 
+// A mailbox closed because its owner stopped for good (events still raised to a task that has
+// ended) refuses every call as a disabled command does, without an error line: it is not full.
+TEST(mtsCommandQueued, AClosedMailboxRefusesQuietly)
+{
+    for (bool generic : {false, true}) {
+        SCOPED_TRACE(generic);
+        queuedTestSetup setup(4, 8);
+        mtsCommandQueuedWriteBase & write = generic ? *setup.Generic : *setup.Typed;
+        ASSERT_EQ(R::RESULT_QUEUED, write.Execute(mtsDouble(1.0), MTS_NOT_BLOCKING_CALL).GetResult());
+        EXPECT_EQ(1u, setup.MailBox.Close());
+        cmnLogCapture capture;
+        for (mtsBlockingType blocking : {MTS_NOT_BLOCKING_CALL, MTS_BLOCKING_CALL}) {
+            EXPECT_EQ(R::RESULT_DISABLED, write.Execute(mtsDouble(2.0), blocking).GetResult());
+            EXPECT_EQ(R::RESULT_DISABLED, setup.Reset->Execute(blocking).GetResult());
+        }
+        EXPECT_EQ("", capture.Text());
+        // the refused blocking calls left nothing pending
+        EXPECT_TRUE(write.BlockingCallFinished());
+        EXPECT_EQ(0, setup.ProcessMailBox());
+        EXPECT_EQ(0, setup.Provider.Calls);
+    }
+}
+
 TEST(mtsCommandQueued, ADisabledCommandStoresNothing)
 {
     queuedTestSetup setup;

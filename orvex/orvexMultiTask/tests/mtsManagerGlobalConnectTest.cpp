@@ -130,25 +130,52 @@ TEST_F(managerGlobalConnectTest, ConnectRefusals)
     AddComponentWith("P", "C", {"Out"}, {"Req"});
     AddComponentWith("P", "S", {"Prov", "Second"}, {});
     AddComponents("P", {"Bare"});
+    // A side whose process is not registered is named in a line of its own, before the line of
+    // its interface; a registered process gets no such line.
     const struct {
         Names call;
         std::string line;
+        std::string processLine;
     } cases[] = {
         {{"P", "C", "Nope", "P", "S", "Prov"},
-         "Connect: no required/input interface found: \"P:C:Nope\", available required/input interface(s): Req \n"},
+         "Connect: no required/input interface found: \"P:C:Nope\", available required/input interface(s): Req \n", ""},
         {{"P", "Bare", "Req", "P", "S", "Prov"},
-         "Connect: no required/input interface found: \"P:Bare:Req\", no required/input interface available for this component"},
+         "Connect: no required/input interface found: \"P:Bare:Req\", no required/input interface available for this component", ""},
         {{"Q", "C", "Req", "P", "S", "Prov"},
-         "Connect: no required/input interface found: \"Q:C:Req\", no required/input interface available for this component"},
+         "Connect: no required/input interface found: \"Q:C:Req\", no required/input interface available for this component",
+         "Connect: client process is not registered: \"Q\"\n"},
         {{"P", "C", "Req", "P", "S", "Nope"},
-         "Connect: no provided/output interface found: \"P:S:Nope\", available provided/output interface(s): Prov Second \n"},
+         "Connect: no provided/output interface found: \"P:S:Nope\", available provided/output interface(s): Prov Second \n", ""},
         {{"P", "C", "Req", "P", "Bare", "Prov"},
-         "Connect: no provided/output interface found: \"P:Bare:Prov\", no provided/output interface available for this component"},
+         "Connect: no provided/output interface found: \"P:Bare:Prov\", no provided/output interface available for this component", ""},
+        {{"P", "C", "Req", "Sensor", "Sensor", "Data"},
+         "Connect: no provided/output interface found: \"Sensor:Sensor:Data\", no provided/output interface available for this component",
+         "Connect: server process is not registered: \"Sensor\"\n"},
+        // one process for both sides, missing: one line
+        {{"Q", "C", "Req", "Q", "S", "Prov"},
+         "Connect: no required/input interface found: \"Q:C:Req\", no required/input interface available for this component",
+         "Connect: client process is not registered: \"Q\"\n"},
+    };
+    const auto processLines = [this]() {
+        const std::string log = Log();
+        const std::string text = "is not registered";
+        size_t count = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+            ++count;
+        }
+        return count;
     };
     for (const auto & entry : cases) {
         const Names & n = entry.call;
+        Capture.Clear();
         EXPECT_EQ(Invalid, Registry.Connect("P", n[0], n[1], n[2], n[3], n[4], n[5])) << entry.line;
         EXPECT_TRUE(Logged(entry.line)) << entry.line;
+        if (entry.processLine.empty()) {
+            EXPECT_EQ(0u, processLines()) << Log();
+        } else {
+            EXPECT_EQ(1u, processLines()) << Log();
+            EXPECT_LT(Where(entry.processLine), Where(entry.line)) << Log();
+        }
     }
     EXPECT_TRUE(Server.GetCalls().empty());
 }

@@ -56,6 +56,10 @@ mtsExecutionResult mtsCommandQueuedVoid::Execute(mtsBlockingType blocking)
         if (blocks) {
             CancelBlockingCall();
         }
+        // as a queued write's (mtsCommandQueuedWriteBase::Execute)
+        if (MailBox->IsClosed()) {
+            return mtsExecutionResult::RESULT_DISABLED;
+        }
         cmnLogRarely([&] {
             CMN_LOG_RUN_ERROR << "Class mtsCommandQueuedVoid: Execute: Mailbox full for \"" << Name << "\"" << std::endl;
         });

@@ -65,6 +65,11 @@ mtsExecutionResult mtsCommandQueuedWriteBase::Execute(const mtsGenericObject & a
         if (blocks) {
             CancelBlockingCall();
         }
+        // Its owner stopped for good (an event raised to a task that has ended, until the link
+        // goes): refused as a disabled command is, the close having said what it dropped.
+        if (MailBox->IsClosed()) {
+            return mtsExecutionResult::RESULT_DISABLED;
+        }
         cmnLogRarely([&] {
             CMN_LOG_RUN_ERROR << "Class " << ClassName << ": Execute: mailbox full for \"" << Name << "\"" << std::endl;
         });

@@ -27,6 +27,17 @@ unsigned int mtsManagerGlobal::Connect(const std::string & requestProcessName,
                                        const std::string & serverProcessName, const std::string & serverComponentName,
                                        const std::string & serverInterfaceProvidedName)
 {
+    // A process that is not registered (not started yet, or gone) would otherwise read only as a
+    // missing interface below: say so first, naming it.
+    if (!FindProcess(clientProcessName)) {
+        CMN_LOG_CLASS_INIT_ERROR << "Connect: client process is not registered: " << Quoted(clientProcessName)
+                                 << std::endl;
+    }
+    if ((serverProcessName != clientProcessName) && !FindProcess(serverProcessName)) {
+        CMN_LOG_CLASS_INIT_ERROR << "Connect: server process is not registered: " << Quoted(serverProcessName)
+                                 << std::endl;
+    }
+
     // Required side; a call may name the two sides in exchanged roles within one process.
     bool exchanged = false;
     if (!FindInterfaceRequiredOrInput(clientProcessName, clientComponentName, clientInterfaceRequiredName)) {

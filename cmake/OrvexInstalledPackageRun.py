@@ -1,0 +1,191 @@
+#!/usr/bin/env python3
+"""The walkthrough's two processes (examples/firstTwoProcesses) run against an installed prefix, as
+README's "Your first two processes" runs them: orvexGCM from <prefix>/bin, every process with
+ORVEX_ROOT=<prefix>, so that all three read the installed properties files. The port is chosen at
+run time and written into the prefix's config.GCM (GCM.Port), which the test's own install owns.
+
+    OrvexInstalledPackageRun.py --prefix PREFIX --programs FOLDER --work FOLDER [--seconds S]
+
+Checks that the events (every one, in order), the reads and the write arrived, and that all three
+ended with status 0.
+Every wait is bounded; every process it starts is gone when it ends. Exit status 0 when all holds.
+"""
+
+import argparse
+import os
+import re
+import signal
+import socket
+import subprocess
+import sys
+import time
+
+SHARE = os.path.join("share", "orvex-1.0", "orvexMultiTask", "Ice")
+PROPERTY_FILES = ("config.LCM", "config.GCM", "config.client", "config.server")
+OFFSET = 1000
+START_BOUND = 30.0    # seconds for orvexGCM to listen and for Sensor to be ready
+END_BOUND = 30.0      # seconds for a process to end once asked (or once its run is over)
+
+
+class RunFailure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise RunFailure(message)
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+class Process:
+    """A program started in a folder of its own, its standard output and error in files there."""
+
+    def __init__(self, name, command, folder, environment):
+        self.name = name
+        self.folder = folder
+        os.makedirs(folder, exist_ok=True)
+        self.out_path = os.path.join(folder, "stdout.txt")
+        self.err_path = os.path.join(folder, "stderr.txt")
+        with open(self.out_path, "w") as out, open(self.err_path, "w") as err:
+            self.popen = subprocess.Popen(command, cwd=folder, env=environment, stdout=out, stderr=err,
+                                          stdin=subprocess.DEVNULL)
+
+    def out(self):
+        with open(self.out_path, errors="replace") as stream:
+            return stream.read()
+
+    def err(self):
+        with open(self.err_path, errors="replace") as stream:
+            return stream.read()
+
+    def wait_for_line(self, text, bound):
+        deadline = time.monotonic() + bound
+        while time.monotonic() < deadline:
+            if text in self.out():
+                return
+            check(self.popen.poll() is None, "%s ended (status %s) before printing \"%s\""
+                  % (self.name, self.popen.returncode, text))
+            time.sleep(0.05)
+        raise RunFailure("%s did not print \"%s\" within %.0f s" % (self.name, text, bound))
+
+    def stop(self, bound):
+        """SIGTERM, then the status within the bound; a process still there is killed and fails."""
+        if self.popen.poll() is None:
+            self.popen.send_signal(signal.SIGTERM)
+        return self.wait(bound)
+
+    def wait(self, bound):
+        try:
+            return self.popen.wait(timeout=bound)
+        except subprocess.TimeoutExpired:
+            self.popen.kill()
+            self.popen.wait()
+            raise RunFailure("%s did not end within %.0f s" % (self.name, bound))
+
+    def report(self):
+        lines = ["--- %s (status %s) in %s" % (self.name, self.popen.poll(), self.folder),
+                 "stdout:", self.out(), "stderr:", self.err()]
+        log = os.path.join(self.folder, "orvexLog.txt")
+        if os.path.exists(log):
+            with open(log, errors="replace") as stream:
+                lines += ["orvexLog.txt (last 40 lines):"] + stream.read().splitlines()[-40:]
+        return "\n".join(lines)
+
+
+def set_port(config_gcm, port):
+    with open(config_gcm) as stream:
+        text = stream.read()
+    check(re.search(r"^GCM\.Port=", text, re.M), "%s has no GCM.Port line" % config_gcm)
+    with open(config_gcm, "w") as stream:
+        stream.write(re.sub(r"^GCM\.Port=.*$", "GCM.Port=%d" % port, text, flags=re.M))
+
+
+def check_outputs(sensor, viewer, seconds):
+    sensor_out = sensor.out()
+    viewer_out = viewer.out()
+    check("Sensor: offset set to %d" % OFFSET in sensor_out, "the write did not reach Sensor")
+    check("Viewer: wrote offset %d: command queued" % OFFSET in viewer_out, "Viewer's write was not queued")
+
+    reads = [int(value) for value in re.findall(r"^Viewer: read counter (\d+)$", viewer_out, re.M)]
+    check(len(reads) >= 2, "fewer than two reads: %s" % reads)
+    check(reads == sorted(reads), "the counter read went back: %s" % reads)
+    check(reads[-1] >= OFFSET, "no read shows the offset: %s" % reads)
+
+    # An event every 10th cycle, in order, none lost: each one 10 above the one before, or
+    # 10 + the offset where the write came in between.
+    events = [int(value) for value in re.findall(r"^Viewer: event TenCycles (\d+)$", viewer_out, re.M)]
+    check(len(events) >= seconds, "only %d events in %.0f s" % (len(events), seconds))
+    steps = [later - earlier for earlier, later in zip(events, events[1:])]
+    check(all(step in (10, 10 + OFFSET) for step in steps), "events lost or out of order: %s" % events)
+    check(events[-1] >= OFFSET, "no event shows the offset: %s" % events[-5:])
+    check("Viewer: %d events, %d reads" % (len(events), len(reads)) in viewer_out,
+          "Viewer's summary does not match its lines")
+    check(re.search(r"^Sensor: \d+ cycles$", sensor_out, re.M), "Sensor printed no summary")
+
+
+def run(arguments):
+    prefix = os.path.abspath(arguments.prefix)
+    orvex_gcm = os.path.join(prefix, "bin", "orvexGCM")
+    check(os.access(orvex_gcm, os.X_OK), "%s is not installed" % orvex_gcm)
+    for name in PROPERTY_FILES:
+        check(os.path.isfile(os.path.join(prefix, SHARE, name)), "%s is not installed" % os.path.join(SHARE, name))
+
+    environment = dict(os.environ, ORVEX_ROOT=prefix)
+    processes = []
+    try:
+        gcm = None
+        for attempt in range(3):
+            # a port taken meanwhile by another program ends orvexGCM at once: try another one
+            port = free_port()
+            set_port(os.path.join(prefix, SHARE, "config.GCM"), port)
+            gcm = Process("orvexGCM", [orvex_gcm], os.path.join(arguments.work, "orvexGCM"), environment)
+            processes.append(gcm)
+            try:
+                gcm.wait_for_line("orvexGCM: listening on 127.0.0.1:%d" % port, START_BOUND)
+                break
+            except RunFailure:
+                if gcm.popen.poll() is None or attempt == 2:
+                    raise
+        programs = os.path.abspath(arguments.programs)
+        sensor = Process("Sensor", [os.path.join(programs, "Sensor")], os.path.join(arguments.work, "Sensor"),
+                         environment)
+        processes.append(sensor)
+        sensor.wait_for_line("Sensor: ready", START_BOUND)
+        viewer = Process("Viewer", [os.path.join(programs, "Viewer"), "--seconds", str(arguments.seconds)],
+                         os.path.join(arguments.work, "Viewer"), environment)
+        processes.append(viewer)
+        check(viewer.wait(arguments.seconds + END_BOUND + START_BOUND) == 0, "Viewer ended with status %s"
+              % viewer.popen.returncode)
+        check(sensor.stop(END_BOUND) == 0, "Sensor ended with status %s" % sensor.popen.returncode)
+        check(gcm.stop(END_BOUND) == 0, "orvexGCM ended with status %s" % gcm.popen.returncode)
+        check_outputs(sensor, viewer, arguments.seconds)
+        print("firstTwoProcesses: orvexGCM, Sensor and Viewer ran from %s and ended with status 0" % prefix)
+        return 0
+    except RunFailure as failure:
+        print("firstTwoProcesses: " + str(failure))
+        for process in processes:
+            print(process.report())
+        return 1
+    finally:
+        for process in processes:
+            if process.popen.poll() is None:
+                process.popen.kill()
+                process.popen.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--prefix", required=True)
+    parser.add_argument("--programs", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--seconds", type=float, default=3.0)
+    return run(parser.parse_args())
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,117 @@
+// Process "Viewer": joins the global component manager, connects its task's required interface
+// "Data" to the interface "Data" of the task "Sensor" in the process "Sensor", reads the counter,
+// writes an offset, prints the counter twice a second and every event, and ends after a while.
+//
+//   Viewer [--seconds <s>] [<global manager address>]   (default 5 s and 127.0.0.1; the port is
+//                                                        GCM.Port of config.GCM)
+//
+// Ends with "Viewer: <n> events, <m> reads". Exits with 0, or 1 when it cannot join, connect or
+// start, or a call failed; 2 for bad arguments.
+#include "viewerTask.h"
+
+#include <mtsManagerLocal.h>
+#include <osaSleep.h>
+
+#include <cmnLogger.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <string>
+
+namespace {
+
+const char * const Usage = "usage: Viewer [--seconds <s>] [<global manager address>]\n";
+const double Offset = 1000.0;
+
+// one read of the counter, printed; false when the call failed
+bool ReadCounter(viewerTask & viewer)
+{
+    mtsDouble counter;
+    const mtsExecutionResult result = viewer.GetCounter(counter);
+    if (!result.IsOK()) {
+        std::printf("Viewer: GetCounter failed: %s\n", mtsExecutionResult::ToString(result).c_str());
+        return false;
+    }
+    std::printf("Viewer: read counter %.0f\n", counter.Value);
+    std::fflush(stdout);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char * argv[])
+{
+    double seconds = 5.0;
+    std::string managerAddress = "127.0.0.1";
+    for (int index = 1; index < argc; ++index) {
+        const std::string argument = argv[index];
+        if (argument == "--seconds") {
+            char * end = nullptr;
+            seconds = (index + 1 < argc) ? std::strtod(argv[++index], &end) : 0.0;
+            if (!end || (*end != '\0') || !(seconds > 0.0)) {
+                std::fprintf(stderr, "%s", Usage);
+                return 2;
+            }
+        } else if (!argument.empty() && (argument[0] != '-')) {
+            managerAddress = argument;
+        } else {
+            std::fprintf(stderr, "%s", Usage);
+            return 2;
+        }
+    }
+
+    // Errors and warnings on the console too, not only in orvexLog.txt of the working folder.
+    cmnLogger::AddChannel(std::cerr, CMN_LOG_ALLOW_ERRORS_AND_WARNINGS);
+
+    mtsManagerLocal * manager = nullptr;
+    try {
+        // empty own address: detected, as in Sensor.cpp
+        manager = mtsManagerLocal::GetInstance(managerAddress, "Viewer", "");
+    } catch (const std::exception & exception) {
+        std::fprintf(stderr, "Viewer: %s\n", exception.what());
+        return 1;
+    }
+
+    viewerTask viewer;
+    // Seven arguments: the user's process, component and required interface, the provider's
+    // process, component and provided interface, and how many times to ask the global manager
+    // (a second apart) while the provider is not there yet.
+    if (!manager->AddComponent(&viewer)
+        || !manager->Connect("Viewer", "Viewer", "Data", "Sensor", "Sensor", "Data", 10)) {
+        std::fprintf(stderr, "Viewer: not connected to Sensor:Sensor:Data\n");
+        manager->KillAll();
+        manager->Cleanup();
+        return 1;
+    }
+
+    manager->CreateAll();
+    manager->WaitForStateAll(mtsComponentState::READY, 10.0);
+    manager->StartAll();
+    bool ok = manager->WaitForStateAll(mtsComponentState::ACTIVE, 10.0);
+    unsigned int reads = 0;
+    if (ok) {
+        ok = ReadCounter(viewer);
+        ++reads;
+        // queued in the sensor: it runs in the sensor's next cycle
+        const mtsExecutionResult written = viewer.SetOffset(mtsDouble(Offset));
+        std::printf("Viewer: wrote offset %.0f: %s\n", Offset, mtsExecutionResult::ToString(written).c_str());
+        ok = ok && written.IsOK();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (ok && (std::chrono::steady_clock::now() < end)) {
+            osaSleep(0.5);
+            ok = ReadCounter(viewer);
+            ++reads;
+        }
+    } else {
+        std::fprintf(stderr, "Viewer: the task did not start\n");
+    }
+
+    manager->KillAll();
+    manager->WaitForStateAll(mtsComponentState::FINISHED, 10.0);
+    manager->Cleanup();
+    std::printf("Viewer: %u events, %u reads\n", viewer.GetEvents(), reads);
+    return ok ? 0 : 1;
+}

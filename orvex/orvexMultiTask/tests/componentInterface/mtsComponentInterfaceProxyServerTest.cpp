@@ -403,6 +403,39 @@ TEST_F(ComponentInterfaceServerTest, LostPeerIsDroppedAndTheServerStops)
     EXPECT_EQ(out.find("Stopped component interface proxy server", first + 1), std::string::npos) << out;
 }
 
+// The keep-alive pass that finds the peer gone drops it. While the process stays, the loss is
+// reported and the disconnection asked for. Once the process leaves, the global manager stops the
+// peers' ends before this process stops its own, so a peer gone then is no loss: no line, and no
+// disconnection asked for a link that is being torn down already.
+TEST_F(ComponentInterfaceServerTest, PeerGoneIsALossOnlyWhileTheProcessStays)
+{
+    const std::string lossLines[] = {"detected CLIENT DISCONNECTION", "COMP.INT.SERVER detected COMP.INT.CLIENT DISCONNECTION",
+                                     "OnClientDisconnect:"};
+    {
+        auto peer = Join();
+        peer->Destroy();
+        cmnLogCapture log;
+        Server->MonitorConnections();
+        for (const std::string & line : lossLines) {
+            EXPECT_NE(log.Text().find(line), std::string::npos) << line << "\n" << log.Text();
+        }
+        EXPECT_FALSE(Server->GetNetworkProxyClient(7));
+    }
+    // the connection's peer again, in place of the dropped one
+    auto peer = Join();
+    ASSERT_TRUE(Server->GetNetworkProxyClient(7));
+    mtsManagerLocal::GetInstance()->Cleanup();
+    ASSERT_TRUE(mtsManagerLocal::GetInstance()->IsLeaving());
+    peer->Destroy();
+    cmnLogCapture log;
+    Server->MonitorConnections();
+    for (const std::string & line : lossLines) {
+        EXPECT_EQ(log.Text().find(line), std::string::npos) << line << "\n" << log.Text();
+    }
+    EXPECT_TRUE(Server->IsActiveProxy());
+    EXPECT_FALSE(Server->GetNetworkProxyClient(7));
+}
+
 // Calls for a client id the server does not know are sent nowhere: the write's line says whether
 // it was blocking, the read leaves only the lookup's line.
 TEST_F(ComponentInterfaceServerTest, CallsForAnUnknownClientAreOnlyLogged)

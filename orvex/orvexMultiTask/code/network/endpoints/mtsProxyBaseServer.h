@@ -6,7 +6,8 @@
   together with StateLock, nor while the derived OnClientDisconnect runs, nor during a network call.
 
   A client that a call cannot reach (the keep-alive ping, the test message) is handed to the
-  derived OnClientDisconnect, which drops it.
+  derived OnClientDisconnect, which drops it; the keep-alive pass reports it first (warning),
+  unless the derived ClientLossExpected holds: its link is being torn down on purpose.
 
   A fixed-port server listens on "default -h <GCM.Host> -p <GCM.Port>" (host 127.0.0.1 without
   the key); a server on a system-chosen port listens on "default", on the host of the properties
@@ -240,11 +241,13 @@ public:
                 || !(current.ClientID == client.second.ClientID)) {
                 continue;
             }
-            std::ostringstream warning;
-            warning << "Proxy \"" << this->ProxyName << "\" detected CLIENT DISCONNECTION: client id [ "
-                    << client.second.ClientID << " ], " << "Ice connection id=\"" << client.first << "\""
-                    << std::endl << failure;
-            this->LogWarning(warning.str());
+            if (!ClientLossExpected()) {
+                std::ostringstream warning;
+                warning << "Proxy \"" << this->ProxyName << "\" detected CLIENT DISCONNECTION: client id [ "
+                        << client.second.ClientID << " ], " << "Ice connection id=\"" << client.first << "\""
+                        << std::endl << failure;
+                this->LogWarning(warning.str());
+            }
             OnClientDisconnect(client.second.ClientID);
         }
     }
@@ -278,6 +281,13 @@ public:
     virtual bool OnClientDisconnect(const ClientIDType & clientID) = 0;
 
 protected:
+    // True while the links of this endpoint are being torn down on purpose by others, before its
+    // own stop: a client gone then is no loss, and the monitor hands it to OnClientDisconnect
+    // without a report.
+    virtual bool ClientLossExpected(void) const {
+        return false;
+    }
+
     virtual Ice::ObjectPtr CreateServant(void) = 0;
     virtual void StopServant(void) = 0;
 

@@ -329,9 +329,22 @@ bool mtsComponentInterfaceProxyServer::ReceiveAddClient(const std::string & conn
 }
 
 
+bool mtsComponentInterfaceProxyServer::ClientLossExpected(void) const
+{
+    return mtsManagerLocalNetworkInterface::GetProcessManager()->IsLeaving();
+}
+
+
 bool mtsComponentInterfaceProxyServer::OnClientDisconnect(const ClientIDType & clientID)
 {
     if (!IsActiveProxy()) {
+        return true;
+    }
+    // The global manager tears the link down already: the peer is dropped and its waiting callers
+    // woken, with no report and no disconnection asked for.
+    if (ClientLossExpected()) {
+        RemoveProxyClientByClientID(clientID);
+        WakeWaitingCallers();
         return true;
     }
     LogWarning(std::string(Prefix) + "COMP.INT.SERVER detected COMP.INT.CLIENT DISCONNECTION: " + Quoted(clientID));

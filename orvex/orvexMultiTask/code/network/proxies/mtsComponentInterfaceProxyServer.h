@@ -150,10 +150,14 @@ public:
 
     // The reaction to a lost peer: it is removed and the local manager is asked to disconnect
     // the connection; callers waiting for return events are woken. False when a step failed
-    // (logged); true when inactive, without any step.
+    // (logged); true when inactive, without any step. While the process leaves, only removed
+    // and woken, without a line.
     bool OnClientDisconnect(const ClientIDType & clientID) override;
 
 protected:
+    // A process that leaves has the global manager tear its links down, the peers' ends first:
+    // its client goes before this endpoint stops, which is no loss.
+    bool ClientLossExpected(void) const override;
     Ice::ObjectPtr CreateServant(void) override;
     void StartServant(void) override;
     // a worker that has left the communicator stops the endpoint

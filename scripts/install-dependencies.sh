@@ -8,6 +8,7 @@ packages=(
   freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
   xvfb xauth libx11-dev
   tmux x11-apps imagemagick xdotool  # the demo's end-to-end tests: terminal, screenshots, keys
+  iproute2  # the demo's cases across hosts: network namespaces
   clang libclang-rt-dev
   libzeroc-ice-dev zeroc-ice-compilers zeroc-ice-slice
   libeigen3-dev liborocos-kdl-dev  # anchors of the benchmarks only

@@ -220,9 +220,10 @@ class TestHosts:
         self.switch = tag + "sw"
         self.names = ["%sh%d" % (tag, index + 1) for index in range(count)]
         self.addresses = ["%s%d" % (self.SUBNET, index + 1) for index in range(count)]
-        # the host's end and the switch's end of each link (link names are short, and local to
-        # their namespaces)
-        self.links = [("eth%d" % index, "port%d" % index) for index in range(count)]
+        # the bridge, and the host's and the switch's end of each link (at most 15 characters)
+        short = "ov%x" % os.getpid()
+        self.bridge = short + "br"
+        self.links = [("%sh%da" % (short, index + 1), "%sh%db" % (short, index + 1)) for index in range(count)]
         self.made = []
 
     @classmethod
@@ -244,13 +245,13 @@ class TestHosts:
             raise CaseSkipped("iproute2's ip is not installed")
         self.remove_stale()
         steps = [("netns", "add", self.switch),
-                 ("-n", self.switch, "link", "add", "bridge", "type", "bridge"),
-                 ("-n", self.switch, "link", "set", "bridge", "up")]
+                 ("-n", self.switch, "link", "add", self.bridge, "type", "bridge"),
+                 ("-n", self.switch, "link", "set", self.bridge, "up")]
         for name, address, (host_link, port) in zip(self.names, self.addresses, self.links):
             steps += [("netns", "add", name),
                       ("link", "add", host_link, "netns", name, "type", "veth", "peer", "name", port,
                        "netns", self.switch),
-                      ("-n", self.switch, "link", "set", port, "master", "bridge"),
+                      ("-n", self.switch, "link", "set", port, "master", self.bridge),
                       ("-n", self.switch, "link", "set", port, "up"),
                       ("-n", name, "addr", "add", address + "/24", "dev", host_link),
                       ("-n", name, "link", "set", host_link, "up"),
@@ -968,22 +969,26 @@ def case_hosts_cut_off(run):
     check("Power status = ON\n" in reply, reply)
 
     demo = PROGRAMS.index("TavorinDemo2")
+    # What each of the others writes once it has let the demo go: the global manager's drop of the
+    # process; the controller's own finding that a link to the demo is lost, or the end of a link
+    # that the global manager's drop removed first.
     drops = {
         "the global manager drops the demo":
-            ("orvexGCM", 'Global Component Manager detected LCM DISCONNECTION: "TavorinDemo2"'),
-        "the controller drops the demo's link to its server":
-            ("ProcessCONTROL", 'COMP.INT.SERVER detected COMP.INT.CLIENT DISCONNECTION'),
-        "the controller drops its link to the demo's server":
-            ("ProcessCONTROL", 'Component interface proxy "TavorinDemo2.TavorinProxyOnProcessCONTROL" '
-                               'detected SERVER COMPONENT DISCONNECTION'),
+            ("orvexGCM", ['Global Component Manager detected LCM DISCONNECTION: "TavorinDemo2"']),
+        "the controller lets the demo go":
+            ("ProcessCONTROL", ['Component interface proxy "TavorinDemo2.TavorinProxyOnProcessCONTROL" '
+                                'detected SERVER COMPONENT DISCONNECTION',
+                                "COMP.INT.SERVER detected COMP.INT.CLIENT DISCONNECTION",
+                                "mtsComponentInterfaceProxyServer :: Proxy server terminates",
+                                "mtsProxyBaseClient :: Proxy client clean-up success"]),
     }
-    for name, text in drops.values():
-        check(text not in read(os.path.join(run.folder, name, "orvexLog.txt")), "%s before the cut" % text)
+    logs = {name: os.path.join(run.folder, name, "orvexLog.txt") for name, _ in drops.values()}
+    before = {name: len(read(log)) for name, log in logs.items()}
     cut = time.monotonic()
     hosts.set_link(demo, False)
-    for what, (name, text) in sorted(drops.items()):
-        log = os.path.join(run.folder, name, "orvexLog.txt")
-        wait_for(lambda: text in read(log), cut + LOSS_BOUND + LOG_SLACK - time.monotonic(), what)
+    for what, (name, texts) in sorted(drops.items()):
+        wait_for(lambda: any(text in read(logs[name])[before[name]:] for text in texts),
+                 cut + LOSS_BOUND + LOG_SLACK - time.monotonic(), what)
     for process in run.background:
         check(process.poll() is None, "%s ended during the cut" % process.args)
     time.sleep(max(0.0, cut + CUT_SECONDS - time.monotonic()))

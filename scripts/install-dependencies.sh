@@ -9,6 +9,7 @@ packages=(
   xvfb xauth libx11-dev
   tmux x11-apps imagemagick xdotool  # the demo's end-to-end tests: terminal, screenshots, keys
   python3  # the drivers of the demo's end-to-end tests and of the installed walkthrough
+  iproute2  # the demo's cases across hosts: network namespaces
   clang libclang-rt-dev
   libzeroc-ice-dev zeroc-ice-compilers zeroc-ice-slice
   libeigen3-dev liborocos-kdl-dev  # anchors of the benchmarks only

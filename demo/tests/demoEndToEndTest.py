@@ -4,18 +4,25 @@ the demo process on 127.0.0.1, at a port chosen at run time. The demo's console 
 (its output copied to a file as it comes), its window under xvfb-run; screenshots with xwd, keys to
 the window with xdotool. Every wait is bounded; every process a case starts is gone when it ends.
 
+The cases across hosts put each process on a host of its own: a network namespace each on the
+private test subnet 10.77.0.0/24, joined by a bridge in a namespace of their own, all made by the
+case and removed at its end. They need root; without it they say so and are skipped (exit 77),
+unless ORVEX_REQUIRE_HOSTS=1 (CI), which makes that a failure.
+
     demoEndToEndTest.py --case NAME --build BUILD --top SOURCE_TREE --work FOLDER
 
 Each case is a function below named case_<NAME>; ctest runs each as a test of its own.
 """
 
 import argparse
+import ipaddress
 import math
 import os
 import re
 import shutil
 import signal
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -39,9 +46,20 @@ SERIAL_NUMBER = 70113
 READY_BOUND = 30.0     # seconds for a process to print its ready line (the controller joins first)
 STEP_BOUND = 15.0      # seconds for a printed reaction to one input
 CONNECT_BOUND = 60.0   # seconds for the demo's connections (ten attempts a second apart when they fail)
+SKIPPED = 77           # the exit status of a case that cannot run here (ctest's SKIP_RETURN_CODE)
+# Seconds within which the others drop a process that stopped answering: a server checks its
+# clients every 1.5 s with a 5 s bound on each ping (a client refreshes every 1 s, same bound).
+LOSS_BOUND = 1.5 + 5.0
+# seconds the log lines of a drop may take to reach their files, beyond the bound, on a busy machine
+LOG_SLACK = 2.0
+CUT_SECONDS = 10.0     # how long the cut-off host stays cut off
 
 
 class CaseFailure(Exception):
+    pass
+
+
+class CaseSkipped(Exception):
     pass
 
 
@@ -177,6 +195,127 @@ def printed_frame(text, marker):
     return ([values[3:6], values[6:9], values[9:12]], values[0:3])
 
 
+# --- hosts: network namespaces on a private test subnet --------------------------------------------
+
+def run_ip(*arguments):
+    """One iproute2 command, bounded; its error text, or None when it succeeded."""
+    try:
+        result = subprocess.run(["ip"] + list(arguments), capture_output=True, text=True, timeout=10.0)
+    except (OSError, subprocess.TimeoutExpired) as error:
+        return str(error)
+    return None if result.returncode == 0 else (result.stderr.strip() or "status %d" % result.returncode)
+
+
+class TestHosts:
+    """Hosts 10.77.0.1, .2, ... of the test subnet, each a network namespace whose link is a veth
+    pair to a bridge in a switch namespace. Only the case's own namespaces and loopback are
+    reachable from a host (no route leads anywhere else). Names carry this run's process id, so
+    that runs side by side do not meet; remove() takes everything away, and a later run removes
+    what a killed run left."""
+    PREFIX = "orvexe2e"
+    SUBNET = "10.77.0."
+
+    def __init__(self, count):
+        tag = "%s%x" % (self.PREFIX, os.getpid())
+        self.switch = tag + "sw"
+        self.names = ["%sh%d" % (tag, index + 1) for index in range(count)]
+        self.addresses = ["%s%d" % (self.SUBNET, index + 1) for index in range(count)]
+        # the bridge, and the host's and the switch's end of each link (at most 15 characters)
+        short = "ov%x" % os.getpid()
+        self.bridge = short + "br"
+        self.links = [("%sh%da" % (short, index + 1), "%sh%db" % (short, index + 1)) for index in range(count)]
+        self.made = []
+
+    @classmethod
+    def remove_stale(cls):
+        """Removes the namespaces of earlier runs whose process is gone (a run killed on its time-out)."""
+        try:
+            listed = subprocess.run(["ip", "netns", "list"], capture_output=True, text=True, timeout=10.0).stdout
+        except (OSError, subprocess.TimeoutExpired):
+            return
+        for name in re.findall(r"^(%s([0-9a-f]+)(?:sw|h\d+))\b" % cls.PREFIX, listed, re.M):
+            pid = int(name[1], 16)
+            if not os.path.exists("/proc/%d" % pid):
+                run_ip("netns", "del", name[0])
+
+    def create(self):
+        if os.geteuid() != 0:
+            raise CaseSkipped("network namespaces need root (running as uid %d)" % os.geteuid())
+        if shutil.which("ip") is None:
+            raise CaseSkipped("iproute2's ip is not installed")
+        self.remove_stale()
+        steps = [("netns", "add", self.switch),
+                 ("-n", self.switch, "link", "add", self.bridge, "type", "bridge"),
+                 ("-n", self.switch, "link", "set", self.bridge, "up")]
+        for name, address, (host_link, port) in zip(self.names, self.addresses, self.links):
+            steps += [("netns", "add", name),
+                      ("link", "add", host_link, "netns", name, "type", "veth", "peer", "name", port,
+                       "netns", self.switch),
+                      ("-n", self.switch, "link", "set", port, "master", self.bridge),
+                      ("-n", self.switch, "link", "set", port, "up"),
+                      ("-n", name, "addr", "add", address + "/24", "dev", host_link),
+                      ("-n", name, "link", "set", host_link, "up"),
+                      ("-n", name, "link", "set", "lo", "up")]
+        for step in steps:
+            error = run_ip(*step)
+            if step[:2] == ("netns", "add"):
+                if error is None:
+                    self.made.append(step[2])
+                elif not self.made:
+                    raise CaseSkipped("network namespaces cannot be made here: ip netns add: %s" % error)
+            if error is not None:
+                raise CaseFailure("ip %s: %s" % (" ".join(step), error))
+
+    def prefix(self, index):
+        """The command prefix that runs a program on host index."""
+        return ["ip", "netns", "exec", self.names[index]]
+
+    def set_link(self, index, up):
+        """Plugs the host's cable in or pulls it out, at the switch's end."""
+        port = self.links[index][1]
+        error = run_ip("-n", self.switch, "link", "set", port, "up" if up else "down")
+        check(error is None, "link of host %d %s: %s" % (index, "up" if up else "down", error))
+
+    def remove(self):
+        """Removes every namespace made (their links go with them); harmless when repeated."""
+        for name in reversed(self.made):
+            run_ip("netns", "del", name)
+        self.made = []
+
+
+def listening_sockets(pid):
+    """(address, port) of every TCP socket of the process that listens, from /proc."""
+    inodes = set()
+    try:
+        for entry in os.listdir("/proc/%d/fd" % pid):
+            try:
+                target = os.readlink("/proc/%d/fd/%s" % (pid, entry))
+            except OSError:
+                continue
+            if target.startswith("socket:["):
+                inodes.add(target[len("socket:["):-1])
+    except OSError as error:
+        raise CaseFailure("the sockets of process %d: %s" % (pid, error))
+    found = []
+    for table, family in (("tcp", socket.AF_INET), ("tcp6", socket.AF_INET6)):
+        for line in read("/proc/%d/net/%s" % (pid, table)).splitlines()[1:]:
+            fields = line.split()
+            if len(fields) < 10 or fields[3] != "0A" or fields[9] not in inodes:
+                continue
+            address, port = fields[1].split(":")
+            # the address's 32-bit words as the kernel holds them (host order)
+            raw = b"".join(struct.pack("<I", int(address[at:at + 8], 16)) for at in range(0, len(address), 8))
+            found.append((socket.inet_ntop(family, raw), int(port, 16)))
+    return found
+
+
+def is_loopback(address):
+    value = ipaddress.ip_address(address)
+    if value.version == 6 and value.ipv4_mapped is not None:
+        value = value.ipv4_mapped
+    return value.is_loopback
+
+
 # --- one run of the demo's processes ----------------------------------------------------------------
 
 class DemoRun:
@@ -196,9 +335,14 @@ class DemoRun:
             with open(os.path.join(share, file_name), "w") as stream:
                 stream.write("\n".join(lines) + "\n")
         self.record = os.path.join(self.folder, "control-record.txt")
-        self.pane_log = os.path.join(self.folder, "console.txt")
-        self.status_file = os.path.join(self.folder, "demo-status")
         self.tmux = ["tmux", "-L", "e2e-%d-%s" % (os.getpid(), name), "-f", "/dev/null"]
+        self.demo_count = 0
+        self.next_pane()
+        # where the processes run: the global manager's address, and the command prefix of each
+        # program's host (none: this host)
+        self.manager_address = "127.0.0.1"
+        self.placement = {}
+        self.hosts = None
         self.background = []
         self.environment = dict(os.environ)
         self.environment.update({
@@ -212,6 +356,24 @@ class DemoRun:
         # the write end of a pipe that is the command's input in place of the pane's terminal
         self.input_pipe = None
 
+    def next_pane(self):
+        """The demo's next pane: a session, console copy and status file of its own, so that a case
+        may start the demo again once the last one has ended."""
+        self.demo_count += 1
+        suffix = "" if self.demo_count == 1 else "-%d" % self.demo_count
+        self.session = "demo" + suffix
+        self.demo_folder = "TavorinDemo2" + suffix
+        self.pane_log = os.path.join(self.folder, "console%s.txt" % suffix)
+        self.status_file = os.path.join(self.folder, "demo-status" + suffix)
+
+    def place_on_hosts(self, hosts):
+        """The global manager on the first host, the controller on the second, the demo on the
+        third; the global manager told to listen on its host's address."""
+        self.hosts = hosts
+        self.manager_address = hosts.addresses[0]
+        for index, name in enumerate(PROGRAMS):
+            self.placement[name] = hosts.prefix(index)
+
     def program(self, name):
         return os.path.join(self.options.build, "bin", name)
 
@@ -223,7 +385,8 @@ class DemoRun:
     def start_background(self, name, arguments, ready):
         log = os.path.join(self.folder, name + ".log")
         with open(log, "wb") as output:
-            process = subprocess.Popen([self.program(name)] + arguments, cwd=self.folder_of(name),
+            process = subprocess.Popen(self.placement.get(name, []) + [self.program(name)] + arguments,
+                                       cwd=self.folder_of(name),
                                        env=self.environment, stdin=subprocess.DEVNULL, stdout=output,
                                        stderr=subprocess.STDOUT)
         self.background.append(process)
@@ -232,10 +395,12 @@ class DemoRun:
         check(process.poll() is None, "%s ended: %s" % (name, read(log)))
 
     def start_host(self):
-        self.start_background("orvexGCM", ["--port", str(self.port)], "orvexGCM: listening on")
+        where = ["--host", self.manager_address] if self.hosts else []
+        self.start_background("orvexGCM", where + ["--port", str(self.port)], "orvexGCM: listening on")
 
     def start_controller(self):
-        self.start_background("ProcessCONTROL", ["127.0.0.1", "--record", self.record], "ProcessCONTROL: ready")
+        self.start_background("ProcessCONTROL", [self.manager_address, "--record", self.record],
+                              "ProcessCONTROL: ready")
 
     def start_demo(self, command=None, environment=None):
         """The demo (or another command) in a tmux pane, started once the pane's output is copied."""
@@ -244,13 +409,14 @@ class DemoRun:
         for key in [key for key, value in variables.items() if value is None]:
             del variables[key]
         if command is None:
-            command = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", self.program("TavorinDemo2"), "127.0.0.1"]
-        go = os.path.join(self.folder, "go")
-        script = os.path.join(self.folder, "pane.sh")
+            command = self.placement.get("TavorinDemo2", []) + [
+                "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", self.program("TavorinDemo2"), self.manager_address]
+        go = os.path.join(self.folder, "go-" + self.session)
+        script = os.path.join(self.folder, "pane-%s.sh" % self.session)
         with open(script, "w") as stream:
             stream.write("#!/bin/sh\n")
             stream.write("while [ ! -e '%s' ]; do sleep 0.05; done\n" % go)
-            stream.write("cd '%s'\n" % self.folder_of("TavorinDemo2"))
+            stream.write("cd '%s'\n" % self.folder_of(self.demo_folder))
             for key, value in sorted(variables.items()):
                 if re.match(r"^[A-Za-z_][A-Za-z0-9_]*$", key):
                     stream.write("export %s='%s'\n" % (key, value.replace("'", "'\\''")))
@@ -261,9 +427,10 @@ class DemoRun:
             stream.write("echo $? > '%s'\n" % self.status_file)
             stream.write("sleep 600\n")
         os.chmod(script, 0o755)
-        subprocess.run(self.tmux + ["new-session", "-d", "-x", "200", "-y", "50", "-s", "demo", script],
+        subprocess.run(self.tmux + ["new-session", "-d", "-x", "200", "-y", "50", "-s", self.session, script],
                        check=True, env=self.environment)
-        subprocess.run(self.tmux + ["pipe-pane", "-t", "demo", "-o", "cat >> '%s'" % self.pane_log], check=True)
+        subprocess.run(self.tmux + ["pipe-pane", "-t", self.session, "-o", "cat >> '%s'" % self.pane_log],
+                       check=True)
         open(go, "w").close()
         self.demo_started = True
 
@@ -285,9 +452,9 @@ class DemoRun:
         if self.input_pipe is not None:
             os.write(self.input_pipe, (text + ("\n" if enter else "")).encode())
             return
-        subprocess.run(self.tmux + ["send-keys", "-t", "demo", "-l", "--", text], check=True)
+        subprocess.run(self.tmux + ["send-keys", "-t", self.session, "-l", "--", text], check=True)
         if enter:
-            subprocess.run(self.tmux + ["send-keys", "-t", "demo", "Enter"], check=True)
+            subprocess.run(self.tmux + ["send-keys", "-t", self.session, "Enter"], check=True)
 
     def choose(self, option):
         """Answers the menu shown last and waits for the next one."""
@@ -365,6 +532,12 @@ class DemoRun:
                 os.kill(pid, signal.SIGKILL)
             except OSError:
                 pass
+        if self.hosts:
+            # once no process is left in them (a namespace outlives its removal while one is)
+            try:
+                wait_for(lambda: not processes_of(self.folder, inside=True), STEP_BOUND, "the case's processes end")
+            finally:
+                self.hosts.remove()
 
 
 # --- the cases ----------------------------------------------------------------------------------------
@@ -632,7 +805,7 @@ END_OF_INPUT = "End of input: menu closed\nEnd of input: the demo ends as with o
 
 
 def end_input(run):
-    subprocess.run(run.tmux + ["send-keys", "-t", "demo", "C-d"], check=True)
+    subprocess.run(run.tmux + ["send-keys", "-t", run.session, "C-d"], check=True)
 
 
 def case_end_of_input(run):
@@ -704,6 +877,146 @@ def case_run_command_closed_input(run):
     check(END_OF_INPUT in run.console(), run.console())
 
 
+# --- across hosts ----------------------------------------------------------------------------------
+
+def on_hosts(run):
+    """Three hosts made for the case, the three processes placed on them."""
+    hosts = TestHosts(len(PROGRAMS))
+    run.hosts = hosts
+    hosts.create()
+    run.place_on_hosts(hosts)
+    return hosts
+
+
+def pids_of_programs(run):
+    """pid of each of the three programs of the run (each must be running)."""
+    found = {name: pid for pid, name in processes_of(run.folder).items() if name in PROGRAMS}
+    check(sorted(found) == sorted(PROGRAMS), "running programs: %s" % found)
+    return found
+
+
+def check_listening(run, allowed, what):
+    """Every listening socket of the three programs passes allowed(program, address), and each
+    program listens on one at least (the global manager's port, the links of its servers)."""
+    for name, pid in sorted(pids_of_programs(run).items()):
+        sockets = listening_sockets(pid)
+        check(sockets, "%s (pid %d) listens on nothing" % (name, pid))
+        wrong = [socket_ for socket_ in sockets if not allowed(name, socket_[0])]
+        check(not wrong, "%s listens beyond %s: %s" % (name, what, wrong))
+
+
+def drive_menu(run):
+    """StartUp, Homing, Get Current Position and Probe Following (left with a key), each answered."""
+    reply = run.choose(4)
+    check("Power status = ON\n" in reply, reply)
+    check("Startup" in run.record_lines(), "the record has no Startup")
+    reply = run.choose(1)
+    check("Homing\n" in reply, reply)
+    wait_for(lambda: "Home" in run.record_lines(), STEP_BOUND, "the record shows Home")
+    reply = run.choose(7)
+    check("\n curPo \n" in reply, reply)
+    start = start_following(run)
+    run.expect("######### set goal pos:", after=start)
+    wait_for(lambda: cartesian_goals(run), STEP_BOUND, "SetPositionCartesian in the record")
+    run.type("q")
+    run.expect("EXITING AS YOU PRESSED A KEY TO QUIT CASE 3 EXECUTION", after=start)
+    run.wait_menu(run.menus() + 1)
+
+
+def case_hosts(run):
+    """The three processes on three hosts, with the properties files as built: each listens on its
+    own host's address only, and the demo works end to end and ends quietly."""
+    hosts = on_hosts(run)
+    started(run)
+    run.wait_menu(1, CONNECT_BOUND)
+    own = dict(zip(PROGRAMS, hosts.addresses))
+    check_listening(run, lambda name, address: address == own[name], "its host's address")
+    drive_menu(run)
+    run.type("0")
+    check(run.status(STEP_BOUND) == 0, "exit status of option 0")
+    check_quiet_end(run)
+
+
+def case_loopback_only(run):
+    """With the global manager on loopback, as the run command has it, nothing of the three
+    processes listens beyond loopback."""
+    started(run)
+    run.wait_menu(1, CONNECT_BOUND)
+    check_listening(run, lambda name, address: is_loopback(address), "loopback")
+    run.type("0")
+    check(run.status(STEP_BOUND) == 0, "exit status of option 0")
+
+
+def stop_background_quietly(run, bound=15.0):
+    """SIGTERM to the controller, then the global manager: each ends within the bound, with 0."""
+    for process in reversed(run.background):
+        process.send_signal(signal.SIGTERM)
+        try:
+            status = process.wait(timeout=bound)
+        except subprocess.TimeoutExpired:
+            raise CaseFailure("%s did not end within %.0f s of SIGTERM" % (process.args, bound))
+        check(status == 0, "%s ended with %d" % (process.args, status))
+
+
+def case_hosts_cut_off(run):
+    """The demo's host cut off for 10 s: the global manager and the controller drop the demo
+    within the keep-alive's loss bound and go on; once the link is back, the cut-off demo ends on
+    option 0, and the demo started again under its name joins and works with the controller."""
+    hosts = on_hosts(run)
+    started(run)
+    run.wait_menu(1, CONNECT_BOUND)
+    reply = run.choose(4)
+    check("Power status = ON\n" in reply, reply)
+
+    demo = PROGRAMS.index("TavorinDemo2")
+    # What each of the others writes once it has let the demo go: the global manager's drop of the
+    # process; the controller's own finding that a link to the demo is lost, or the end of a link
+    # that the global manager's drop removed first.
+    drops = {
+        "the global manager drops the demo":
+            ("orvexGCM", ['Global Component Manager detected LCM DISCONNECTION: "TavorinDemo2"']),
+        "the controller lets the demo go":
+            ("ProcessCONTROL", ['Component interface proxy "TavorinDemo2.TavorinProxyOnProcessCONTROL" '
+                                'detected SERVER COMPONENT DISCONNECTION',
+                                "COMP.INT.SERVER detected COMP.INT.CLIENT DISCONNECTION",
+                                "mtsComponentInterfaceProxyServer :: Proxy server terminates",
+                                "mtsProxyBaseClient :: Proxy client clean-up success"]),
+    }
+    logs = {name: os.path.join(run.folder, name, "orvexLog.txt") for name, _ in drops.values()}
+    before = {name: len(read(log)) for name, log in logs.items()}
+    cut = time.monotonic()
+    hosts.set_link(demo, False)
+    for what, (name, texts) in sorted(drops.items()):
+        wait_for(lambda: any(text in read(logs[name])[before[name]:] for text in texts),
+                 cut + LOSS_BOUND + LOG_SLACK - time.monotonic(), what)
+    for process in run.background:
+        check(process.poll() is None, "%s ended during the cut" % process.args)
+    time.sleep(max(0.0, cut + CUT_SECONDS - time.monotonic()))
+    hosts.set_link(demo, True)
+
+    # the cut-off demo has lost the global manager; it still ends on the operator's word
+    run.type("0")
+    status = run.status(STEP_BOUND)
+    for text in CRASH_TEXTS:
+        check(text not in run.console(), "crash text %r in the cut-off demo" % text)
+    check(status == 0, "exit status %d of the cut-off demo" % status)
+    wait_for(lambda: run.demo_pid() is None, STEP_BOUND, "the cut-off demo's process ends")
+
+    run.next_pane()
+    run.start_demo()
+    run.wait_menu(1, CONNECT_BOUND)
+    starts = len(run.records("Startup"))
+    reply = run.choose(4)
+    check("Power status = ON\n" in reply, reply)
+    wait_for(lambda: len(run.records("Startup")) > starts, STEP_BOUND, "the controller records the new StartUp")
+    reply = run.choose(7)
+    check("\n curPo \n" in reply, reply)
+    run.type("0")
+    check(run.status(STEP_BOUND) == 0, "exit status of the demo started again")
+    check_quiet_end(run)
+    stop_background_quietly(run)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--case", required=True)
@@ -718,13 +1031,25 @@ def main():
         return 2
     os.makedirs(options.work, exist_ok=True)
     run = DemoRun(options, options.case)
+    # a stop from outside (ctest's time-out) still cleans up: processes, panes, namespaces
+    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(128 + number))
     failure = None
+    skipped = None
     try:
         case(run)
     except CaseFailure as error:
         failure = str(error)
+    except CaseSkipped as reason:
+        if os.environ.get("ORVEX_REQUIRE_HOSTS") == "1":
+            failure = "cannot run, and ORVEX_REQUIRE_HOSTS=1: %s" % reason
+        else:
+            skipped = str(reason)
     finally:
         run.finish()
+    if skipped:
+        shutil.rmtree(run.folder, ignore_errors=True)
+        print("SKIPPED %s: %s" % (options.case, skipped))
+        return SKIPPED
     if failure:
         print("FAILED %s: %s" % (options.case, failure))
         print("run folder: %s" % run.folder)

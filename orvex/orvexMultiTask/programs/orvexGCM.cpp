@@ -1,7 +1,8 @@
 // The global component manager's host program. It keeps the registry of every process, component,
 // interface and connection of a distributed system and serves it on the network, at "GCM.Host"
 // and "GCM.Port" of the properties file config.GCM (host 127.0.0.1 when the file names none);
-// --host and --port override them. Once it listens it prints one line,
+// --host and --port override them. The links of its manager component server listen on the same
+// host, at ports the system chooses. Once it listens it prints one line,
 // "orvexGCM: listening on <host>:<port>", and it runs until SIGINT or SIGTERM, then stops the
 // server, cleans up and exits with 0. Bad arguments exit with 2; a failed start, or a config.GCM
 // that is missing, unreadable or malformed, with 1 after a line that says why (for a server that
@@ -105,8 +106,8 @@ mtsManagerProxyServerBase * MakeServer(const std::string & adapterName, const st
 
 // config.GCM as found on the search path, checked before anything starts: false, with the reason
 // naming the file (and the line), when it is missing, unreadable, malformed or leaves a time-out
-// unbounded
-bool CheckConfiguration(std::string & error)
+// unbounded. host: where the registry will listen (--host, else GCM.Host, else 127.0.0.1).
+bool CheckConfiguration(std::string & host, std::string & error)
 {
     const std::string fileName = "config.GCM";
     const std::string path = mtsManagerProxyServer::FindIcePropertyFile(fileName);
@@ -116,6 +117,9 @@ bool CheckConfiguration(std::string & error)
     try {
         const Ice::PropertiesPtr properties = Ice::createProperties();
         properties->load(path);
+        host = CommandLine.Host.empty()
+            ? properties->getPropertyWithDefault(mtsProxyBaseSupport::HostKey, mtsProxyBaseSupport::DefaultHost)
+            : CommandLine.Host;
         return mtsProxyBaseSupport::CheckBounds(properties, path, error);
     } catch (const std::exception & exception) {
         error = "properties file \"" + path + "\": " + mtsProxyBaseSupport::ExceptionText(exception);
@@ -153,7 +157,8 @@ int main(int argc, char * argv[])
         return 0;
     }
 
-    if (!CheckConfiguration(error)) {
+    std::string host;
+    if (!CheckConfiguration(host, error)) {
         std::cerr << "orvexGCM: " << error << std::endl;
         return 1;
     }
@@ -169,6 +174,8 @@ int main(int argc, char * argv[])
         delete globalManager;
         return 1;
     }
+    // the manager component server's links listen where the registry does
+    localManager->SetProcessIP(host);
     if (!globalManager->StartServer()) {
         const std::string line = "orvexGCM: the global component manager failed to start its server: "
             + (ServerStartFailure.empty() ? std::string("see orvexLog.txt") : ServerStartFailure);

@@ -162,6 +162,19 @@ TEST_F(componentProxyEndpointsTest, RemovedConnectionCanBeMadeAgain)
     EXPECT_FALSE(Proxy.IsActiveProxy("InputForConn3", true));
 }
 
+// A server listens on, and publishes, the process address it is given, over the properties file's
+// host (here one of no interface of this machine).
+TEST(mtsComponentProxyEndpoints, ServerListensOnTheProcessAddress)
+{
+    componentProxyTestProxy proxy("ProcessB.RobotProxy");
+    TestShareFolder share;
+    share.Write("config.server", "Ice.Default.Host=192.0.2.1\n");
+    std::string endpoint, communicator;
+    ASSERT_TRUE(proxy.CreateInterfaceProxyServer("InputForConn3", Connection, endpoint, communicator, "127.0.0.2"));
+    EXPECT_NE(endpoint.find(" -h 127.0.0.2 -p "), std::string::npos) << endpoint;
+    EXPECT_TRUE(proxy.IsActiveProxy("InputForConn3", true));
+}
+
 // A server that cannot start is deleted at once; its name serves a later, good start.
 TEST(mtsComponentProxyEndpoints, ServerThatFailsToStartLeavesTheNameFree)
 {

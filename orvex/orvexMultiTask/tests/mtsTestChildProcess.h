@@ -6,14 +6,17 @@
 
 #include "../../orvexOSAbstraction/tests/osaTestWait.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -155,6 +158,53 @@ public:
             closedir(directory);
         }
         return count;
+    }
+
+    // The addresses of the child's listening TCP sockets (IPv4 dotted, IPv6 as inet_ntop writes
+    // it), one per socket, from its /proc; none when it cannot be read.
+    std::vector<std::string> ListeningAddresses(void) const {
+        std::vector<std::string> addresses;
+        if (!Running()) {
+            return addresses;
+        }
+        const std::string process = "/proc/" + std::to_string(Child);
+        std::vector<std::string> inodes;
+        if (DIR * directory = opendir((process + "/fd").c_str())) {
+            while (const dirent * entry = readdir(directory)) {
+                char target[64];
+                const ssize_t size = readlink((process + "/fd/" + entry->d_name).c_str(), target, sizeof(target) - 1);
+                const std::string text(target, (size > 0) ? static_cast<size_t>(size) : 0);
+                if (text.compare(0, 8, "socket:[") == 0) {
+                    inodes.push_back(text.substr(8, text.size() - 9));
+                }
+            }
+            closedir(directory);
+        }
+        for (const int family : {AF_INET, AF_INET6}) {
+            std::ifstream table(process + ((family == AF_INET) ? "/net/tcp" : "/net/tcp6"));
+            std::string row;
+            std::getline(table, row);
+            while (std::getline(table, row)) {
+                // slot, local address:port, remote, state, queues, timer, retransmits, uid, timeout, inode
+                std::istringstream fields(row);
+                std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+                fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+                if ((state != "0A") || (std::find(inodes.begin(), inodes.end(), inode) == inodes.end())) {
+                    continue;
+                }
+                // the address's 32-bit words in hexadecimal, each as the kernel holds it
+                const std::string hex = local.substr(0, local.find(':'));
+                uint32_t words[4] = {0, 0, 0, 0};
+                for (size_t word = 0; (word < 4) && (word * 8 < hex.size()); ++word) {
+                    words[word] = static_cast<uint32_t>(std::stoul(hex.substr(word * 8, 8), nullptr, 16));
+                }
+                char text[INET6_ADDRSTRLEN];
+                if (inet_ntop(family, words, text, sizeof(text))) {
+                    addresses.push_back(text);
+                }
+            }
+        }
+        return addresses;
     }
 
     // what the child wrote to its standard error so far

@@ -115,6 +115,11 @@ public:
                            const std::string & serverComponentName, const std::string & serverInterfaceName);
     // drops the function set of a component whose internal interface was disconnected
     bool DisconnectCleanup(const std::string & componentName);
+    // Forgets a component that leaves this process: its "InterfaceComponentRequiredFor<component>"
+    // and its function set, each where there is one (the global manager's teardown of the
+    // component's link may have taken the interface first), so that a component added later
+    // under that name gets both anew.
+    void RemoveClientComponent(const std::string & componentName);
     // The process names as the server lists them, then the time difference of each process as
     // the "GetAbsoluteTimeDiffs" command answers it; the local manager asks through this.
     void GetAbsoluteTimeDiffs(std::vector<std::string> & processNames, std::vector<double> & processTimeDiffs);

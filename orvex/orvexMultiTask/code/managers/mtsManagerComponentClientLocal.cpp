@@ -357,6 +357,17 @@ bool mtsManagerComponentClient::DisconnectCleanup(const std::string & componentN
     return true;
 }
 
+void mtsManagerComponentClient::RemoveClientComponent(const std::string & componentName)
+{
+    const std::string requiredName = GetNameOfInterfaceComponentRequiredFor(componentName);
+    if (GetInterfaceRequired(requiredName)) {
+        RemoveInterfaceRequired(requiredName, true);
+    }
+    if (InterfaceComponentFunctionMap.GetItem(componentName, 0)) {
+        DisconnectCleanup(componentName);
+    }
+}
+
 // Connection requests ----------------------------------------------------------------------------------
 
 bool mtsManagerComponentClient::ConnectOutcome(const mtsDescriptionConnection & connectionDescription)

@@ -140,7 +140,8 @@ std::string mtsManagerLocal::RefusedProcessNameLine(void) const
 bool mtsManagerLocal::ConnectToGlobalComponentManager(std::string & failure)
 {
     failure = "Failed to connect to Global Component Manager: " + GlobalComponentManagerIP;
-    if (ProcessIP.empty()) {
+    const bool detected = ProcessIP.empty();
+    if (detected) {
         std::vector<std::string> addresses;
         GetIPAddressList(addresses);
         if (addresses.empty()) {
@@ -199,6 +200,9 @@ bool mtsManagerLocal::ConnectToGlobalComponentManager(std::string & failure)
         return false;
     }
     ManagerGlobal = client;
+    if (detected) {
+        ProcessIP = ReachableProcessIP(ProcessIP, client->GetLocalAddress());
+    }
     CMN_LOG_CLASS_INIT_VERBOSE << "Local component manager     : NETWORK mode" << std::endl
                                << "Global component manager IP : " << GlobalComponentManagerIP << std::endl
                                << "This process name           : " << ProcessName << std::endl

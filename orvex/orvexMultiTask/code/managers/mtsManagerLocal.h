@@ -121,8 +121,14 @@ public:
     const std::string & GetGlobalComponentManagerIP(void) const {
         return GlobalComponentManagerIP;
     }
+    // The process address: the one every server of this process listens on and publishes (empty:
+    // the properties files' default host). A host program that runs the global manager beside its
+    // local manager sets its own before its servers start.
     const std::string & GetProcessIP(void) const {
         return ProcessIP;
+    }
+    void SetProcessIP(const std::string & address) {
+        ProcessIP = address;
     }
 
     // The pause of the registration (0.1 s per interface added) and of the connection retries (1 s):
@@ -215,6 +221,13 @@ public:
     // of the process's list of addresses (in their order); a warning, and the list as it was,
     // without any.
     void LogIPAddresses(void);
+    // The process address for a detected one, once the link to the global manager stands:
+    // linkAddress is this end of that link. A detected address that the manager's side cannot
+    // use (loopback while the manager is on another host, or beyond loopback while the manager
+    // is on this host's loopback) gives way to linkAddress, with a line that says so.
+    std::string ReachableProcessIP(const std::string & detected, const std::string & linkAddress) const;
+    // 127.0.0.0/8 or ::1 (an IPv4 one mapped too); false for anything else, names included
+    static bool IsLoopbackAddress(const std::string & address);
     const std::vector<std::string> & GetProcessIPList(void) const {
         return ProcessIPList;
     }

@@ -68,7 +68,7 @@ bool mtsManagerLocal::ConnectClientSideInterface(const mtsDescriptionConnection 
     if (!serverComponentProxy->FindInterfaceProvidedNetworkProxy(perConnectionName)) {
         std::string communicatorID;
         if (!serverComponentProxy->CreateInterfaceProxyServer(perConnectionName, description, endpointInfo,
-                                                              communicatorID)) {
+                                                              communicatorID, ProcessIP)) {
             CMN_LOG_CLASS_INIT_ERROR << "ConnectClientSideInterface: failed to create network interface proxy server: "
                                      << serverComponentProxyName << std::endl;
             return cleanUp();

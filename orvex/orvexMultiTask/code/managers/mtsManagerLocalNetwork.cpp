@@ -7,6 +7,9 @@
 #include <mtsManagerGlobal.h>
 #include <mtsManagerGlobalInterface.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 void mtsManagerLocal::LogIPAddresses(void)
 {
     const std::vector<std::string> addresses = GetIPAddressList();
@@ -18,6 +21,33 @@ void mtsManagerLocal::LogIPAddresses(void)
         CMN_LOG_CLASS_INIT_VERBOSE << "IP detected: (" << index << ") " << addresses[index] << std::endl;
     }
     ProcessIPList.insert(ProcessIPList.begin(), addresses.begin(), addresses.end());
+}
+
+bool mtsManagerLocal::IsLoopbackAddress(const std::string & address)
+{
+    in_addr ipv4;
+    if (inet_pton(AF_INET, address.c_str(), &ipv4) == 1) {
+        return (ntohl(ipv4.s_addr) >> 24) == 127;
+    }
+    in6_addr ipv6;
+    if (inet_pton(AF_INET6, address.c_str(), &ipv6) != 1) {
+        return false;
+    }
+    if (IN6_IS_ADDR_V4MAPPED(&ipv6)) {
+        return ipv6.s6_addr[12] == 127;
+    }
+    return IN6_IS_ADDR_LOOPBACK(&ipv6);
+}
+
+std::string mtsManagerLocal::ReachableProcessIP(const std::string & detected, const std::string & linkAddress) const
+{
+    if (linkAddress.empty() || (IsLoopbackAddress(detected) == IsLoopbackAddress(linkAddress))) {
+        return detected;
+    }
+    CMN_LOG_CLASS_INIT_VERBOSE << "Ip detected (" << detected << ") does not suit the global component manager at "
+                               << GlobalComponentManagerIP << ": the ip of the interface that reaches it ("
+                               << linkAddress << ") will be used instead" << std::endl;
+    return linkAddress;
 }
 
 namespace {

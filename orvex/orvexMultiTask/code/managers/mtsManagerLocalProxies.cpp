@@ -95,10 +95,7 @@ void mtsManagerLocal::DeleteComponentProxy(mtsComponentProxy * componentProxy)
                        ManagerComponentClient->GetName() + ":" + componentRequired + " - " + name + ":" + internalProvided);
         // The client's side of the link goes with the proxy, as it goes with any component: a new
         // proxy of the same name (its process started again) gets a side of its own.
-        if (ManagerComponentClient->GetInterfaceRequired(componentRequired)) {
-            ManagerComponentClient->RemoveInterfaceRequired(componentRequired, true);
-            ManagerComponentClient->DisconnectCleanup(name);
-        }
+        ManagerComponentClient->RemoveClientComponent(name);
     }
     // this process's users of its provided interfaces (it is out of the registry: its originals
     // are added to those of the process)

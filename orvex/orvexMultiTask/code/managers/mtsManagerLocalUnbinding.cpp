@@ -146,11 +146,7 @@ void mtsManagerLocal::DisconnectComponentLocally(mtsComponent & component)
     // set bound through it. Removed during a walk of the client's queued calls, the interface
     // lives on until that walk ends; the set until its last holder lets it go.
     if (ManagerComponentClient && !dynamic_cast<mtsManagerComponentBase *>(&component)) {
-        const std::string requiredName = mtsManagerComponentBase::GetNameOfInterfaceComponentRequiredFor(componentName);
-        if (ManagerComponentClient->GetInterfaceRequired(requiredName)) {
-            ManagerComponentClient->RemoveInterfaceRequired(requiredName, true);
-            ManagerComponentClient->DisconnectCleanup(componentName);
-        }
+        ManagerComponentClient->RemoveClientComponent(componentName);
     }
     for (const mtsInterfaceProvided * provided : served) {
         if (provided->GetNumberOfEndUsers() > 0) {

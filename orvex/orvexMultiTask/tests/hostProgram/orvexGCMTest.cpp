@@ -4,6 +4,8 @@
 #include "mtsProxyBaseTestEndpoints.h"
 #include "mtsTestChildProcess.h"
 
+#include <mtsManagerLocal.h>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -120,5 +122,57 @@ TEST_F(HostProgramTest, ATakenPortFailsTheStartAndSaysWhereAndWhy)
     const std::string log = mtsProxyBaseTest::ReadFile(RunFolder.Path + "/orvexLog.txt");
     EXPECT_NE(log.find(expected + "\n"), std::string::npos) << log;
 }
+
+// Where the host's servers listen: the registry and the links its manager component server makes
+// to each process that joins, all on --host, else on GCM.Host. This process joins as "P" (one per
+// case: ctest runs each in a process of its own).
+struct ListenCase {
+    const char * Name;
+    std::string Settings;                // lines added to config.GCM
+    std::vector<std::string> Arguments;  // besides the port
+    std::string Host;                    // where everything must listen
+};
+
+void PrintTo(const ListenCase & c, std::ostream * out)
+{
+    *out << c.Name;
+}
+
+class HostProgramListenTest: public HostProgramTest, public ::testing::WithParamInterface<ListenCase> {};
+
+TEST_P(HostProgramListenTest, EveryServerListensOnTheHostsAddress)
+{
+    const ListenCase & c = GetParam();
+    const std::string port = std::to_string(ClosedPort());
+    Configure("GCM.Port=" + port + "\n" + c.Settings);
+    std::vector<std::string> arguments = c.Arguments;
+    arguments.push_back("--port=" + port);
+    ASSERT_TRUE(Start(arguments));
+    std::string ready;
+    ASSERT_TRUE(Host.WaitForLine("orvexGCM:", StartBound, &ready)) << Host.ErrorText();
+    EXPECT_EQ(ready, "orvexGCM: listening on " + c.Host + ":" + port);
+
+    mtsManagerLocal * manager = mtsManagerLocal::GetInstance(c.Host, "P", "");
+    ASSERT_EQ(manager->GetConfiguration(), 1);
+    // the registry, and the server of the host's link to this process's manager component client
+    std::vector<std::string> listening;
+    EXPECT_TRUE(osaTestWaitFor([&] {
+        listening = Host.ListeningAddresses();
+        return listening.size() >= 2;
+    }, StartBound)) << listening.size();
+    for (const std::string & address : listening) {
+        EXPECT_EQ(address, c.Host);
+    }
+    manager->Cleanup();
+
+    ASSERT_TRUE(Host.Signal(SIGTERM));
+    EXPECT_EQ(Host.WaitForExit(StopBound), "exit 0") << Host.ErrorText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, HostProgramListenTest, ::testing::Values(
+    // an address of no interface here in the settings: listening on it would fail
+    ListenCase{"HostArgument", "GCM.Host=192.0.2.1\n", {"--host=127.0.0.2"}, "127.0.0.2"},
+    ListenCase{"HostSetting", "GCM.Host=127.0.0.3\n", {}, "127.0.0.3"}),
+    [](const ::testing::TestParamInfo<ListenCase> & info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -140,6 +140,59 @@ TEST_F(mtsManagerLocalNetworkHost, StartsLinkedToTheHost)
     EXPECT_FALSE(manager->IsGCMActive());
 }
 
+// Given no address, a process takes the one detected, or, where that one does not suit a host on
+// loopback, the address of its end of the link: with the host on loopback it stays on loopback.
+TEST_F(mtsManagerLocalNetworkHost, ADetectedAddressSuitsTheHost)
+{
+    managerLocalTestLog log;
+    const std::vector<std::string> detected = mtsManagerLocal::GetIPAddressList();
+    ASSERT_FALSE(detected.empty());
+    mtsManagerLocal * manager = mtsManagerLocal::GetInstance("127.0.0.1", "P", "");
+    ASSERT_EQ(manager->GetConfiguration(), 1);
+    const std::string expected = mtsManagerLocal::IsLoopbackAddress(detected.front()) ? detected.front() : "127.0.0.1";
+    EXPECT_EQ(manager->GetProcessIP(), expected);
+    EXPECT_TRUE(log.Has("This process IP             : " + expected + "\n")) << log.Text();
+    manager->Cleanup();
+}
+
+// The choice itself, for every pair of reaches, and what counts as loopback.
+TEST(mtsManagerLocalNetwork, TheProcessAddressIsOneTheManagerCanUse)
+{
+    mtsManagerLocal * manager = mtsManagerLocal::GetInstance();
+    const struct {
+        const char * Detected;
+        const char * Link;
+        const char * Used;
+    } cases[] = {
+        // the manager on another host: a loopback address gives way, another is kept
+        {"127.0.0.1", "10.77.0.2", "10.77.0.2"},
+        {"127.0.1.1", "10.77.0.2", "10.77.0.2"},
+        {"10.77.0.5", "10.77.0.2", "10.77.0.5"},
+        // the manager on this host's loopback: nothing beyond loopback
+        {"10.77.0.5", "127.0.0.1", "127.0.0.1"},
+        {"127.0.1.1", "127.0.0.1", "127.0.1.1"},
+        // no link address known: the detected one
+        {"127.0.0.1", "", "127.0.0.1"},
+    };
+    for (const auto & c : cases) {
+        SCOPED_TRACE(std::string(c.Detected) + " / " + c.Link);
+        managerLocalTestLog log;
+        EXPECT_EQ(manager->ReachableProcessIP(c.Detected, c.Link), c.Used);
+        const bool changed = std::string(c.Detected) != c.Used;
+        EXPECT_EQ(log.Has(std::string("Ip detected (") + c.Detected + ") does not suit the global component manager"),
+                  changed) << log.Text();
+        EXPECT_EQ(log.Has(std::string("the ip of the interface that reaches it (") + c.Used + ") will be used instead"),
+                  changed) << log.Text();
+    }
+    for (const char * address : {"127.0.0.1", "127.255.255.254", "::1", "::ffff:127.0.0.1"}) {
+        EXPECT_TRUE(mtsManagerLocal::IsLoopbackAddress(address)) << address;
+    }
+    for (const char * address : {"10.77.0.1", "128.0.0.1", "0.0.0.0", "::ffff:10.0.0.1", "fe80::1", "localhost", "",
+                                 "127.0.0.1 "}) {
+        EXPECT_FALSE(mtsManagerLocal::IsLoopbackAddress(address)) << address;
+    }
+}
+
 namespace {
     class NamedElements: public mtsComponent
     {

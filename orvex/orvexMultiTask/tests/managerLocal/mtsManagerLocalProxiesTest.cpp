@@ -282,6 +282,44 @@ TEST(mtsManagerLocalProxies, ARemovedComponentProxyIsDeletedWithItsEndpoints)
     EXPECT_TRUE(log.Has("RemoveComponent: failed to get component to be removed: Remote.ServerProxy")) << log.Text();
 }
 
+// A lost process's teardown may take the manager component client's side of a proxy's link
+// before the proxy goes: the proxy made again under its name (the process started again) is
+// linked anew all the same.
+TEST(mtsManagerLocalProxies, AProxyMadeAgainAfterItsLinkWentFirstIsLinked)
+{
+    mtsManagerLocal * manager = mtsManagerLocal::GetInstance();
+    const std::string linkName = mtsManagerComponentBase::GetNameOfInterfaceComponentRequiredFor("Remote.ServerProxy");
+    const std::string client = manager->GetManagerComponentClient()->GetName();
+    for (const bool linkGoesFirst : {true, false}) {
+        SCOPED_TRACE(linkGoesFirst ? "the link goes first" : "the link goes with the proxy");
+        ASSERT_NE(MadeProxy("Remote.ServerProxy"), nullptr);
+        if (linkGoesFirst) {
+            // as the global manager's teardown of the link does in its own process: the process's
+            // side, then the registry's, whose queued teardown of the link then runs
+            ASSERT_TRUE(manager->RemoveInterfaceRequired(client, linkName));
+            ASSERT_TRUE(GlobalManager()->RemoveInterfaceRequiredOrInput(manager->GetProcessName(), client, linkName, true));
+            ASSERT_TRUE(GlobalManager()->WaitForTeardownOf(manager->GetProcessName(), 5.0));
+            ASSERT_EQ(manager->GetManagerComponentClient()->GetInterfaceRequired(linkName), nullptr);
+        }
+        // out of the process, then out of the registry, as the global manager removes a proxy
+        ASSERT_TRUE(manager->RemoveComponentProxy("Remote.ServerProxy", ""));
+        ASSERT_TRUE(GlobalManager()->RemoveComponent(manager->GetProcessName(), "Remote.ServerProxy", true));
+        ASSERT_TRUE(GlobalManager()->WaitForTeardownOf(manager->GetProcessName(), 5.0));
+        EXPECT_EQ(manager->GetManagerComponentClient()->GetInterfaceComponentFunctionSet("Remote.ServerProxy", 0), nullptr);
+
+        managerLocalTestLog log;
+        ASSERT_NE(MadeProxy("Remote.ServerProxy"), nullptr) << log.Text();
+        const mtsInterfaceRequired * link = manager->GetManagerComponentClient()->GetInterfaceRequired(linkName);
+        ASSERT_NE(link, nullptr);
+        EXPECT_NE(link->GetConnectedInterface(), nullptr);
+        EXPECT_NE(manager->GetManagerComponentClient()->GetInterfaceComponentFunctionSet("Remote.ServerProxy", 0), nullptr);
+        EXPECT_FALSE(log.Has("already known")) << log.Text();
+        ASSERT_TRUE(manager->RemoveComponentProxy("Remote.ServerProxy", ""));
+        ASSERT_TRUE(GlobalManager()->RemoveComponent(manager->GetProcessName(), "Remote.ServerProxy", true));
+        ASSERT_TRUE(GlobalManager()->WaitForTeardownOf(manager->GetProcessName(), 5.0));
+    }
+}
+
 // A proxy goes with its peer on another thread at any time, also while a group operation walks
 // the components: here one goes from inside the walk, before the walk reaches it. It stays
 // allocated until the walk ends (the sanitizer builds see any use of it once freed), and is gone

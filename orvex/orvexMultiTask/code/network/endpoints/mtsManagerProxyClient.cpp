@@ -102,6 +102,20 @@ mtsManagerProxyClient::ManagerServerProxyType mtsManagerProxyClient::GetServerPr
     return ManagerServerProxy;
 }
 
+std::string mtsManagerProxyClient::GetLocalAddress(void)
+{
+    const ManagerServerProxyType server = GetServerProxy();
+    try {
+        const Ice::ConnectionPtr connection = server ? server->ice_getCachedConnection() : Ice::ConnectionPtr();
+        const Ice::IPConnectionInfoPtr info =
+            connection ? Ice::IPConnectionInfoPtr::dynamicCast(connection->getInfo()) : Ice::IPConnectionInfoPtr();
+        return info ? info->localAddress : std::string();
+    } catch (const Ice::Exception &) {
+        // the link went meanwhile
+        return std::string();
+    }
+}
+
 void mtsManagerProxyClient::StopProxy(void)
 {
     if (!IsActiveProxy()) {

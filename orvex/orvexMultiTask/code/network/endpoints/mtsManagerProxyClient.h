@@ -142,6 +142,9 @@ public:
     bool WasRefused(void) const {
         return Refused;
     }
+    // The address of this end of the link to the global manager, that of the interface that
+    // reaches the manager's host; empty without a link.
+    std::string GetLocalAddress(void);
 
     // The server endpoint text for a global manager at that address and port.
     static std::string MakeEndpointInfo(const std::string & address, const std::string & port);

@@ -10,9 +10,10 @@
   unless the derived ClientLossExpected holds: its link is being torn down on purpose.
 
   A fixed-port server listens on "default -h <GCM.Host> -p <GCM.Port>" (host 127.0.0.1 without
-  the key); a server on a system-chosen port listens on "default", on the host of the properties
-  file's Ice.Default.Host, and does not read the port key. EndpointInfo then holds the servant's
-  proxy text with the address actually taken, for the owner to publish.
+  the key); a server on a system-chosen port listens on "default", on Ice.Default.Host: the
+  owner's process address (SetListenHost), else the properties file's, and does not read the port
+  key. EndpointInfo then holds the servant's proxy text with the address actually taken, for the
+  owner to publish.
 */
 #pragma once
 
@@ -135,6 +136,12 @@ public:
     // The base's stop: the derived StopProxy stops its own parts and then calls this one.
     void StopProxy(void) override {
         this->StopEndpoint();
+    }
+
+    // The host a server on a system-chosen port listens on, over the properties file's; set
+    // before StartProxy.
+    void SetListenHost(const std::string & host) {
+        this->OverrideProperty("Ice.Default.Host", host);
     }
 
     std::string GetEndpointInfo(void) const {

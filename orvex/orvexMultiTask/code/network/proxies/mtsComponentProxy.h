@@ -121,9 +121,11 @@ public:
     // A server for the named provided-interface proxy, serving the given connection only (its id and
     // its client's names tell the server which peer to accept), registered and started. True with
     // the text by which the peer reaches it and the servant's identity name. A name that is taken is
-    // refused; an endpoint that fails to start is deleted again.
+    // refused; an endpoint that fails to start is deleted again. The server listens on
+    // listenAddress (the process address), or on the properties file's host when it is empty.
     bool CreateInterfaceProxyServer(const std::string & serverInterfaceProxyName, const mtsDescriptionConnection & connection,
-                                    std::string & endpointAccessInformation, std::string & communicatorID);
+                                    std::string & endpointAccessInformation, std::string & communicatorID,
+                                    const std::string & listenAddress = "");
     // A client of the named required-interface proxy, registered and started towards that server
     // under the connection id; refused and deleted as above.
     bool CreateInterfaceProxyClient(const std::string & clientInterfaceProxyName, const std::string & serverEndpointInfo,

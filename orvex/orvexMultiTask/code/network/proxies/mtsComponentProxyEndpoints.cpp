@@ -38,7 +38,8 @@ bool mtsComponentProxy::RegisterAndStart(cmnNamedMap<NetworkProxyType> & endpoin
 
 bool mtsComponentProxy::CreateInterfaceProxyServer(const std::string & serverInterfaceProxyName,
                                                    const mtsDescriptionConnection & connection,
-                                                   std::string & endpointAccessInformation, std::string & communicatorID)
+                                                   std::string & endpointAccessInformation, std::string & communicatorID,
+                                                   const std::string & listenAddress)
 {
     const std::string adapterName = "ComponentInterfaceServerAdapter_" + serverInterfaceProxyName;
     communicatorID = mtsComponentInterfaceProxyServer::GetInterfaceCommunicatorID();
@@ -49,6 +50,9 @@ bool mtsComponentProxy::CreateInterfaceProxyServer(const std::string & serverInt
         + "On" + connection.Server.ProcessName;
     mtsComponentInterfaceProxyServer * server =
         new mtsComponentInterfaceProxyServer(adapterName, communicatorID, connection.ConnectionID, peerName);
+    if (!listenAddress.empty()) {
+        server->SetListenHost(listenAddress);
+    }
     if (!RegisterAndStart(InterfaceProvidedNetworkProxies, serverInterfaceProxyName, server, "CreateInterfaceProxyServer",
                           "Cannot register provided interface proxy: ",
                           "proxy failed to start: " + serverInterfaceProxyName)) {

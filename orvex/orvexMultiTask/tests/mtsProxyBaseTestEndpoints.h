@@ -25,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -52,25 +53,41 @@ inline std::string ShareSubfolder(void)
     return "/share/orvex-1.0/orvexMultiTask/Ice";
 }
 
-// A socket bound to 127.0.0.1 at a port the system chose. While it is open (and listening,
-// when asked) nobody else can take the port; once closed, connections to it are refused.
+// A socket bound to 127.0.0.1 at a free port chosen at random below the system's ephemeral range
+// (32768 and up on Linux). While it is open (and listening, when asked) nobody else can take the
+// port; once closed, connections to it are refused. A port handed to a program to listen on is
+// free for a moment between this socket's close and the program's bind: the system never gives a
+// port of this range to an outgoing connection or an anonymous bind, so only another test's
+// explicit choice could take it meanwhile, where a port of the ephemeral range could go to any
+// connection of the processes running beside.
 class LocalPort
 {
 public:
     explicit LocalPort(bool listening = false): Socket(socket(AF_INET, SOCK_STREAM, 0)), Port(0) {
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        if ((bind(Socket, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0)
-            && (getsockname(Socket, reinterpret_cast<sockaddr *>(&address), &length) == 0)) {
-            Port = ntohs(address.sin_port);
+        std::random_device seed;
+        std::uniform_int_distribution<unsigned int> choice(20000, 32000);
+        for (int attempt = 0; (attempt < 200) && (Port == 0); ++attempt) {
+            Bind(static_cast<unsigned short>(choice(seed)));
+        }
+        if (Port == 0) {
+            Bind(0);
         }
         if (listening) {
             listen(Socket, 1);
         }
     }
     ~LocalPort() { Close(); }
+    void Bind(unsigned short port) {
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if ((bind(Socket, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0)
+            && (getsockname(Socket, reinterpret_cast<sockaddr *>(&address), &length) == 0)) {
+            Port = ntohs(address.sin_port);
+        }
+    }
     void Close(void) {
         if (Socket >= 0) {
             close(Socket);

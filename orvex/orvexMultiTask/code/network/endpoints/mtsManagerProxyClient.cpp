@@ -28,6 +28,10 @@ mtsManagerProxyClient::~mtsManagerProxyClient()
     // a start that failed half-way, or a stop under way on another thread: finished and waited for
     StopEndpoint();
     StopServant();
+    // the request threads use the endpoint: none outlives it
+    if (Servant) {
+        Servant->JoinRequests();
+    }
     Servant = 0;
 }
 
@@ -112,6 +116,10 @@ void mtsManagerProxyClient::StopProxy(void)
             Servant->Stop();
         }
         BaseClientType::StopProxy();
+        // the communicator is gone: a request's calls to the registry end at once
+        if (Servant) {
+            Servant->JoinRequests();
+        }
     } catch (const IceUtil::Exception & exception) {
         LogError(Prefix + mtsProxyBaseSupport::ExceptionText(exception));
     }

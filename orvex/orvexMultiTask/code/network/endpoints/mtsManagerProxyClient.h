@@ -21,6 +21,8 @@
 */
 #pragma once
 
+#include <mtsBlockingCallRunner.h>
+
 #include <mtsManagerGlobalInterface.h>
 #include <mtsManagerLocalNetworkInterface.h>
 #include <mtsManagerProxy.h>
@@ -68,24 +70,31 @@ public:
         // to end by itself when called on it.
         void Stop(void);
         bool IsActiveProxy(void) const;
+        // Ends the threads of the requests handed on, once the communicator is gone (a request's
+        // own thread is not waited for).
+        void JoinRequests(void);
 
         void TestMessageFromServerToClient(const std::string & message, const Ice::Current &) override;
-        bool CreateComponentProxy(const std::string & componentProxyName, const Ice::Current &) override;
-        bool RemoveComponentProxy(const std::string & componentProxyName, const Ice::Current &) override;
-        bool CreateInterfaceProvidedProxy(const std::string & serverComponentProxyName,
-                                          const mtsManagerProxy::InterfaceProvidedDescription & description,
-                                          const Ice::Current &) override;
-        bool CreateInterfaceRequiredProxy(const std::string & clientComponentProxyName,
-                                          const mtsManagerProxy::InterfaceRequiredDescription & description,
-                                          const Ice::Current &) override;
-        bool RemoveInterfaceProvidedProxy(const std::string & componentProxyName,
-                                          const std::string & interfaceProvidedProxyName, const Ice::Current &) override;
-        bool RemoveInterfaceRequiredProxy(const std::string & componentProxyName,
-                                          const std::string & interfaceRequiredProxyName, const Ice::Current &) override;
-        bool ConnectServerSideInterface(Ice::Int connectionID, const mtsManagerProxy::ConnectionStringSet & strings,
-                                        const Ice::Current &) override;
-        bool ConnectClientSideInterface(Ice::Int connectionID, const mtsManagerProxy::ConnectionStringSet & strings,
-                                        const Ice::Current &) override;
+        void CreateComponentProxy_async(const mtsManagerProxy::AMD_ManagerClient_CreateComponentProxyPtr & callback,
+            const std::string & componentProxyName, const Ice::Current &) override;
+        void RemoveComponentProxy_async(const mtsManagerProxy::AMD_ManagerClient_RemoveComponentProxyPtr & callback,
+            const std::string & componentProxyName, const Ice::Current &) override;
+        void CreateInterfaceProvidedProxy_async(const mtsManagerProxy::AMD_ManagerClient_CreateInterfaceProvidedProxyPtr & callback,
+            const std::string & serverComponentProxyName,
+            const mtsManagerProxy::InterfaceProvidedDescription & description, const Ice::Current &) override;
+        void CreateInterfaceRequiredProxy_async(const mtsManagerProxy::AMD_ManagerClient_CreateInterfaceRequiredProxyPtr & callback,
+            const std::string & clientComponentProxyName,
+            const mtsManagerProxy::InterfaceRequiredDescription & description, const Ice::Current &) override;
+        void RemoveInterfaceProvidedProxy_async(const mtsManagerProxy::AMD_ManagerClient_RemoveInterfaceProvidedProxyPtr & callback,
+            const std::string & componentProxyName,
+            const std::string & interfaceProvidedProxyName, const Ice::Current &) override;
+        void RemoveInterfaceRequiredProxy_async(const mtsManagerProxy::AMD_ManagerClient_RemoveInterfaceRequiredProxyPtr & callback,
+            const std::string & componentProxyName,
+            const std::string & interfaceRequiredProxyName, const Ice::Current &) override;
+        void ConnectServerSideInterface_async(const mtsManagerProxy::AMD_ManagerClient_ConnectServerSideInterfacePtr & callback,
+            Ice::Int connectionID, const mtsManagerProxy::ConnectionStringSet & strings, const Ice::Current &) override;
+        void ConnectClientSideInterface_async(const mtsManagerProxy::AMD_ManagerClient_ConnectClientSideInterfacePtr & callback,
+            Ice::Int connectionID, const mtsManagerProxy::ConnectionStringSet & strings, const Ice::Current &) override;
         bool GetInterfaceProvidedDescription(const std::string & componentName, const std::string & interfaceName,
                                              mtsManagerProxy::InterfaceProvidedDescription & description,
                                              const Ice::Current &) override;
@@ -116,10 +125,17 @@ public:
 
     private:
         void LogError(const std::string & message) const;
+        // hands the work of a request on; answer(false) when it cannot be
+        template <class _callbackType, class _workType>
+        void HandOn(const _callbackType & callback, _workType work);
 
         typedef IceUtil::Handle<SenderThread<IceUtil::Handle<ManagerClientI>>> SenderType;
 
         Ice::CommunicatorPtr Communicator;
+        // The threads of the registry's requests that call it back (the ["amd"] operations): the
+        // proxies made for a connection register with the registry while it waits for them, and
+        // the answers to those calls come on this link, read by the pool that served the request.
+        mtsBlockingCallRunner Requests;
         // made by Start only: a thread handle that holds its servant would otherwise keep a
         // callback object that is never started alive for ever
         SenderType Sender;

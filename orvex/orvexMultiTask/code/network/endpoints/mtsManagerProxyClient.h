@@ -5,7 +5,10 @@
 
   Two callback objects exist once started: the keep-alive one (Servant), which calls the server's
   Refresh once per ClientKeepAlivePeriod on a thread of its own and is never served, and the one
-  the callback adapter serves on the client's own connection, which the adapter owns.
+  the callback adapter serves on the client's own connection (Callback). The global manager's
+  requests that call it back (the proxies and connection sides it has this process make) are
+  worked on threads of their own (mtsBlockingCallRunner), so that the pool that serves the link
+  stays free to read the answers of those calls and to answer keep-alive pings.
 
   Loss of the server: a failed Refresh or a network failure of any outgoing call reports the loss
   through OnServerDisconnect, which stops the endpoint once and tells the owner that the global
@@ -310,6 +313,12 @@ private:
 
     ManagerServerProxyType ManagerServerProxy;
     ManagerClientIPtr Servant;
+    // the callback object the adapter serves (made by StartProxy): unlinked, its requests answered
+    // and their threads joined by the stop
+    ManagerClientIPtr Callback;
+    // Callback's requests: answered before the communicator goes (Close), joined after it (Join)
+    void CloseCallbackRequests(void);
+    void JoinCallbackRequests(void);
     double StartupTimeoutInSeconds;
     // taken by one report of a lost server at a time; others leave (see the class comment)
     std::mutex DisconnectionLock;

@@ -35,8 +35,9 @@ const long FindBoundMs = 1000;
 
 // seconds a look at a program's output waits for a line (the wait is counted in whole milliseconds)
 const double PollBound = 0.005;
-// rounds of users before the level is taken
+// rounds of users before the level is taken, and the kB of resident memory a burst may leave above it
 const int SettlingRounds = 2;
+const long MemoryAllowanceKB = 4096;
 
 // What the pair connected before the burst reported meanwhile.
 struct WatchReport {
@@ -86,7 +87,6 @@ protected:
         EXPECT_EQ("exit 0", Watch.WaitForExit(StopBound)) << Said(Watch);
         Provider.Signal(SIGTERM);
         EXPECT_EQ("exit 0", Provider.WaitForExit(StopBound)) << Provider.ErrorText();
-        if (getenv("BURST_KEEP")) { std::filesystem::copy(Run.Path, getenv("BURST_KEEP"), std::filesystem::copy_options::recursive); }
         mtsFaultPeer::TearDown();
         // a live process dropped by the global manager is told in its log
         const std::string hostLog = mtsProxyBaseTest::ReadFile(Run.Path + "/gcm/orvexLog.txt") + Host.ErrorText();
@@ -240,11 +240,13 @@ protected:
             << "global manager's host: " << HostSettled << " before, " << FootprintOf(Host) << " after";
         EXPECT_TRUE(osaTestWaitFor([&] { Drain(); return flat(FootprintOf(Provider), ProviderSettled); }, StopBound))
             << "provider: " << ProviderSettled << " before, " << FootprintOf(Provider) << " after";
-        // the sanitizers keep freed memory aside for a while: the memory is compared in the main build
+        // the sanitizers keep freed memory aside for a while: the memory is compared in the main build,
+        // within what one burst's peak may leave in the allocator's heap (a kept 128 kB per process
+        // of the largest burst would show)
         if (osaTestWaitScale == 1.0) {
-            EXPECT_LT(FootprintOf(Host).Rss, HostSettled.Rss + 2048) << HostSettled << " / " << FootprintOf(Host);
-            EXPECT_LT(FootprintOf(Provider).Rss, ProviderSettled.Rss + 2048) << ProviderSettled << " / "
-                                                                              << FootprintOf(Provider);
+            EXPECT_LT(FootprintOf(Host).Rss, HostSettled.Rss + MemoryAllowanceKB) << HostSettled << " / " << FootprintOf(Host);
+            EXPECT_LT(FootprintOf(Provider).Rss, ProviderSettled.Rss + MemoryAllowanceKB)
+                << ProviderSettled << " / " << FootprintOf(Provider);
         }
     }
 

@@ -23,7 +23,7 @@ namespace mtsManagerProxyTest {
 // and can run a call of its own while it serves one. With RegisterBack set it answers the proxy
 // requests as a local manager does: while the server waits for the answer, it registers what it
 // was asked to create over the link the request came on, and answers what the registry said.
-class RecordingClient: public mtsManagerProxy::ManagerClient
+class RecordingClient: public mtsWireTest::ManagerClientAnsweredAtOnce<RecordingClient>
 {
 public:
     std::vector<std::string> Calls(void) {
@@ -31,29 +31,29 @@ public:
         return Received;
     }
     void TestMessageFromServerToClient(const std::string & message, const Ice::Current &) override { Record("Test " + message); }
-    bool CreateComponentProxy(const std::string & name, const Ice::Current & current) override {
+    bool CreateComponentProxy(const std::string & name, const Ice::Current & current) {
         Record("CreateComponentProxy " + name);
         return !RegisterBack || (OnLink(current) && Server->AddComponent(ProcessName, name));
     }
-    bool RemoveComponentProxy(const std::string & name, const Ice::Current &) override { return Record("RemoveComponentProxy " + name); }
+    bool RemoveComponentProxy(const std::string & name, const Ice::Current &) { return Record("RemoveComponentProxy " + name); }
     bool CreateInterfaceProvidedProxy(const std::string & componentProxyName,
                                       const mtsManagerProxy::InterfaceProvidedDescription & description,
-                                      const Ice::Current & current) override {
+                                      const Ice::Current & current) {
         Record("CreateInterfaceProvidedProxy " + componentProxyName + " " + description.InterfaceName);
         return !RegisterBack
             || (OnLink(current) && Server->AddInterfaceProvided(ProcessName, componentProxyName, description.InterfaceName));
     }
     bool CreateInterfaceRequiredProxy(const std::string & componentProxyName,
                                       const mtsManagerProxy::InterfaceRequiredDescription & description,
-                                      const Ice::Current & current) override {
+                                      const Ice::Current & current) {
         Record("CreateInterfaceRequiredProxy " + componentProxyName + " " + description.InterfaceName);
         return !RegisterBack
             || (OnLink(current) && Server->AddInterfaceRequired(ProcessName, componentProxyName, description.InterfaceName));
     }
-    bool RemoveInterfaceProvidedProxy(const std::string &, const std::string &, const Ice::Current &) override { return Record("RemoveInterfaceProvidedProxy"); }
-    bool RemoveInterfaceRequiredProxy(const std::string &, const std::string &, const Ice::Current &) override { return Record("RemoveInterfaceRequiredProxy"); }
-    bool ConnectServerSideInterface(Ice::Int, const mtsManagerProxy::ConnectionStringSet &, const Ice::Current &) override { return Record("ConnectServerSideInterface"); }
-    bool ConnectClientSideInterface(Ice::Int, const mtsManagerProxy::ConnectionStringSet &, const Ice::Current &) override { return Record("ConnectClientSideInterface"); }
+    bool RemoveInterfaceProvidedProxy(const std::string &, const std::string &, const Ice::Current &) { return Record("RemoveInterfaceProvidedProxy"); }
+    bool RemoveInterfaceRequiredProxy(const std::string &, const std::string &, const Ice::Current &) { return Record("RemoveInterfaceRequiredProxy"); }
+    bool ConnectServerSideInterface(Ice::Int, const mtsManagerProxy::ConnectionStringSet &, const Ice::Current &) { return Record("ConnectServerSideInterface"); }
+    bool ConnectClientSideInterface(Ice::Int, const mtsManagerProxy::ConnectionStringSet &, const Ice::Current &) { return Record("ConnectClientSideInterface"); }
     bool GetInterfaceProvidedDescription(const std::string & component, const std::string & name,
                                          mtsManagerProxy::InterfaceProvidedDescription & description,
                                          const Ice::Current &) override {

@@ -250,6 +250,57 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
+// The operations whose servants answer asynchronously (["amd"]: the wire is that of a plain call),
+// answered at once with what the servant's synchronous member of the same name returns.
+template <class _servant>
+class ManagerServerAnsweredAtOnce: public mtsManagerProxy::ManagerServer
+{
+public:
+    void RemoveProcess_async(const mtsManagerProxy::AMD_ManagerServer_RemoveProcessPtr & cb, const std::string & a, const Ice::Current & c) override {
+        cb->ice_response(static_cast<_servant *>(this)->RemoveProcess(a, c));
+    }
+    void Connect_async(const mtsManagerProxy::AMD_ManagerServer_ConnectPtr & cb, const mtsManagerProxy::ConnectionStringSet & a, const Ice::Current & c) override {
+        cb->ice_response(static_cast<_servant *>(this)->Connect(a, c));
+    }
+    void InitiateConnect_async(const mtsManagerProxy::AMD_ManagerServer_InitiateConnectPtr & cb, Ice::Int a, const Ice::Current & c) override {
+        cb->ice_response(static_cast<_servant *>(this)->InitiateConnect(a, c));
+    }
+    void ConnectServerSideInterfaceRequest_async(const mtsManagerProxy::AMD_ManagerServer_ConnectServerSideInterfaceRequestPtr & cb, Ice::Int a, const Ice::Current & c) override {
+        cb->ice_response(static_cast<_servant *>(this)->ConnectServerSideInterfaceRequest(a, c));
+    }
+};
+
+template <class _servant>
+class ManagerClientAnsweredAtOnce: public mtsManagerProxy::ManagerClient
+{
+public:
+    void CreateComponentProxy_async(const mtsManagerProxy::AMD_ManagerClient_CreateComponentProxyPtr & cb, const std::string & a, const Ice::Current & c) override {
+        cb->ice_response(static_cast<_servant *>(this)->CreateComponentProxy(a, c));
+    }
+    void RemoveComponentProxy_async(const mtsManagerProxy::AMD_ManagerClient_RemoveComponentProxyPtr & cb, const std::string & a, const Ice::Current & c) override {
+        cb->ice_response(static_cast<_servant *>(this)->RemoveComponentProxy(a, c));
+    }
+    void CreateInterfaceProvidedProxy_async(const mtsManagerProxy::AMD_ManagerClient_CreateInterfaceProvidedProxyPtr & cb, const std::string & a, const mtsManagerProxy::InterfaceProvidedDescription & b, const Ice::Current & c) override {
+        cb->ice_response(static_cast<_servant *>(this)->CreateInterfaceProvidedProxy(a, b, c));
+    }
+    void CreateInterfaceRequiredProxy_async(const mtsManagerProxy::AMD_ManagerClient_CreateInterfaceRequiredProxyPtr & cb, const std::string & a, const mtsManagerProxy::InterfaceRequiredDescription & b, const Ice::Current & c) override {
+        cb->ice_response(static_cast<_servant *>(this)->CreateInterfaceRequiredProxy(a, b, c));
+    }
+    void RemoveInterfaceProvidedProxy_async(const mtsManagerProxy::AMD_ManagerClient_RemoveInterfaceProvidedProxyPtr & cb, const std::string & a, const std::string & b, const Ice::Current & c) override {
+        cb->ice_response(static_cast<_servant *>(this)->RemoveInterfaceProvidedProxy(a, b, c));
+    }
+    void RemoveInterfaceRequiredProxy_async(const mtsManagerProxy::AMD_ManagerClient_RemoveInterfaceRequiredProxyPtr & cb, const std::string & a, const std::string & b, const Ice::Current & c) override {
+        cb->ice_response(static_cast<_servant *>(this)->RemoveInterfaceRequiredProxy(a, b, c));
+    }
+    void ConnectServerSideInterface_async(const mtsManagerProxy::AMD_ManagerClient_ConnectServerSideInterfacePtr & cb, Ice::Int a, const mtsManagerProxy::ConnectionStringSet & b, const Ice::Current & c) override {
+        cb->ice_response(static_cast<_servant *>(this)->ConnectServerSideInterface(a, b, c));
+    }
+    void ConnectClientSideInterface_async(const mtsManagerProxy::AMD_ManagerClient_ConnectClientSideInterfacePtr & cb, Ice::Int a, const mtsManagerProxy::ConnectionStringSet & b, const Ice::Current & c) override {
+        cb->ice_response(static_cast<_servant *>(this)->ConnectClientSideInterface(a, b, c));
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
 // The four servants.
 using Current = Ice::Current;
 using std::string;
@@ -257,7 +308,7 @@ typedef Ice::Int Int;
 typedef Ice::Long Long;
 typedef Ice::Byte Byte;
 
-class ManagerServer: public mtsManagerProxy::ManagerServer, public Recorder
+class ManagerServer: public ManagerServerAnsweredAtOnce<ManagerServer>, public Recorder
 {
 public:
     void TestMessageFromClientToServer(const string & str, const Current & c) override { Note(c, str); }
@@ -268,7 +319,7 @@ public:
     void Shutdown(const Current & c) override { Note(c); }
     bool AddProcess(const string & p, const Current & c) override { Note(c, p); return Reply<bool>(); }
     bool FindProcess(const string & p, const Current & c) override { Note(c, p); return Reply<bool>(); }
-    bool RemoveProcess(const string & p, const Current & c) override { Note(c, p); return Reply<bool>(); }
+    bool RemoveProcess(const string & p, const Current & c) { Note(c, p); return Reply<bool>(); }
     bool AddComponent(const string & p, const string & n, const Current & c) override {
         Note(c, p, n); return Reply<bool>();
     }
@@ -296,7 +347,7 @@ public:
     bool RemoveInterfaceRequired(const string & p, const string & n, const string & i, const Current & c) override {
         Note(c, p, n, i); return Reply<bool>();
     }
-    Int Connect(const mtsManagerProxy::ConnectionStringSet & s, const Current & c) override {
+    Int Connect(const mtsManagerProxy::ConnectionStringSet & s, const Current & c) {
         Note(c, s); return Reply<Int>();
     }
     bool ConnectConfirm(Int id, const Current & c) override { Note(c, id); return Reply<bool>(); }
@@ -314,34 +365,34 @@ public:
     bool GetInterfaceProvidedProxyAccessInfoWithID(Int id, string & e, const Current & c) override {
         Note(c, id); return Reply<bool>(e);
     }
-    bool InitiateConnect(Int id, const Current & c) override { Note(c, id); return Reply<bool>(); }
-    bool ConnectServerSideInterfaceRequest(Int id, const Current & c) override { Note(c, id); return Reply<bool>(); }
+    bool InitiateConnect(Int id, const Current & c) { Note(c, id); return Reply<bool>(); }
+    bool ConnectServerSideInterfaceRequest(Int id, const Current & c) { Note(c, id); return Reply<bool>(); }
 };
 
-class ManagerClient: public mtsManagerProxy::ManagerClient, public Recorder
+class ManagerClient: public ManagerClientAnsweredAtOnce<ManagerClient>, public Recorder
 {
 public:
     void TestMessageFromServerToClient(const string & str, const Current & c) override { Note(c, str); }
-    bool CreateComponentProxy(const string & n, const Current & c) override { Note(c, n); return Reply<bool>(); }
-    bool RemoveComponentProxy(const string & n, const Current & c) override { Note(c, n); return Reply<bool>(); }
+    bool CreateComponentProxy(const string & n, const Current & c) { Note(c, n); return Reply<bool>(); }
+    bool RemoveComponentProxy(const string & n, const Current & c) { Note(c, n); return Reply<bool>(); }
     bool CreateInterfaceProvidedProxy(const string & n, const mtsManagerProxy::InterfaceProvidedDescription & d,
-                                      const Current & c) override {
+                                      const Current & c) {
         Note(c, n, d); return Reply<bool>();
     }
     bool CreateInterfaceRequiredProxy(const string & n, const mtsManagerProxy::InterfaceRequiredDescription & d,
-                                      const Current & c) override {
+                                      const Current & c) {
         Note(c, n, d); return Reply<bool>();
     }
-    bool RemoveInterfaceProvidedProxy(const string & n, const string & i, const Current & c) override {
+    bool RemoveInterfaceProvidedProxy(const string & n, const string & i, const Current & c) {
         Note(c, n, i); return Reply<bool>();
     }
-    bool RemoveInterfaceRequiredProxy(const string & n, const string & i, const Current & c) override {
+    bool RemoveInterfaceRequiredProxy(const string & n, const string & i, const Current & c) {
         Note(c, n, i); return Reply<bool>();
     }
-    bool ConnectServerSideInterface(Int id, const mtsManagerProxy::ConnectionStringSet & s, const Current & c) override {
+    bool ConnectServerSideInterface(Int id, const mtsManagerProxy::ConnectionStringSet & s, const Current & c) {
         Note(c, id, s); return Reply<bool>();
     }
-    bool ConnectClientSideInterface(Int id, const mtsManagerProxy::ConnectionStringSet & s, const Current & c) override {
+    bool ConnectClientSideInterface(Int id, const mtsManagerProxy::ConnectionStringSet & s, const Current & c) {
         Note(c, id, s); return Reply<bool>();
     }
     bool GetInterfaceProvidedDescription(const string & n, const string & i,

@@ -24,6 +24,7 @@
 #include <osaMutex.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,10 @@ public:
         mtsFunctionWriteReturn RemoveObserverList;
         mtsFunctionWriteReturn ComponentCreate;
         mtsFunctionWrite ComponentStart;
+        // One caller at a time: a queued command with a result holds one call, and connections
+        // to one component are made from many threads at once (one per request of the global
+        // manager). Held while the component's thread answers, never across a network call.
+        std::mutex Calls;
     };
     typedef mtsFunctionSetMap<InterfaceComponentFunctionType> InterfaceComponentFunctionMapType;
 

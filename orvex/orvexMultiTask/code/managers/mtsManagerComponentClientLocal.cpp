@@ -138,6 +138,7 @@ bool mtsManagerComponentClient::ConnectLocally(const std::string & clientCompone
             return false;
         }
         // the server's thread makes the copy, then adds the observers
+        const std::lock_guard<std::mutex> oneCaller(set->Calls);
         mtsEndUserInterfaceArg endUser;
         endUser.OriginalInterface = provided;
         endUser.UserName = clientInterfaceName;
@@ -291,6 +292,7 @@ bool mtsManagerComponentClient::DisconnectLocally(const std::string & clientComp
                                         << std::endl;
                 return false;
             }
+            const std::lock_guard<std::mutex> oneCaller(set->Calls);
             const mtsExecutionResult unobserved = set->RemoveObserverList(eventList, eventList);
             if (!Completed(unobserved)) {
                 CMN_LOG_CLASS_RUN_ERROR << "DisconnectLocally: RemoveObserverList did not complete for "

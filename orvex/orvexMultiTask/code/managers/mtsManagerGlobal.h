@@ -16,6 +16,7 @@
 #include <atomic>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -322,6 +323,21 @@ protected:
     void RemoveInterfaceProvidedProxyOfFailedConnect(const std::string & clientProcessName,
                                                      const std::string & serverComponentProxyName,
                                                      const std::string & perConnectionName);
+    // What CreateProxies set out to make (a step counts once begun: it may have made part of it).
+    struct ProxiesMade {
+        bool ClientComponentProxy = false;
+        bool ServerComponentProxy = false;
+        bool RequiredProxy = false;
+        bool ProvidedProxy = false;
+    };
+    // Undoes, in the processes and in the registry, what a CreateProxies that failed had made, last
+    // step first, so that the next attempt of the same connection starts afresh.
+    void UndoProxiesOfFailedConnect(const mtsDescriptionConnection & description, const ProxiesMade & made,
+                                    const std::string & perConnectionName);
+    // The lock under which the proxies of connections between two processes (in either role) are
+    // made and undone: two Connects between one pair never both make (or one undo) the same
+    // proxy, while Connects between other pairs go on at the same time.
+    std::shared_ptr<std::mutex> ProxiesLockOf(const std::string & processName, const std::string & peerProcessName);
     void ReleaseReservation(const ConnectionKeyType & key);
 
 
@@ -381,6 +397,10 @@ protected:
     std::map<ConnectionKeyType, ConnectionIDType> ConnectionsByNames;
     // pairs whose Connect is under way, with their reserved ids (connection-id lock)
     std::map<ConnectionKeyType, ConnectionIDType> ConnectsInProgress;
+    // the proxies' locks of the pairs of processes in use (ProxiesLocksLock); one no Connect holds
+    // any more goes
+    std::mutex ProxiesLocksLock;
+    std::map<std::pair<std::string, std::string>, std::weak_ptr<std::mutex>> ProxiesLocks;
     std::atomic<mtsManagerProxyServerBase *> ProxyServer;
     std::atomic<mtsManagerComponentServerInterface *> ManagerComponentServer;
     std::map<ConnectionIDType, ConnectionIDType> QueueDisconnectWaiting;

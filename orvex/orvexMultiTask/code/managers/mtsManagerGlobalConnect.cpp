@@ -4,6 +4,7 @@
 
 #include <mtsManagerComponentBase.h>
 #include <mtsManagerComponentServerInterface.h>
+#include <mtsManagerLocal.h>
 #include <mtsManagerLocalInterface.h>
 
 mtsManagerLocalInterface * mtsManagerGlobal::GetManagerObjectFor(const std::string & processName) const
@@ -168,6 +169,23 @@ std::string mtsManagerGlobal::AvailableInterfaces(const std::vector<std::string>
     return text;
 }
 
+std::shared_ptr<std::mutex> mtsManagerGlobal::ProxiesLockOf(const std::string & processName,
+                                                             const std::string & peerProcessName)
+{
+    const std::pair<std::string, std::string> key = (processName < peerProcessName)
+        ? std::make_pair(processName, peerProcessName) : std::make_pair(peerProcessName, processName);
+    std::lock_guard<std::mutex> lock(ProxiesLocksLock);
+    for (auto entry = ProxiesLocks.begin(); entry != ProxiesLocks.end();) {
+        entry = entry->second.expired() ? ProxiesLocks.erase(entry) : std::next(entry);
+    }
+    std::shared_ptr<std::mutex> pairLock = ProxiesLocks[key].lock();
+    if (!pairLock) {
+        pairLock = std::make_shared<std::mutex>();
+        ProxiesLocks[key] = pairLock;
+    }
+    return pairLock;
+}
+
 bool mtsManagerGlobal::CreateProxies(const mtsDescriptionConnection & description, std::string & perConnectionName,
                                      std::string & serverComponentProxyName)
 {
@@ -179,13 +197,24 @@ bool mtsManagerGlobal::CreateProxies(const mtsDescriptionConnection & descriptio
     mtsManagerLocalInterface * serverProcess = GetManagerObjectFor(server.ProcessName);
     mtsManagerLocalInterface * clientProcess = GetManagerObjectFor(client.ProcessName);
 
+    // One pair of processes at a time: what is looked up below is still so when it is made. The
+    // processes answer without waiting on this lock (they only register what they make).
+    const std::shared_ptr<std::mutex> pairLock = ProxiesLockOf(client.ProcessName, server.ProcessName);
+    const std::lock_guard<std::mutex> making(*pairLock);
+    ProxiesMade made;
+    const auto fail = [&]() {
+        UndoProxiesOfFailedConnect(description, made, perConnectionName);
+        return false;
+    };
+
     // A proxy of each component in the other's process, unless an earlier connection made it.
     if (!FindComponent(server.ProcessName, clientComponentProxyName)) {
+        made.ClientComponentProxy = true;
         if (!serverProcess || !serverProcess->CreateComponentProxy(clientComponentProxyName, server.ProcessName)) {
             CMN_LOG_CLASS_INIT_ERROR << "Connect: failed to create client component proxy "
                                      << Quoted(clientComponentProxyName) << " in server process "
                                      << Quoted(server.ProcessName) << std::endl;
-            return false;
+            return fail();
         }
         AddToDisconnectedProcessCleanupMap(client.ProcessName, server.ProcessName, clientComponentProxyName);
         CMN_LOG_CLASS_INIT_VERBOSE << "Connect: successfully created client component proxy "
@@ -193,11 +222,12 @@ bool mtsManagerGlobal::CreateProxies(const mtsDescriptionConnection & descriptio
                                    << Quoted(server.ProcessName) << std::endl;
     }
     if (!FindComponent(client.ProcessName, serverComponentProxyName)) {
+        made.ServerComponentProxy = true;
         if (!clientProcess || !clientProcess->CreateComponentProxy(serverComponentProxyName, client.ProcessName)) {
             CMN_LOG_CLASS_INIT_ERROR << "Connect: failed to create server component proxy "
                                      << Quoted(serverComponentProxyName) << " in client process "
                                      << Quoted(client.ProcessName) << std::endl;
-            return false;
+            return fail();
         }
         AddToDisconnectedProcessCleanupMap(server.ProcessName, client.ProcessName, serverComponentProxyName);
         CMN_LOG_CLASS_INIT_VERBOSE << "Connect: successfully created server component proxy "
@@ -213,14 +243,15 @@ bool mtsManagerGlobal::CreateProxies(const mtsDescriptionConnection & descriptio
             CMN_LOG_CLASS_INIT_ERROR << "Connect: failed to get required interface description: "
                                      << GetInterfaceUID(client.ProcessName, client.ComponentName, client.InterfaceName)
                                      << std::endl;
-            return false;
+            return fail();
         }
+        made.RequiredProxy = true;
         if (!serverProcess || !serverProcess->CreateInterfaceRequiredProxy(clientComponentProxyName, requiredDescription,
                                                                            server.ProcessName)) {
             CMN_LOG_CLASS_INIT_ERROR << "Connect: failed to create required interface proxy in server process: "
                                      << Quoted(clientComponentProxyName) << " in " << Quoted(server.ProcessName)
                                      << std::endl;
-            return false;
+            return fail();
         }
     }
 
@@ -231,17 +262,57 @@ bool mtsManagerGlobal::CreateProxies(const mtsDescriptionConnection & descriptio
         CMN_LOG_CLASS_INIT_ERROR << "Connect: failed to get provided interface description: "
                                  << GetInterfaceUID(server.ProcessName, server.ComponentName, server.InterfaceName)
                                  << std::endl;
-        return false;
+        return fail();
     }
     providedDescription.InterfaceName = perConnectionName;
+    made.ProvidedProxy = true;
     if (!clientProcess || !clientProcess->CreateInterfaceProvidedProxy(serverComponentProxyName, providedDescription,
                                                                        client.ProcessName)) {
         CMN_LOG_CLASS_INIT_ERROR << "Connect: failed to create provided interface proxy in client process: "
                                  << Quoted(serverComponentProxyName) << " in " << Quoted(client.ProcessName)
                                  << std::endl;
-        return false;
+        return fail();
     }
     return true;
+}
+
+void mtsManagerGlobal::UndoProxiesOfFailedConnect(const mtsDescriptionConnection & description,
+                                                  const ProxiesMade & made, const std::string & perConnectionName)
+{
+    const mtsDescriptionConnection::Endpoint & client = description.Client;
+    const mtsDescriptionConnection::Endpoint & server = description.Server;
+    const std::string clientComponentProxyName = GetComponentProxyName(client.ProcessName, client.ComponentName);
+    const std::string serverComponentProxyName = GetComponentProxyName(server.ProcessName, server.ComponentName);
+    mtsManagerLocalInterface * serverProcess = GetManagerObjectFor(server.ProcessName);
+    CMN_LOG_CLASS_INIT_VERBOSE << "Connect: undoing the proxies made for the failed connection " << description
+                               << std::endl;
+    if (made.ProvidedProxy && FindInterfaceProvidedOrOutput(client.ProcessName, serverComponentProxyName, perConnectionName)) {
+        RemoveInterfaceProvidedProxyOfFailedConnect(client.ProcessName, serverComponentProxyName, perConnectionName);
+    }
+    if (made.RequiredProxy && FindInterfaceRequiredOrInput(server.ProcessName, clientComponentProxyName, client.InterfaceName)) {
+        if (serverProcess) {
+            serverProcess->RemoveInterfaceRequiredProxy(clientComponentProxyName, client.InterfaceName, server.ProcessName);
+        }
+        if (FindInterfaceRequiredOrInput(server.ProcessName, clientComponentProxyName, client.InterfaceName)) {
+            RemoveInterfaceRequiredOrInput(server.ProcessName, clientComponentProxyName, client.InterfaceName, true);
+        }
+    }
+    // a component proxy this Connect made goes as the teardown of a connection removes one: out of
+    // its process (with its manager component client's link), out of the registry and out of the
+    // notes for its peer's loss
+    mtsManagerLocal * localManager = dynamic_cast<mtsManagerLocal *>(LocalManager.load());
+    const auto removeProxy = [this, localManager](const std::string & processName, const std::string & proxyName) {
+        if (FindComponent(processName, proxyName)) {
+            RemoveEmptyComponentProxy(processName, proxyName, localManager, DefaultManagerObject.load(),
+                                      "Connect: failed to remove the component proxy of a failed connection: ");
+        }
+    };
+    if (made.ServerComponentProxy) {
+        removeProxy(client.ProcessName, serverComponentProxyName);
+    }
+    if (made.ClientComponentProxy) {
+        removeProxy(server.ProcessName, clientComponentProxyName);
+    }
 }
 
 void mtsManagerGlobal::RemoveInterfaceProvidedProxyOfFailedConnect(const std::string & clientProcessName,

@@ -537,6 +537,8 @@ private:
     // Serialises the deletion of a component proxy (on the global manager's link thread) with
     // Cleanup's look at the proxies: Cleanup never touches a proxy deleted under it.
     std::mutex ProxyDeletionMutex;
+    // RegisterInterfaces looks an interface up in the registry and adds it in one step under it
+    std::mutex RegistrationMutex;
     // Proxies taken out of the registry once Cleanup has begun, or that could not be deleted (still
     // bound or in use): they stay allocated, as those Cleanup finds in the map do, held here for
     // the rest of the process. Added under ProxyDeletionMutex and KeptProxiesMutex; the teardown's

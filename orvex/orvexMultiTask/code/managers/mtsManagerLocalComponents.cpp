@@ -282,13 +282,20 @@ bool mtsManagerLocal::RegisterInterfaces(mtsComponent * component)
                                          << interfaceName << std::endl;
                 return false;
             }
-            if ((ManagerGlobal->*side.Find)(ProcessName, componentName, interfaceName)) {
-                continue;
-            }
-            if (!(ManagerGlobal->*side.Add)(ProcessName, componentName, interfaceName)) {
-                CMN_LOG_CLASS_INIT_ERROR << "RegisterInterfaces: failed to add " << side.Kind << " interface: "
-                                         << componentName << ":" << interfaceName << std::endl;
-                return false;
+            // Looked up and added in one step: the registry's requests run at once, and two of them
+            // (two connections made to this process at once) both register the interface the
+            // manager component client has just made for a new proxy. The registry answers without
+            // calling back, so the step waits on nothing of this process.
+            {
+                const std::lock_guard<std::mutex> registration(RegistrationMutex);
+                if ((ManagerGlobal->*side.Find)(ProcessName, componentName, interfaceName)) {
+                    continue;
+                }
+                if (!(ManagerGlobal->*side.Add)(ProcessName, componentName, interfaceName)) {
+                    CMN_LOG_CLASS_INIT_ERROR << "RegisterInterfaces: failed to add " << side.Kind << " interface: "
+                                             << componentName << ":" << interfaceName << std::endl;
+                    return false;
+                }
             }
             Pause(0.1);
         }

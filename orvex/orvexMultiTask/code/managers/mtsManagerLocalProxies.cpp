@@ -41,9 +41,15 @@ bool mtsManagerLocal::CreateComponentProxy(const std::string & componentProxyNam
 {
     std::unique_ptr<mtsComponentProxy> componentProxy(new mtsComponentProxy(componentProxyName));
     if (!AddComponent(componentProxy.get())) {
-        // AddComponent may fail after the map took the proxy: no entry may point at it once it goes.
+        // AddComponent may fail after the map took the proxy: no entry may point at it once it
+        // goes, and nothing of it stays, neither the manager component client's side of its link
+        // here nor its registration, so that the global manager's next attempt starts afresh.
         if (GetComponent(componentProxyName) == componentProxy.get()) {
             RemoveComponent(componentProxyName, false);
+            DeleteComponentProxy(componentProxy.release());
+        }
+        if (ManagerGlobal && ManagerGlobal->FindComponent(ProcessName, componentProxyName)) {
+            ManagerGlobal->RemoveComponent(ProcessName, componentProxyName, true);
         }
         return false;
     }

@@ -25,7 +25,9 @@
 //                    makes a blocking void call every 0.1 s and reports every 0.5 s
 //                    "watch calls=<n> failed=<n> slowest=<ms> events=<n> gap=<ms>": the calls, those
 //                    that did not succeed, the slowest call, the events so far and the largest
-//                    time between two events, these three since the last such line.
+//                    time between two events, these three since the last such line. With
+//                    --find 1 it also asks the global manager for the provider's process after
+//                    each call and reports "find slowest=<ms> failed=<n>" after each such line.
 //       cycles:<n>   n times: waits for the file go<i> in --go-folder, which names the provider's
 //                    process, connects to it (tried until it succeeds, within a bound:
 //                    "connected <i> <0|1>"), reads ("read <i> result=<code>")
@@ -51,6 +53,7 @@
 #include <mtsInterfaceRequired.h>
 #include <mtsManagerComponentBase.h>
 #include <mtsManagerGlobal.h>
+#include <mtsManagerGlobalInterface.h>
 #include <mtsManagerLocal.h>
 #include <mtsTaskPeriodic.h>
 
@@ -363,8 +366,9 @@ public:
         mtsCrossProcess::Report("connected " + std::to_string(Connect()));
         mtsCrossProcess::Report("events " + std::to_string(mtsCrossProcess::WaitFor([this] { return User.Events >= 20; }, EventsBound)));
         User.EventGaps.Take();
-        unsigned long calls = 0, failed = 0;
-        long long slowest = 0;
+        unsigned long calls = 0, failed = 0, findsFailed = 0;
+        long long slowest = 0, slowestFind = 0;
+        const bool find = (Options["find"] == "1");
         auto nextReport = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
         // a stop signal taken within 0.1 s ends the loop
         timespec pause{0, 100000000};
@@ -376,11 +380,24 @@ public:
                                                         std::chrono::steady_clock::now() - start).count());
             ++calls;
             failed += (result == mtsExecutionResult::RESULT_SUCCEEDED) ? 0 : 1;
+            if (find) {
+                const auto asked = std::chrono::steady_clock::now();
+                const mtsManagerGlobalInterface * registry = Manager.GetManagerGlobal();
+                findsFailed += (registry && registry->FindProcess("ProvProc")) ? 0 : 1;
+                slowestFind = std::max<long long>(slowestFind, std::chrono::duration_cast<std::chrono::microseconds>(
+                                                                   std::chrono::steady_clock::now() - asked).count());
+            }
             if (std::chrono::steady_clock::now() >= nextReport) {
                 mtsCrossProcess::Report("watch calls=" + std::to_string(calls) + " failed=" + std::to_string(failed)
                                         + " slowest=" + std::to_string(slowest / 1000) + " events="
                                         + std::to_string(User.Events.load()) + " gap="
                                         + std::to_string(User.EventGaps.Take() / 1000));
+                if (find) {
+                    mtsCrossProcess::Report("find slowest=" + std::to_string(slowestFind / 1000) + " failed="
+                                            + std::to_string(findsFailed));
+                    slowestFind = 0;
+                    findsFailed = 0;
+                }
                 calls = failed = 0;
                 slowest = 0;
                 nextReport += std::chrono::milliseconds(500);
@@ -474,7 +491,7 @@ int main(int argc, char * argv[])
     const std::string role = argv[1];
     std::map<std::string, std::string> options = {
         {"gcm", "127.0.0.1"}, {"process", (role == "provider") ? "ProvProc" : "UserProc"}, {"log-classes", ""},
-        {"period", "0.002"}, {"delay", "0"}, {"raise", "0"}, {"mode", ""}, {"system-handlers", "0"}, {"go-folder", "."}};
+        {"period", "0.002"}, {"delay", "0"}, {"raise", "0"}, {"mode", ""}, {"system-handlers", "0"}, {"go-folder", "."}, {"find", "0"}};
     if (!mtsCrossProcess::ParseOptions(argc - 1, argv + 1, options)) {
         return 2;
     }

@@ -4,8 +4,7 @@
 // provider's events flow to them, a provider lost and started again, twenty times over, users
 // that leave (cleanly or killed) forty times over, a user started again under its name, and a
 // second process refused the name of a running one.
-#include "mtsProxyBaseTestEndpoints.h"
-#include "mtsTestChildProcess.h"
+#include "mtsFaultPeerTestFixture.h"
 
 #include <mtsExecutionResult.h>
 
@@ -24,80 +23,15 @@
 
 namespace {
 
-// seconds a program may take to start, to answer one step, to end once asked
-const double StartBound = 30.0;
-const double StepBound = 60.0;
-const double StopBound = 15.0;
-// seconds from the loss of a peer to the end of a call that waits on it
-const double LossBound = 5.0;
-// the classes whose lines the programs write to their log
-const char * const LogClasses = "mtsManagerLocal,mtsManagerComponentClient";
-
-std::string Code(mtsExecutionResult::Enum result)
-{
-    return std::to_string(static_cast<int>(result));
-}
-
 // The disconnections of the user's "Req" from the provider's proxy that the log tells of: by the
 // manager component client, when the lost link had the global manager disconnect it, or by the
 // local manager, when the proxy went with the provider's process.
-// what the program wrote to its standard output and error so far
-std::string Said(const mtsTestChildProcess & program)
-{
-    std::string text;
-    for (const std::string & line : program.Lines) {
-        text += line + "\n";
-    }
-    return text + program.ErrorText();
-}
-
 size_t Disconnections(const std::string & log)
 {
     static const std::regex line("(DisconnectLocally: successfully disconnected required/provided: "
                                  "|Disconnect: disconnected )User:Req - ProvProc[0-9]*\\.ProviderProxy:ProvForConn[0-9]+\n");
     return static_cast<size_t>(std::distance(std::sregex_iterator(log.begin(), log.end(), line), std::sregex_iterator()));
 }
-
-class mtsFaultPeer: public ::testing::Test
-{
-protected:
-    void SetUp(void) override {
-        const unsigned short port = mtsProxyBaseTest::ClosedPort();
-        Share.Write("config.GCM", "GCM.Port=" + std::to_string(port) + "\n");
-        ASSERT_TRUE(Host.Start(ORVEX_GCM_PROGRAM, {}, Folder("gcm")));
-        ASSERT_TRUE(Host.WaitForLine("orvexGCM: listening", StartBound)) << Host.ErrorText();
-    }
-    void TearDown(void) override {
-        EXPECT_EQ("running", Host.WaitForExit(0.0)) << "the global manager's host ended";
-        Host.Signal(SIGTERM);
-        EXPECT_EQ("exit 0", Host.WaitForExit(StopBound)) << Host.ErrorText();
-    }
-    std::string Folder(const std::string & name) {
-        const std::string path = Run.Path + "/" + name;
-        std::filesystem::create_directories(path);
-        return path;
-    }
-    // a provider started as the process (in a folder of that name), ready
-    void StartProvider(mtsTestChildProcess & provider, const std::vector<std::string> & options,
-                       const std::string & process = "ProvProc") {
-        std::vector<std::string> arguments = {"provider", "--process", process, "--log-classes", LogClasses};
-        arguments.insert(arguments.end(), options.begin(), options.end());
-        ASSERT_TRUE(provider.Start(MTS_FAULT_PEER, arguments, Folder(process)));
-        ASSERT_TRUE(provider.WaitForLine("ready", StartBound)) << provider.ErrorText();
-    }
-    bool StartUser(mtsTestChildProcess & user, const std::string & process, const std::vector<std::string> & options) {
-        std::vector<std::string> arguments = {"user", "--process", process, "--log-classes", LogClasses};
-        arguments.insert(arguments.end(), options.begin(), options.end());
-        return user.Start(MTS_FAULT_PEER, arguments, Folder(process));
-    }
-    std::string LogOf(const std::string & process) {
-        return mtsProxyBaseTest::ReadFile(Run.Path + "/" + process + "/orvexLog.txt");
-    }
-
-    mtsProxyBaseTest::TemporaryFolder Run;
-    mtsProxyBaseTest::TestShareFolder Share;
-    mtsTestChildProcess Host;
-};
 
 // A user's call waits on its provider, which is killed: the call ends with a network error soon
 // after, whether or not the user's required interface has the system event handlers (without
@@ -412,10 +346,6 @@ TEST_F(mtsFaultPeer, ALostProviderIsDisconnectedFreedAndConnectedAgain)
 // ---------------------------------------------------------------------------------------------
 // Processes that leave: cleanly (Cleanup, then exit) or killed.
 
-// seconds within which the global manager forgets a killed process: its check period and the
-// bound of one check
-const double GlobalLossBound = 6.5;
-
 struct DepartureCase {
     const char * Name;
     bool Killed;
@@ -433,35 +363,7 @@ std::string DepartureName(const ::testing::TestParamInfo<DepartureCase> & info)
     return info.param.Name;
 }
 
-// the threads, open files and resident memory of a running child
-struct Footprint {
-    size_t Threads, Fds;
-    long Rss;
-};
 
-Footprint FootprintOf(const mtsTestChildProcess & program)
-{
-    return {program.ProcEntries("task"), program.ProcEntries("fd"), program.ResidentKilobytes()};
-}
-
-std::ostream & operator<<(std::ostream & stream, const Footprint & footprint)
-{
-    return stream << footprint.Threads << " threads, " << footprint.Fds << " files, " << footprint.Rss << " kB";
-}
-
-// the error lines of a log that hold the text (an error line begins "-E " or "E- ")
-std::string ErrorLinesNaming(const std::string & log, const std::string & text)
-{
-    std::istringstream lines(log);
-    std::string line;
-    std::string found;
-    while (std::getline(lines, line)) {
-        if ((line.find(text) != std::string::npos) && ((line.compare(0, 3, "-E ") == 0) || (line.compare(0, 3, "E- ") == 0))) {
-            found += line + "\n";
-        }
-    }
-    return found;
-}
 
 class mtsFaultPeerDeparture: public mtsFaultPeer, public ::testing::WithParamInterface<DepartureCase>
 {
@@ -489,20 +391,6 @@ protected:
         EXPECT_EQ("exit 0", user.WaitForExit(StopBound)) << Said(user);
         return line.empty() ? -1.0 : std::stod(line.substr(8));
     }
-    // true once the provider holds no proxy of the named processes (a pattern)
-    bool ProviderForgets(mtsTestChildProcess & provider, const std::string & processes, double bound) {
-        const std::regex proxy(" " + processes + "\\.UserProxy( |$)");
-        return osaTestWaitFor([&] {
-            std::string line;
-            while (provider.ReadLine(line, 0.01)) {
-                if (line.compare(0, 10, "components") == 0) {
-                    ProviderComponents = line;
-                }
-            }
-            return !std::regex_search(ProviderComponents, proxy);
-        }, bound);
-    }
-    std::string ProviderComponents;
 };
 
 // Users join the provider, connect, call and leave, one after the other, forty times (fewer in

@@ -46,7 +46,7 @@ size_t CountOf(const std::string & text, const std::string & piece)
 
 // The stand-in of the global manager's server. Each request is recorded as its operation and
 // arguments joined by '|'.
-class StandInServer: public mtsManagerProxy::ManagerServer
+class StandInServer: public mtsWireTest::ManagerServerAnsweredAtOnce<StandInServer>
 {
 public:
     std::vector<std::string> Requests(void) {
@@ -88,7 +88,7 @@ public:
     void Shutdown(const Ice::Current & c) override { Note(c, {"Shutdown"}); }
     bool AddProcess(const std::string & p, const Ice::Current & c) override { return Note(c, {"AddProcess", p}); }
     bool FindProcess(const std::string & p, const Ice::Current & c) override { return Note(c, {"FindProcess", p}); }
-    bool RemoveProcess(const std::string & p, const Ice::Current & c) override { return Note(c, {"RemoveProcess", p}); }
+    bool RemoveProcess(const std::string & p, const Ice::Current & c) { return Note(c, {"RemoveProcess", p}); }
     bool AddComponent(const std::string & p, const std::string & n, const Ice::Current & c) override {
         return Note(c, {"AddComponent", p, n});
     }
@@ -116,7 +116,7 @@ public:
     bool RemoveInterfaceRequired(const std::string & p, const std::string & n, const std::string & i, const Ice::Current & c) override {
         return Note(c, {"RemoveInterfaceRequired", p, n, i});
     }
-    Ice::Int Connect(const mtsManagerProxy::ConnectionStringSet & s, const Ice::Current & c) override {
+    Ice::Int Connect(const mtsManagerProxy::ConnectionStringSet & s, const Ice::Current & c) {
         Note(c, {"Connect", s.RequestProcessName, s.ClientProcessName, s.ClientComponentName, s.ClientInterfaceName,
                  s.ServerProcessName, s.ServerComponentName, s.ServerInterfaceName});
         return ConnectAnswer;
@@ -139,8 +139,8 @@ public:
         e = "endpoint of " + std::to_string(id);
         return Note(c, {"GetInterfaceProvidedProxyAccessInfoWithID", std::to_string(id)});
     }
-    bool InitiateConnect(Ice::Int id, const Ice::Current & c) override { return Note(c, {"InitiateConnect", std::to_string(id)}); }
-    bool ConnectServerSideInterfaceRequest(Ice::Int id, const Ice::Current & c) override {
+    bool InitiateConnect(Ice::Int id, const Ice::Current & c) { return Note(c, {"InitiateConnect", std::to_string(id)}); }
+    bool ConnectServerSideInterfaceRequest(Ice::Int id, const Ice::Current & c) {
         return Note(c, {"ConnectServerSideInterfaceRequest", std::to_string(id)});
     }
 

@@ -28,7 +28,27 @@ mtsManagerProxyClient::~mtsManagerProxyClient()
     // a start that failed half-way, or a stop under way on another thread: finished and waited for
     StopEndpoint();
     StopServant();
+    CloseCallbackRequests();
+    JoinCallbackRequests();
     Servant = 0;
+    Callback = 0;
+}
+
+void mtsManagerProxyClient::CloseCallbackRequests(void)
+{
+    // unlinked: what is served from now on answers its failure value
+    if (Callback) {
+        Callback->Stop();
+    }
+}
+
+void mtsManagerProxyClient::JoinCallbackRequests(void)
+{
+    // the request threads use the endpoint: none outlives it (the communicator is gone, so their
+    // calls end at once)
+    if (Callback) {
+        Callback->JoinRequests();
+    }
 }
 
 std::string mtsManagerProxyClient::MakeEndpointInfo(const std::string & address, const std::string & port)
@@ -56,7 +76,8 @@ bool mtsManagerProxyClient::StartProxy(mtsManagerLocalNetworkInterface * owner)
     Ice::Identity identity;
     identity.name = GetGUID();
     identity.category = "";
-    adapter->add(new ManagerClientI(communicator, GetLogger(), server, this), identity);
+    Callback = new ManagerClientI(communicator, GetLogger(), server, this);
+    adapter->add(Callback, identity);
     adapter->activate();
     server->ice_getConnection()->setAdapter(adapter);
     communicator->getImplicitContext()->put(ConnectionIDKey, communicator->identityToString(identity));
@@ -125,7 +146,9 @@ void mtsManagerProxyClient::StopProxy(void)
         if (Servant) {
             Servant->Stop();
         }
+        CloseCallbackRequests();
         BaseClientType::StopProxy();
+        JoinCallbackRequests();
     } catch (const IceUtil::Exception & exception) {
         LogError(Prefix + mtsProxyBaseSupport::ExceptionText(exception));
     }

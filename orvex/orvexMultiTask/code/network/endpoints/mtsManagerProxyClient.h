@@ -5,7 +5,10 @@
 
   Two callback objects exist once started: the keep-alive one (Servant), which calls the server's
   Refresh once per ClientKeepAlivePeriod on a thread of its own and is never served, and the one
-  the callback adapter serves on the client's own connection, which the adapter owns.
+  the callback adapter serves on the client's own connection (Callback). The global manager's
+  requests that call it back (the proxies and connection sides it has this process make) are
+  worked on threads of their own (mtsBlockingCallRunner), so that the pool that serves the link
+  stays free to read the answers of those calls and to answer keep-alive pings.
 
   Loss of the server: a failed Refresh or a network failure of any outgoing call reports the loss
   through OnServerDisconnect, which stops the endpoint once and tells the owner that the global
@@ -20,6 +23,8 @@
   endpoint as soon as StopProxy has returned.
 */
 #pragma once
+
+#include <mtsBlockingCallRunner.h>
 
 #include <mtsManagerGlobalInterface.h>
 #include <mtsManagerLocalNetworkInterface.h>
@@ -68,24 +73,31 @@ public:
         // to end by itself when called on it.
         void Stop(void);
         bool IsActiveProxy(void) const;
+        // Ends the threads of the requests handed on, once the communicator is gone (a request's
+        // own thread is not waited for).
+        void JoinRequests(void);
 
         void TestMessageFromServerToClient(const std::string & message, const Ice::Current &) override;
-        bool CreateComponentProxy(const std::string & componentProxyName, const Ice::Current &) override;
-        bool RemoveComponentProxy(const std::string & componentProxyName, const Ice::Current &) override;
-        bool CreateInterfaceProvidedProxy(const std::string & serverComponentProxyName,
-                                          const mtsManagerProxy::InterfaceProvidedDescription & description,
-                                          const Ice::Current &) override;
-        bool CreateInterfaceRequiredProxy(const std::string & clientComponentProxyName,
-                                          const mtsManagerProxy::InterfaceRequiredDescription & description,
-                                          const Ice::Current &) override;
-        bool RemoveInterfaceProvidedProxy(const std::string & componentProxyName,
-                                          const std::string & interfaceProvidedProxyName, const Ice::Current &) override;
-        bool RemoveInterfaceRequiredProxy(const std::string & componentProxyName,
-                                          const std::string & interfaceRequiredProxyName, const Ice::Current &) override;
-        bool ConnectServerSideInterface(Ice::Int connectionID, const mtsManagerProxy::ConnectionStringSet & strings,
-                                        const Ice::Current &) override;
-        bool ConnectClientSideInterface(Ice::Int connectionID, const mtsManagerProxy::ConnectionStringSet & strings,
-                                        const Ice::Current &) override;
+        void CreateComponentProxy_async(const mtsManagerProxy::AMD_ManagerClient_CreateComponentProxyPtr & callback,
+            const std::string & componentProxyName, const Ice::Current &) override;
+        void RemoveComponentProxy_async(const mtsManagerProxy::AMD_ManagerClient_RemoveComponentProxyPtr & callback,
+            const std::string & componentProxyName, const Ice::Current &) override;
+        void CreateInterfaceProvidedProxy_async(const mtsManagerProxy::AMD_ManagerClient_CreateInterfaceProvidedProxyPtr & callback,
+            const std::string & serverComponentProxyName,
+            const mtsManagerProxy::InterfaceProvidedDescription & description, const Ice::Current &) override;
+        void CreateInterfaceRequiredProxy_async(const mtsManagerProxy::AMD_ManagerClient_CreateInterfaceRequiredProxyPtr & callback,
+            const std::string & clientComponentProxyName,
+            const mtsManagerProxy::InterfaceRequiredDescription & description, const Ice::Current &) override;
+        void RemoveInterfaceProvidedProxy_async(const mtsManagerProxy::AMD_ManagerClient_RemoveInterfaceProvidedProxyPtr & callback,
+            const std::string & componentProxyName,
+            const std::string & interfaceProvidedProxyName, const Ice::Current &) override;
+        void RemoveInterfaceRequiredProxy_async(const mtsManagerProxy::AMD_ManagerClient_RemoveInterfaceRequiredProxyPtr & callback,
+            const std::string & componentProxyName,
+            const std::string & interfaceRequiredProxyName, const Ice::Current &) override;
+        void ConnectServerSideInterface_async(const mtsManagerProxy::AMD_ManagerClient_ConnectServerSideInterfacePtr & callback,
+            Ice::Int connectionID, const mtsManagerProxy::ConnectionStringSet & strings, const Ice::Current &) override;
+        void ConnectClientSideInterface_async(const mtsManagerProxy::AMD_ManagerClient_ConnectClientSideInterfacePtr & callback,
+            Ice::Int connectionID, const mtsManagerProxy::ConnectionStringSet & strings, const Ice::Current &) override;
         bool GetInterfaceProvidedDescription(const std::string & componentName, const std::string & interfaceName,
                                              mtsManagerProxy::InterfaceProvidedDescription & description,
                                              const Ice::Current &) override;
@@ -116,10 +128,17 @@ public:
 
     private:
         void LogError(const std::string & message) const;
+        // hands the work of a request on; answer(false) when it cannot be
+        template <class _callbackType, class _workType>
+        void HandOn(const _callbackType & callback, _workType work);
 
         typedef IceUtil::Handle<SenderThread<IceUtil::Handle<ManagerClientI>>> SenderType;
 
         Ice::CommunicatorPtr Communicator;
+        // The threads of the registry's requests that call it back (the ["amd"] operations): the
+        // proxies made for a connection register with the registry while it waits for them, and
+        // the answers to those calls come on this link, read by the pool that served the request.
+        mtsBlockingCallRunner Requests;
         // made by Start only: a thread handle that holds its servant would otherwise keep a
         // callback object that is never started alive for ever
         SenderType Sender;
@@ -297,6 +316,12 @@ private:
 
     ManagerServerProxyType ManagerServerProxy;
     ManagerClientIPtr Servant;
+    // the callback object the adapter serves (made by StartProxy): unlinked, its requests answered
+    // and their threads joined by the stop
+    ManagerClientIPtr Callback;
+    // Callback's requests: answered before the communicator goes (Close), joined after it (Join)
+    void CloseCallbackRequests(void);
+    void JoinCallbackRequests(void);
     double StartupTimeoutInSeconds;
     // taken by one report of a lost server at a time; others leave (see the class comment)
     std::mutex DisconnectionLock;

@@ -6,6 +6,7 @@ mtsManagerProxyClient::ManagerClientI::ManagerClientI(const Ice::CommunicatorPtr
                                                       const ManagerServerProxyType & server,
                                                       mtsManagerProxyClient * proxyClient):
     Communicator(communicator),
+    Requests("MPCRequest"),
     Logger(logger),
     ProxyClient(proxyClient),
     ServerProxy(server)
@@ -67,6 +68,8 @@ void mtsManagerProxyClient::ManagerClientI::Run(void)
 
 void mtsManagerProxyClient::ManagerClientI::Stop(void)
 {
+    // the requests still worked on are answered at once: the communicator waits for them
+    Requests.Close();
     // unlinked in any case: a callback object that outlives its endpoint answers nothing more
     if (!ProxyClient.exchange(nullptr)) {
         return;
@@ -102,56 +105,88 @@ void mtsManagerProxyClient::ManagerClientI::TestMessageFromServerToClient(const 
     mtsManagerProxyClient * client = ProxyClient; \
     return client ? client->_call : _failure;
 
-bool mtsManagerProxyClient::ManagerClientI::CreateComponentProxy(const std::string & componentProxyName,
-                                                                 const Ice::Current &)
+template <class _callbackType, class _workType>
+void mtsManagerProxyClient::ManagerClientI::HandOn(const _callbackType & callback, _workType work)
 {
-    MTS_FORWARD(false, ReceiveCreateComponentProxy(componentProxyName));
+    mtsManagerProxyClient * client = ProxyClient;
+    if (!client) {
+        callback->ice_response(false);
+        return;
+    }
+    // the endpoint joins the request threads (JoinRequests) before it lets the servant go
+    mtsRunBlockingCall<bool>(Requests, [callback](const bool & answer) { callback->ice_response(answer); }, false,
+                             [client, work]() { return work(*client); });
 }
 
-bool mtsManagerProxyClient::ManagerClientI::RemoveComponentProxy(const std::string & componentProxyName,
-                                                                 const Ice::Current &)
+void mtsManagerProxyClient::ManagerClientI::JoinRequests(void)
 {
-    MTS_FORWARD(false, ReceiveRemoveComponentProxy(componentProxyName));
+    Requests.Stop(StopTimeout);
 }
 
-bool mtsManagerProxyClient::ManagerClientI::CreateInterfaceProvidedProxy(
+void mtsManagerProxyClient::ManagerClientI::CreateComponentProxy_async(
+    const mtsManagerProxy::AMD_ManagerClient_CreateComponentProxyPtr & callback, const std::string & componentProxyName,
+    const Ice::Current &)
+{
+    HandOn(callback, [componentProxyName](mtsManagerProxyClient & client) {
+        return client.ReceiveCreateComponentProxy(componentProxyName); });
+}
+
+void mtsManagerProxyClient::ManagerClientI::RemoveComponentProxy_async(
+    const mtsManagerProxy::AMD_ManagerClient_RemoveComponentProxyPtr & callback, const std::string & componentProxyName,
+    const Ice::Current &)
+{
+    HandOn(callback, [componentProxyName](mtsManagerProxyClient & client) {
+        return client.ReceiveRemoveComponentProxy(componentProxyName); });
+}
+
+void mtsManagerProxyClient::ManagerClientI::CreateInterfaceProvidedProxy_async(
+    const mtsManagerProxy::AMD_ManagerClient_CreateInterfaceProvidedProxyPtr & callback,
     const std::string & serverComponentProxyName, const mtsManagerProxy::InterfaceProvidedDescription & description,
     const Ice::Current &)
 {
-    MTS_FORWARD(false, ReceiveCreateInterfaceProvidedProxy(serverComponentProxyName, description));
+    HandOn(callback, [serverComponentProxyName, description](mtsManagerProxyClient & client) {
+        return client.ReceiveCreateInterfaceProvidedProxy(serverComponentProxyName, description); });
 }
 
-bool mtsManagerProxyClient::ManagerClientI::CreateInterfaceRequiredProxy(
+void mtsManagerProxyClient::ManagerClientI::CreateInterfaceRequiredProxy_async(
+    const mtsManagerProxy::AMD_ManagerClient_CreateInterfaceRequiredProxyPtr & callback,
     const std::string & clientComponentProxyName, const mtsManagerProxy::InterfaceRequiredDescription & description,
     const Ice::Current &)
 {
-    MTS_FORWARD(false, ReceiveCreateInterfaceRequiredProxy(clientComponentProxyName, description));
+    HandOn(callback, [clientComponentProxyName, description](mtsManagerProxyClient & client) {
+        return client.ReceiveCreateInterfaceRequiredProxy(clientComponentProxyName, description); });
 }
 
-bool mtsManagerProxyClient::ManagerClientI::RemoveInterfaceProvidedProxy(const std::string & componentProxyName,
-                                                                         const std::string & interfaceProvidedProxyName,
-                                                                         const Ice::Current &)
+void mtsManagerProxyClient::ManagerClientI::RemoveInterfaceProvidedProxy_async(
+    const mtsManagerProxy::AMD_ManagerClient_RemoveInterfaceProvidedProxyPtr & callback,
+    const std::string & componentProxyName, const std::string & interfaceProvidedProxyName, const Ice::Current &)
 {
-    MTS_FORWARD(false, ReceiveRemoveInterfaceProvidedProxy(componentProxyName, interfaceProvidedProxyName));
+    HandOn(callback, [componentProxyName, interfaceProvidedProxyName](mtsManagerProxyClient & client) {
+        return client.ReceiveRemoveInterfaceProvidedProxy(componentProxyName, interfaceProvidedProxyName); });
 }
 
-bool mtsManagerProxyClient::ManagerClientI::RemoveInterfaceRequiredProxy(const std::string & componentProxyName,
-                                                                         const std::string & interfaceRequiredProxyName,
-                                                                         const Ice::Current &)
+void mtsManagerProxyClient::ManagerClientI::RemoveInterfaceRequiredProxy_async(
+    const mtsManagerProxy::AMD_ManagerClient_RemoveInterfaceRequiredProxyPtr & callback,
+    const std::string & componentProxyName, const std::string & interfaceRequiredProxyName, const Ice::Current &)
 {
-    MTS_FORWARD(false, ReceiveRemoveInterfaceRequiredProxy(componentProxyName, interfaceRequiredProxyName));
+    HandOn(callback, [componentProxyName, interfaceRequiredProxyName](mtsManagerProxyClient & client) {
+        return client.ReceiveRemoveInterfaceRequiredProxy(componentProxyName, interfaceRequiredProxyName); });
 }
 
-bool mtsManagerProxyClient::ManagerClientI::ConnectServerSideInterface(
-    Ice::Int connectionID, const mtsManagerProxy::ConnectionStringSet & strings, const Ice::Current &)
+void mtsManagerProxyClient::ManagerClientI::ConnectServerSideInterface_async(
+    const mtsManagerProxy::AMD_ManagerClient_ConnectServerSideInterfacePtr & callback, Ice::Int connectionID,
+    const mtsManagerProxy::ConnectionStringSet & strings, const Ice::Current &)
 {
-    MTS_FORWARD(false, ReceiveConnectServerSideInterface(connectionID, strings));
+    HandOn(callback, [connectionID, strings](mtsManagerProxyClient & client) {
+        return client.ReceiveConnectServerSideInterface(connectionID, strings); });
 }
 
-bool mtsManagerProxyClient::ManagerClientI::ConnectClientSideInterface(
-    Ice::Int connectionID, const mtsManagerProxy::ConnectionStringSet & strings, const Ice::Current &)
+void mtsManagerProxyClient::ManagerClientI::ConnectClientSideInterface_async(
+    const mtsManagerProxy::AMD_ManagerClient_ConnectClientSideInterfacePtr & callback, Ice::Int connectionID,
+    const mtsManagerProxy::ConnectionStringSet & strings, const Ice::Current &)
 {
-    MTS_FORWARD(false, ReceiveConnectClientSideInterface(connectionID, strings));
+    HandOn(callback, [connectionID, strings](mtsManagerProxyClient & client) {
+        return client.ReceiveConnectClientSideInterface(connectionID, strings); });
 }
 
 bool mtsManagerProxyClient::ManagerClientI::GetInterfaceProvidedDescription(

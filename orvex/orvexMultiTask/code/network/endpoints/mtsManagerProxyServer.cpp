@@ -132,6 +132,10 @@ void mtsManagerProxyServer::StopProxy(void)
         return;
     }
     try {
+        // the requests still worked on are answered first: the communicator waits for them
+        if (ServantHandle) {
+            ServantHandle->CloseRequests();
+        }
         BaseServerType::StopProxy();
         StopServant();
     } catch (const IceUtil::Exception & exception) {
@@ -183,7 +187,19 @@ void mtsManagerProxyServer::ConnectCheckTimeout(void)
 
 bool mtsManagerProxyServer::OnClientDisconnect(const std::string & clientID)
 {
-    return DisconnectClient(clientID);
+    // Judged by the check thread, which goes on pinging the others: the client is out of the
+    // tables at once (no second pass finds it), and its registrations, whose removal calls the
+    // other processes, go on a thread of their own.
+    if (!IsActiveProxy()) {
+        return true;
+    }
+    if (!ForgetClient(clientID, false)) {
+        return false;
+    }
+    if (ServantHandle && ServantHandle->HandOn([this, clientID]() { RemoveClientProcess(clientID, false); })) {
+        return true;
+    }
+    return RemoveClientProcess(clientID, false);
 }
 
 bool mtsManagerProxyServer::DisconnectClient(std::string clientID, const bool departure)
@@ -191,6 +207,11 @@ bool mtsManagerProxyServer::DisconnectClient(std::string clientID, const bool de
     if (!IsActiveProxy()) {
         return true;
     }
+    return ForgetClient(clientID, departure) && RemoveClientProcess(clientID, departure);
+}
+
+bool mtsManagerProxyServer::ForgetClient(const std::string & clientID, const bool departure)
+{
     const std::string quoted = "\"" + clientID + "\"";
     if (departure) {
         LogTrace("mtsManagerProxyServer", "process " + quoted + " leaves");
@@ -205,6 +226,12 @@ bool mtsManagerProxyServer::DisconnectClient(std::string clientID, const bool de
         LogError(Prefix + "OnClientDisconnect: failed to remove client from client map: " + quoted);
         return false;
     }
+    return true;
+}
+
+bool mtsManagerProxyServer::RemoveClientProcess(const std::string & clientID, const bool departure)
+{
+    const std::string quoted = "\"" + clientID + "\"";
     if (!ProxyOwner || !ProxyOwner->RemoveProcess(clientID, true)) {
         LogError(Prefix + "OnClientDisconnect: failed to remove disconnected process: " + quoted);
         return false;

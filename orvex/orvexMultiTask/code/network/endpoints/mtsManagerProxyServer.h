@@ -20,9 +20,18 @@
   Locks: the base's ClientMapLock guards the tables; the ping pass walks a copy of them, and a
   Send copies the callback handle under it, so that the wire is called with no lock held and a
   process that does not answer delays no other process's requests.
+
+  Threads: Ice's pool only reads, admits and serves the requests that never wait on another
+  process (registrations, look-ups, keep-alive refreshes, pings and the answers to the registry's
+  own calls). A request whose work calls other processes (Connect, RemoveProcess, InitiateConnect,
+  ConnectServerSideInterfaceRequest; answered asynchronously, the wire unchanged) runs on a thread
+  of its own (mtsBlockingCallRunner), and so does the removal of a process that the check thread
+  found lost: the check thread only pings and judges, and no thread of a pool waits on a call that
+  needs a thread of the same pool, however many processes connect at once.
 */
 #pragma once
 
+#include <mtsBlockingCallRunner.h>
 #include <mtsManagerGlobalNetworkInterface.h>
 #include <mtsManagerLocalInterface.h>
 #include <mtsManagerProxy.h>
@@ -71,7 +80,8 @@ public:
         void Shutdown(const Ice::Current &) override {}
         bool AddProcess(const std::string & processName, const Ice::Current & current) override;
         bool FindProcess(const std::string & processName, const Ice::Current & current) override;
-        bool RemoveProcess(const std::string & processName, const Ice::Current & current) override;
+        void RemoveProcess_async(const mtsManagerProxy::AMD_ManagerServer_RemoveProcessPtr & callback,
+                                 const std::string & processName, const Ice::Current & current) override;
         bool AddComponent(const std::string & processName, const std::string & componentName, const Ice::Current & current) override;
         bool FindComponent(const std::string & processName, const std::string & componentName, const Ice::Current & current) override;
         bool RemoveComponent(const std::string & processName, const std::string & componentName, const Ice::Current & current) override;
@@ -87,7 +97,9 @@ public:
                                      const Ice::Current & current) override;
         bool RemoveInterfaceRequired(const std::string & processName, const std::string & componentName, const std::string & interfaceName,
                                      const Ice::Current & current) override;
-        Ice::Int Connect(const mtsManagerProxy::ConnectionStringSet & connectionStrings, const Ice::Current & current) override;
+        void Connect_async(const mtsManagerProxy::AMD_ManagerServer_ConnectPtr & callback,
+                           const mtsManagerProxy::ConnectionStringSet & connectionStrings,
+                           const Ice::Current & current) override;
         bool ConnectConfirm(Ice::Int connectionID, const Ice::Current & current) override;
         bool DisconnectWithID(Ice::Int connectionID, const Ice::Current & current) override;
         bool Disconnect(const mtsManagerProxy::ConnectionStringSet & connectionStrings, const Ice::Current & current) override;
@@ -98,8 +110,19 @@ public:
                                                  std::string & endpointInfo, const Ice::Current & current) override;
         bool GetInterfaceProvidedProxyAccessInfoWithID(Ice::Int connectionID, std::string & endpointInfo,
                                                        const Ice::Current & current) override;
-        bool InitiateConnect(Ice::Int connectionID, const Ice::Current & current) override;
-        bool ConnectServerSideInterfaceRequest(Ice::Int connectionID, const Ice::Current & current) override;
+        void InitiateConnect_async(const mtsManagerProxy::AMD_ManagerServer_InitiateConnectPtr & callback,
+                                   Ice::Int connectionID, const Ice::Current & current) override;
+        void ConnectServerSideInterfaceRequest_async(
+            const mtsManagerProxy::AMD_ManagerServer_ConnectServerSideInterfaceRequestPtr & callback,
+            Ice::Int connectionID, const Ice::Current & current) override;
+
+        // Refuses further requests of the blocking kind and answers those still running with their
+        // failure value, so that the communicator, which waits for open requests, can go.
+        void CloseRequests(void);
+        // Runs work on a request thread; false, with nothing run, once the requests are closed.
+        bool HandOn(std::function<void()> work) {
+            return Requests.Run(std::move(work));
+        }
 
     private:
         void LogError(const std::string & message) const;
@@ -118,6 +141,8 @@ public:
                                                 Ice::Int connectionID) const;
 
         Ice::CommunicatorPtr Communicator;
+        // the threads of the requests that wait on other processes (the ["amd"] operations)
+        mtsBlockingCallRunner Requests;
         IceUtil::Handle<SenderThread<IceUtil::Handle<ManagerServerI>>> Sender;
         Ice::LoggerPtr Logger;
         std::atomic<mtsManagerProxyServer *> Server;
@@ -279,6 +304,10 @@ public:
     // process asked to leave) is no fault: it is traced, not logged as an error, and answered once
     // the process's connections are torn down (within a bound).
     bool DisconnectClient(std::string clientID, const bool departure = false);
+    // DisconnectClient's two steps: the client out of the tables (quick, no network call), then
+    // its process out of the registry (calls the other processes).
+    bool ForgetClient(const std::string & clientID, const bool departure);
+    bool RemoveClientProcess(const std::string & clientID, const bool departure);
 
     // The process registered under the connection key, empty for none.
     std::string GetClientIDOfConnectionKey(const std::string & connectionKey);

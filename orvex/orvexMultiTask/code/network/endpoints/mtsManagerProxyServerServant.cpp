@@ -19,6 +19,7 @@ namespace {
 mtsManagerProxyServer::ManagerServerI::ManagerServerI(const Ice::CommunicatorPtr & communicator,
                                                       const Ice::LoggerPtr & logger, mtsManagerProxyServer * server):
     Communicator(communicator),
+    Requests("MPSRequest"),
     Sender(new SenderThread<IceUtil::Handle<ManagerServerI>>(this)),
     Logger(logger),
     Server(server)
@@ -87,6 +88,13 @@ void mtsManagerProxyServer::ManagerServerI::Stop(void)
     if (sender) {
         sender->Join(StopTimeout);
     }
+    // the communicator is gone by now: a request's calls to other processes end at once
+    Requests.Stop(StopTimeout);
+}
+
+void mtsManagerProxyServer::ManagerServerI::CloseRequests(void)
+{
+    Requests.Close();
 }
 
 mtsManagerProxyServer * mtsManagerProxyServer::ManagerServerI::Admit(const char * operation,
@@ -163,10 +171,23 @@ bool mtsManagerProxyServer::ManagerServerI::FindProcess(const std::string & proc
     MTS_ADMITTED(Admit("ReceiveFindProcess", current, {}, processName), false, FindProcess(processName));
 }
 
-bool mtsManagerProxyServer::ManagerServerI::RemoveProcess(const std::string & processName, const Ice::Current & current)
+// A request that waits on other processes: admitted on Ice's thread, worked on a thread of its own
+// and answered from there (or with the failure value when it cannot be handed on).
+#define MTS_HANDED_ON(_admission, _failure, _answerType, _call) \
+    mtsManagerProxyServer * server = _admission; \
+    if (!server || !server->ProxyOwner) { \
+        callback->ice_response(_failure); \
+        return; \
+    } \
+    mtsRunBlockingCall<_answerType>(Requests, [callback](const _answerType & answer) { callback->ice_response(answer); }, \
+                                    _failure, [=]() -> _answerType { return _call; });
+
+void mtsManagerProxyServer::ManagerServerI::RemoveProcess_async(const mtsManagerProxy::AMD_ManagerServer_RemoveProcessPtr & callback,
+                                                                const std::string & processName,
+                                                                const Ice::Current & current)
 {
-    mtsManagerProxyServer * server = Admit("ReceiveRemoveProcess", current, processName);
-    return server ? server->DisconnectClient(processName, true) : false;
+    MTS_HANDED_ON(Admit("ReceiveRemoveProcess", current, processName), false, bool,
+                  server->DisconnectClient(processName, true));
 }
 
 bool mtsManagerProxyServer::ManagerServerI::AddComponent(const std::string & processName,
@@ -214,20 +235,25 @@ MTS_INTERFACE_OPERATION(RemoveInterfaceRequired, MTS_OWN,
 #undef MTS_OWN
 #undef MTS_INTERFACE_OPERATION
 
-Ice::Int mtsManagerProxyServer::ManagerServerI::Connect(const mtsManagerProxy::ConnectionStringSet & strings,
-                                                        const Ice::Current & current)
+void mtsManagerProxyServer::ManagerServerI::Connect_async(const mtsManagerProxy::AMD_ManagerServer_ConnectPtr & callback,
+                                                          const mtsManagerProxy::ConnectionStringSet & strings,
+                                                          const Ice::Current & current)
 {
     const Ice::Int invalid = static_cast<Ice::Int>(mtsDescriptionConnection::InvalidConnectionID);
     // the requester is the caller, and the caller is at one end
     if (!Admit("ReceiveConnect", current, strings.RequestProcessName)) {
-        return invalid;
+        callback->ice_response(invalid);
+        return;
     }
-    MTS_ADMITTED(Admit("ReceiveConnect", current, {strings.ClientProcessName, strings.ServerProcessName},
-                       strings.ClientProcessName),
-                 invalid,
-                 Connect(strings.RequestProcessName, strings.ClientProcessName, strings.ClientComponentName,
-                         strings.ClientInterfaceName, strings.ServerProcessName, strings.ServerComponentName,
-                         strings.ServerInterfaceName));
+    const auto connect = [strings](mtsManagerGlobalNetworkInterface * registry) {
+        return static_cast<Ice::Int>(registry->Connect(strings.RequestProcessName, strings.ClientProcessName,
+                                                       strings.ClientComponentName, strings.ClientInterfaceName,
+                                                       strings.ServerProcessName, strings.ServerComponentName,
+                                                       strings.ServerInterfaceName));
+    };
+    MTS_HANDED_ON(Admit("ReceiveConnect", current, {strings.ClientProcessName, strings.ServerProcessName},
+                        strings.ClientProcessName),
+                  invalid, Ice::Int, connect(server->ProxyOwner));
 }
 
 bool mtsManagerProxyServer::ManagerServerI::ConnectConfirm(Ice::Int connectionID, const Ice::Current & current)
@@ -282,16 +308,20 @@ bool mtsManagerProxyServer::ManagerServerI::GetInterfaceProvidedProxyAccessInfoW
                  GetInterfaceProvidedProxyAccessInfo(static_cast<unsigned int>(connectionID), endpointInfo));
 }
 
-bool mtsManagerProxyServer::ManagerServerI::InitiateConnect(Ice::Int connectionID, const Ice::Current & current)
+void mtsManagerProxyServer::ManagerServerI::InitiateConnect_async(
+    const mtsManagerProxy::AMD_ManagerServer_InitiateConnectPtr & callback, Ice::Int connectionID,
+    const Ice::Current & current)
 {
-    MTS_ADMITTED(AdmitConnection("ReceiveInitiateConnect", current, connectionID), false,
-                 InitiateConnect(static_cast<unsigned int>(connectionID)));
+    MTS_HANDED_ON(AdmitConnection("ReceiveInitiateConnect", current, connectionID), false, bool,
+                  server->ProxyOwner->InitiateConnect(static_cast<unsigned int>(connectionID)));
 }
 
-bool mtsManagerProxyServer::ManagerServerI::ConnectServerSideInterfaceRequest(Ice::Int connectionID,
-                                                                              const Ice::Current & current)
+void mtsManagerProxyServer::ManagerServerI::ConnectServerSideInterfaceRequest_async(
+    const mtsManagerProxy::AMD_ManagerServer_ConnectServerSideInterfaceRequestPtr & callback, Ice::Int connectionID,
+    const Ice::Current & current)
 {
-    MTS_ADMITTED(AdmitConnection("ReceiveConnectServerSideInterfaceRequest", current, connectionID), false,
-                 ConnectServerSideInterfaceRequest(static_cast<unsigned int>(connectionID)));
+    MTS_HANDED_ON(AdmitConnection("ReceiveConnectServerSideInterfaceRequest", current, connectionID), false, bool,
+                  server->ProxyOwner->ConnectServerSideInterfaceRequest(static_cast<unsigned int>(connectionID)));
 }
+#undef MTS_HANDED_ON
 #undef MTS_ADMITTED

@@ -16,9 +16,11 @@ mtsCommandProxyBase::mtsCommandProxyBase(void):
 bool mtsCommandProxyBase::SetNetworkProxy(NetworkProxyType * networkProxy, ClientIDType clientID)
 {
     ClientID = clientID;
-    NetworkProxyClient = dynamic_cast<mtsComponentInterfaceProxyClient *>(networkProxy);
-    NetworkProxyServer = dynamic_cast<mtsComponentInterfaceProxyServer *>(networkProxy);
-    return (NetworkProxyClient != nullptr) != (NetworkProxyServer != nullptr);
+    mtsComponentInterfaceProxyClient * const client = dynamic_cast<mtsComponentInterfaceProxyClient *>(networkProxy);
+    mtsComponentInterfaceProxyServer * const server = dynamic_cast<mtsComponentInterfaceProxyServer *>(networkProxy);
+    NetworkProxyClient = client;
+    NetworkProxyServer = server;
+    return (client != nullptr) != (server != nullptr);
 }
 
 void mtsCommandProxyBase::SetCommandID(const CommandIDType & commandID)
@@ -48,8 +50,8 @@ mtsExecutionResult mtsCommandProxyBase::CheckCall(const mtsCommandBase & command
 void mtsCommandProxyBase::RegisterWithServer(const CommandIDType & commandID, mtsProxySerializer * serializer,
                                              const std::string & commandName)
 {
-    if (NetworkProxyServer) {
-        NetworkProxyServer->AddPerCommandSerializer(commandID, serializer, commandName);
+    if (mtsComponentInterfaceProxyServer * const server = NetworkProxyServer.load()) {
+        server->AddPerCommandSerializer(commandID, serializer, commandName);
     }
 }
 
@@ -57,17 +59,17 @@ void mtsCommandProxyBase::RegisterWithServer(const CommandIDType & commandID, mt
 void mtsCommandProxyBase::RegisterWithClient(const CommandIDType & commandID, mtsProxySerializer * serializer,
                                              const std::string & eventName)
 {
-    if (NetworkProxyClient) {
-        NetworkProxyClient->AddPerEventSerializer(commandID, serializer, eventName);
+    if (mtsComponentInterfaceProxyClient * const client = NetworkProxyClient.load()) {
+        client->AddPerEventSerializer(commandID, serializer, eventName);
     }
 }
 
 mtsCommandProxyBase::NetworkProxyType * mtsCommandProxyBase::Endpoint(void) const
 {
-    if (NetworkProxyServer) {
-        return NetworkProxyServer;
+    if (mtsComponentInterfaceProxyServer * const server = NetworkProxyServer.load()) {
+        return server;
     }
-    return NetworkProxyClient;
+    return NetworkProxyClient.load();
 }
 
 bool mtsCommandProxyBase::EndpointIsActive(void) const
@@ -83,12 +85,14 @@ void mtsCommandProxyBase::StopEndpoint(void) const
 
 bool mtsCommandProxyBase::IsLinkLost(void) const
 {
-    return NetworkProxyServer && NetworkProxyServer->HasLostPeer();
+    mtsComponentInterfaceProxyServer * const server = NetworkProxyServer.load();
+    return server && server->HasLostPeer();
 }
 
 bool mtsCommandProxyBase::WithdrawWaitingResult(const mtsGenericObject & result) const
 {
-    return !NetworkProxyServer || NetworkProxyServer->WithdrawWaitingResult(result);
+    mtsComponentInterfaceProxyServer * const server = NetworkProxyServer.load();
+    return !server || server->WithdrawWaitingResult(result);
 }
 
 mtsExecutionResult mtsCommandProxyBase::TakeValueOutcome(const mtsGenericObject & result) const

@@ -104,11 +104,12 @@ protected:
     template <class _sendType>
     mtsExecutionResult SendToServer(_sendType send) const {
         const Use counted(this);
-        if (!NetworkProxyServer || !EndpointIsActive()) {
+        mtsComponentInterfaceProxyServer * const server = NetworkProxyServer.load();
+        if (!server || !EndpointIsActive()) {
             return mtsExecutionResult::RESULT_NETWORK_ERROR;
         }
         mtsExecutionResult result(mtsExecutionResult::RESULT_UNDEFINED);
-        if (!send(*NetworkProxyServer, result)) {
+        if (!send(*server, result)) {
             StopEndpoint();
             return mtsExecutionResult::RESULT_NETWORK_ERROR;
         }
@@ -122,7 +123,8 @@ protected:
     template <class _sendType>
     mtsExecutionResult SendToClient(_sendType send) const {
         const Use counted(this);
-        if (!NetworkProxyClient || !EndpointIsActive() || !send(*NetworkProxyClient)) {
+        mtsComponentInterfaceProxyClient * const client = NetworkProxyClient.load();
+        if (!client || !EndpointIsActive() || !send(*client)) {
             return mtsExecutionResult::RESULT_NETWORK_ERROR;
         }
         return mtsExecutionResult::RESULT_UNDEFINED;
@@ -136,10 +138,12 @@ protected:
     void RegisterWithClient(const CommandIDType & commandID, class mtsProxySerializer * serializer,
                             const std::string & eventName);
 
-    CommandIDType CommandID;
-    ClientIDType ClientID;
-    mtsComponentInterfaceProxyClient * NetworkProxyClient;
-    mtsComponentInterfaceProxyServer * NetworkProxyServer;
+    // Atomic: an event-handler proxy already bound is wired again (its peer's ids and endpoint)
+    // while the event it handles may be raised by another thread.
+    std::atomic<CommandIDType> CommandID;
+    std::atomic<ClientIDType> ClientID;
+    std::atomic<mtsComponentInterfaceProxyClient *> NetworkProxyClient;
+    std::atomic<mtsComponentInterfaceProxyServer *> NetworkProxyServer;
     bool PrototypesAvailable;
 
 private:

@@ -28,7 +28,7 @@ void mtsCommandVoidProxyForReturnEvent::ToStream(std::ostream & outputStream) co
 // and the link stays.
 void mtsCommandVoidProxyForReturnEvent::DropOversizedValue(const mtsFunctionReturnProxyBase & function, std::string & text)
 {
-    const mtsMessageSizeLimit limit = NetworkProxyClient ? NetworkProxyClient->GetMessageSizeLimit() : mtsMessageSizeLimit();
+    const mtsMessageSizeLimit limit = NetworkProxyClient.load() ? NetworkProxyClient.load()->GetMessageSizeLimit() : mtsMessageSizeLimit();
     if (limit.Fits(text.size())) {
         return;
     }

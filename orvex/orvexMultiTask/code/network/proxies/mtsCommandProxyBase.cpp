@@ -97,5 +97,6 @@ bool mtsCommandProxyBase::WithdrawWaitingResult(const mtsGenericObject & result)
 
 mtsExecutionResult mtsCommandProxyBase::TakeValueOutcome(const mtsGenericObject & result) const
 {
-    return NetworkProxyServer ? NetworkProxyServer->TakeValueOutcome(result) : mtsExecutionResult::RESULT_SUCCEEDED;
+    mtsComponentInterfaceProxyServer * const server = NetworkProxyServer.load();
+    return server ? server->TakeValueOutcome(result) : mtsExecutionResult::RESULT_SUCCEEDED;
 }

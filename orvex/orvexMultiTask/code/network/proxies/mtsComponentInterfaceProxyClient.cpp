@@ -327,9 +327,13 @@ bool mtsComponentInterfaceProxyClient::AddPerEventSerializer(const CommandIDType
                                                              mtsProxySerializer * serializer,
                                                              const std::string & eventName)
 {
-    if (!serializer || !PerEventSerializerMap.insert(std::make_pair(eventID, PerEvent{serializer, eventName})).second) {
-        Error("failed to add per-event serializer");
-        return false;
+    bool added = false;
+    if (serializer) {
+        std::lock_guard<std::mutex> lock(PerEventLock);
+        added = PerEventSerializerMap.insert(std::make_pair(eventID, PerEvent{serializer, eventName})).second;
     }
-    return true;
+    if (!added) {
+        Error("failed to add per-event serializer");
+    }
+    return added;
 }

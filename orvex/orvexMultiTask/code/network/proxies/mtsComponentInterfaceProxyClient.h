@@ -19,7 +19,9 @@
   Threads: Ice's dispatch threads run the incoming calls (and the function proxies), the server
   component's thread puts events in the send queue, the queue's sender thread sends them, the
   keep-alive thread refreshes the link and the worker thread runs the communicator. The serializer
-  map is filled while the connection is wired, before any event, and read afterwards; the id table
+  map takes its entries while the connection is wired, which may overlap the first events raised
+  through handlers bound already (connections made at once by many processes): its lock covers each
+  look-up and insertion, and an entry, never erased, stays where it is once found. The id table
   has its own lock. StopProxy may run on any of these threads, and on several at once; it returns
   once the keep-alive, worker and sender threads have ended (except the one calling it), so the
   client may be deleted right after.
@@ -162,6 +164,7 @@ private:
         mtsProxySerializer * Serializer;
         std::string Name;
     };
+    std::mutex PerEventLock;
     std::map<CommandIDType, PerEvent> PerEventSerializerMap;
     const ConnectionIDType ConnectionID;
 

@@ -60,8 +60,15 @@ bool mtsComponentInterfaceProxyClient::SendExecuteEventWriteSerialized(const Com
     if (!IsActiveProxy()) {
         return false;
     }
-    const std::map<CommandIDType, PerEvent>::const_iterator found = PerEventSerializerMap.find(eventID);
-    if (found == PerEventSerializerMap.end() || !found->second.Serializer) {
+    const PerEvent * found = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(PerEventLock);
+        const std::map<CommandIDType, PerEvent>::const_iterator entry = PerEventSerializerMap.find(eventID);
+        if (entry != PerEventSerializerMap.end()) {
+            found = &entry->second;
+        }
+    }
+    if (!found || !found->Serializer) {
         Error(std::string(operation) + ": cannot find per-event serializer");
         return false;
     }
@@ -69,7 +76,7 @@ bool mtsComponentInterfaceProxyClient::SendExecuteEventWriteSerialized(const Com
     // event's serializer, in the order of the queue. An event too large for one message is not
     // queued (the peer would close the whole link on it); its text is dropped from the serializer,
     // whose next text describes the class again.
-    mtsProxySerializer & serializer = *found->second.Serializer;
+    mtsProxySerializer & serializer = *found->Serializer;
     const mtsMessageSizeLimit limit = GetMessageSizeLimit();
     size_t oversized = 0;
     const mtsPeerSendQueue::PushResult result = Queue(mtsPeerSendQueue::EVENT_WRITE, eventID, 0, [&](std::string & payload) {
@@ -82,7 +89,7 @@ bool mtsComponentInterfaceProxyClient::SendExecuteEventWriteSerialized(const Com
         return !payload.empty();
     });
     if (oversized > 0) {
-        Error(std::string(operation) + ": event \"" + found->second.Name + "\" refused: "
+        Error(std::string(operation) + ": event \"" + found->Name + "\" refused: "
               + limit.Describe("its serialized argument", oversized));
     } else if (result == mtsPeerSendQueue::NOT_FILLED) {
         Error(std::string(operation) + ": serialization failure: " + argument.ToString());

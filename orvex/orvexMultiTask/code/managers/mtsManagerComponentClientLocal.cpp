@@ -264,7 +264,9 @@ bool mtsManagerComponentClient::DisconnectLocally(const std::string & clientComp
             }
         };
         bool result = true;
-        mtsEventHandlerList eventList(provided);
+        // from the copy, where ConnectTo and ConnectLocally added them: a copy keeps the system
+        // handlers on events of its own and hands the others on to the original
+        mtsEventHandlerList eventList(endUserInterface);
         required->GetEventList(eventList);
         // this client's own link is unbound here: detaching it unbinds the set that would be used
         if (IsChangedDirectly(*ends.Server) || (ends.Client == this)) {

@@ -210,6 +210,43 @@ TEST_F(mtsManagerComponentClientHandlerTest, UsersOfOneInterfaceNameEachLeaveWit
     running.Stop();
 }
 
+// A user with the system handlers (as every proxy of a user program has) leaves with them: they
+// are taken from the copy they were added to, whether the copy's system events are its own or
+// the original's, in the caller's thread or the server's, and nothing is logged against them.
+TEST_F(mtsManagerComponentClientHandlerTest, SystemHandlersLeaveWithTheCopyTheyObserve)
+{
+    clientTestServer & idle = Admit<clientTestServer>("SystemIdleServer");
+    clientTestServer & withSystemEvents = Admit<clientTestServer>("SystemEventsServer");
+    ASSERT_TRUE(withSystemEvents.AddInterfaceProvidedWithSystemEvents("WithEvents"));
+    clientTestServerTask & running = Admit<clientTestServerTask>("SystemRunningServer");
+    GiveFunctionSet(running);
+    ASSERT_TRUE(running.StartRunning());
+    const struct {
+        mtsComponent * Server;
+        const char * Interface;
+    } cases[] = {{&idle, "Provided"}, {&withSystemEvents, "WithEvents"}, {&running, "Provided"}};
+    for (const auto & testCase : cases) {
+        const std::string & serverName = testCase.Server->GetName();
+        SCOPED_TRACE(serverName);
+        mtsComponent & user = Admit<mtsComponent>("SystemUserOf" + serverName);
+        mtsInterfaceRequired * required = user.AddInterfaceRequiredWithSystemEventHandlers("Required");
+        ASSERT_TRUE(required);
+        mtsInterfaceProvided * provided = testCase.Server->GetInterfaceProvided(testCase.Interface);
+        ASSERT_TRUE(Client.ConnectLocally(user.GetName(), "Required", serverName, testCase.Interface, Process));
+        ASSERT_TRUE(provided->ListsEndUserInterface(required->GetConnectedInterface()));
+
+        clientTestLog log;
+        EXPECT_TRUE(Client.DisconnectLocally(user.GetName(), "Required", serverName, testCase.Interface));
+        EXPECT_TRUE(provided->GetNamesOfEndUserInterfaces().empty());
+        EXPECT_FALSE(log.Has("RemoveObserver")) << log.Text();
+        EXPECT_FALSE(log.Has("GetItem")) << log.Text();
+        EXPECT_FALSE(log.Has("CheckEventList: failed")) << log.Text();
+        EXPECT_TRUE(log.Has("DisconnectLocally: successfully disconnected required/provided: " + user.GetName()
+                            + ":Required - " + serverName + ":" + testCase.Interface)) << log.Text();
+    }
+    running.Stop();
+}
+
 TEST_F(mtsManagerComponentClientHandlerTest, DisconnectingAPairNeverConnectedLeavesTheClientRunning)
 {
     Admit<clientTestServer>("LoneServer");

@@ -26,7 +26,7 @@ endfunction()
 
 # orvex_add_test(<name> SOURCES <files...> [DEPENDS <targets...>] [INCLUDES <folders...>]
 #                [OWN_PROGRAMS <files...>] [WORKING_DIRECTORY <dir>] [LAUNCHER <command...>]
-#                [TIMEOUT <seconds>] [RESOURCE_LOCK <resource>])
+#                [TIMEOUT <seconds>] [RESOURCE_LOCK <resource>] [PROCESSORS <cores>])
 # One GoogleTest program per library; every test case becomes a ctest entry, labelled with the
 # program's name (ctest -L <name> runs one program). A source named in OWN_PROGRAMS is built as a
 # program of its own, named after the file: one that replaces global operator new or interposes
@@ -37,9 +37,11 @@ endfunction()
 # build/testwork/<program> unless WORKING_DIRECTORY names another), where the logger writes its
 # default log file orvexLog.txt: the cases run side by side. Cases that share something else (a
 # fixed port, one file outside their folder) name it in RESOURCE_LOCK and take turns on it; say at
-# the registration what they share.
+# the registration what they share. PROCESSORS is the cores one case keeps busy (the processes it
+# starts): ctest runs no more cases at once than its job count allows for, so that cases whose
+# bounds are in real time are not starved by their neighbours.
 function(orvex_add_test name)
-  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY;TIMEOUT;RESOURCE_LOCK" "SOURCES;DEPENDS;INCLUDES;OWN_PROGRAMS;LAUNCHER" ${ARGN})
+  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY;TIMEOUT;RESOURCE_LOCK;PROCESSORS" "SOURCES;DEPENDS;INCLUDES;OWN_PROGRAMS;LAUNCHER" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -84,6 +86,9 @@ function(orvex_add_test name)
     set(properties TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT} LABELS ${program})
     if(ARG_RESOURCE_LOCK)
       list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+    endif()
+    if(ARG_PROCESSORS)
+      list(APPEND properties PROCESSORS ${ARG_PROCESSORS})
     endif()
     # Without the value's text in the name ("  # GetParam() = ..."): ctest keeps the times it
     # orders by in a file split on spaces, and a name with spaces never finds its time there.

@@ -326,9 +326,13 @@ void mtsManagerComponentClient::InterfaceLCMCommands_ComponentConnect(const mtsD
 
 void mtsManagerComponentClient::InterfaceLCMCommands_ComponentDisconnect(const mtsDescriptionConnection & connectionDescription)
 {
-    const mtsManagerLocal * localManager = mtsManagerLocal::GetInstance();
+    mtsManagerLocal * localManager = mtsManagerLocal::GetInstance();
     const mtsDescriptionConnection::Endpoint & client = connectionDescription.Client;
     const mtsDescriptionConnection::Endpoint & server = connectionDescription.Server;
+    // An end already gone (a peer's proxy removed as its process left) means nothing is left to
+    // disconnect. Components leave the map only under the unbinding lock, so the look and the
+    // disconnection see the same two components.
+    const std::unique_lock<std::recursive_mutex> unbinding = localManager->HoldUnbinding();
     if (localManager->GetComponent(client.ComponentName) && localManager->GetComponent(server.ComponentName)
         && DisconnectLocally(client.ComponentName, client.InterfaceName, server.ComponentName, server.InterfaceName)) {
         CMN_LOG_CLASS_RUN_VERBOSE << "InterfaceLCMCommands_ComponentDisconnect: successfully disconnected: "

@@ -206,7 +206,8 @@ private:
     std::vector<std::pair<std::string, std::pair<bool, std::string>>> Saved;
 };
 
-// A folder of the test's own, removed with the object.
+// A folder of the test's own, removed with the object (kept, for a look at its processes' logs,
+// when ORVEX_KEEP_TEST_FOLDERS is set).
 class TemporaryFolder
 {
 public:
@@ -215,6 +216,9 @@ public:
         Path = mkdtemp(pattern);
     }
     ~TemporaryFolder() {
+        if (std::getenv("ORVEX_KEEP_TEST_FOLDERS")) {
+            return;
+        }
         std::error_code ignored;
         std::filesystem::remove_all(Path, ignored);
     }

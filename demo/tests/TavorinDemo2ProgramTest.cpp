@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,21 +45,26 @@ std::string RunProgram(const std::string & arguments, int & status)
 
 }
 
-// A port of 127.0.0.1 that was free a moment ago.
+// A port of 127.0.0.1 that was free a moment ago, chosen at random below the system's ephemeral
+// range (32768 and up): between the probe's close and the global manager's bind, no outgoing
+// connection of the processes running beside can take it.
 unsigned short FreePort(void)
 {
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    unsigned short port = 0;
-    if ((bind(probe, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0)
-        && (getsockname(probe, reinterpret_cast<sockaddr *>(&address), &length) == 0)) {
-        port = ntohs(address.sin_port);
+    std::random_device seed;
+    std::uniform_int_distribution<unsigned int> choice(20000, 32000);
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<unsigned short>(choice(seed)));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const int probe = socket(AF_INET, SOCK_STREAM, 0);
+        const bool bound = (bind(probe, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0);
+        close(probe);
+        if (bound) {
+            return ntohs(address.sin_port);
+        }
     }
-    close(probe);
-    return port;
+    return 0;
 }
 
 std::string ReadFile(const std::string & path)

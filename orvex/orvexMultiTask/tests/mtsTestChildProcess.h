@@ -160,9 +160,20 @@ public:
         return count;
     }
 
-    // The addresses of the child's listening TCP sockets (IPv4 dotted, IPv6 as inet_ntop writes
-    // it), one per socket, from its /proc; none when it cannot be read.
+    // The local addresses of the child's listening TCP sockets (IPv4 dotted, IPv6 as inet_ntop
+    // writes it), one per socket, from its /proc; none when it cannot be read.
     std::vector<std::string> ListeningAddresses(void) const {
+        return TcpSocketAddresses("0A");
+    }
+    // likewise, of its connected TCP sockets at the local port (one per link end the child holds
+    // there, such as the links a server accepted)
+    std::vector<std::string> ConnectedAddresses(unsigned short localPort) const {
+        return TcpSocketAddresses("01", localPort);
+    }
+
+    // The local addresses of the child's TCP sockets in the kernel's state (hexadecimal as
+    // /proc/net/tcp shows it: "0A" listening, "01" connected), at the local port unless it is 0.
+    std::vector<std::string> TcpSocketAddresses(const std::string & wantedState, unsigned short localPort = 0) const {
         std::vector<std::string> addresses;
         if (!Running()) {
             return addresses;
@@ -189,11 +200,16 @@ public:
                 std::istringstream fields(row);
                 std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
                 fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
-                if ((state != "0A") || (std::find(inodes.begin(), inodes.end(), inode) == inodes.end())) {
+                if ((state != wantedState) || (std::find(inodes.begin(), inodes.end(), inode) == inodes.end())) {
+                    continue;
+                }
+                const size_t colon = local.find(':');
+                if ((colon == std::string::npos)
+                    || (localPort && (std::stoul(local.substr(colon + 1), nullptr, 16) != localPort))) {
                     continue;
                 }
                 // the address's 32-bit words in hexadecimal, each as the kernel holds it
-                const std::string hex = local.substr(0, local.find(':'));
+                const std::string hex = local.substr(0, colon);
                 uint32_t words[4] = {0, 0, 0, 0};
                 for (size_t word = 0; (word < 4) && (word * 8 < hex.size()); ++word) {
                     words[word] = static_cast<uint32_t>(std::stoul(hex.substr(word * 8, 8), nullptr, 16));

@@ -28,7 +28,8 @@ double SecondsSince(const Clock::time_point & start)
 } // namespace
 
 // While a registered process is stopped, the others are served without waiting for it, and it is
-// dropped once its keep-alive ping has gone unanswered for the ping's bound.
+// dropped once its keep-alive ping has gone unanswered for the ping's bound. The global manager
+// closes its link then: a stopped peer never would, and the socket would be held for good.
 TEST_F(FaultEndpointProcesses, AStoppedProcessDelaysNobodyAndIsDropped)
 {
     Helper stopped;
@@ -37,6 +38,7 @@ TEST_F(FaultEndpointProcesses, AStoppedProcessDelaysNobodyAndIsDropped)
     mtsManagerProxyTest::Peer & observer = Join("Observer");
     ASSERT_TRUE(observer.Server->FindProcess("ProvProc"));
 
+    const size_t hostLinksBeforeStop = Host.Process.ConnectedAddresses(Port).size();
     ASSERT_TRUE(stopped.Process.Signal(SIGSTOP));
     const Clock::time_point stoppedAt = Clock::now();
     double slowest = 0.0;
@@ -51,9 +53,16 @@ TEST_F(FaultEndpointProcesses, AStoppedProcessDelaysNobodyAndIsDropped)
         osaSleep(0.05);
     }
     const double droppedAfter = SecondsSince(stoppedAt);
+    size_t hostLinks = hostLinksBeforeStop;
+    const bool linkClosed = osaTestWaitFor([this, &hostLinks, hostLinksBeforeStop] {
+        hostLinks = Host.Process.ConnectedAddresses(Port).size();
+        return hostLinks < hostLinksBeforeStop;
+    }, 2.0);
     stopped.Process.Signal(SIGKILL);
 
     EXPECT_TRUE(dropped) << "the stopped process is still registered after " << droppedAfter << " s";
+    EXPECT_TRUE(linkClosed) << "orvexGCM holds " << hostLinks << " links, " << hostLinksBeforeStop
+                            << " before the stop: the dropped process's link is still open";
     EXPECT_LT(slowest, CallBound) << "a call of a live process waited for the stopped one";
     // a second live process registers meanwhile, and the first one goes on
     mtsManagerProxyTest::Peer & late = Join("Late");

@@ -218,13 +218,27 @@ bool mtsManagerProxyServer::ForgetClient(const std::string & clientID, const boo
     } else {
         LogError(Prefix + "Global Component Manager detected LCM DISCONNECTION: " + quoted);
     }
-    if (!GetNetworkProxyClient(clientID)) {
+    const ManagerClientProxyType client = GetNetworkProxyClient(clientID);
+    if (!client) {
         LogError(Prefix + "OnClientDisconnect: no client proxy found with client id: " + quoted);
         return false;
     }
     if (!RemoveProxyClientByClientID(clientID)) {
         LogError(Prefix + "OnClientDisconnect: failed to remove client from client map: " + quoted);
         return false;
+    }
+    // A lost process's link is closed here: a peer that is stopped, or whose host is cut off,
+    // never closes it, and with no idle close it would hold a socket of this server for good. A
+    // departing process closes its own link once answered. The callback is fixed to its link
+    // (asking for it makes no network call), and closing does not wait for the peer.
+    if (!departure) {
+        try {
+            if (const Ice::ConnectionPtr link = client->ice_getConnection()) {
+                link->close(Ice::ConnectionCloseForcefully);
+            }
+        } catch (const Ice::LocalException &) {
+            // the link has gone already
+        }
     }
     return true;
 }

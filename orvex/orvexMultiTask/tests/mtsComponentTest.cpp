@@ -264,6 +264,30 @@ TEST(mtsComponent, InterfacesEditedWhileTheThreadWalksThem)
     EXPECT_EQ((Names{"Steady"}), component.GetNamesOfInterfacesProvided());
 }
 
+// A look by name on one thread while another adds and removes the interface: the look answers the
+// interface or none, and never reads one being freed (the sanitizer builds would report it).
+TEST(mtsComponent, InterfacesLookedUpWhileAnotherThreadRemovesThem)
+{
+    mtsComponent component("Looked");
+    std::atomic<bool> stop(false);
+    std::thread looking([&]() {
+        while (!stop.load()) {
+            component.GetInterfaceRequired("Coming");
+            component.GetInterfaceProvided("Coming");
+        }
+    });
+    for (int round = 0; round < 10000; ++round) {
+        ASSERT_TRUE(component.AddInterfaceRequired("Coming"));
+        ASSERT_TRUE(component.AddInterfaceProvided("Coming"));
+        EXPECT_TRUE(component.RemoveInterfaceRequired("Coming", true));
+        EXPECT_TRUE(component.RemoveInterfaceProvided("Coming", true));
+    }
+    stop = true;
+    looking.join();
+    EXPECT_EQ(nullptr, component.GetInterfaceRequired("Coming"));
+    EXPECT_EQ(nullptr, component.GetInterfaceProvided("Coming"));
+}
+
 TEST(mtsComponent, RemovingAProvidedInterfaceDisconnectsItsUsers)
 {
     mtsComponent server("componentTestServer");

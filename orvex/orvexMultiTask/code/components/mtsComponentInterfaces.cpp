@@ -186,7 +186,9 @@ mtsInterfaceProvidedOrOutput * mtsComponent::GetInterfaceProvidedOrOutput(const 
 
 mtsInterfaceProvided * mtsComponent::GetInterfaceProvided(const std::string & interfaceName) const
 {
-    return dynamic_cast<mtsInterfaceProvided *>(GetInterfaceProvidedOrOutput(interfaceName));
+    // cast under the lock: the cast reads the object, which a removal on another thread frees
+    Lock lock(InterfacesMutex);
+    return dynamic_cast<mtsInterfaceProvided *>(InterfacesProvidedOrOutput.GetItem(interfaceName, CMN_LOG_LEVEL_RUN_VERBOSE));
 }
 
 mtsInterfaceRequiredOrInput * mtsComponent::GetInterfaceRequiredOrInput(const std::string & interfaceName) const
@@ -197,7 +199,9 @@ mtsInterfaceRequiredOrInput * mtsComponent::GetInterfaceRequiredOrInput(const st
 
 mtsInterfaceRequired * mtsComponent::GetInterfaceRequired(const std::string & interfaceName) const
 {
-    return dynamic_cast<mtsInterfaceRequired *>(GetInterfaceRequiredOrInput(interfaceName));
+    // cast under the lock: the cast reads the object, which a removal on another thread frees
+    Lock lock(InterfacesMutex);
+    return dynamic_cast<mtsInterfaceRequired *>(InterfacesRequiredOrInput.GetItem(interfaceName, CMN_LOG_LEVEL_RUN_VERBOSE));
 }
 
 mtsInterfaceProvidedOrOutput * mtsComponent::GetConnectedInterface(const std::string & requiredInterfaceName) const

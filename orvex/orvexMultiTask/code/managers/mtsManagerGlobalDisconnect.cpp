@@ -312,7 +312,13 @@ void mtsManagerGlobal::RemoveRequiredInterfaceOfManagerComponent(const std::stri
     if (FindComponent(processName, componentName)) {
         if (processName == ProcessNameOfLCMWithGCM) {
             // the manager component server drops its per-process interface itself when it forgets
-            // the process: one already gone is no failure
+            // the process: one already gone is no failure. It drops it under the unbinding lock,
+            // which is held here from the look to the removal (the interface looked at could
+            // otherwise be freed meanwhile).
+            std::unique_lock<std::recursive_mutex> unbinding;
+            if (localManager) {
+                unbinding = localManager->HoldUnbinding();
+            }
             const mtsComponent * component = localManager ? localManager->GetComponent(componentName) : nullptr;
             if (component && !component->GetInterfaceRequired(interfaceName)) {
                 // nothing left to remove here

@@ -13,13 +13,13 @@ Every wait is bounded; every process it starts is gone when it ends. Exit status
 
 import argparse
 import os
-import random
 import re
 import signal
-import socket
 import subprocess
 import sys
 import time
+
+from orvexTestPorts import free_port
 
 SHARE = os.path.join("share", "orvex-1.0", "orvexMultiTask", "Ice")
 PROPERTY_FILES = ("config.LCM", "config.GCM", "config.client", "config.server")
@@ -35,22 +35,6 @@ class RunFailure(Exception):
 def check(condition, message):
     if not condition:
         raise RunFailure(message)
-
-
-def free_port():
-    """A free port below the system's ephemeral range (32768 and up): between this probe's close and
-    the global manager's bind, no outgoing connection or anonymous bind of the processes running
-    beside can be given it."""
-    for _ in range(200):
-        with socket.socket() as probe:
-            try:
-                probe.bind(("127.0.0.1", random.randint(20000, 32000)))
-            except OSError:
-                continue
-            return probe.getsockname()[1]
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
 
 
 class Process:

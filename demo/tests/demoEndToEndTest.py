@@ -18,7 +18,6 @@ import argparse
 import ipaddress
 import math
 import os
-import random
 import re
 import shutil
 import signal
@@ -28,6 +27,10 @@ import subprocess
 import sys
 import tempfile
 import time
+
+# the test scripts' shared helpers, in the source tree's cmake/
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake"))
+from orvexTestPorts import free_port
 
 MENU = ("Select option:\n"
         "  0) Quit\n"
@@ -78,22 +81,6 @@ def wait_for(condition, bound, what):
         if time.monotonic() > deadline:
             raise CaseFailure("not within %.0f s: %s" % (bound, what))
         time.sleep(0.05)
-
-
-def free_port():
-    """A free port below the system's ephemeral range (32768 and up): between this probe's close and
-    the global manager's bind, no outgoing connection or anonymous bind of the processes running
-    beside can be given it."""
-    for _ in range(200):
-        with socket.socket() as probe:
-            try:
-                probe.bind(("127.0.0.1", random.randint(20000, 32000)))
-            except OSError:
-                continue
-            return probe.getsockname()[1]
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
 
 
 def read(path):

@@ -3,6 +3,7 @@
 // folder report what they do line by line, and every wait on them is bounded.
 #include "mtsProxyBaseTestEndpoints.h"
 #include "mtsTestChildProcess.h"
+#include "mtsTestGlobalManagerRun.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,11 @@ const double StopBound = 10.0;
 using mtsProxyBaseTest::Listening;
 
 // The host and a provider running; the user is started by each test with its steps.
-class mtsCrossProcessBasic: public ::testing::Test
+class mtsCrossProcessBasic: public mtsTestGlobalManagerRun
 {
 protected:
     void SetUp(void) override {
-        const unsigned short port = mtsProxyBaseTest::ClosedPort();
-        Share.Write("config.GCM", "GCM.Port=" + std::to_string(port) + "\n");
-        ASSERT_TRUE(Host.Start(ORVEX_GCM_PROGRAM, {}, Folder("gcm")));
-        ASSERT_TRUE(Host.WaitForLine("orvexGCM: listening", StartBound)) << Host.ErrorText();
+        ASSERT_TRUE(StartHost(StartBound));
         ASSERT_TRUE(Provider.Start(ORVEX_CROSS_PROCESS_PROVIDER, {"--log-classes", "mtsManagerLocal"},
                                    Folder("provider")));
         ASSERT_TRUE(Provider.WaitForLine("ready", StartBound)) << Provider.ErrorText();
@@ -46,11 +44,6 @@ protected:
             EXPECT_EQ(program.second->WaitForExit(StopBound), "exit 0") << program.first << ": "
                                                                         << program.second->ErrorText();
         }
-    }
-    std::string Folder(const std::string & name) {
-        const std::string path = Run.Path + "/" + name;
-        std::filesystem::create_directories(path);
-        return path;
     }
     void StartUser(const std::string & steps, const std::string & users = "1", const std::string & stay = "0") {
         ASSERT_TRUE(User.Start(ORVEX_CROSS_PROCESS_USER, {"--users", users, "--steps", steps, "--stay", stay,
@@ -71,9 +64,6 @@ protected:
         std::ofstream(Run.Path + "/" + name) << "go\n";
     }
 
-    mtsProxyBaseTest::TestShareFolder Share;
-    mtsProxyBaseTest::TemporaryFolder Run;
-    mtsTestChildProcess Host;
     mtsTestChildProcess Provider;
     mtsTestChildProcess User;
     // the matched lines; a deque, so that the matches of earlier lines stay valid

@@ -5,6 +5,7 @@
 
 #include "mtsProxyBaseTestEndpoints.h"
 #include "mtsTestChildProcess.h"
+#include "mtsTestGlobalManagerRun.h"
 
 #include <mtsExecutionResult.h>
 
@@ -49,24 +50,16 @@ inline std::string Said(const mtsTestChildProcess & program)
     return text + program.ErrorText();
 }
 
-class mtsFaultPeer: public ::testing::Test
+class mtsFaultPeer: public mtsTestGlobalManagerRun
 {
 protected:
     void SetUp(void) override {
-        const unsigned short port = mtsProxyBaseTest::ClosedPort();
-        Share.Write("config.GCM", "GCM.Port=" + std::to_string(port) + "\n");
-        ASSERT_TRUE(Host.Start(ORVEX_GCM_PROGRAM, {}, Folder("gcm")));
-        ASSERT_TRUE(Host.WaitForLine("orvexGCM: listening", StartBound)) << Host.ErrorText();
+        ASSERT_TRUE(StartHost(StartBound));
     }
     void TearDown(void) override {
         EXPECT_EQ("running", Host.WaitForExit(0.0)) << "the global manager's host ended";
         Host.Signal(SIGTERM);
         EXPECT_EQ("exit 0", Host.WaitForExit(StopBound)) << Host.ErrorText();
-    }
-    std::string Folder(const std::string & name) {
-        const std::string path = Run.Path + "/" + name;
-        std::filesystem::create_directories(path);
-        return path;
     }
     // a provider started as the process (in a folder of that name), ready
     void StartProvider(mtsTestChildProcess & provider, const std::vector<std::string> & options,
@@ -99,9 +92,6 @@ protected:
         }, bound);
     }
 
-    mtsProxyBaseTest::TemporaryFolder Run;
-    mtsProxyBaseTest::TestShareFolder Share;
-    mtsTestChildProcess Host;
     // the provider's last "components" line, read by ProviderForgets
     std::string ProviderComponents;
 };

@@ -20,6 +20,7 @@ CMN_TYPE_TRAITS_DEFINE(long, "long", 0)
 CMN_TYPE_TRAITS_DEFINE(unsigned long, "unsigned long", 0)
 CMN_TYPE_TRAITS_DEFINE(long long, "long long", 0)
 CMN_TYPE_TRAITS_DEFINE(unsigned long long, "unsigned long long", 0)
+#undef CMN_TYPE_TRAITS_DEFINE
 
 bool & cmnTypeTraits<bool>::ToleranceReference(void)
 {

@@ -22,7 +22,7 @@ namespace {
     }
 
     template <class _wrapper>
-    std::string RawBytes(const _wrapper & wrapper)
+    std::string WrapperRawBytes(const _wrapper & wrapper)
     {
         std::ostringstream output;
         wrapper.SerializeRaw(output);
@@ -44,7 +44,7 @@ namespace {
     }
 
     template <class _wrapper>
-    void ExpectExtremesRoundTrip(void)
+    void ExpectWrapperExtremesRoundTrip(void)
     {
         typedef typename _wrapper::value_type value_type;
         ExpectByteFormRoundTrip<_wrapper>(std::numeric_limits<value_type>::lowest(),
@@ -147,32 +147,32 @@ TEST(cmnGenericObjectProxy, TextInputReportsTheStreamStateAndKeepsItUsable)
 
 TEST(cmnGenericObjectProxy, ByteFormWidths)
 {
-    EXPECT_EQ("34 12", RawBytes(cmnShort(0x1234)));
-    EXPECT_EQ("00 00 00 00 00 00 F0 3F", RawBytes(cmnDouble(1.0)));
-    EXPECT_EQ("FF FF FF FF", RawBytes(cmnLong(-1)));
-    EXPECT_EQ("78 56 34 12", RawBytes(cmnULong(0x12345678)));
-    EXPECT_EQ("FE FF FF FF FF FF FF FF", RawBytes(cmnLongLong(-2)));
-    EXPECT_EQ("01 00 00 00 00 00 00 00", RawBytes(cmnULongLong(1)));
-    EXPECT_EQ("FF FF FF 7F", RawBytes(cmnInt(INT32_MAX)));
-    EXPECT_EQ("00 00 00 80", RawBytes(cmnUInt(0x80000000u)));
-    EXPECT_EQ("FF FF", RawBytes(cmnUShort(0xFFFF)));
-    EXPECT_EQ("41", RawBytes(cmnChar('A')));
-    EXPECT_EQ("FF", RawBytes(cmnUChar(255)));
-    EXPECT_EQ("01", RawBytes(cmnBool(true)));
+    EXPECT_EQ("34 12", WrapperRawBytes(cmnShort(0x1234)));
+    EXPECT_EQ("00 00 00 00 00 00 F0 3F", WrapperRawBytes(cmnDouble(1.0)));
+    EXPECT_EQ("FF FF FF FF", WrapperRawBytes(cmnLong(-1)));
+    EXPECT_EQ("78 56 34 12", WrapperRawBytes(cmnULong(0x12345678)));
+    EXPECT_EQ("FE FF FF FF FF FF FF FF", WrapperRawBytes(cmnLongLong(-2)));
+    EXPECT_EQ("01 00 00 00 00 00 00 00", WrapperRawBytes(cmnULongLong(1)));
+    EXPECT_EQ("FF FF FF 7F", WrapperRawBytes(cmnInt(INT32_MAX)));
+    EXPECT_EQ("00 00 00 80", WrapperRawBytes(cmnUInt(0x80000000u)));
+    EXPECT_EQ("FF FF", WrapperRawBytes(cmnUShort(0xFFFF)));
+    EXPECT_EQ("41", WrapperRawBytes(cmnChar('A')));
+    EXPECT_EQ("FF", WrapperRawBytes(cmnUChar(255)));
+    EXPECT_EQ("01", WrapperRawBytes(cmnBool(true)));
 }
 
 TEST(cmnGenericObjectProxy, ByteFormRoundTripsEveryType)
 {
-    ExpectExtremesRoundTrip<cmnDouble>();
-    ExpectExtremesRoundTrip<cmnLongLong>();
-    ExpectExtremesRoundTrip<cmnULongLong>();
-    ExpectExtremesRoundTrip<cmnInt>();
-    ExpectExtremesRoundTrip<cmnUInt>();
-    ExpectExtremesRoundTrip<cmnShort>();
-    ExpectExtremesRoundTrip<cmnUShort>();
-    ExpectExtremesRoundTrip<cmnChar>();
-    ExpectExtremesRoundTrip<cmnUChar>();
-    ExpectExtremesRoundTrip<cmnBool>();
+    ExpectWrapperExtremesRoundTrip<cmnDouble>();
+    ExpectWrapperExtremesRoundTrip<cmnLongLong>();
+    ExpectWrapperExtremesRoundTrip<cmnULongLong>();
+    ExpectWrapperExtremesRoundTrip<cmnInt>();
+    ExpectWrapperExtremesRoundTrip<cmnUInt>();
+    ExpectWrapperExtremesRoundTrip<cmnShort>();
+    ExpectWrapperExtremesRoundTrip<cmnUShort>();
+    ExpectWrapperExtremesRoundTrip<cmnChar>();
+    ExpectWrapperExtremesRoundTrip<cmnUChar>();
+    ExpectWrapperExtremesRoundTrip<cmnBool>();
     // long and unsigned long are 32 bits wide on the wire.
     ExpectByteFormRoundTrip<cmnLong>(INT32_MIN, INT32_MAX);
     ExpectByteFormRoundTrip<cmnULong>(0, UINT32_MAX);

@@ -91,3 +91,9 @@ private:
     cmnLogCaptureBuffer Buffer;
     std::ostream Stream;
 };
+
+// Whether a captured text holds the given part.
+inline bool cmnTestContains(const std::string & text, const std::string & part)
+{
+    return text.find(part) != std::string::npos;
+}

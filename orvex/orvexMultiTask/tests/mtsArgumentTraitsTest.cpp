@@ -43,7 +43,7 @@ CMN_IMPLEMENT_SERVICES(argumentTestFixed)
 
 namespace {
     // The text of the one init-error line written from the proxy header, without its file and line.
-    std::string LineText(const std::string & log)
+    std::string InitErrorText(const std::string & log)
     {
         const std::string prefix = "E- File: mtsGenericObjectProxy.h Line: ";
         const std::string separator = " -  ";
@@ -107,12 +107,12 @@ TEST(mtsArgumentTraits, GenericObjectPrototypeIsCopiedWithItsHeader)
     EXPECT_EQ(typeid(argumentTestPayload), typeid(*fromRegisteredChild));
     EXPECT_EQ(7, fromRegisteredChild->Number);
     EXPECT_EQ("ConditionalCreate: argument prototype is wrong type for command \"Set\" (expected "
-              "\"argumentTestPayload\", got \"argumentTestRegisteredChild\")", LineText(capture.Text()));
+              "\"argumentTestPayload\", got \"argumentTestRegisteredChild\")", InitErrorText(capture.Text()));
 
     capture.Clear();
     EXPECT_EQ(nullptr, mtsArgumentTraits<argumentTestFixed>::ConditionalCreate(argumentTestFixed(), "Fixed"));
     EXPECT_EQ("ConditionalCreate returning NULL for Fixed (maybe you should use CMN_DECLARE_SERVICES with "
-              "CMN_DYNAMIC_CREATION)", LineText(capture.Text()));
+              "CMN_DYNAMIC_CREATION)", InitErrorText(capture.Text()));
 
     // An argument type without services of its own: its parent's services make no object of it,
     // and what they made is not handed out as one.
@@ -139,10 +139,10 @@ TEST(mtsArgumentTraits, CastArgOfAGenericObject)
     EXPECT_EQ("", capture.Text());
 
     EXPECT_EQ(nullptr, mtsArgumentTraits<argumentTestPayload>::CastArg(static_cast<const mtsGenericObject &>(number)));
-    EXPECT_EQ("CastArg for mts, could not cast from const mtsDouble to argumentTestPayload", LineText(capture.Text()));
+    EXPECT_EQ("CastArg for mts, could not cast from const mtsDouble to argumentTestPayload", InitErrorText(capture.Text()));
     capture.Clear();
     EXPECT_EQ(nullptr, mtsArgumentTraits<mtsDouble>::CastArg(static_cast<mtsGenericObject &>(payload)));
-    EXPECT_EQ("CastArg for mts, could not cast from argumentTestPayload to mtsDouble", LineText(capture.Text()));
+    EXPECT_EQ("CastArg for mts, could not cast from argumentTestPayload to mtsDouble", InitErrorText(capture.Text()));
 }
 
 TEST(mtsArgumentTraits, CastArgOfAPlainValueReachesTheCallersVariable)
@@ -162,11 +162,11 @@ TEST(mtsArgumentTraits, CastArgOfAPlainValueReachesTheCallersVariable)
     mtsInt other(1);
     EXPECT_EQ(nullptr, mtsArgumentTraits<bool>::CastArg(static_cast<mtsGenericObject &>(other)));
     EXPECT_EQ("CastArg could not cast from mtsGenericObjectProxy<int> to mtsGenericObjectProxyBase<bool>",
-              LineText(capture.Text()));
+              InitErrorText(capture.Text()));
     capture.Clear();
     EXPECT_EQ(nullptr, mtsArgumentTraits<bool>::CastArg(static_cast<const mtsGenericObject &>(other)));
     EXPECT_EQ("CastArg could not cast from const mtsGenericObjectProxy<int> to const mtsGenericObjectProxyBase<bool>",
-              LineText(capture.Text()));
+              InitErrorText(capture.Text()));
 
     // The value-proxy traits that the class-services factories use answer the same way.
     EXPECT_EQ(&variable, cmnValueProxyTraits<mtsBool>::CastArg(reference));

@@ -15,9 +15,6 @@ typedef mtsComponentInterfaceProxy::ComponentInterfaceClientPrx InterfaceClientP
 
 namespace {
 
-const Ice::OperationMode N = Ice::Normal;
-const Ice::OperationMode I = Ice::Idempotent;
-
 // In declaration order.
 const std::vector<Operation<InterfaceServerPrx> > & InterfaceServerOperations(void)
 {

@@ -19,17 +19,17 @@
 #include <vector>
 
 namespace {
-    typedef mtsInterfaceCommon::InterfaceRequiredDescription Description;
+    typedef mtsInterfaceCommon::InterfaceRequiredDescription RequiredDescription;
     typedef mtsComponentProxy::FunctionProxyAndEventHandlerProxyMapElement Record;
 
-    const char * const Prefix = "CreateInterfaceRequiredProxy: ";
+    const char * const RequiredPrefix = "CreateInterfaceRequiredProxy: ";
 
     // The controller's required interface as its process describes it: every function kind, one
     // name in two kinds, the two system handlers and write handlers of two classes.
-    Description RobotDescription(void)
+    RequiredDescription RobotDescription(void)
     {
         componentProxyTestTexts texts;
-        Description description;
+        RequiredDescription description;
         description.InterfaceName = "Robot";
         description.IsRequired = true;
         description.FunctionVoidNames = {"Home"};
@@ -59,7 +59,7 @@ TEST(mtsComponentProxyRequired, BuildsFunctionAndHandlerProxies)
     componentProxyTestProxy proxy("ProcessA.CONTROLProxy");
     componentProxyTestLog log(CMN_LOG_ALLOW_ALL);
     ASSERT_TRUE(proxy.CreateInterfaceRequiredProxy(RobotDescription()));
-    EXPECT_TRUE(log.Has(std::string(Prefix) + "added required interface proxy: Robot\n"));
+    EXPECT_TRUE(log.Has(std::string(RequiredPrefix) + "added required interface proxy: Robot\n"));
     EXPECT_FALSE(log.Has("failed"));
 
     mtsInterfaceRequiredProxy * required = dynamic_cast<mtsInterfaceRequiredProxy *>(proxy.GetInterfaceRequired("Robot"));
@@ -111,7 +111,7 @@ TEST(mtsComponentProxyRequired, BuildsFunctionAndHandlerProxies)
 TEST(mtsComponentProxyRequired, EmptyDescription)
 {
     componentProxyTestProxy proxy("ProcessA.CONTROLProxy");
-    Description empty;
+    RequiredDescription empty;
     empty.InterfaceName = "Robot";
     ASSERT_TRUE(proxy.CreateInterfaceRequiredProxy(empty));
     mtsInterfaceRequired * required = proxy.GetInterfaceRequired("Robot");
@@ -131,33 +131,33 @@ TEST(mtsComponentProxyRequired, FailuresLeaveNothingBehind)
 {
     struct Case {
         const char * Title;
-        std::function<void(Description &)> Fill;
+        std::function<void(RequiredDescription &)> Fill;
         std::vector<std::string> Lines;  // in order
     };
     const std::vector<Case> cases = {
-        {"a write function twice", [](Description & d) { d.FunctionWriteNames.push_back("Move"); },
+        {"a write function twice", [](RequiredDescription & d) { d.FunctionWriteNames.push_back("Move"); },
          {"AddItem: map \"FunctionWriteProxyMap\" already contains an item named \"Move\".",
-          std::string("E- Class mtsComponentProxy: ") + Prefix + "failed to add write function proxy: \"Move\"\n"}},
-        {"a write-return function twice", [](Description & d) { d.FunctionWriteReturnNames.push_back("Scale"); },
-         {std::string(Prefix) + "failed to add write return function proxy: \"Scale\"\n"}},
-        {"a void handler twice", [](Description & d) { d.EventHandlersVoid.push_back({"Stopped"}); },
+          std::string("E- Class mtsComponentProxy: ") + RequiredPrefix + "failed to add write function proxy: \"Move\"\n"}},
+        {"a write-return function twice", [](RequiredDescription & d) { d.FunctionWriteReturnNames.push_back("Scale"); },
+         {std::string(RequiredPrefix) + "failed to add write return function proxy: \"Scale\"\n"}},
+        {"a void handler twice", [](RequiredDescription & d) { d.EventHandlersVoid.push_back({"Stopped"}); },
          {"already contains an item named \"Stopped\".",
-          std::string(Prefix) + "failed to add void event handler proxy: \"Stopped\"\n"}},
-        {"a write handler twice", [](Description & d) { d.EventHandlersWrite.push_back(d.EventHandlersWrite[0]); },
-         {std::string(Prefix) + "failed to add write event handler proxy: \"Moved\"\n"}},
+          std::string(RequiredPrefix) + "failed to add void event handler proxy: \"Stopped\"\n"}},
+        {"a write handler twice", [](RequiredDescription & d) { d.EventHandlersWrite.push_back(d.EventHandlersWrite[0]); },
+         {std::string(RequiredPrefix) + "failed to add write event handler proxy: \"Moved\"\n"}},
         {"a prototype of an unregistered class",
-         [](Description & d) { d.EventHandlersWrite[1].ArgumentPrototypeSerialized = componentProxyTestTexts::Record("NoSuchClass", 5); },
-         {std::string(Prefix) + "write command argument deserialization failed: "
+         [](RequiredDescription & d) { d.EventHandlersWrite[1].ArgumentPrototypeSerialized = componentProxyTestTexts::Record("NoSuchClass", 5); },
+         {std::string(RequiredPrefix) + "write command argument deserialization failed: "
               + "cmnDeSerializer::DeSerializeServices: Class name doesn't match any existing one:NoSuchClass\n",
-          std::string(Prefix) + "failed to create event write handler proxy: Progress\n"}},
-        {"an empty prototype", [](Description & d) { d.EventHandlersWrite[0].ArgumentPrototypeSerialized.clear(); },
-         {std::string(Prefix) + "write command argument deserialization failed: ",
-          std::string(Prefix) + "failed to create event write handler proxy: Moved\n"}},
+          std::string(RequiredPrefix) + "failed to create event write handler proxy: Progress\n"}},
+        {"an empty prototype", [](RequiredDescription & d) { d.EventHandlersWrite[0].ArgumentPrototypeSerialized.clear(); },
+         {std::string(RequiredPrefix) + "write command argument deserialization failed: ",
+          std::string(RequiredPrefix) + "failed to create event write handler proxy: Moved\n"}},
     };
     for (const Case & test : cases) {
         SCOPED_TRACE(test.Title);
         componentProxyTestProxy proxy("ProcessA.CONTROLProxy");
-        Description description = RobotDescription();
+        RequiredDescription description = RobotDescription();
         test.Fill(description);
         componentProxyTestLog log;
         EXPECT_FALSE(proxy.CreateInterfaceRequiredProxy(description));
@@ -176,10 +176,10 @@ TEST(mtsComponentProxyRequired, TakenNamesAndRecords)
     ASSERT_TRUE(proxy.CreateInterfaceRequiredProxy(RobotDescription()));
     mtsInterfaceRequired * first = proxy.GetInterfaceRequired("Robot");
     Record * firstRecord = proxy.FunctionProxyAndEventHandlerProxyMap.GetItem("Robot", CMN_LOG_LEVEL_RUN_ERROR);
-    Description other;
+    RequiredDescription other;
     other.InterfaceName = "Robot";
     EXPECT_FALSE(proxy.CreateInterfaceRequiredProxy(other));
-    EXPECT_TRUE(log.Has(std::string("E- Class mtsComponentProxy: ") + Prefix
+    EXPECT_TRUE(log.Has(std::string("E- Class mtsComponentProxy: ") + RequiredPrefix
                         + "failed to add required interface proxy: Robot\n"));
     EXPECT_EQ(first, proxy.GetInterfaceRequired("Robot"));
     EXPECT_EQ(firstRecord, proxy.FunctionProxyAndEventHandlerProxyMap.GetItem("Robot", CMN_LOG_LEVEL_RUN_ERROR));
@@ -190,7 +190,7 @@ TEST(mtsComponentProxyRequired, TakenNamesAndRecords)
     ASSERT_TRUE(stale.FunctionProxyAndEventHandlerProxyMap.AddItem("Robot", staleRecord, CMN_LOG_LEVEL_RUN_ERROR));
     log.Clear();
     EXPECT_FALSE(stale.CreateInterfaceRequiredProxy(RobotDescription()));
-    EXPECT_TRUE(log.Has(std::string(Prefix) + "failed to add proxy map: Robot\n")) << log.Text();
+    EXPECT_TRUE(log.Has(std::string(RequiredPrefix) + "failed to add proxy map: Robot\n")) << log.Text();
     EXPECT_EQ(nullptr, stale.GetInterfaceRequired("Robot"));
     EXPECT_EQ(staleRecord, stale.FunctionProxyAndEventHandlerProxyMap.GetItem("Robot", CMN_LOG_LEVEL_RUN_ERROR));
     EXPECT_TRUE(staleRecord->FunctionVoidProxyMap.GetNames().empty());

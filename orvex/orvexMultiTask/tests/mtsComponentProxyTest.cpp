@@ -15,13 +15,13 @@
 #include <vector>
 
 namespace {
-    typedef std::vector<std::string> Events;
+    typedef std::vector<std::string> RecordedEvents;
 
     // An endpoint that records its stop and its destruction.
     class componentProxyTestEndpoint: public mtsProxyBaseCommon<mtsComponentProxy>
     {
     public:
-        componentProxyTestEndpoint(const std::string & name, Events & events):
+        componentProxyTestEndpoint(const std::string & name, RecordedEvents & events):
             mtsProxyBaseCommon<mtsComponentProxy>("config.server"),
             Name(name),
             Record(events)
@@ -38,7 +38,7 @@ namespace {
         // never started: no communicator
         void DestroyCommunicator(void) override {}
         std::string Name;
-        Events & Record;
+        RecordedEvents & Record;
     };
 
     // Function proxies that record their destruction.
@@ -46,7 +46,7 @@ namespace {
     class componentProxyTestFunction: public _function
     {
     public:
-        componentProxyTestFunction(const std::string & name, Events & events):
+        componentProxyTestFunction(const std::string & name, RecordedEvents & events):
             _function(true),
             Name(name),
             Record(events)
@@ -55,7 +55,7 @@ namespace {
             Record.push_back("delete " + Name);
         }
         std::string Name;
-        Events & Record;
+        RecordedEvents & Record;
     };
 
     typedef mtsComponentProxy::FunctionProxyAndEventHandlerProxyMapElement Record;
@@ -143,7 +143,7 @@ TEST(mtsComponentProxy, RecordMapsRefuseDuplicatesWithFreeLines)
 TEST(mtsComponentProxy, DestructionStopsAndReleasesWhatItHolds)
 {
     cmnLogCapture log;
-    Events events;
+    RecordedEvents events;
     {
         componentProxyTestProxy proxy("ProcessA.ClientProxy");
         ASSERT_TRUE(proxy.InterfaceProvidedNetworkProxies.AddItem(
@@ -164,7 +164,7 @@ TEST(mtsComponentProxy, DestructionStopsAndReleasesWhatItHolds)
         EXPECT_FALSE(proxy.FindInterfaceProvidedNetworkProxy("Robot"));
         EXPECT_TRUE(events.empty());
     }
-    EXPECT_EQ((Events{"stop server", "stop client", "delete server", "delete client", "delete Home", "delete Move",
-                      "delete Moved"}),
+    EXPECT_EQ((RecordedEvents{"stop server", "stop client", "delete server", "delete client", "delete Home", "delete Move",
+                              "delete Moved"}),
               events);
 }

@@ -13,7 +13,7 @@
 using namespace mtsInterfaceCommon;
 
 namespace {
-    const std::string DefaultHeaderText = "Timestamp (auto): 0.00000 (invalid)";
+    const std::string InvalidHeaderText = "Timestamp (auto): 0.00000 (invalid)";
     const std::string ValidHeaderText = "Timestamp (auto): 0.00000 (valid)";
     const std::string ValidHeaderBytes = "00 00 00 00 00 00 00 00 01 01";
 
@@ -71,24 +71,24 @@ namespace {
 
     // One registered description value: its default and its filled form, and the checks that need
     // its value type.
-    struct ValueCase {
+    struct DescriptionValueCase {
         const char * Name;
         std::function<std::unique_ptr<mtsGenericObject>(void)> MakeFilled;
         std::function<void(const cmnGenericObject & sent, const cmnGenericObject & received)> CheckValue;
-        std::function<void(const ValueCase &)> CheckReference;
+        std::function<void(const DescriptionValueCase &)> CheckReference;
         std::string DefaultValueText;
         std::string DefaultPayload;
         std::string FilledValueText;
     };
 
     template <class _value>
-    ValueCase Case(const char * name, std::function<_value(void)> fill,
-                   std::function<void(const _value &, const _value &)> compare,
-                   const std::string & defaultValueText, const std::string & defaultPayload,
-                   const std::string & filledValueText)
+    DescriptionValueCase DescriptionCase(const char * name, std::function<_value(void)> fill,
+                                         std::function<void(const _value &, const _value &)> compare,
+                                         const std::string & defaultValueText, const std::string & defaultPayload,
+                                         const std::string & filledValueText)
     {
         typedef mtsGenericObjectProxy<_value> ProxyType;
-        ValueCase result;
+        DescriptionValueCase result;
         result.Name = name;
         result.MakeFilled = [fill]() { return std::unique_ptr<mtsGenericObject>(new ProxyType(fill())); };
         result.CheckValue = [compare](const cmnGenericObject & sent, const cmnGenericObject & received) {
@@ -97,7 +97,7 @@ namespace {
             compare(dynamic_cast<const ProxyType &>(sent).Value, proxy->Value);
         };
         // Byte for byte the value's body, arriving as the value type.
-        result.CheckReference = [fill, compare](const ValueCase & entry) {
+        result.CheckReference = [fill, compare](const DescriptionValueCase & entry) {
             _value variable = fill();
             mtsGenericObjectProxyRef<_value> reference(variable);
             EXPECT_EQ(ProxyType::ClassServices(), reference.Services());
@@ -152,13 +152,13 @@ namespace {
 
     const std::string ConnectionText0 = ValidHeaderText + ", (0) P1:C1:R - P2:C2:S";
 
-    std::vector<ValueCase> ValueCases(void)
+    std::vector<DescriptionValueCase> ValueCases(void)
     {
         std::vector<mtsDescriptionConnection> connections = TwoConnections();
         connections[0].SetValid(true);
         connections[1].SetTimestamp(2.0);
         return {
-            Case<InterfaceProvidedDescription>(
+            DescriptionCase<InterfaceProvidedDescription>(
                 "InterfaceProvidedDescriptionProxy", FilledProvided, CompareProvided,
                 "InterfaceProvided: , Commands Void(0) Write(0) Read(0) QualifiedRead(0) VoidReturn(0) WriteReturn(0), "
                 "Events Void(0) Write(0)\n",
@@ -166,7 +166,7 @@ namespace {
                 Zeros(72),
                 "InterfaceProvided: Provided, Commands Void(2) Write(1) Read(1) QualifiedRead(1) VoidReturn(1) "
                 "WriteReturn(1), Events Void(1) Write(1)\n"),
-            Case<InterfaceRequiredDescription>(
+            DescriptionCase<InterfaceRequiredDescription>(
                 "InterfaceRequiredDescriptionProxy", FilledRequired, CompareRequired,
                 "InterfaceRequired: , Functions Void(0) Write(0) Read(0) QualifiedRead(0) VoidReturn(0) WriteReturn(0), "
                 "Event Handlers Void(0) Write(0)\n",
@@ -174,20 +174,20 @@ namespace {
                 Zeros(73),
                 "InterfaceRequired: Required, Functions Void(1) Write(2) Read(1) QualifiedRead(1) VoidReturn(0) "
                 "WriteReturn(1), Event Handlers Void(1) Write(1)\n"),
-            Case<std::vector<mtsDescriptionConnection> >(
+            DescriptionCase<std::vector<mtsDescriptionConnection> >(
                 "mtsDescriptionConnectionVecProxy", [connections]() { return connections; },
                 CompareList<mtsDescriptionConnection>, "[]", Zeros(8),
                 "[" + ConnectionText0 + ", Timestamp (auto): 2.00000 (invalid), (1) A:B:C - D:E:F]"),
-            Case<std::vector<mtsDescriptionComponentClass> >(
+            DescriptionCase<std::vector<mtsDescriptionComponentClass> >(
                 "mtsDescriptionComponentClassVecProxy", OneClass, CompareList<mtsDescriptionComponentClass>,
-                "[]", Zeros(8), "[" + DefaultHeaderText + ", Class: K, ArgType: std::string, ArgTypeId: s]"),
+                "[]", Zeros(8), "[" + InvalidHeaderText + ", Class: K, ArgType: std::string, ArgTypeId: s]"),
         };
     }
 }
 
 TEST(mtsDescriptionProxy, RegisteredValuesByName)
 {
-    for (const ValueCase & entry : ValueCases()) {
+    for (const DescriptionValueCase & entry : ValueCases()) {
         SCOPED_TRACE(entry.Name);
         const std::unique_ptr<mtsGenericObject> filled = entry.MakeFilled();
         cmnClassServicesBase * services = cmnClassRegister::FindClassServices(entry.Name);
@@ -201,7 +201,7 @@ TEST(mtsDescriptionProxy, RegisteredValuesByName)
 
         std::unique_ptr<cmnGenericObject> created(cmnClassRegister::Create(entry.Name));
         ASSERT_NE(nullptr, created);
-        EXPECT_EQ(DefaultHeaderText + " Value: " + entry.DefaultValueText, created->ToString());
+        EXPECT_EQ(InvalidHeaderText + " Value: " + entry.DefaultValueText, created->ToString());
         EXPECT_EQ("00 00 00 00 00 00 00 00 01 00 " + entry.DefaultPayload, mtsTestRawHex(*created));
         EXPECT_EQ(ValidHeaderText + " Value: " + entry.FilledValueText, filled->ToString());
 

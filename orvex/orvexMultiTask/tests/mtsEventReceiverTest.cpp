@@ -9,7 +9,7 @@
 #include <sstream>
 
 namespace {
-    std::string Text(const mtsEventReceiverBase & receiver)
+    std::string ReceiverText(const mtsEventReceiverBase & receiver)
     {
         std::stringstream stream;
         stream << receiver;
@@ -38,8 +38,8 @@ TEST(mtsEventReceiver, NewReceiversAreUnnamedAndBuildTheirCommandOnce)
     mtsEventReceiverWrite moved;
     EXPECT_EQ("UnknownEventReceiverVoid", stopped.GetName());
     EXPECT_EQ("UnknownEventReceiverVoid", moved.GetName());
-    EXPECT_EQ("mtsEventReceiverVoid for UnknownEventReceiverVoid", Text(stopped));
-    EXPECT_EQ("mtsEventReceiverWrite for UnknownEventReceiverVoid", Text(moved));
+    EXPECT_EQ("mtsEventReceiverVoid for UnknownEventReceiverVoid", ReceiverText(stopped));
+    EXPECT_EQ("mtsEventReceiverWrite for UnknownEventReceiverVoid", ReceiverText(moved));
     EXPECT_EQ(nullptr, stopped.GetRequired());
     EXPECT_FALSE(stopped.IsWaiting());
 
@@ -87,8 +87,8 @@ TEST(mtsEventReceiver, UserHandlersAreReplacedWithAWarningAndClearedSilently)
     EXPECT_EQ(first, required.GetEventHandlerVoid("Stopped"));
     EXPECT_EQ(first, stopped.GetHandlerCommand());
     EXPECT_EQ(handler, moved.GetHandlerCommand());
-    EXPECT_EQ("mtsEventReceiverVoid for Stopped, handler = Stopped", Text(stopped));
-    EXPECT_EQ("mtsEventReceiverWrite for Moved, handler = Moved", Text(moved));
+    EXPECT_EQ("mtsEventReceiverVoid for Stopped, handler = Stopped", ReceiverText(stopped));
+    EXPECT_EQ("mtsEventReceiverWrite for Moved, handler = Moved", ReceiverText(moved));
 
     commandTestVoidRecorder other("other");
     commandTestWriteRecorder otherWrite("otherWrite");

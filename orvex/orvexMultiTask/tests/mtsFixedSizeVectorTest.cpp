@@ -9,7 +9,7 @@
 #include <string>
 
 namespace {
-    std::string Field(const std::string & element)
+    std::string ElementField(const std::string & element)
     {
         return std::string(12 - element.size(), ' ') + element;
     }
@@ -48,11 +48,11 @@ TEST(mtsFixedSizeVector, TextAndColumns)
         std::string Elements;  // second line of the text
         std::string Values;    // data row with ',' after the header's values
     } cases[] = {
-        {mtsDouble2(), Field("0.00000") + " " + Field("0.00000"), "0,0"},
-        {doubles, Field("1.00000") + " " + Field("2.50000") + " " + Field("-3.00000"), "1,2.5,-3"},
-        {mtsBool4(), Field("0") + " " + Field("0") + " " + Field("0") + " " + Field("0"), "0,0,0,0"},
-        {mtsChar2(), Field(nul) + " " + Field(nul), nul + "," + nul},
-        {integers, Field("7") + " " + Field("-2"), "7,-2"},
+        {mtsDouble2(), ElementField("0.00000") + " " + ElementField("0.00000"), "0,0"},
+        {doubles, ElementField("1.00000") + " " + ElementField("2.50000") + " " + ElementField("-3.00000"), "1,2.5,-3"},
+        {mtsBool4(), ElementField("0") + " " + ElementField("0") + " " + ElementField("0") + " " + ElementField("0"), "0,0,0,0"},
+        {mtsChar2(), ElementField(nul) + " " + ElementField(nul), nul + "," + nul},
+        {integers, ElementField("7") + " " + ElementField("-2"), "7,-2"},
     };
     for (const auto & entry : cases) {
         SCOPED_TRACE(entry.Object.Services()->GetName());

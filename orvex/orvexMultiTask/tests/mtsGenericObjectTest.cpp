@@ -22,7 +22,7 @@ public:
 CMN_IMPLEMENT_SERVICES(headerTestObject)
 
 namespace {
-    std::string Text(const mtsGenericObject & object)
+    std::string ObjectText(const mtsGenericObject & object)
     {
         std::ostringstream output;
         object.ToStream(output);
@@ -57,7 +57,7 @@ TEST(mtsGenericObject, TextLeavesPrecisionAtFiveAndRestoresFlags)
         {headerTestObject(1234.567891, true, true), "Timestamp (auto): 1234.56789 (valid)"},
     };
     for (const auto & entry : cases) {
-        EXPECT_EQ(entry.text, Text(entry.object));
+        EXPECT_EQ(entry.text, ObjectText(entry.object));
     }
 
     // Flags as the caller left them, a float field included; the precision stays at 5.

@@ -8,7 +8,7 @@
 
 namespace {
     typedef std::vector<std::string> Names;
-    const unsigned int Invalid = mtsManagerGlobal::InvalidConnectionID;
+    const unsigned int InvalidID = mtsManagerGlobal::InvalidConnectionID;
 
     bool Contains(const Names & calls, const std::string & call)
     {
@@ -133,7 +133,7 @@ TEST_F(managerGlobalTeardownTest, StandaloneTeardownOnTheDisconnectThread)
     EXPECT_TRUE(registry.GetConnectionsOfInterfaceRequiredOrInput("LCM", "C", "Req")->empty());
     EXPECT_TRUE(registry.GetConnectionsOfInterfaceProvidedOrOutput("LCM", "S", "Prov")->empty());
     EXPECT_TRUE(Logged("Disconnect: successfully disconnected [ 0 ] : \"S:Prov - C:Req\""));
-    EXPECT_EQ(Invalid, registry.GetConnectionID("LCM", "C", "Req"));
+    EXPECT_EQ(InvalidID, registry.GetConnectionID("LCM", "C", "Req"));
     EXPECT_EQ(1u, registry.Connect("LCM", "LCM", "C", "Req", "LCM", "S", "Prov"));
 }
 

@@ -14,9 +14,6 @@ typedef mtsManagerProxy::ManagerClientPrx ManagerClientPrx;
 
 namespace {
 
-const Ice::OperationMode N = Ice::Normal;
-const Ice::OperationMode I = Ice::Idempotent;
-
 // In declaration order.
 const std::vector<Operation<ManagerServerPrx> > & ManagerServerOperations(void)
 {

@@ -10,11 +10,6 @@
 #include <vector>
 
 namespace {
-    bool Contains(const std::string & text, const std::string & part)
-    {
-        return text.find(part) != std::string::npos;
-    }
-
     // A column of L rows whose row r holds the value r.
     mtsStateArray<mtsDouble> NumberedColumn(size_t length)
     {
@@ -64,18 +59,18 @@ TEST(mtsStateArray, ObjectsOfAnotherClassAreRefused)
     mtsIntervalStatistics statistics;
     cmnLogCapture log;
     EXPECT_FALSE(column.Set(0, statistics));
-    EXPECT_TRUE(Contains(log.Text(), "mtsStateArray::Set -- type mismatch, expected mtsGenericObjectProxy<double>"));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "mtsStateArray::Set -- type mismatch, expected mtsGenericObjectProxy<double>"));
     EXPECT_EQ(column.Row(0).Value, 1.0);
 
     log.Clear();
     EXPECT_FALSE(column.Get(0, statistics));
-    EXPECT_TRUE(Contains(log.Text(), "mtsStateArray::Get -- type mismatch, expected mtsGenericObjectProxy<double>"));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "mtsStateArray::Get -- type mismatch, expected mtsGenericObjectProxy<double>"));
 
     // the statistics column takes only statistics
     mtsStateArray<mtsIntervalStatistics> statisticsColumn(statistics, 3);
     log.Clear();
     EXPECT_FALSE(statisticsColumn.Set(0, mtsDouble(1.0)));
-    EXPECT_TRUE(Contains(log.Text(), "expected mtsIntervalStatistics"));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "expected mtsIntervalStatistics"));
 }
 
 TEST(mtsStateArray, CreateResizesFromAnExampleOfItsType)
@@ -91,8 +86,8 @@ TEST(mtsStateArray, CreateResizesFromAnExampleOfItsType)
     cmnLogCapture log;
     const mtsIntervalStatistics other;
     EXPECT_EQ(column.Create(&other, 8), nullptr);
-    EXPECT_TRUE(Contains(log.Text(), "mtsStateArray: Create used with an object example of the wrong type, received: "
-                                     "mtsIntervalStatistics while expecting mtsDouble"));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "mtsStateArray: Create used with an object example of the wrong type, received: "
+                                            "mtsIntervalStatistics while expecting mtsDouble"));
     EXPECT_EQ(column.Create(nullptr, 8), nullptr);
     EXPECT_EQ(column.GetNumberOfRows(), 5u);
 }
@@ -141,7 +136,7 @@ TEST(mtsStateArray, GetHistoryRefusesAHistoryTooSmall)
         }
         cmnLogCapture log;
         EXPECT_FALSE(column.GetHistory(c.Start, c.End, history));
-        EXPECT_TRUE(Contains(log.Text(), std::string("Class mtsStateArray: GetHistory(): ") + c.Line)) << log.Text();
+        EXPECT_TRUE(cmnTestContains(log.Text(), std::string("Class mtsStateArray: GetHistory(): ") + c.Line)) << log.Text();
         for (size_t item = 0; item < c.Size; ++item) {
             EXPECT_EQ(history.Element(item).Value, -1.0);
         }

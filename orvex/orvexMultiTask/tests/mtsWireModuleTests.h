@@ -79,6 +79,10 @@ struct Operation
     std::function<void(const _proxyType &)> Call;
 };
 
+// The modes as the tables write them.
+const Ice::OperationMode N = Ice::Normal;
+const Ice::OperationMode I = Ice::Idempotent;
+
 template <class T> T S(int k) { return Sample<T>(k); }
 
 // Every operation of the table, called through the generated proxy, reaches its servant under its

@@ -22,11 +22,6 @@
 
 namespace {
 
-bool Contains(const std::string & text, const std::string & part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 // Bounded wait for a file that a child writes when it is done.
 bool WaitForFile(const std::string & fileName)
 {
@@ -245,8 +240,8 @@ TEST(osaPipeExec, FailedOpenLeavesNothingOpen)
         EXPECT_EQ(-1, pipe.Write("x"));
         const std::string text = capture.Text();
         EXPECT_EQ(0u, text.find("E- File: osaPipeExec.cpp Line: ")) << text;
-        EXPECT_TRUE(Contains(text, " -  " + entry.message)) << text;
-        EXPECT_TRUE(Contains(text, " -  Class osaPipeExec: CloseAllPipes: called for pipe \"bad\"\n")) << text;
+        EXPECT_TRUE(cmnTestContains(text, " -  " + entry.message)) << text;
+        EXPECT_TRUE(cmnTestContains(text, " -  Class osaPipeExec: CloseAllPipes: called for pipe \"bad\"\n")) << text;
     }
     // The object is still usable.
     ASSERT_TRUE(pipe.Open("cat", "rw"));

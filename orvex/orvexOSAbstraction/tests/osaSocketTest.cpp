@@ -29,11 +29,6 @@ public:
     ~ScopedSocketMaskAll() { cmnLogger::SetMaskClass("osaSocket", CMN_LOG_ALLOW_DEFAULT); }
 };
 
-bool Contains(const std::string & text, const std::string & part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 // Receives until the expected number of bytes arrived or a receive gives nothing.
 std::string ReceiveText(osaSocket & socket, size_t expected)
 {
@@ -94,17 +89,17 @@ TEST(osaSocket, LocalhostAddressesAreAppendedInOrder)
     const std::string single = osaSocket::GetLocalhostIP();
     if (count == 0) {
         EXPECT_EQ("", single);
-        EXPECT_TRUE(Contains(capture.Text(), "GetLocalhostIP: invalid host")) << capture.Text();
+        EXPECT_TRUE(cmnTestContains(capture.Text(), "GetLocalhostIP: invalid host")) << capture.Text();
         return;
     }
     EXPECT_EQ(addresses[1], single);
     for (int index = 0; index < count; ++index) {
         in_addr parsed;
         EXPECT_EQ(1, inet_pton(AF_INET, addresses[index + 1].c_str(), &parsed)) << addresses[index + 1];
-        EXPECT_TRUE(Contains(capture.Text(), "-M Localhost IP (" + std::to_string(index) + ") : "
-                             + addresses[index + 1] + "\n")) << capture.Text();
+        EXPECT_TRUE(cmnTestContains(capture.Text(), "-M Localhost IP (" + std::to_string(index) + ") : "
+                                    + addresses[index + 1] + "\n")) << capture.Text();
     }
-    EXPECT_TRUE(Contains(capture.Text(), "-M GetLocalhostIP: hostname is ")) << capture.Text();
+    EXPECT_TRUE(cmnTestContains(capture.Text(), "-M GetLocalhostIP: hostname is ")) << capture.Text();
 }
 
 TEST(osaSocket, GetIPResolvesNamesAndDottedAddresses)
@@ -116,7 +111,7 @@ TEST(osaSocket, GetIPResolvesNamesAndDottedAddresses)
     cmnLogCapture capture;
     EXPECT_EQ(0u, socket.GetIP(""));
     EXPECT_EQ(0u, socket.GetIP("300.1.1.1"));
-    EXPECT_TRUE(Contains(capture.Text(), " -  GetIP: invalid host 300.1.1.1\n")) << capture.Text();
+    EXPECT_TRUE(cmnTestContains(capture.Text(), " -  GetIP: invalid host 300.1.1.1\n")) << capture.Text();
 }
 
 TEST_F(osaSocketStream, RoundTripOnLoopback)
@@ -189,7 +184,7 @@ TEST_F(osaSocketStream, FullBufferSendReturnsZero)
         result = Client.Send(block.data(), static_cast<unsigned int>(block.size()), 0.0);
     }
     EXPECT_EQ(0, result);
-    EXPECT_TRUE(Contains(capture.Text(), "-W Class osaSocket: Send: failed to send the whole message, missing 65536 bytes\n"));
+    EXPECT_TRUE(cmnTestContains(capture.Text(), "-W Class osaSocket: Send: failed to send the whole message, missing 65536 bytes\n"));
     EXPECT_TRUE(Client.IsConnected()); // a full buffer leaves the socket open
 }
 
@@ -251,9 +246,9 @@ TEST(osaSocket, DatagramRoundTripLearnsDestination)
 
     // Connect refuses a datagram socket but leaves its destination set.
     EXPECT_FALSE(first.Connect("127.0.0.1", port));
-    EXPECT_TRUE(Contains(capture.Text(), "osaSocket: Connect is not allowed with UDP type sockets\n"));
+    EXPECT_TRUE(cmnTestContains(capture.Text(), "osaSocket: Connect is not allowed with UDP type sockets\n"));
     EXPECT_FALSE(first.IsConnected());
-    EXPECT_TRUE(Contains(capture.Text(), "-W Class osaSocket: IsConnected: Not implemented for UDP packets\n"));
+    EXPECT_TRUE(cmnTestContains(capture.Text(), "-W Class osaSocket: IsConnected: Not implemented for UDP packets\n"));
     second.SetDestination("127.0.0.1", port);
 
     char buffer[64];
@@ -264,8 +259,8 @@ TEST(osaSocket, DatagramRoundTripLearnsDestination)
     ASSERT_EQ(4, receiver.Receive(buffer, sizeof(buffer), WaitSeconds));
     EXPECT_STREQ("ping", buffer);
     const std::string firstAddress = "127.0.0.1:" + std::to_string(first.GetLocalPort());
-    EXPECT_TRUE(Contains(capture.Text(), "-M Class osaSocket: Receive: setting destination address to "
-                         + firstAddress + "\n")) << capture.Text();
+    EXPECT_TRUE(cmnTestContains(capture.Text(), "-M Class osaSocket: Receive: setting destination address to "
+                                + firstAddress + "\n")) << capture.Text();
 
     // Replies go to the sender just learned.
     ASSERT_EQ(4, receiver.Send(std::string("pong")));
@@ -276,15 +271,15 @@ TEST(osaSocket, DatagramRoundTripLearnsDestination)
     ASSERT_EQ(3, second.Send(std::string("two")));
     ASSERT_EQ(3, receiver.Receive(buffer, sizeof(buffer), WaitSeconds));
     const std::string secondAddress = "127.0.0.1:" + std::to_string(second.GetLocalPort());
-    EXPECT_TRUE(Contains(capture.Text(), "-M Class osaSocket: Receive: updating destination from "
-                         + firstAddress + " to " + secondAddress + "\n")) << capture.Text();
-    EXPECT_FALSE(Contains(capture.Text(), "setting destination")) << capture.Text();
+    EXPECT_TRUE(cmnTestContains(capture.Text(), "-M Class osaSocket: Receive: updating destination from "
+                                + firstAddress + " to " + secondAddress + "\n")) << capture.Text();
+    EXPECT_FALSE(cmnTestContains(capture.Text(), "setting destination")) << capture.Text();
 
     // A further datagram from the same sender changes nothing and logs neither line.
     capture.Clear();
     ASSERT_EQ(5, second.Send(std::string("again")));
     ASSERT_EQ(5, receiver.Receive(buffer, sizeof(buffer), WaitSeconds));
-    EXPECT_FALSE(Contains(capture.Text(), "destination")) << capture.Text();
+    EXPECT_FALSE(cmnTestContains(capture.Text(), "destination")) << capture.Text();
     ASSERT_EQ(5, receiver.Send(std::string("reply")));
     ASSERT_EQ(5, second.Receive(buffer, sizeof(buffer), WaitSeconds));
     EXPECT_STREQ("reply", buffer);
@@ -298,6 +293,6 @@ TEST(osaSocket, AssignPortFailureClosesSocket)
     osaSocket other(osaSocket::UDP);
     cmnLogCapture capture;
     EXPECT_FALSE(other.AssignPort(holder.GetLocalPort()));
-    EXPECT_TRUE(Contains(capture.Text(), " -  AssignPort: failed to bind socket\n")) << capture.Text();
+    EXPECT_TRUE(cmnTestContains(capture.Text(), " -  AssignPort: failed to bind socket\n")) << capture.Text();
     EXPECT_EQ(0, other.GetLocalPort());
 }

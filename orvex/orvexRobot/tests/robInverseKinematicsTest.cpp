@@ -10,13 +10,13 @@ namespace {
 typedef vctFixedSizeVector<double, 3> Vector3;
 typedef robManipulator::JointVector JointVector;
 
-const char * const PlanarArm =
+const char * const KinematicPlanarArm =
     "2\n"
     "STANDARD 0 1 0 0 HINGE ACTIVE 0 -3 3 10\n"
     "STANDARD 0 1 0 0 HINGE ACTIVE 0 -3 3 10\n";
 
 // Every convention and both joint kinds in one chain.
-const char * const MixedChain =
+const char * const KinematicMixedChain =
     "5\n"
     "STANDARD 1.5708 0.1 0.2 0.3 HINGE ACTIVE 0 -3 3 10\n"
     "MODIFIED -1.5708 0.4 0.1 0.2 SLIDER ACTIVE 0.1 -1 1 10\n"
@@ -60,7 +60,7 @@ void NumericalVelocity(const robManipulator & manipulator, const JointVector & q
 
 TEST(robJacobian, BodyJacobianOfAPlanarArm)
 {
-    const std::unique_ptr<robManipulator> arm = robLoad(PlanarArm);
+    const std::unique_ptr<robManipulator> arm = robLoad(KinematicPlanarArm);
     arm->BodyJacobian(JointVector(2, 0.0));
     const double expected[2][6] = {{0, 2, 0, 0, 0, 1}, {0, 1, 0, 0, 0, 1}};
     for (std::size_t joint = 0; joint < 2; ++joint) {
@@ -74,7 +74,7 @@ TEST(robJacobian, BodyJacobianOfAPlanarArm)
 // joint kind, with a base frame that is not the identity.
 TEST(robJacobian, JacobiansMatchTheForwardKinematics)
 {
-    const std::unique_ptr<robManipulator> chain = robLoad(MixedChain, SomeBase());
+    const std::unique_ptr<robManipulator> chain = robLoad(KinematicMixedChain, SomeBase());
     const JointVector q(5, 0.3, 0.2, -0.7, 0.15, 1.1);
     chain->SpatialJacobian(q);
     const vctFrame4x4<double> pose = chain->ForwardKinematics(q, -1);
@@ -103,7 +103,7 @@ TEST(robJacobian, JacobiansMatchTheForwardKinematics)
 
 TEST(robJacobian, ParameterJacobianColumns)
 {
-    const std::unique_ptr<robManipulator> arm = robLoad(PlanarArm);
+    const std::unique_ptr<robManipulator> arm = robLoad(KinematicPlanarArm);
     const JointVector q(2, 0.4, -0.3);
     const vctDynamicMatrix<double> J = arm->ParameterJacobian(q, 1e-7);
     ASSERT_EQ(6u, J.rows());
@@ -207,7 +207,7 @@ TEST(robInverseKinematics, FailsCleanlyOnAnUnreachablePose)
 // unsolved error.
 TEST(robInverseKinematics, SingularDampedSystemIsAFailure)
 {
-    const std::unique_ptr<robManipulator> arm = robLoad(PlanarArm);
+    const std::unique_ptr<robManipulator> arm = robLoad(KinematicPlanarArm);
     vctFrame4x4<double> target;
     target.Translation().Assign(1.0, 1.0, 0.0);
     JointVector q(2, 0.3, 0.4);

@@ -12,32 +12,28 @@
 #include <stdexcept>
 #include <string>
 
-namespace {
-const double Pi = 3.141592653589793;
-}
-
 TEST(vctAngleRotation2, ConstructionFromMatricesOfEitherElementType)
 {
     EXPECT_EQ(0.0, vctAngleRotation2().Angle());
 
     vctMatrixRotation2<double> rotation;
     rotation.FromRaw(0.0, -2.0, 2.0, 0.0);
-    EXPECT_DOUBLE_EQ(-Pi / 2.0, vctAngleRotation2(rotation, false).Angle());
-    EXPECT_DOUBLE_EQ(-Pi / 2.0, vctAngleRotation2(rotation, true).Angle());
+    EXPECT_DOUBLE_EQ(-cmnPI / 2.0, vctAngleRotation2(rotation, false).Angle());
+    EXPECT_DOUBLE_EQ(-cmnPI / 2.0, vctAngleRotation2(rotation, true).Angle());
 
     // The float arc tangent, rounded to float, then widened.
     vctMatrixRotation2<float> single;
     single.FromRaw(-1.0f, 1e-30f, 0.0f, 0.0f);
-    EXPECT_EQ(static_cast<double>(static_cast<float>(Pi)), vctAngleRotation2(single, false).Angle());
+    EXPECT_EQ(static_cast<double>(static_cast<float>(cmnPI)), vctAngleRotation2(single, false).Angle());
     // Normalised first: the float pi lies beyond pi, so its matrix reads back as -pi.
     const double normalizedAngle = vctAngleRotation2(single.Normalized(), false).Angle();
-    EXPECT_NEAR(-Pi, normalizedAngle, 1e-6);
+    EXPECT_NEAR(-cmnPI, normalizedAngle, 1e-6);
     EXPECT_EQ(normalizedAngle, static_cast<double>(static_cast<float>(normalizedAngle)));
     EXPECT_EQ(normalizedAngle, vctAngleRotation2(single, true).Angle());
 
     vctAngleRotation2 angle;
     angle.FromRaw(rotation);
-    EXPECT_DOUBLE_EQ(-Pi / 2.0, angle.Angle());
+    EXPECT_DOUBLE_EQ(-cmnPI / 2.0, angle.Angle());
     angle.FromNormalized(single);
     EXPECT_EQ(normalizedAngle, angle.Angle());
 }
@@ -46,7 +42,7 @@ TEST(vctAngleRotation2, ConstructionFromMatricesOfEitherElementType)
 // rounds to 2 pi (which the plain rule returned) gives 0.
 TEST(vctAngleRotation2, NormalizedSelfBringsTheAngleIntoOneTurn)
 {
-    const double turn = 2.0 * Pi;
+    const double turn = 2.0 * cmnPI;
     struct Case {
         double angle, normalized;
     };

@@ -13,13 +13,11 @@
 #include <vector>
 
 namespace {
-const char * const NotNormalized = "vctAxisAngleRotation3: This rotation is not normalized";
-const char * const QuasiZero = "Division by quasi zero detected in vctFixedSizeVector NormalizedSelf()";
+const char * const AxisAngleNotNormalized = "vctAxisAngleRotation3: This rotation is not normalized";
 
 typedef vctAxisAngleRotation3<double> AxisAngle;
 typedef vctAxisAngleRotation3<float> AxisAngleFloat;
 typedef vctFixedSizeVector<double, 3> Vector3;
-const double FullTurn = 2.0 * cmnPI;
 }
 
 TEST(vctAxisAngleRotation3, DefaultIsAboutTheFirstAxisByZero)
@@ -39,12 +37,12 @@ TEST(vctAxisAngleRotation3, OnlyTheAxisIsChecked)
     EXPECT_TRUE(AxisAngle(Vector3(0.0, 1.0, 0.0), 100.0).IsNormalized());
     EXPECT_TRUE(AxisAngle(Vector3(0.0, 1.0, 0.0), -1e300).IsNormalized());
 
-    vctExpectThrow<std::runtime_error>([] { AxisAngle(Vector3(0.0, 0.0, 2.0), 1.0); }, NotNormalized);
+    vctExpectThrow<std::runtime_error>([] { AxisAngle(Vector3(0.0, 0.0, 2.0), 1.0); }, AxisAngleNotNormalized);
     AxisAngle pair;
-    vctExpectThrow<std::runtime_error>([&] { pair.From(Vector3(0.0, 0.0, 2.0), 1.0); }, NotNormalized);
+    vctExpectThrow<std::runtime_error>([&] { pair.From(Vector3(0.0, 0.0, 2.0), 1.0); }, AxisAngleNotNormalized);
     EXPECT_EQ((std::vector<double>{0, 0, 2}), vctElements(pair.Axis())) << "From keeps what it was given";
     EXPECT_EQ(1.0, pair.Angle());
-    vctExpectThrow<std::runtime_error>([&] { pair.ThrowUnlessIsNormalized(); }, NotNormalized);
+    vctExpectThrow<std::runtime_error>([&] { pair.ThrowUnlessIsNormalized(); }, AxisAngleNotNormalized);
 
     // Strict test, with the element type's tolerance.
     EXPECT_TRUE(AxisAngle().FromRaw(Vector3(0.0, 0.0, 1.0 + 0.5e-9), 0.0).IsNormalized());
@@ -66,17 +64,17 @@ TEST(vctAxisAngleRotation3, NormalizationBringsTheAngleIntoOneTurn)
     };
     const Case cases[] = {
         {-cmnPI_2, 1.5 * cmnPI},
-        {FullTurn, 0.0},
-        {7.0, 7.0 - FullTurn},
+        {cmn2PI, 0.0},
+        {7.0, 7.0 - cmn2PI},
         {1.5 * cmnPI, 1.5 * cmnPI},
         {0.0, 0.0},
-        {-FullTurn, 0.0},
-        {-3.0 * FullTurn, 0.0},
+        {-cmn2PI, 0.0},
+        {-3.0 * cmn2PI, 0.0},
         {-1e-20, 0.0},
         {-1e-300, 0.0},
         {-std::numeric_limits<double>::denorm_min(), 0.0},
         {-1e-16, 0.0},
-        {-1e-15, FullTurn - 1e-15},
+        {-1e-15, cmn2PI - 1e-15},
     };
     for (const Case & testCase : cases) {
         SCOPED_TRACE(testing::Message() << "angle " << testCase.angle);
@@ -86,12 +84,12 @@ TEST(vctAxisAngleRotation3, NormalizationBringsTheAngleIntoOneTurn)
         EXPECT_EQ((std::vector<double>{0, 0, 1}), vctElements(pair.Axis()));
         EXPECT_EQ(testCase.expected, pair.Angle());
         EXPECT_LE(0.0, pair.Angle());
-        EXPECT_LT(pair.Angle(), FullTurn);
+        EXPECT_LT(pair.Angle(), cmn2PI);
     }
 
     // Every angle near a multiple of a full turn, below and above, lands in range.
     for (int turns = -4; turns <= 4; ++turns) {
-        double angle = turns * FullTurn;
+        double angle = turns * cmn2PI;
         for (int step = 0; step < 64; ++step) {
             angle = std::nextafter(angle, -std::numeric_limits<double>::infinity());
         }
@@ -99,7 +97,7 @@ TEST(vctAxisAngleRotation3, NormalizationBringsTheAngleIntoOneTurn)
             AxisAngle pair;
             pair.FromRaw(Vector3(1.0, 0.0, 0.0), angle);
             const double normalized = pair.Normalized().Angle();
-            ASSERT_TRUE((0.0 <= normalized) && (normalized < FullTurn)) << angle << " gives " << normalized;
+            ASSERT_TRUE((0.0 <= normalized) && (normalized < cmn2PI)) << angle << " gives " << normalized;
             angle = std::nextafter(angle, std::numeric_limits<double>::infinity());
         }
     }
@@ -109,16 +107,16 @@ TEST(vctAxisAngleRotation3, NormalizationOfAZeroAxisFailsAndChangesNothing)
 {
     AxisAngle pair;
     pair.FromRaw(Vector3(0.0, 0.0, 0.0), -1.0);
-    vctExpectThrow<std::runtime_error>([&] { pair.NormalizedSelf(); }, QuasiZero);
+    vctExpectThrow<std::runtime_error>([&] { pair.NormalizedSelf(); }, vctQuasiZeroText);
     EXPECT_EQ(-1.0, pair.Angle());
     EXPECT_EQ((std::vector<double>{0, 0, 0}), vctElements(pair.Axis()));
-    vctExpectThrow<std::runtime_error>([&] { pair.Normalized(); }, QuasiZero);
+    vctExpectThrow<std::runtime_error>([&] { pair.Normalized(); }, vctQuasiZeroText);
 
     // Normalized works on a copy.
     pair.FromRaw(Vector3(3.0, 0.0, 4.0), 7.0);
     const AxisAngle normalized = pair.Normalized();
     EXPECT_EQ((std::vector<double>{0.6, 0, 0.8}), vctElements(normalized.Axis()));
-    EXPECT_EQ(7.0 - FullTurn, normalized.Angle());
+    EXPECT_EQ(7.0 - cmn2PI, normalized.Angle());
     EXPECT_EQ((std::vector<double>{3, 0, 4}), vctElements(pair.Axis()));
     EXPECT_EQ(7.0, pair.Angle());
 }

@@ -35,14 +35,14 @@ std::string ElementBytes(const std::vector<_elementType> & elements)
 }
 
 template <class _containerType>
-std::string Raw(const _containerType & container)
+std::string RawText(const _containerType & container)
 {
     std::ostringstream stream;
     container.SerializeRaw(stream);
     return stream.str();
 }
 
-std::string Size8(unsigned long long size)
+std::string Size8Text(unsigned long long size)
 {
     std::ostringstream stream;
     cmnSerializeRaw(stream, size);
@@ -65,7 +65,7 @@ TYPED_TEST(vctContainerRawLayout, BytesAreTheElementsInOrderWhateverTheLayout)
         rowOrder.push_back(Value<T>(k));
     }
     const std::string rowBytes = ElementBytes(rowOrder);
-    const std::string sizes = Size8(4) + Size8(3);
+    const std::string sizes = Size8Text(4) + Size8Text(3);
 
     vctDynamicMatrix<T> rowMajor(4, 3, VCT_ROW_MAJOR);
     vctDynamicMatrix<T> columnMajor(4, 3, VCT_COL_MAJOR);
@@ -80,11 +80,11 @@ TYPED_TEST(vctContainerRawLayout, BytesAreTheElementsInOrderWhateverTheLayout)
         fixedColumnMajor.Element(k / 3, k % 3) = rowOrder[k];
         withGaps.Element(k / 3, k % 3) = rowOrder[k];
     }
-    EXPECT_EQ(sizes + rowBytes, Raw(rowMajor));
-    EXPECT_EQ(sizes + rowBytes, Raw(columnMajor));
-    EXPECT_EQ(sizes + rowBytes, Raw(withGaps));
-    EXPECT_EQ(rowBytes, Raw(fixedRowMajor));
-    EXPECT_EQ(rowBytes, Raw(fixedColumnMajor));
+    EXPECT_EQ(sizes + rowBytes, RawText(rowMajor));
+    EXPECT_EQ(sizes + rowBytes, RawText(columnMajor));
+    EXPECT_EQ(sizes + rowBytes, RawText(withGaps));
+    EXPECT_EQ(rowBytes, RawText(fixedRowMajor));
+    EXPECT_EQ(rowBytes, RawText(fixedColumnMajor));
 
     // Every third element of the row-order values, through a strided view and as a copy.
     std::vector<T> everyThird;
@@ -93,8 +93,8 @@ TYPED_TEST(vctContainerRawLayout, BytesAreTheElementsInOrderWhateverTheLayout)
     }
     const vctDynamicVectorRef<T> strided(4, rowMajor.Pointer(), 3);
     const vctDynamicVector<T> contiguous(strided);
-    EXPECT_EQ(Size8(4) + ElementBytes(everyThird), Raw(strided));
-    EXPECT_EQ(Size8(4) + ElementBytes(everyThird), Raw(contiguous));
+    EXPECT_EQ(Size8Text(4) + ElementBytes(everyThird), RawText(strided));
+    EXPECT_EQ(Size8Text(4) + ElementBytes(everyThird), RawText(contiguous));
 
     // Read back into the layouts that take the element loop.
     std::istringstream twice(sizes + rowBytes + rowBytes);
@@ -107,7 +107,7 @@ TYPED_TEST(vctContainerRawLayout, BytesAreTheElementsInOrderWhateverTheLayout)
         EXPECT_EQ(rowOrder[k], fixedRead.Element(k / 3, k % 3)) << k;
     }
     vctDynamicVector<T> resized;
-    std::istringstream intoOwner(Size8(4) + ElementBytes(everyThird));
+    std::istringstream intoOwner(Size8Text(4) + ElementBytes(everyThird));
     resized.DeSerializeRaw(intoOwner);
     for (std::size_t k = 0; k < 4; ++k) {
         EXPECT_EQ(everyThird[k], resized[k]) << k;

@@ -120,8 +120,8 @@ template <class _elementType>
 class vctContainerRawRoundTrip : public ::testing::Test {};
 
 typedef ::testing::Types<double, float, long, unsigned long, int, unsigned int, short, unsigned short,
-                         char, unsigned char, bool> ElementTypes;
-TYPED_TEST_SUITE(vctContainerRawRoundTrip, ElementTypes);
+                         char, unsigned char, bool> RoundTripElementTypes;
+TYPED_TEST_SUITE(vctContainerRawRoundTrip, RoundTripElementTypes);
 
 TYPED_TEST(vctContainerRawRoundTrip, EveryKindReadsBackBitForBit)
 {

@@ -13,8 +13,6 @@
 #include <vector>
 
 namespace {
-const char * const Aliasing = "vctFixedSizeMatrixLoopEngines: Output base pointer is same as one of input base pointers.";
-
 typedef vctFixedSizeMatrix<double, 3, 3, VCT_ROW_MAJOR> RowMajor3;
 typedef vctFixedSizeMatrix<double, 3, 3, VCT_COL_MAJOR> ColMajor3;
 typedef vctFixedSizeMatrix<double, 4, 4> Matrix4;
@@ -240,15 +238,15 @@ TEST(vctFixedSizeMatrix, ProductRefusesAnOutputThatIsAnInput)
     RowMajor3 a(1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0);
     RowMajor3 b(2.0);
     const std::vector<double> aBefore = vctRowOrder(a), bBefore = vctRowOrder(b);
-    vctExpectThrow<std::runtime_error>([&] { a.ProductOf(a, b); }, Aliasing);
-    vctExpectThrow<std::runtime_error>([&] { b.ProductOf(a, b); }, Aliasing);
+    vctExpectThrow<std::runtime_error>([&] { a.ProductOf(a, b); }, vctAliasingText);
+    vctExpectThrow<std::runtime_error>([&] { b.ProductOf(a, b); }, vctAliasingText);
     // A transposed view shares its base pointer with the matrix.
-    vctExpectThrow<std::runtime_error>([&] { a.ProductOf(a.TransposeRef(), b); }, Aliasing);
+    vctExpectThrow<std::runtime_error>([&] { a.ProductOf(a.TransposeRef(), b); }, vctAliasingText);
     EXPECT_EQ(aBefore, vctRowOrder(a));
     EXPECT_EQ(bBefore, vctRowOrder(b));
 
     vctFixedSizeVector<double, 3> v(1.0, 1.0, 1.0);
-    vctExpectThrow<std::runtime_error>([&] { v.ProductOf(a, v); }, Aliasing);
+    vctExpectThrow<std::runtime_error>([&] { v.ProductOf(a, v); }, vctAliasingText);
     EXPECT_EQ((std::vector<double>{1, 1, 1}), vctElements(v));
 }
 

@@ -18,7 +18,6 @@
 
 namespace {
 const double NaN = std::numeric_limits<double>::quiet_NaN();
-const char * const QuasiZero = "Division by quasi zero detected in vctFixedSizeVector NormalizedSelf()";
 }
 
 TEST(vctElementOperations, AbsoluteValueFollowsTheGreaterThanZeroRule)
@@ -224,7 +223,7 @@ TEST(vctFixedSizeVectorArithmetic, NormalizedSelfDividesDownToTheTolerance)
             EXPECT_EQ(&v, &v.NormalizedSelf());
             EXPECT_EQ((std::vector<double>{1, 0, 0}), vctElements(v)) << "first element " << testCase.first;
         } else {
-            vctExpectThrow<std::runtime_error>([&] { v.NormalizedSelf(); }, QuasiZero);
+            vctExpectThrow<std::runtime_error>([&] { v.NormalizedSelf(); }, vctQuasiZeroText);
             EXPECT_TRUE((v[0] == testCase.first) || (std::isnan(v[0]) && std::isnan(testCase.first)));
             EXPECT_EQ(0.0, v[1]);
             EXPECT_EQ(0.0, v[2]);
@@ -240,11 +239,11 @@ TEST(vctFixedSizeVectorArithmetic, NormalizedSelfDividesDownToTheTolerance)
     large.NormalizedSelf();
     EXPECT_EQ((std::vector<float>{1, 0, 0}), vctElements(large));
     vctFixedSizeVector<float, 3> small(std::ldexp(1.0f, -17), 0.0f, 0.0f);   // about 7.6e-6
-    vctExpectThrow<std::runtime_error>([&] { small.NormalizedSelf(); }, QuasiZero);
+    vctExpectThrow<std::runtime_error>([&] { small.NormalizedSelf(); }, vctQuasiZeroText);
     EXPECT_EQ(std::ldexp(1.0f, -17), small[0]);
 
     vctFixedSizeVector<double, 4> zeroQuaternion(0.0);
-    vctExpectThrow<std::runtime_error>([&] { zeroQuaternion.NormalizedSelf(); }, QuasiZero);
+    vctExpectThrow<std::runtime_error>([&] { zeroQuaternion.NormalizedSelf(); }, vctQuasiZeroText);
     EXPECT_EQ((std::vector<double>(4, 0.0)), vctElements(zeroQuaternion));
 }
 
@@ -360,6 +359,6 @@ TEST(vctFixedSizeVectorArithmetic, FailuresAreLoggedBeforeTheyAreThrown)
     cmnLogger::RemoveChannel(log);
     cmnLogger::SetMaskFunction(function);
     cmnLogger::SetMask(overall);
-    EXPECT_NE(std::string::npos, log.str().find(std::string("cmnThrow with std::exception (") + QuasiZero + ")"));
+    EXPECT_NE(std::string::npos, log.str().find(std::string("cmnThrow with std::exception (") + vctQuasiZeroText + ")"));
     EXPECT_NE(std::string::npos, log.str().find("cmnThrow with std::exception (vctFixedSizeVector: Invalid index)"));
 }

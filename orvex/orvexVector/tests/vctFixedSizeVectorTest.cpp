@@ -259,8 +259,8 @@ protected:
 };
 
 typedef ::testing::Types<char, unsigned char, short, unsigned short, int, unsigned int,
-                         long, unsigned long, float, double, bool> ElementTypes;
-TYPED_TEST_SUITE(vctFixedSizeVectorElementTypeTest, ElementTypes);
+                         long, unsigned long, float, double, bool> VectorElementTypes;
+TYPED_TEST_SUITE(vctFixedSizeVectorElementTypeTest, VectorElementTypes);
 }
 
 TYPED_TEST(vctFixedSizeVectorElementTypeTest, CopyFillAndCompareInEverySize)

@@ -13,8 +13,7 @@
 #include <vector>
 
 namespace {
-const char * const Aliasing = "vctFixedSizeMatrixLoopEngines: Output base pointer is same as one of input base pointers.";
-const char * const NotNormalized = "vctMatrixRotation3ConstBase: This rotation is not normalized";
+const char * const RotationNotNormalized = "vctMatrixRotation3ConstBase: This rotation is not normalized";
 
 typedef vctMatrixRotation3<double> Rotation;
 typedef vctFrameBase<Rotation> Frame;
@@ -53,7 +52,7 @@ std::vector<double> RotationRows(const _frameType & frame)
     return vctRowOrder(frame.Rotation());
 }
 
-std::string Bytes(const std::string & text)
+std::string HexOf(const std::string & text)
 {
     std::ostringstream hex;
     for (unsigned char character : text) {
@@ -103,7 +102,7 @@ TEST(vctFrameBase, ConstructionStoresRotationUnchecked)
 
     // The 4x4 frame tests the rotation block once the nine elements are in.
     vctExpectThrow<std::runtime_error>([&]() { Frame4x4 frame4x4(skewed, Vector3(1.0, 2.0, 3.0)); },
-                                       NotNormalized);
+                                       RotationNotNormalized);
 }
 
 TEST(vctFrameBase, CompositionAndInverse)
@@ -143,7 +142,7 @@ TEST(vctFrameBase, FromRefusesSkewedBlockKeepingTheTranslation)
     skewed.Element(0, 0) = 2.0;
     skewed.Element(0, 3) = 7.0;
     Frame frame(QuarterTurnZ(), Vector3(1.0, 2.0, 3.0));
-    vctExpectThrow<std::runtime_error>([&]() { frame.From(skewed); }, NotNormalized);
+    vctExpectThrow<std::runtime_error>([&]() { frame.From(skewed); }, RotationNotNormalized);
     EXPECT_EQ((std::vector<double>{2, 0, 0, 0, 1, 0, 0, 0, 1}), RotationRows(frame));
     EXPECT_EQ((std::vector<double>{1, 2, 3}), vctElements(frame.Translation()));
 }
@@ -154,8 +153,8 @@ TEST(vctFrameBase, ApplyToIntoAnOperandThrowsAndWritesNothing)
     Frame a(QuarterTurnZ(), Vector3(1.0, 2.0, 3.0));
     Frame b(AxisPermutation(), Vector3(-1.0, 0.5, 2.0));
     const Frame aBefore(a), bBefore(b);
-    vctExpectThrow<std::runtime_error>([&]() { a.ApplyTo(b, a); }, Aliasing);
-    vctExpectThrow<std::runtime_error>([&]() { a.ApplyTo(b, b); }, Aliasing);
+    vctExpectThrow<std::runtime_error>([&]() { a.ApplyTo(b, a); }, vctAliasingText);
+    vctExpectThrow<std::runtime_error>([&]() { a.ApplyTo(b, b); }, vctAliasingText);
     EXPECT_EQ(RotationRows(aBefore), RotationRows(a));
     EXPECT_EQ(vctElements(aBefore.Translation()), vctElements(a.Translation()));
     EXPECT_EQ(RotationRows(bBefore), RotationRows(b));
@@ -164,8 +163,8 @@ TEST(vctFrameBase, ApplyToIntoAnOperandThrowsAndWritesNothing)
     Frame4x4 a4(QuarterTurnZ(), Vector3(1.0, 2.0, 3.0));
     Frame4x4 b4(AxisPermutation(), Vector3(-1.0, 0.5, 2.0));
     const Frame4x4 a4Before(a4), b4Before(b4);
-    vctExpectThrow<std::runtime_error>([&]() { a4.ApplyTo(b4, a4); }, Aliasing);
-    vctExpectThrow<std::runtime_error>([&]() { a4.ApplyTo(b4, b4); }, Aliasing);
+    vctExpectThrow<std::runtime_error>([&]() { a4.ApplyTo(b4, a4); }, vctAliasingText);
+    vctExpectThrow<std::runtime_error>([&]() { a4.ApplyTo(b4, b4); }, vctAliasingText);
     EXPECT_EQ(vctRowOrder(a4Before), vctRowOrder(a4));
     EXPECT_EQ(vctRowOrder(b4Before), vctRowOrder(b4));
 }
@@ -201,14 +200,14 @@ TEST(vctFrameBase, RawFormWritesTranslationFirst)
 {
     std::ostringstream identityBytes;
     Frame::Identity().SerializeRaw(identityBytes);
-    EXPECT_EQ(Bytes(DoubleBytes({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1})), Bytes(identityBytes.str()));
+    EXPECT_EQ(HexOf(DoubleBytes({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1})), HexOf(identityBytes.str()));
 
     const Frame frame(AxisPermutation(), Vector3(1.0, 2.5, -3.0));
     std::ostringstream bytes;
     frame.SerializeRaw(bytes);
     EXPECT_EQ(96u, bytes.str().size());
-    EXPECT_EQ(Bytes(DoubleBytes({1, 2.5, -3, 0, 0, 1, 1, 0, 0, 0, 1, 0})), Bytes(bytes.str()));
-    EXPECT_NE(Bytes(std::string(reinterpret_cast<const char *>(&frame), sizeof(frame))), Bytes(bytes.str()));
+    EXPECT_EQ(HexOf(DoubleBytes({1, 2.5, -3, 0, 0, 1, 1, 0, 0, 0, 1, 0})), HexOf(bytes.str()));
+    EXPECT_NE(HexOf(std::string(reinterpret_cast<const char *>(&frame), sizeof(frame))), HexOf(bytes.str()));
 
     Frame readBack;
     std::istringstream input(bytes.str());
@@ -317,7 +316,7 @@ TEST(vctFrame4x4, TextAndRawFormsAreThoseOfTheMatrix)
 
     std::ostringstream bytes;
     frame.SerializeRaw(bytes);
-    EXPECT_EQ(Bytes(DoubleBytes({0, -1, 0, 1, 1, 0, 0, 2, 0, 0, 1, 3, 0, 0, 0, 1})), Bytes(bytes.str()));
+    EXPECT_EQ(HexOf(DoubleBytes({0, -1, 0, 1, 1, 0, 0, 2, 0, 0, 1, 3, 0, 0, 0, 1})), HexOf(bytes.str()));
     Frame4x4 readBack;
     std::istringstream input(bytes.str());
     readBack.DeSerializeRaw(input);

@@ -16,10 +16,8 @@
 #include <vector>
 
 namespace {
-const char * const NotNormalized = "vctMatrixRotation2Base: This rotation is not normalized";
-const char * const InputNotNormalized = "vctMatrixRotation2Base: Input is not normalized";
-const char * const Aliasing = "vctFixedSizeMatrixLoopEngines: Output base pointer is same as one of input base pointers.";
-const double Pi = 3.141592653589793;
+const char * const Rotation2NotNormalized = "vctMatrixRotation2Base: This rotation is not normalized";
+const char * const Rotation2InputNotNormalized = "vctMatrixRotation2Base: Input is not normalized";
 
 typedef vctMatrixRotation2<double> Rotation2;
 
@@ -63,11 +61,11 @@ TYPED_TEST(vctMatrixRotation2ElementTypeTest, QuarterTurnSignConvention)
 {
     typedef vctMatrixRotation2<TypeParam> RotationType;
     RotationType rotation;
-    rotation.FromRaw(vctAngleRotation2(Pi / 2.0));
-    const TypeParam cosine = static_cast<TypeParam>(std::cos(Pi / 2.0));
+    rotation.FromRaw(vctAngleRotation2(cmnPI / 2.0));
+    const TypeParam cosine = static_cast<TypeParam>(std::cos(cmnPI / 2.0));
     EXPECT_EQ(Elements<TypeParam>(cosine, 1, -1, cosine), vctRowOrder(rotation));
     EXPECT_NEAR(6.1e-17, static_cast<double>(rotation.Element(0, 0)), 1e-18);
-    EXPECT_EQ(static_cast<double>(static_cast<TypeParam>(Pi / 2.0)), vctAngleRotation2(rotation, false).Angle());
+    EXPECT_EQ(static_cast<double>(static_cast<TypeParam>(cmnPI / 2.0)), vctAngleRotation2(rotation, false).Angle());
     EXPECT_TRUE(rotation.IsNormalized());
 }
 
@@ -125,9 +123,9 @@ TYPED_TEST(vctMatrixRotation2ElementTypeTest, NotANumberIsNotNormalized)
         rotation.FromRaw(elements[0], elements[1], elements[2], elements[3]);
         EXPECT_FALSE(rotation.IsNormalized()) << "NaN at " << index;
         EXPECT_FALSE(rotation.IsNormalized(std::numeric_limits<TypeParam>::max())) << "NaN at " << index;
-        vctExpectThrow<std::runtime_error>([&] { rotation.ThrowUnlessIsNormalized(); }, NotNormalized);
+        vctExpectThrow<std::runtime_error>([&] { rotation.ThrowUnlessIsNormalized(); }, Rotation2NotNormalized);
         vctExpectThrow<std::runtime_error>([&] { RotationType(elements[0], elements[1], elements[2], elements[3]); },
-                                           NotNormalized);
+                                           Rotation2NotNormalized);
     }
 }
 
@@ -135,10 +133,10 @@ TYPED_TEST(vctMatrixRotation2ElementTypeTest, CheckedElementsKeepWhatWasRefused)
 {
     typedef vctMatrixRotation2<TypeParam> RotationType;
     RotationType rotation;
-    vctExpectThrow<std::runtime_error>([&] { rotation.From(1, 2, 3, 4); }, NotNormalized);
+    vctExpectThrow<std::runtime_error>([&] { rotation.From(1, 2, 3, 4); }, Rotation2NotNormalized);
     EXPECT_EQ(Elements<TypeParam>(1, 2, 3, 4), vctRowOrder(rotation));
 
-    vctExpectThrow<std::runtime_error>([] { RotationType(2, 0, 0, 2); }, NotNormalized);
+    vctExpectThrow<std::runtime_error>([] { RotationType(2, 0, 0, 2); }, Rotation2NotNormalized);
     const RotationType raw(2, 0, 0, 2, false);
     EXPECT_EQ(Elements<TypeParam>(2, 0, 0, 2), vctRowOrder(raw));
     const RotationType normalized(2, 0, 0, 2, true);
@@ -246,9 +244,9 @@ TYPED_TEST(vctMatrixRotation2ElementTypeTest, ProductIntoItselfIsRefusedBeforeWr
     RotationType rotation;
     rotation.FromRaw(1, 2, 3, 4);
     const RotationType other(vctAngleRotation2(0.3));
-    vctExpectThrow<std::runtime_error>([&] { rotation.ApplyTo(other, rotation); }, Aliasing);
+    vctExpectThrow<std::runtime_error>([&] { rotation.ApplyTo(other, rotation); }, vctAliasingText);
     EXPECT_EQ(Elements<TypeParam>(1, 2, 3, 4), vctRowOrder(rotation));
-    vctExpectThrow<std::runtime_error>([&] { rotation.ApplyInverseTo(other, rotation); }, Aliasing);
+    vctExpectThrow<std::runtime_error>([&] { rotation.ApplyInverseTo(other, rotation); }, vctAliasingText);
     EXPECT_EQ(Elements<TypeParam>(1, 2, 3, 4), vctRowOrder(rotation));
 }
 
@@ -289,8 +287,8 @@ TEST(vctMatrixRotation2, AngleRoundTripRemovesWholeTurns)
         double angle, readBack;
     };
     const Case cases[] = {
-        {0.0, 0.0}, {0.5, 0.5}, {-0.5, -0.5}, {3.0, 3.0}, {-3.0, -3.0}, {Pi, Pi},
-        {7.0, 7.0 - 2.0 * Pi}, {-7.0, -7.0 + 2.0 * Pi}, {1.5 * Pi, -0.5 * Pi}, {20.0, 20.0 - 6.0 * Pi},
+        {0.0, 0.0}, {0.5, 0.5}, {-0.5, -0.5}, {3.0, 3.0}, {-3.0, -3.0}, {cmnPI, cmnPI},
+        {7.0, 7.0 - 2.0 * cmnPI}, {-7.0, -7.0 + 2.0 * cmnPI}, {1.5 * cmnPI, -0.5 * cmnPI}, {20.0, 20.0 - 6.0 * cmnPI},
     };
     for (const Case & test : cases) {
         const Rotation2 rotation = RotationOf(test.angle);
@@ -321,9 +319,9 @@ TEST(vctMatrixRotation2, CheckedAngleConversionRefusesOnlyNonFiniteAngles)
                                -std::numeric_limits<double>::infinity()}) {
         Rotation2 rotation;
         rotation.FromRaw(1, 2, 3, 4);
-        vctExpectThrow<std::runtime_error>([&] { rotation.From(vctAngleRotation2(angle)); }, InputNotNormalized);
+        vctExpectThrow<std::runtime_error>([&] { rotation.From(vctAngleRotation2(angle)); }, Rotation2InputNotNormalized);
         EXPECT_EQ(Elements<double>(1, 2, 3, 4), vctRowOrder(rotation)) << angle;
-        vctExpectThrow<std::runtime_error>([&] { Rotation2 constructed{vctAngleRotation2(angle)}; }, InputNotNormalized);
+        vctExpectThrow<std::runtime_error>([&] { Rotation2 constructed{vctAngleRotation2(angle)}; }, Rotation2InputNotNormalized);
         rotation.FromRaw(vctAngleRotation2(angle));
         EXPECT_FALSE(rotation.IsNormalized()) << angle;
     }

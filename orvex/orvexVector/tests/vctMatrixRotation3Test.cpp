@@ -19,10 +19,8 @@
 #include <vector>
 
 namespace {
-const char * const NotNormalized = "vctMatrixRotation3ConstBase: This rotation is not normalized";
-const char * const InputNotNormalized = "vctMatrixRotation3ConstBase: Input is not normalized";
-const char * const QuasiZero = "Division by quasi zero detected in vctFixedSizeVector NormalizedSelf()";
-const char * const Aliasing = "vctFixedSizeMatrixLoopEngines: Output base pointer is same as one of input base pointers.";
+const char * const Rotation3NotNormalized = "vctMatrixRotation3ConstBase: This rotation is not normalized";
+const char * const Rotation3InputNotNormalized = "vctMatrixRotation3ConstBase: Input is not normalized";
 
 typedef vctMatrixRotation3<double> Rotation;
 typedef vctMatrixRotation3<float> RotationFloat;
@@ -111,7 +109,7 @@ void ExpectMatrixBoundaries(_elementType defaultTolerance, _elementType powerOfT
     const _elementType one(1), zero(0);
     EXPECT_NO_THROW(RotationType(one, defaultTolerance, zero, zero, one, zero, zero, zero, one));
     vctExpectThrow<std::runtime_error>([&] { RotationType(one, above, zero, zero, one, zero, zero, zero, one); },
-                                       NotNormalized);
+                                       Rotation3NotNormalized);
 
     const _elementType exactlyOff = one + powerOfTwo;
     const _elementType justMore = std::nextafter(exactlyOff, _elementType(2));
@@ -147,7 +145,7 @@ TEST(vctMatrixRotation3, AnyNotANumberOrInfinityIsNotNormalized)
             vctExpectThrow<std::runtime_error>([&] {
                     target.From(elements[0], elements[1], elements[2], elements[3], elements[4],
                                 elements[5], elements[6], elements[7], elements[8]);
-                }, NotNormalized);
+                }, Rotation3NotNormalized);
             // The rejected elements stay in the rotation.
             if (std::isnan(special)) {
                 EXPECT_TRUE(std::isnan(target.at(index)));
@@ -160,7 +158,7 @@ TEST(vctMatrixRotation3, AnyNotANumberOrInfinityIsNotNormalized)
     Rotation rotation = Tilted();
     rotation.Element(1, 1) = std::numeric_limits<double>::quiet_NaN();
     const Rotation before(rotation);
-    vctExpectThrow<std::runtime_error>([&] { rotation.NormalizedSelf(); }, QuasiZero);
+    vctExpectThrow<std::runtime_error>([&] { rotation.NormalizedSelf(); }, vctQuasiZeroText);
     EXPECT_EQ(0, std::memcmp(before.Pointer(), rotation.Pointer(), sizeof(Rotation)));
 }
 
@@ -170,12 +168,12 @@ TEST(vctMatrixRotation3, NineElementFormsCheckNormaliseOrStoreAsGiven)
     Rotation rotation;
     vctExpectThrow<std::runtime_error>([&] {
             rotation.From(skewed[0], skewed[1], skewed[2], skewed[3], skewed[4], skewed[5], skewed[6], skewed[7], skewed[8]);
-        }, NotNormalized);
+        }, Rotation3NotNormalized);
     // The rejected elements stay in the rotation.
     EXPECT_EQ(std::vector<double>(skewed, skewed + 9), vctRowOrder(rotation));
     vctExpectThrow<std::runtime_error>([&] {
             Rotation(skewed[0], skewed[1], skewed[2], skewed[3], skewed[4], skewed[5], skewed[6], skewed[7], skewed[8]);
-        }, NotNormalized);
+        }, Rotation3NotNormalized);
 
     const Rotation raw(skewed[0], skewed[1], skewed[2], skewed[3], skewed[4], skewed[5], skewed[6], skewed[7], skewed[8], false);
     EXPECT_EQ(std::vector<double>(skewed, skewed + 9), vctRowOrder(raw));
@@ -314,23 +312,23 @@ TEST(vctMatrixRotation3, CheckedConversionsRejectTheirInputAndKeepTheRotation)
     const Rotation before(rotation);
 
     const vctQuaternionRotation3<double> offQuaternion(0.0, 0.0, 0.0, 1.0 + 2e-9, false);
-    vctExpectThrow<std::runtime_error>([&] { rotation.From(offQuaternion); }, InputNotNormalized);
+    vctExpectThrow<std::runtime_error>([&] { rotation.From(offQuaternion); }, Rotation3InputNotNormalized);
     EXPECT_TRUE(rotation.AlmostEquivalent(before, 0.0));
     EXPECT_NO_THROW(rotation.From(vctQuaternionRotation3<double>(0.0, 0.0, 0.0, 1.0 + 0.5e-9, false)));
 
     vctAxisAngleRotation3<double> longAxis;
     longAxis.FromRaw(Vector3(0.0, 0.0, 1.0 + 2e-9), 1.0);
     rotation = before;
-    vctExpectThrow<std::runtime_error>([&] { rotation.From(longAxis); }, InputNotNormalized);
+    vctExpectThrow<std::runtime_error>([&] { rotation.From(longAxis); }, Rotation3InputNotNormalized);
     EXPECT_TRUE(rotation.AlmostEquivalent(before, 0.0));
-    vctExpectThrow<std::runtime_error>([&] { Rotation constructed(longAxis); }, InputNotNormalized);
+    vctExpectThrow<std::runtime_error>([&] { Rotation constructed(longAxis); }, Rotation3InputNotNormalized);
 
     // The float rotation tests with its own tolerance.
     RotationFloat floatRotation;
     EXPECT_NO_THROW(floatRotation.From(vctQuaternionRotation3<float>(0.0f, 0.0f, 0.0f, 1.0f + 0.5e-5f, false)));
     vctExpectThrow<std::runtime_error>([&] {
             floatRotation.From(vctQuaternionRotation3<float>(0.0f, 0.0f, 0.0f, 1.0f + 2e-5f, false));
-        }, InputNotNormalized);
+        }, Rotation3InputNotNormalized);
 }
 
 TEST(vctMatrixRotation3, InverseIsTheTranspose)
@@ -376,9 +374,9 @@ TEST(vctMatrixRotation3, OutputThatIsTheRotationIsRefusedByTheProduct)
     Rotation rotation = Tilted();
     const Rotation before(rotation);
     const vctFixedSizeMatrix<double, 3, 3> input(Tilted());
-    vctExpectThrow<std::runtime_error>([&] { rotation.ApplyTo(input, rotation); }, Aliasing);
+    vctExpectThrow<std::runtime_error>([&] { rotation.ApplyTo(input, rotation); }, vctAliasingText);
     EXPECT_EQ(0, std::memcmp(before.Pointer(), rotation.Pointer(), sizeof(Rotation)));
-    vctExpectThrow<std::runtime_error>([&] { rotation.ApplyInverseTo(input, rotation); }, Aliasing);
+    vctExpectThrow<std::runtime_error>([&] { rotation.ApplyInverseTo(input, rotation); }, vctAliasingText);
     EXPECT_EQ(0, std::memcmp(before.Pointer(), rotation.Pointer(), sizeof(Rotation)));
 
     // The rotation as the input, with a distinct output, is allowed.
@@ -436,10 +434,10 @@ TEST(vctMatrixRotation3, BlockOfAFrameRotatesIntoItsOwnTranslationColumn)
     RotationBlock otherBlock;
     otherBlock.SetRef(other.Pointer());
     Rotation skewed(1.0, 0.5, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0, false);
-    vctExpectThrow<std::runtime_error>([&] { otherBlock.From(skewed); }, NotNormalized);
+    vctExpectThrow<std::runtime_error>([&] { otherBlock.From(skewed); }, Rotation3NotNormalized);
     EXPECT_EQ(0.5, other.Element(0, 1));
     Rotation fromBlock;
-    vctExpectThrow<std::runtime_error>([&] { fromBlock.From(otherBlock); }, NotNormalized);
+    vctExpectThrow<std::runtime_error>([&] { fromBlock.From(otherBlock); }, Rotation3NotNormalized);
     EXPECT_EQ(0.5, fromBlock.Element(0, 1));
 }
 

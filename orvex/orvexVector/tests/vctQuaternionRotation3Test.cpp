@@ -18,9 +18,8 @@
 #include <vector>
 
 namespace {
-const char * const InputNotNormalized = "vctQuaternionRotation3Base: Input is not normalized";
-const char * const NotNormalized = "vctQuaternionRotation3Base: This rotation is not normalized";
-const char * const QuasiZero = "Division by quasi zero detected in vctFixedSizeVector NormalizedSelf()";
+const char * const QuaternionInputNotNormalized = "vctQuaternionRotation3Base: Input is not normalized";
+const char * const QuaternionNotNormalized = "vctQuaternionRotation3Base: This rotation is not normalized";
 
 typedef vctQuaternionRotation3<double> Quaternion;
 typedef vctQuaternionRotation3<float> QuaternionFloat;
@@ -64,12 +63,12 @@ void ExpectQuaternionBoundaries(_elementType passing, _elementType failing)
     const _elementType zero(0), one(1);
     EXPECT_NO_THROW(QuaternionType(zero, zero, zero, one + passing));
     EXPECT_TRUE(QuaternionType(zero, one + passing, zero, zero, false).IsNormalized());
-    vctExpectThrow<std::runtime_error>([&] { QuaternionType(zero, zero, zero, one + failing); }, InputNotNormalized);
+    vctExpectThrow<std::runtime_error>([&] { QuaternionType(zero, zero, zero, one + failing); }, QuaternionInputNotNormalized);
     QuaternionType quaternion;
-    vctExpectThrow<std::runtime_error>([&] { quaternion.From(zero, zero, one + failing, zero); }, InputNotNormalized);
+    vctExpectThrow<std::runtime_error>([&] { quaternion.From(zero, zero, one + failing, zero); }, QuaternionInputNotNormalized);
     EXPECT_EQ((std::vector<_elementType>{zero, zero, one + failing, zero}), vctElements(quaternion))
         << "From keeps the rejected values";
-    vctExpectThrow<std::runtime_error>([&] { quaternion.ThrowUnlessIsNormalized(); }, NotNormalized);
+    vctExpectThrow<std::runtime_error>([&] { quaternion.ThrowUnlessIsNormalized(); }, QuaternionNotNormalized);
 
     const _elementType powerOfTwo = std::ldexp(one, -10);
     const QuaternionType atTolerance(zero, zero, zero, one + powerOfTwo, false);
@@ -85,9 +84,9 @@ TEST(vctQuaternionRotation3, UnitNormIsCheckedStrictlyWithTheElementTolerance)
 
 TEST(vctQuaternionRotation3, ConstructorsNormaliseOrStoreAsGiven)
 {
-    vctExpectThrow<std::runtime_error>([] { Quaternion(0.0, 0.0, 0.0, 2.0); }, InputNotNormalized);
+    vctExpectThrow<std::runtime_error>([] { Quaternion(0.0, 0.0, 0.0, 2.0); }, QuaternionInputNotNormalized);
     Quaternion quaternion;
-    vctExpectThrow<std::runtime_error>([&] { quaternion.From(0.0, 0.0, 0.0, 2.0); }, InputNotNormalized);
+    vctExpectThrow<std::runtime_error>([&] { quaternion.From(0.0, 0.0, 0.0, 2.0); }, QuaternionInputNotNormalized);
     EXPECT_EQ((std::vector<double>{0, 0, 0, 2}), vctElements(quaternion));
 
     EXPECT_EQ((std::vector<double>{0, 0, 0, 2}), vctElements(Quaternion(0.0, 0.0, 0.0, 2.0, false)));
@@ -98,20 +97,20 @@ TEST(vctQuaternionRotation3, ConstructorsNormaliseOrStoreAsGiven)
     EXPECT_EQ((std::vector<double>{0, 3, 0, 4}), vctElements(Quaternion(plain, false)));
     EXPECT_EQ((std::vector<double>{0, 0.6, 0, 0.8}), vctElements(Quaternion(plain, true)));
 
-    vctExpectThrow<std::runtime_error>([] { Quaternion(0.0, 0.0, 0.0, 0.0, true); }, QuasiZero);
+    vctExpectThrow<std::runtime_error>([] { Quaternion(0.0, 0.0, 0.0, 0.0, true); }, vctQuasiZeroText);
     // FromNormalized stores the copy before normalising it.
     quaternion.Assign(A());
     vctExpectThrow<std::runtime_error>([&] { quaternion.FromNormalized(vctQuaternion<double>(0.0, 0.0, 0.0, 0.0)); },
-                                       QuasiZero);
+                                       vctQuasiZeroText);
     EXPECT_EQ((std::vector<double>{0, 0, 0, 0}), vctElements(quaternion));
 }
 
 TEST(vctQuaternionRotation3, NormalizationFailsOnQuasiZeroAndKeepsTheElements)
 {
     Quaternion zero(0.0, 0.0, 0.0, 0.0, false);
-    vctExpectThrow<std::runtime_error>([&] { zero.NormalizedSelf(); }, QuasiZero);
+    vctExpectThrow<std::runtime_error>([&] { zero.NormalizedSelf(); }, vctQuasiZeroText);
     EXPECT_EQ((std::vector<double>{0, 0, 0, 0}), vctElements(zero));
-    vctExpectThrow<std::runtime_error>([&] { zero.Normalized(); }, QuasiZero);
+    vctExpectThrow<std::runtime_error>([&] { zero.Normalized(); }, vctQuasiZeroText);
 
     Quaternion target;
     target.NormalizedOf(Quaternion(0.0, 0.0, 0.0, 3.0, false));
@@ -187,15 +186,15 @@ TEST(vctQuaternionRotation3, FromAxisAngleUsesTheAxisAsGiven)
     quaternion = A();
     const Quaternion before(quaternion);
     vctExpectThrow<std::runtime_error>([&] { quaternion.From(AxisAngle().FromRaw(Vector3(0.0, 0.0, 2.0), 1.0)); },
-                                       InputNotNormalized);
+                                       QuaternionInputNotNormalized);
     EXPECT_EQ(vctElements(before), vctElements(quaternion));
     vctExpectThrow<std::runtime_error>([] { Quaternion(AxisAngle().FromRaw(Vector3(0.0, 0.0, 2.0), 1.0)); },
-                                       InputNotNormalized);
+                                       QuaternionInputNotNormalized);
     // Told to normalise, the constructor converts the normalised copy of the pair.
     const Quaternion normalised(AxisAngle().FromRaw(Vector3(0.0, 0.0, 2.0), -cmnPI_2), true);
     EXPECT_EQ(vctElements(Quaternion(AxisAngle(Vector3(0.0, 0.0, 1.0), 1.5 * cmnPI))), vctElements(normalised));
     vctExpectThrow<std::runtime_error>([] { Quaternion(AxisAngle().FromRaw(Vector3(0.0, 0.0, 0.0), 1.0), true); },
-                                       QuasiZero);
+                                       vctQuasiZeroText);
 }
 
 TEST(vctQuaternionRotation3, ConjugateIsTheInverseOfAUnitQuaternion)

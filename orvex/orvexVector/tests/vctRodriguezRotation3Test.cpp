@@ -9,14 +9,12 @@
 #include <vector>
 
 namespace {
-const char * const InputNotNormalized = "vctRodriguezRotation3Base: Input is not normalized";
-const char * const QuasiZero = "Division by quasi zero detected in vctFixedSizeVector NormalizedSelf()";
+const char * const RodriguezInputNotNormalized = "vctRodriguezRotation3Base: Input is not normalized";
 
 typedef vctRodriguezRotation3<double> Rodriguez;
 typedef vctRodriguezRotation3<float> RodriguezFloat;
 typedef vctAxisAngleRotation3<double> AxisAngle;
 typedef vctFixedSizeVector<double, 3> Vector3;
-const double FullTurn = 2.0 * cmnPI;
 }
 
 static_assert(sizeof(Rodriguez) == 3 * sizeof(double), "a Rodrigues rotation is its three elements");
@@ -47,12 +45,12 @@ TEST(vctRodriguezRotation3, FromAxisAngleScalesTheAxisByTheAngle)
     longAxis.FromRaw(Vector3(0.0, 2.0, 0.0), 3.0);
     rotation.FromRaw(longAxis);
     EXPECT_EQ((std::vector<double>{0, 6, 0}), vctElements(rotation));
-    vctExpectThrow<std::runtime_error>([&] { rotation.From(longAxis); }, InputNotNormalized);
+    vctExpectThrow<std::runtime_error>([&] { rotation.From(longAxis); }, RodriguezInputNotNormalized);
     EXPECT_EQ((std::vector<double>{0, 6, 0}), vctElements(rotation));
     rotation.FromNormalized(longAxis);
     EXPECT_EQ((std::vector<double>{0, 3, 0}), vctElements(rotation));
     longAxis.FromRaw(Vector3(0.0, 0.0, 0.0), 3.0);
-    vctExpectThrow<std::runtime_error>([&] { rotation.FromNormalized(longAxis); }, QuasiZero);
+    vctExpectThrow<std::runtime_error>([&] { rotation.FromNormalized(longAxis); }, vctQuasiZeroText);
     EXPECT_EQ((std::vector<double>{0, 3, 0}), vctElements(rotation));
 
     // The float rotation multiplies by the angle rounded to float.
@@ -73,19 +71,19 @@ TEST(vctRodriguezRotation3, NormalizationLimitsTheLengthToOneTurn)
     EXPECT_NEAR(cmnPI, rotation.X(), 1e-15);
     EXPECT_EQ(0.0, rotation.Y());
 
-    const Rodriguez fullTurn(FullTurn, 0.0, 0.0);
+    const Rodriguez fullTurn(cmn2PI, 0.0, 0.0);
     EXPECT_EQ(vctElements(fullTurn), vctElements(fullTurn.Normalized())) << "a length of exactly 2 pi stays";
     EXPECT_EQ((std::vector<double>{0, 0, 0}), vctElements(Rodriguez().NormalizedSelf()));
 
     // Direction kept, length reduced.
-    const double length = 3.0 * FullTurn + 0.75;
+    const double length = 3.0 * cmn2PI + 0.75;
     rotation.FromNormalized(0.0, -0.8 * length, -0.6 * length);
     EXPECT_EQ(0.0, rotation.X());
     EXPECT_NEAR(-0.6, rotation.Y(), 1e-13);
     EXPECT_NEAR(-0.45, rotation.Z(), 1e-13);
     const Rodriguez other(0.0, 9.0, 0.0);
     rotation.FromNormalized(other);
-    EXPECT_NEAR(9.0 - FullTurn, rotation.Y(), 1e-15);
+    EXPECT_NEAR(9.0 - cmn2PI, rotation.Y(), 1e-15);
     EXPECT_EQ(9.0, other.Y());
 }
 
@@ -113,9 +111,9 @@ TEST(vctRodriguezRotation3, EquivalenceComparesRotationsNotVectors)
         {"both identity", Rodriguez(0.0, 0.0, 0.0), Rodriguez(0.0, 0.0, 0.0), true},
         {"identity and a turn", Rodriguez(0.0, 0.0, 0.0), Rodriguez(0.1, 0.0, 0.0), false},
         {"half turns about opposite axes", Rodriguez(cmnPI, 0.0, 0.0), Rodriguez(-cmnPI, 0.0, 0.0), true},
-        {"one turn more", Rodriguez(FullTurn + 0.1, 0.0, 0.0), Rodriguez(0.1, 0.0, 0.0), true},
+        {"one turn more", Rodriguez(cmn2PI + 0.1, 0.0, 0.0), Rodriguez(0.1, 0.0, 0.0), true},
         {"other axis", Rodriguez(0.1, 0.0, 0.0), Rodriguez(0.0, 0.1, 0.0), false},
-        {"phi about n and 2 pi - phi about -n", Rodriguez(0.0, 0.0, 0.5), Rodriguez(0.0, 0.0, 0.5 - FullTurn), true},
+        {"phi about n and 2 pi - phi about -n", Rodriguez(0.0, 0.0, 0.5), Rodriguez(0.0, 0.0, 0.5 - cmn2PI), true},
         {"same axis, other angle", Rodriguez(0.0, 0.3, 0.0), Rodriguez(0.0, 0.4, 0.0), false},
         {"opposite axis, same angle", Rodriguez(0.0, 0.3, 0.0), Rodriguez(0.0, -0.3, 0.0), false},
     };

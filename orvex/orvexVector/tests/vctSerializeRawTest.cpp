@@ -48,7 +48,7 @@ protected:
 };
 
 template <class _elementType>
-_elementType Sample(int k)
+_elementType BlockSample(int k)
 {
     if constexpr (std::is_same<_elementType, bool>::value) {
         return (k % 2) != 0;
@@ -66,8 +66,8 @@ template <class _elementType>
 class vctSerializeRawBlock : public ::testing::Test {};
 
 typedef ::testing::Types<double, float, long, unsigned long, int, unsigned int, short, unsigned short,
-                         char, unsigned char, bool> ElementTypes;
-TYPED_TEST_SUITE(vctSerializeRawBlock, ElementTypes);
+                         char, unsigned char, bool> BlockElementTypes;
+TYPED_TEST_SUITE(vctSerializeRawBlock, BlockElementTypes);
 
 // Same bytes as the element-wise form, in one write; read back element for element; a block
 // one byte short names the vector type.
@@ -76,7 +76,7 @@ TYPED_TEST(vctSerializeRawBlock, VectorIsOneBlockOfItsElements)
     typedef vctFixedSizeVector<TypeParam, 5> VectorType;
     VectorType vector;
     for (int index = 0; index < 5; ++index) {
-        vector[index] = Sample<TypeParam>(index);
+        vector[index] = BlockSample<TypeParam>(index);
     }
     const Bytes bytes = Encode(vector);
     EXPECT_EQ(ElementWise(vector), bytes);
@@ -87,7 +87,7 @@ TYPED_TEST(vctSerializeRawBlock, VectorIsOneBlockOfItsElements)
     EXPECT_EQ(1, buffer.Puts);
 
     std::istringstream input(std::string(bytes.begin(), bytes.end()) + "tail");
-    VectorType read(Sample<TypeParam>(9));
+    VectorType read(BlockSample<TypeParam>(9));
     cmnDeSerializeRaw(input, read);
     EXPECT_EQ(vctElements(vector), vctElements(read));
     EXPECT_EQ('t', input.peek());

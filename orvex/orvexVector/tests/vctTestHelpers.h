@@ -1,4 +1,5 @@
-// Test helpers: readable element lists and checks of the exception type and text.
+// Test helpers: readable element lists, checks of the exception type and text, and the texts that
+// several suites expect.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -44,3 +45,7 @@ void vctExpectThrow(_callable && call, const std::string & text)
         ADD_FAILURE() << "unexpected exception type, text \"" << exception.what() << "\"";
     }
 }
+
+// Texts of the library's exceptions that several suites expect.
+const char * const vctAliasingText = "vctFixedSizeMatrixLoopEngines: Output base pointer is same as one of input base pointers.";
+const char * const vctQuasiZeroText = "Division by quasi zero detected in vctFixedSizeVector NormalizedSelf()";

@@ -4,3 +4,4 @@
     CMN_IMPLEMENT_SERVICES_INTERNAL(template <>, name, #name, taskType::ClassServices(), registeredArgumentType) \
     template class mtsComponentDispatcherBase<taskType, argumentType>;
 MTS_COMPONENT_DISPATCHERS(MTS_COMPONENT_DISPATCHER_IMPLEMENT)
+#undef MTS_COMPONENT_DISPATCHER_IMPLEMENT

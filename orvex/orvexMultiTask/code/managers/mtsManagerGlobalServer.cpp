@@ -11,7 +11,7 @@
 #include <sstream>
 
 namespace {
-    const char * const TraceCategory = "mtsManagerGlobal";
+    const char * const ManagerGlobalTraceCategory = "mtsManagerGlobal";
     // seconds StopServer waits for a running disconnect pass
     const double StopServerPassTimeout = 5.0;
 }
@@ -130,7 +130,7 @@ bool mtsManagerGlobal::StartServer(void)
         ProxyServer = nullptr;
         return false;
     }
-    server->Trace(TraceCategory, "Global Component Manager started.");
+    server->Trace(ManagerGlobalTraceCategory, "Global Component Manager started.");
     DefaultManagerObject = server->GetManagerLocalInterface();
     return true;
 }
@@ -154,7 +154,7 @@ bool mtsManagerGlobal::StopServer(void)
     // is stopped and left allocated rather than deleted under it.
     std::unique_lock<std::mutex> pass(DisconnectPassLock, std::defer_lock);
     const bool passEnded = cmnTryLockFor(pass, std::chrono::duration<double>(StopServerPassTimeout));
-    server->Trace(TraceCategory, "Global Component Manager stopped.");
+    server->Trace(ManagerGlobalTraceCategory, "Global Component Manager stopped.");
     server->StopProxy();
     if (passEnded) {
         delete server;

@@ -25,9 +25,6 @@
 namespace {
     typedef std::vector<std::string> Names;
 
-    bool Contains(const std::string & text, const std::string & part) {
-        return text.find(part) != std::string::npos;
-    }
     template <class _type>
     std::string TextOf(const _type & value) {
         std::ostringstream stream;
@@ -288,7 +285,7 @@ TEST_F(mtsManagerComponentServerTest, AKnownProcessIsNotAddedTwice)
     EXPECT_EQ(1, Connections);
     serverTestLog log;
     EXPECT_TRUE(Server.AddNewClientProcess("P"));
-    EXPECT_TRUE(Contains(log.Text(), "AddNewClientProcess: process is already known"));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "AddNewClientProcess: process is already known"));
     EXPECT_EQ(1, Connections);
     EXPECT_EQ(Names({"P"}), [&] {
         Names names;
@@ -306,8 +303,8 @@ TEST_F(mtsManagerComponentServerTest, AFailedConnectionLeavesTheProcessUnknownAn
     ConnectionWorks = false;
     serverTestLog log;
     EXPECT_FALSE(Server.AddNewClientProcess("P"));
-    EXPECT_TRUE(Contains(log.Text(), "AddNewClientProcess: failed to connect: LCM:MCS:InterfaceGCMRequiredForP - "
-                                     "P:P_MCC:InterfaceLCMProvided"));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "AddNewClientProcess: failed to connect: LCM:MCS:InterfaceGCMRequiredForP - "
+                                            "P:P_MCC:InterfaceLCMProvided"));
     EXPECT_EQ(nullptr, Server.GetInterfaceGCMFunctionSet("P", 0));
     EXPECT_EQ(nullptr, Server.GetInterfaceRequired("InterfaceGCMRequiredForP"));
     ConnectionWorks = true;
@@ -339,10 +336,10 @@ TEST(mtsManagerComponentServerSetup, OneServerPerRegistryAndTheDefaultConnection
         EXPECT_FALSE(first.AddNewClientProcess("Q"));
         mtsManagerLocal::SetPauseFunction(nullptr);
         EXPECT_EQ(10, RetryPauses.load());
-        EXPECT_TRUE(Contains(log.Text(), "Connect: failed to get new connection id: LCM:MCS:InterfaceGCMRequiredForQ - "
-                                         "Q:Q_MCC:InterfaceLCMProvided"));
-        EXPECT_TRUE(Contains(log.Text(), "AddNewClientProcess: failed to connect: LCM:MCS:InterfaceGCMRequiredForQ - "
-                                         "Q:Q_MCC:InterfaceLCMProvided"));
+        EXPECT_TRUE(cmnTestContains(log.Text(), "Connect: failed to get new connection id: LCM:MCS:InterfaceGCMRequiredForQ - "
+                                                "Q:Q_MCC:InterfaceLCMProvided"));
+        EXPECT_TRUE(cmnTestContains(log.Text(), "AddNewClientProcess: failed to connect: LCM:MCS:InterfaceGCMRequiredForQ - "
+                                                "Q:Q_MCC:InterfaceLCMProvided"));
         EXPECT_EQ(nullptr, first.GetInterfaceGCMFunctionSet("Q", 0));
         EXPECT_EQ(nullptr, first.GetInterfaceRequired("InterfaceGCMRequiredForQ"));
     }
@@ -411,7 +408,7 @@ TEST_F(mtsManagerComponentServerTest, RequestsAboutTheServerItselfAreAnsweredWit
     ASSERT_TRUE(Server.AddNewClientProcess("P"));
     serverTestLog log;
     Server.InterfaceGCMCommands_ComponentStart(StatusOf("P", "MCS"));
-    EXPECT_TRUE(Contains(log.Text(), "ComponentStart for MCS ignored."));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "ComponentStart for MCS ignored."));
     mtsComponentState state;
     Server.InterfaceGCMCommands_ComponentGetState(mtsDescriptionComponent("Anywhere", "MCS"), state);
     EXPECT_EQ(mtsComponentState::ACTIVE, state.GetState());
@@ -451,13 +448,13 @@ TEST_F(mtsManagerComponentServerTest, RoutingRefusals)
     mtsComponentState state;
     Server.InterfaceGCMCommands_ComponentGetState(mtsDescriptionComponent("P", "Arm"), state);
     EXPECT_EQ(mtsComponentState::INITIALIZING, state.GetState());
-    EXPECT_TRUE(Contains(log.Text(), "InterfaceGCMCommands_ComponentGetState: failed to get function set: "));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "InterfaceGCMCommands_ComponentGetState: failed to get function set: "));
     // unregistered component: an error, the result untouched
     mtsComponentState untouched(mtsComponentState::READY);
     Server.InterfaceGCMCommands_ComponentGetState(mtsDescriptionComponent("P", "Ghost"), untouched);
     EXPECT_EQ(mtsComponentState::READY, untouched.GetState());
-    EXPECT_TRUE(Contains(log.Text(),
-                         "InterfaceGCMCommands_ComponentGetState: failed to get component state - no component found: "));
+    EXPECT_TRUE(cmnTestContains(log.Text(),
+                                "InterfaceGCMCommands_ComponentGetState: failed to get component state - no component found: "));
 
     ASSERT_TRUE(Server.AddNewClientProcess("P"));
     log.Clear();
@@ -465,17 +462,17 @@ TEST_F(mtsManagerComponentServerTest, RoutingRefusals)
     const mtsDescriptionComponent known("P", "Arm");
     Server.InterfaceGCMCommands_ComponentCreate(known, created);
     EXPECT_FALSE(created);
-    EXPECT_TRUE(Contains(log.Text(), "InterfaceGCMCommands_ComponentCreate: failed to create component: " + TextOf(known)
-                                     + "\nInterfaceGCMCommands_ComponentCreate: component already exists"));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "InterfaceGCMCommands_ComponentCreate: failed to create component: " + TextOf(known)
+                                            + "\nInterfaceGCMCommands_ComponentCreate: component already exists"));
     EXPECT_TRUE(Client.Calls.empty());
 
     const mtsDescriptionConnection elsewhere("Q", "Arm", "Required", "P", "Base", "Provided");
     Server.InterfaceGCMCommands_ComponentConnect(elsewhere);
-    EXPECT_TRUE(Contains(log.Text(), "InterfaceGCMCommands_ComponentConnect: failed to execute \"Component Connect\": "
-                                     + TextOf(elsewhere)));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "InterfaceGCMCommands_ComponentConnect: failed to execute \"Component Connect\": "
+                                            + TextOf(elsewhere)));
     Server.InterfaceGCMCommands_ComponentStart(StatusOf("P", "Ghost"));
-    EXPECT_TRUE(Contains(log.Text(),
-                         "InterfaceGCMCommands_ComponentStart: failed to start component - no component found: "));
+    EXPECT_TRUE(cmnTestContains(log.Text(),
+                                "InterfaceGCMCommands_ComponentStart: failed to start component - no component found: "));
     EXPECT_TRUE(Client.Calls.empty());
 }
 
@@ -487,25 +484,25 @@ TEST_F(mtsManagerComponentServerTest, AnUnboundSetFailsWithTheCallTexts)
     serverTestLog log;
     const mtsDescriptionConnection connection("P", "Arm", "Required", "P", "Base", "Provided");
     Server.InterfaceGCMCommands_ComponentConnect(connection);
-    EXPECT_TRUE(Contains(log.Text(), "InterfaceGCMCommands_ComponentConnect: failed to execute \"ComponentConnect\": "
-                                     + TextOf(connection) + "\n error \"function not bound to a command\""));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "InterfaceGCMCommands_ComponentConnect: failed to execute \"ComponentConnect\": "
+                                            + TextOf(connection) + "\n error \"function not bound to a command\""));
     bool created = true;
     Server.InterfaceGCMCommands_ComponentCreate(mtsDescriptionComponent("P", "Hand"), created);
     EXPECT_FALSE(created);
-    EXPECT_TRUE(Contains(log.Text(), "InterfaceGCMCommands_ComponentCreate: failed to execute \"ComponentCreate\": "));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "InterfaceGCMCommands_ComponentCreate: failed to execute \"ComponentCreate\": "));
     Server.InterfaceGCMCommands_ComponentStop(StatusOf("P", "Arm"));
-    EXPECT_TRUE(Contains(log.Text(), "InterfaceGCMCommands_ComponentStop: failed to execute \"Component Stop\"\n"));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "InterfaceGCMCommands_ComponentStop: failed to execute \"Component Stop\"\n"));
     // an unbound flag reads as 0, an unknown process too
     std::vector<char> states;
     Server.GetLogForwardingStates(Names({"P", "Nobody"}), states);
     EXPECT_EQ(std::vector<char>({0, 0}), states);
-    EXPECT_TRUE(Contains(log.Text(), "GetLogForwardingStates: could not find functions for process Nobody"));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "GetLogForwardingStates: could not find functions for process Nobody"));
     // an unreadable clock counts as no offset
     std::vector<double> differences;
     Server.GetAbsoluteTimeDiffs(Names({"P"}), differences);
     EXPECT_EQ(std::vector<double>({0.0}), differences);
-    EXPECT_TRUE(Contains(log.Text(), "GetAbsoluteTimeDiffs: could not execute command for process P, result = "
-                                     "function not bound to a command"));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "GetAbsoluteTimeDiffs: could not execute command for process P, result = "
+                                            "function not bound to a command"));
     // an unbound write answers 3 and calls nothing
     EXPECT_EQ(mtsExecutionResult::RESULT_NOT_BOUND,
               Server.GetInterfaceGCMFunctionSet("P", 0)->SetLogForwarding(true).GetResult());
@@ -531,7 +528,7 @@ TEST_F(mtsManagerComponentServerTest, LogForwardingIsSwitchedAndReadPerProcess)
     ASSERT_TRUE(Server.AddNewClientProcess("P"));
     serverTestLog log;
     Server.SetLogForwarding(Names({"Nobody", "P"}), true);
-    EXPECT_TRUE(Contains(log.Text(), "SetLogForwarding: could not find functions for process Nobody"));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "SetLogForwarding: could not find functions for process Nobody"));
     EXPECT_EQ(Names({"SetLogForwarding on"}), Client.Calls);
     std::vector<char> states;
     Server.GetLogForwardingStates(Names({"P"}), states);
@@ -583,7 +580,7 @@ TEST_F(mtsManagerComponentServerTest, ClockOffsetsPerProcess)
     ASSERT_EQ(3u, differences.size());
     EXPECT_EQ(0.0, differences[0]);
     EXPECT_EQ(0.0, differences[1]);
-    EXPECT_TRUE(Contains(log.Text(), "GetAbsoluteTimeDiffs: could not find functions for process Nobody"));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "GetAbsoluteTimeDiffs: could not find functions for process Nobody"));
     EXPECT_NEAR(2.0, differences[2], 0.05);
 }
 
@@ -591,13 +588,13 @@ TEST_F(mtsManagerComponentServerTest, CleanupForgetsTheProcessAndItsInterface)
 {
     serverTestLog log;
     EXPECT_FALSE(Server.DisconnectCleanup("Nobody"));
-    EXPECT_TRUE(Contains(log.Text(), "DisconnectCleanup: failed to get function set for process \"Nobody\""));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "DisconnectCleanup: failed to get function set for process \"Nobody\""));
     ASSERT_TRUE(Server.AddNewClientProcess("P"));
     EXPECT_TRUE(Server.DisconnectCleanup("P"));
     EXPECT_EQ(nullptr, Server.GetInterfaceRequired("InterfaceGCMRequiredForP"));
     log.Clear();
     EXPECT_FALSE(Server.DisconnectCleanup("P"));
-    EXPECT_TRUE(Contains(log.Text(), "DisconnectCleanup: failed to get function set for process \"P\""));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "DisconnectCleanup: failed to get function set for process \"P\""));
     // the process may come back
     EXPECT_TRUE(Server.AddNewClientProcess("P"));
     EXPECT_EQ(2, Connections);
@@ -636,7 +633,7 @@ TEST_F(mtsManagerComponentServerTest, AClientsStateChangeIsReRaisedOnTheServersT
     EXPECT_TRUE(listener.Received.empty());
     serverTestLog log;
     EXPECT_EQ(1u, Server.ProcessQueuedEventHandlers());
-    EXPECT_TRUE(Contains(log.Text(), "MCS got ChangeState event for Arm"));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "MCS got ChangeState event for Arm"));
     EXPECT_EQ(Names({"ChangeState Arm"}), listener.Received);
 }
 
@@ -649,7 +646,7 @@ TEST_F(mtsManagerComponentServerTest, TheStateChangeHandlerIsCalledFromOutside)
     mtsManagerComponentServer & server = Server;
     serverTestLog log;
     server.HandleChangeStateEvent(mtsComponentStateChange("P", "Arm", mtsComponentState::READY));
-    EXPECT_TRUE(Contains(log.Text(), "MCS got ChangeState event for Arm"));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "MCS got ChangeState event for Arm"));
     EXPECT_EQ(Names({"ChangeState Arm"}), listener.Received);
 }
 
@@ -662,10 +659,10 @@ TEST_F(mtsManagerComponentServerTest, CommandsCastTheirArgumentAndDescribeTheSer
     cmnLogCapture log;
     EXPECT_EQ(mtsExecutionResult::RESULT_INVALID_INPUT_TYPE,
               printLog->Execute(mtsDescriptionComponent(), MTS_NOT_BLOCKING_CALL).GetResult());
-    EXPECT_TRUE(Contains(log.Text(),
-                         "CastArg for mts, could not cast from const mtsDescriptionComponent to mtsLogMessage"));
-    EXPECT_TRUE(Contains(TextOf(*printLog), "\"mtsComponent: MCS\""));
-    EXPECT_TRUE(Contains(TextOf(*provided->GetCommandQualifiedRead("GetAbsoluteTimeDiffs")), "\"mtsComponent: MCS\""));
+    EXPECT_TRUE(cmnTestContains(log.Text(),
+                                "CastArg for mts, could not cast from const mtsDescriptionComponent to mtsLogMessage"));
+    EXPECT_TRUE(cmnTestContains(TextOf(*printLog), "\"mtsComponent: MCS\""));
+    EXPECT_TRUE(cmnTestContains(TextOf(*provided->GetCommandQualifiedRead("GetAbsoluteTimeDiffs")), "\"mtsComponent: MCS\""));
 }
 
 TEST_F(mtsManagerComponentServerTest, ACreationWaitsForTheClientOnlySoLong)
@@ -689,7 +686,7 @@ TEST_F(mtsManagerComponentServerTest, ACreationWaitsForTheClientOnlySoLong)
     bool created = true;
     Server.InterfaceGCMCommands_ComponentCreate(mtsDescriptionComponent("P", "Hand"), created);
     EXPECT_FALSE(created);
-    EXPECT_TRUE(Contains(log.Text(), "InterfaceGCMCommands_ComponentCreate: failed to execute \"ComponentCreate\": "));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "InterfaceGCMCommands_ComponentCreate: failed to execute \"ComponentCreate\": "));
     // the late run finds the request withdrawn
     silent.ProcessQueuedCommands();
     EXPECT_FALSE(created);
@@ -700,8 +697,8 @@ TEST_F(mtsManagerComponentServerTest, TheRegistrysDisconnectionRequests)
     const mtsDescriptionConnection connection("P", "Arm", "Required", "P", "Base", "Provided");
     serverTestLog log;
     Server.ComponentDisconnect("P", connection);
-    EXPECT_TRUE(Contains(log.Text(), "ComponentDisconnect: failed to get function set for process \"P\": "
-                                     + TextOf(connection)));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "ComponentDisconnect: failed to get function set for process \"P\": "
+                                            + TextOf(connection)));
     ASSERT_TRUE(Server.AddNewClientProcess("P"));
     Server.ComponentDisconnect("P", connection);
     EXPECT_EQ(Names({"Disconnect Arm"}), Client.Calls);
@@ -712,6 +709,6 @@ TEST_F(mtsManagerComponentServerTest, TheRegistrysDisconnectionRequests)
     EXPECT_EQ(mtsExecutionResult::RESULT_QUEUED,
               copy->GetCommandWrite("Disconnect")->Execute(connection, MTS_NOT_BLOCKING_CALL).GetResult());
     EXPECT_EQ(1u, Server.ProcessQueuedCommands());
-    EXPECT_TRUE(Contains(log.Text(), "InterfaceGCMCommands_ComponentDisconnect: failed to execute \"Component Disconnect\" for: "
-                                     + TextOf(connection)));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "InterfaceGCMCommands_ComponentDisconnect: failed to execute \"Component Disconnect\" for: "
+                                            + TextOf(connection)));
 }

@@ -19,10 +19,6 @@
 #include <functional>
 
 namespace {
-    mtsManagerGlobal * GlobalManager(void) {
-        return dynamic_cast<mtsManagerGlobal *>(mtsManagerLocal::GetInstance()->GetManagerGlobal());
-    }
-
     mtsInterfaceCommon::InterfaceProvidedDescription ProvidedDescription(const std::string & name) {
         mtsInterfaceCommon::InterfaceProvidedDescription description;
         description.InterfaceName = name;
@@ -100,7 +96,7 @@ TEST(mtsManagerLocalProxies, ARefusedProxyNameLeavesNothing)
     EXPECT_FALSE(manager->CreateComponentProxy("Remote.C-END", ""));
     EXPECT_TRUE(log.Has("AddComponent: invalid component name: \"Remote.C-END\"")) << log.Text();
     EXPECT_EQ(manager->GetComponent("Remote.C-END"), nullptr);
-    EXPECT_FALSE(GlobalManager()->FindComponent("LCM", "Remote.C-END"));
+    EXPECT_FALSE(managerLocalTestGlobalManager()->FindComponent("LCM", "Remote.C-END"));
     // a name taken by a component of the process is refused without touching that component
     mtsComponent plain("Remote.TakenProxy");
     ASSERT_TRUE(manager->AddComponent(&plain));
@@ -142,8 +138,8 @@ TEST(mtsManagerLocalProxies, InterfaceProxiesOnlyOnComponentProxies)
         EXPECT_TRUE(log.Has(c.Line)) << log.Text();
     }
     // the global manager was never asked
-    EXPECT_FALSE(GlobalManager()->FindInterfaceProvidedOrOutput("LCM", "Plain", "P"));
-    EXPECT_FALSE(GlobalManager()->FindInterfaceRequiredOrInput("LCM", "Plain", "Req"));
+    EXPECT_FALSE(managerLocalTestGlobalManager()->FindInterfaceProvidedOrOutput("LCM", "Plain", "P"));
+    EXPECT_FALSE(managerLocalTestGlobalManager()->FindInterfaceRequiredOrInput("LCM", "Plain", "Req"));
     EXPECT_EQ(plain.GetInterfaceProvided("P"), nullptr);
 }
 
@@ -154,11 +150,11 @@ TEST(mtsManagerLocalProxies, ARefusedRegistrationRemovesTheInterfaceProxy)
     mtsManagerLocal * manager = mtsManagerLocal::GetInstance();
     mtsComponentProxy * proxy = MadeProxy("Remote.ServerProxy");
     ASSERT_NE(proxy, nullptr);
-    ASSERT_TRUE(GlobalManager()->AddInterfaceProvidedOrOutput("LCM", "Remote.ServerProxy", "ProvForConn4"));
+    ASSERT_TRUE(managerLocalTestGlobalManager()->AddInterfaceProvidedOrOutput("LCM", "Remote.ServerProxy", "ProvForConn4"));
     mtsInterfaceCommon::InterfaceRequiredDescription required;
     required.InterfaceName = "Req";
     required.FunctionVoidNames.push_back("Home");
-    ASSERT_TRUE(GlobalManager()->AddInterfaceRequiredOrInput("LCM", "Remote.ServerProxy", "Req"));
+    ASSERT_TRUE(managerLocalTestGlobalManager()->AddInterfaceRequiredOrInput("LCM", "Remote.ServerProxy", "Req"));
     managerLocalTestLog log;
     EXPECT_FALSE(manager->CreateInterfaceProvidedProxy("Remote.ServerProxy", ProvidedDescription("ProvForConn4"), ""));
     EXPECT_TRUE(log.Has("CreateInterfaceProvidedProxy: failed to add provided interface proxy to Global Component "
@@ -169,14 +165,14 @@ TEST(mtsManagerLocalProxies, ARefusedRegistrationRemovesTheInterfaceProxy)
                         "Manager: LCM:Remote.ServerProxy:Req")) << log.Text();
     EXPECT_EQ(proxy->GetInterfaceRequired("Req"), nullptr);
 
-    ASSERT_TRUE(GlobalManager()->RemoveInterfaceProvidedOrOutput("LCM", "Remote.ServerProxy", "ProvForConn4", true));
-    ASSERT_TRUE(GlobalManager()->RemoveInterfaceRequiredOrInput("LCM", "Remote.ServerProxy", "Req", true));
+    ASSERT_TRUE(managerLocalTestGlobalManager()->RemoveInterfaceProvidedOrOutput("LCM", "Remote.ServerProxy", "ProvForConn4", true));
+    ASSERT_TRUE(managerLocalTestGlobalManager()->RemoveInterfaceRequiredOrInput("LCM", "Remote.ServerProxy", "Req", true));
     log.Clear();
     EXPECT_TRUE(manager->CreateInterfaceProvidedProxy("Remote.ServerProxy", ProvidedDescription("ProvForConn4"), ""));
     EXPECT_TRUE(log.Has("CreateInterfaceProvidedProxy: successfully created Provided interface proxy: "
                         "Remote.ServerProxy:ProvForConn4")) << log.Text();
     EXPECT_TRUE(manager->CreateInterfaceRequiredProxy("Remote.ServerProxy", required, ""));
-    EXPECT_TRUE(GlobalManager()->FindInterfaceProvidedOrOutput("LCM", "Remote.ServerProxy", "ProvForConn4"));
+    EXPECT_TRUE(managerLocalTestGlobalManager()->FindInterfaceProvidedOrOutput("LCM", "Remote.ServerProxy", "ProvForConn4"));
     // a required-interface proxy without its network client stays
     EXPECT_FALSE(manager->RemoveInterfaceRequiredProxy("Remote.ServerProxy", "Req", ""));
 }
@@ -297,14 +293,14 @@ TEST(mtsManagerLocalProxies, AProxyMadeAgainAfterItsLinkWentFirstIsLinked)
             // as the global manager's teardown of the link does in its own process: the process's
             // side, then the registry's, whose queued teardown of the link then runs
             ASSERT_TRUE(manager->RemoveInterfaceRequired(client, linkName));
-            ASSERT_TRUE(GlobalManager()->RemoveInterfaceRequiredOrInput(manager->GetProcessName(), client, linkName, true));
-            ASSERT_TRUE(GlobalManager()->WaitForTeardownOf(manager->GetProcessName(), 5.0));
+            ASSERT_TRUE(managerLocalTestGlobalManager()->RemoveInterfaceRequiredOrInput(manager->GetProcessName(), client, linkName, true));
+            ASSERT_TRUE(managerLocalTestGlobalManager()->WaitForTeardownOf(manager->GetProcessName(), 5.0));
             ASSERT_EQ(manager->GetManagerComponentClient()->GetInterfaceRequired(linkName), nullptr);
         }
         // out of the process, then out of the registry, as the global manager removes a proxy
         ASSERT_TRUE(manager->RemoveComponentProxy("Remote.ServerProxy", ""));
-        ASSERT_TRUE(GlobalManager()->RemoveComponent(manager->GetProcessName(), "Remote.ServerProxy", true));
-        ASSERT_TRUE(GlobalManager()->WaitForTeardownOf(manager->GetProcessName(), 5.0));
+        ASSERT_TRUE(managerLocalTestGlobalManager()->RemoveComponent(manager->GetProcessName(), "Remote.ServerProxy", true));
+        ASSERT_TRUE(managerLocalTestGlobalManager()->WaitForTeardownOf(manager->GetProcessName(), 5.0));
         EXPECT_EQ(manager->GetManagerComponentClient()->GetInterfaceComponentFunctionSet("Remote.ServerProxy", 0), nullptr);
 
         managerLocalTestLog log;
@@ -315,8 +311,8 @@ TEST(mtsManagerLocalProxies, AProxyMadeAgainAfterItsLinkWentFirstIsLinked)
         EXPECT_NE(manager->GetManagerComponentClient()->GetInterfaceComponentFunctionSet("Remote.ServerProxy", 0), nullptr);
         EXPECT_FALSE(log.Has("already known")) << log.Text();
         ASSERT_TRUE(manager->RemoveComponentProxy("Remote.ServerProxy", ""));
-        ASSERT_TRUE(GlobalManager()->RemoveComponent(manager->GetProcessName(), "Remote.ServerProxy", true));
-        ASSERT_TRUE(GlobalManager()->WaitForTeardownOf(manager->GetProcessName(), 5.0));
+        ASSERT_TRUE(managerLocalTestGlobalManager()->RemoveComponent(manager->GetProcessName(), "Remote.ServerProxy", true));
+        ASSERT_TRUE(managerLocalTestGlobalManager()->WaitForTeardownOf(manager->GetProcessName(), 5.0));
     }
 }
 

@@ -26,12 +26,8 @@
 namespace {
     typedef std::vector<std::string> Names;
 
-    mtsManagerGlobal * GlobalManager(void) {
-        return dynamic_cast<mtsManagerGlobal *>(mtsManagerLocal::GetInstance()->GetManagerGlobal());
-    }
-
     bool Registered(const std::string & componentName) {
-        return GlobalManager()->FindComponent("LCM", componentName);
+        return managerLocalTestGlobalManager()->FindComponent("LCM", componentName);
     }
 
     bool InMap(const std::string & componentName) {
@@ -78,19 +74,19 @@ TEST(mtsManagerLocalStandalone, FirstInstanceHoldsItsGlobalManagerAndBothManager
     EXPECT_EQ("LCM", manager->GetProcessName());
     EXPECT_TRUE(manager->IsGCMActive());
     EXPECT_TRUE(log.Has("Local component manager: STANDALONE mode"));
-    ASSERT_NE(nullptr, GlobalManager());
-    EXPECT_TRUE(GlobalManager()->FindProcess("LCM"));
+    ASSERT_NE(nullptr, managerLocalTestGlobalManager());
+    EXPECT_TRUE(managerLocalTestGlobalManager()->FindProcess("LCM"));
 
     EXPECT_EQ((Names{"LCM_MCC", "MCS"}), manager->GetNamesOfComponents());
     ASSERT_NE(nullptr, manager->GetManagerComponentServer());
     ASSERT_NE(nullptr, manager->GetManagerComponentClient());
     EXPECT_EQ(manager->GetManagerComponentServer(), manager->GetComponent("MCS"));
     EXPECT_EQ(manager->GetManagerComponentClient(), manager->GetComponent("LCM_MCC"));
-    EXPECT_EQ(manager->GetManagerComponentServer(), GlobalManager()->GetManagerComponentServer());
+    EXPECT_EQ(manager->GetManagerComponentServer(), managerLocalTestGlobalManager()->GetManagerComponentServer());
     EXPECT_TRUE(Registered("MCS") && Registered("LCM_MCC"));
-    EXPECT_TRUE(GlobalManager()->FindInterfaceProvidedOrOutput("LCM", "MCS", "InterfaceGCMProvided"));
-    EXPECT_TRUE(GlobalManager()->FindInterfaceRequiredOrInput("LCM", "LCM_MCC", "InterfaceLCMRequired"));
-    EXPECT_TRUE(GlobalManager()->FindInterfaceProvidedOrOutput("LCM", "LCM_MCC", "InterfaceComponentProvided"));
+    EXPECT_TRUE(managerLocalTestGlobalManager()->FindInterfaceProvidedOrOutput("LCM", "MCS", "InterfaceGCMProvided"));
+    EXPECT_TRUE(managerLocalTestGlobalManager()->FindInterfaceRequiredOrInput("LCM", "LCM_MCC", "InterfaceLCMRequired"));
+    EXPECT_TRUE(managerLocalTestGlobalManager()->FindInterfaceProvidedOrOutput("LCM", "LCM_MCC", "InterfaceComponentProvided"));
     // every interface newly registered is paced
     EXPECT_LT(0u, pauses.Count(0.1));
     EXPECT_EQ(pauses.Total(), pauses.Count(0.1));
@@ -147,7 +143,7 @@ TEST(mtsManagerLocalStandalone, TwoThreadsMakingTheFirstCallGetOneInstance)
     EXPECT_EQ(results[0], mtsManagerLocal::GetInstance());
     // one set of manager components, one server on the one global manager
     EXPECT_EQ((Names{"LCM_MCC", "MCS"}), results[0]->GetNamesOfComponents());
-    EXPECT_EQ(results[0]->GetManagerComponentServer(), GlobalManager()->GetManagerComponentServer());
+    EXPECT_EQ(results[0]->GetManagerComponentServer(), managerLocalTestGlobalManager()->GetManagerComponentServer());
 }
 
 TEST(mtsManagerLocalStandalone, CleanupStopsTheRunningManagerComponentsAndRunsOnce)
@@ -243,7 +239,7 @@ TEST(mtsManagerLocalStandalone, AddComponentAdmitsAUserComponentThroughTheClient
     // registered with its internal interface, one pause for it and one for the client's interface
     // for it (registered by the connection), and one connection to the client
     EXPECT_TRUE(Registered("Plain") && InMap("Plain"));
-    EXPECT_TRUE(GlobalManager()->FindInterfaceProvidedOrOutput("LCM", "Plain", "InterfaceInternalProvided"));
+    EXPECT_TRUE(managerLocalTestGlobalManager()->FindInterfaceProvidedOrOutput("LCM", "Plain", "InterfaceInternalProvided"));
     EXPECT_EQ(plain.GetNamesOfInterfacesProvided().size() + 1, pauses.Count(0.1));
     EXPECT_NE(nullptr, manager->GetManagerComponentClient()->GetInterfaceRequired("InterfaceComponentRequiredForPlain"));
     EXPECT_EQ(1u, log.Count(ConnectRequestLine));
@@ -255,7 +251,7 @@ TEST(mtsManagerLocalStandalone, AddComponentAdmitsAUserComponentThroughTheClient
     log.Clear();
     ASSERT_TRUE(manager->AddComponent(&managed));
     EXPECT_EQ(2u, log.Count(ConnectRequestLine));
-    EXPECT_TRUE(GlobalManager()->FindInterfaceRequiredOrInput("LCM", "Managed", "InterfaceInternalRequired"));
+    EXPECT_TRUE(managerLocalTestGlobalManager()->FindInterfaceRequiredOrInput("LCM", "Managed", "InterfaceInternalRequired"));
 }
 
 TEST(mtsManagerLocalStandalone, AddComponentRefusals)
@@ -312,7 +308,7 @@ TEST(mtsManagerLocalStandalone, AFailureAfterTheGlobalManagerTookTheComponentTak
     ASSERT_TRUE(manager->AddComponent(&first));
     // The global manager forgets the name behind the map's back: the next admission gets past the
     // global manager and is refused by the map.
-    ASSERT_TRUE(GlobalManager()->RemoveComponent("LCM", "Shared", true));
+    ASSERT_TRUE(managerLocalTestGlobalManager()->RemoveComponent("LCM", "Shared", true));
     managerLocalTestLog log;
     mtsComponent second("Shared");
     EXPECT_FALSE(manager->AddComponent(&second));
@@ -320,7 +316,7 @@ TEST(mtsManagerLocalStandalone, AFailureAfterTheGlobalManagerTookTheComponentTak
     EXPECT_EQ(&first, manager->GetComponent("Shared"));
     // not left blocked in the global manager
     EXPECT_FALSE(Registered("Shared"));
-    EXPECT_TRUE(GlobalManager()->AddComponent("LCM", "Shared"));
+    EXPECT_TRUE(managerLocalTestGlobalManager()->AddComponent("LCM", "Shared"));
 }
 
 TEST(mtsManagerLocalStandalone, RemoveComponentWithAndWithoutNotice)

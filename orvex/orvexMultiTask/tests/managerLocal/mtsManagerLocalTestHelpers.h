@@ -1,9 +1,10 @@
 // Test helpers of the local manager's configurations: a log capture with every level of the
-// manager's classes, and a pause that is counted instead of slept.
+// manager's classes, a pause that is counted instead of slept, and the global manager in the process.
 #pragma once
 
 #include <cmnClassRegister.h>
 #include <cmnLogCapture.h>
+#include <mtsManagerGlobal.h>
 #include <mtsManagerLocal.h>
 
 #include <mutex>
@@ -82,3 +83,9 @@ private:
         Pauses().push_back(seconds);
     }
 };
+
+// The global manager when it runs in this process; null when the process reaches it over the network.
+inline mtsManagerGlobal * managerLocalTestGlobalManager(void)
+{
+    return dynamic_cast<mtsManagerGlobal *>(mtsManagerLocal::GetInstance()->GetManagerGlobal());
+}

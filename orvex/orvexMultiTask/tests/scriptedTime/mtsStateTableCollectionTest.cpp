@@ -12,11 +12,6 @@
 #include <vector>
 
 namespace {
-    bool Contains(const std::string & text, const std::string & part)
-    {
-        return text.find(part) != std::string::npos;
-    }
-
     // What the table announced, in order, with the cycle (number of Advance calls) of each event.
     struct Event
     {
@@ -253,7 +248,7 @@ TEST_F(mtsStateTableCollectionTest, RequestsAgainstTheSchedule)
             } else {
                 stateTable.DataCollectionStop(mtsDouble(step.Delay));
             }
-            EXPECT_TRUE(Contains(log.Text(), step.Line)) << log.Text();
+            EXPECT_TRUE(cmnTestContains(log.Text(), step.Line)) << log.Text();
         }
     }
 }

@@ -11,11 +11,6 @@
 #include <vector>
 
 namespace {
-    bool Contains(const std::string & text, const std::string & part)
-    {
-        return text.find(part) != std::string::npos;
-    }
-
     // Class-level lines of the table are all shown while a test runs.
     class mtsStateTableTest: public ::testing::Test
     {
@@ -50,7 +45,7 @@ TEST_F(mtsStateTableTest, ShortHistoriesAreLengthenedToThreeRows)
         mtsStateTable table(c.Requested, "table");
         EXPECT_EQ(table.GetHistoryLength(), c.Length);
         EXPECT_EQ(table.GetBatchSize(), c.BatchSize);
-        EXPECT_EQ(Contains(log.Text(), "M- Class mtsStateTable: constructor: history lenght sets to 3 (minimum required)"),
+        EXPECT_EQ(cmnTestContains(log.Text(), "M- Class mtsStateTable: constructor: history lenght sets to 3 (minimum required)"),
                   c.Logged);
         EXPECT_EQ(table.GetLatestIndex().Length(), static_cast<int32_t>(c.Length));
     }
@@ -97,7 +92,7 @@ TEST_F(mtsStateTableTest, WriteRefusesWhatNamesNoColumnOrIsOfAnotherType)
         cmnLogCapture log;
         EXPECT_FALSE(table.Write(c.Id, (c.Id == id) ? static_cast<const mtsGenericObject &>(wrongType)
                                                      : static_cast<const mtsGenericObject &>(mtsDouble(5.0))));
-        EXPECT_TRUE(Contains(log.Text(), c.Line)) << log.Text();
+        EXPECT_TRUE(cmnTestContains(log.Text(), c.Line)) << log.Text();
     }
     mtsDouble read;
     table.Advance();
@@ -272,8 +267,8 @@ TEST_F(mtsStateTableTest, CleanupWarnsOfARunningCollection)
     mtsStateTable table(6, "Arm");
     cmnLogCapture log;
     table.Cleanup();
-    EXPECT_TRUE(Contains(log.Text(), "Cleanup: state table \"Arm\""));
-    EXPECT_FALSE(Contains(log.Text(), "has not been stopped"));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "Cleanup: state table \"Arm\""));
+    EXPECT_FALSE(cmnTestContains(log.Text(), "has not been stopped"));
 
     mtsSetScriptedTime(1.0);
     table.DataCollectionStart(mtsDouble(0.0));
@@ -282,7 +277,7 @@ TEST_F(mtsStateTableTest, CleanupWarnsOfARunningCollection)
     ASSERT_TRUE(table.IsCollecting());
     log.Clear();
     table.Cleanup();
-    EXPECT_TRUE(Contains(log.Text(), "E- Class mtsStateTable: File: mtsStateTable.cpp Line: "));
-    EXPECT_TRUE(Contains(log.Text(), "Cleanup: data collection for state table \"Arm\" has not been stopped.  It is possible "
-                                     "that the state collector will look for this state table after it has been deleted."));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "E- Class mtsStateTable: File: mtsStateTable.cpp Line: "));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "Cleanup: data collection for state table \"Arm\" has not been stopped.  It is possible "
+                                            "that the state collector will look for this state table after it has been deleted."));
 }

@@ -12,7 +12,7 @@ namespace {
     const char * const NewGraphText = "graph(new([]))\n";
     const char * const LayoutText = "menu(layout(improve_all))\n";
 
-    bool EndsWith(const std::string & text, const std::string & end)
+    bool TextEndsWith(const std::string & text, const std::string & end)
     {
         return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
     }
@@ -33,7 +33,7 @@ namespace {
         if (names.empty()) {
             return;
         }
-        if (!EndsWith(text, "[")) {
+        if (!TextEndsWith(text, "[")) {
             text += ", ";
         }
         text += "submenu_entry(\"" + label + "\", \"" + label + "\", [";

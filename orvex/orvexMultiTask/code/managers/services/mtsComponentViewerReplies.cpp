@@ -14,7 +14,7 @@ namespace {
     const std::string RequiredPrefix = "Required:";
     const std::string ProvidedPrefix = "Provided:";
 
-    bool StartsWith(const std::string & text, const std::string & start)
+    bool EntryStartsWith(const std::string & text, const std::string & start)
     {
         return text.compare(0, start.size(), start) == 0;
     }
@@ -185,12 +185,12 @@ void mtsComponentViewer::ProcessPopupNode(const std::string & argument)
     } else if (entryId == "stop") {
         CMN_LOG_CLASS_RUN_WARNING << "Stopping component " << nodeId << std::endl;
         GetManagerComponentServices()->ComponentStop(processName, componentName);
-    } else if (StartsWith(entryId, RequiredPrefix)) {
+    } else if (EntryStartsWith(entryId, RequiredPrefix)) {
         if (ConnectionStarted) {
             SelectInterface(ConnectionRequest.Client, ConnectionRequest.Server, processName, componentName,
                             entryId.substr(RequiredPrefix.size()), "required");
         }
-    } else if (StartsWith(entryId, ProvidedPrefix)) {
+    } else if (EntryStartsWith(entryId, ProvidedPrefix)) {
         if (ConnectionStarted) {
             SelectInterface(ConnectionRequest.Server, ConnectionRequest.Client, processName, componentName,
                             entryId.substr(ProvidedPrefix.size()), "provided");

@@ -7,9 +7,9 @@
 CMN_IMPLEMENT_SERVICES(mtsManagerProxyClient)
 
 namespace {
-    const std::string Prefix = "mtsManagerProxyClient: ";
-    const std::string Category = "mtsManagerProxyClient";
-    const std::string ConnectionIDKey = "ManagerConnectionID";
+    const std::string ManagerClientPrefix = "mtsManagerProxyClient: ";
+    const std::string ManagerClientCategory = "mtsManagerProxyClient";
+    const std::string ClientConnectionIDKey = "ManagerConnectionID";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -58,14 +58,14 @@ std::string mtsManagerProxyClient::MakeEndpointInfo(const std::string & address,
 
 const std::string & mtsManagerProxyClient::GetConnectionIDKey(void)
 {
-    return ConnectionIDKey;
+    return ClientConnectionIDKey;
 }
 
 bool mtsManagerProxyClient::StartProxy(mtsManagerLocalNetworkInterface * owner)
 {
     IceInitialize();
     if (!InitSuccessFlag) {
-        LogError(Prefix + "ICE proxy client initialization failed");
+        LogError(ManagerClientPrefix + "ICE proxy client initialization failed");
         return false;
     }
     const Ice::CommunicatorPtr communicator = GetCommunicator();
@@ -80,16 +80,16 @@ bool mtsManagerProxyClient::StartProxy(mtsManagerLocalNetworkInterface * owner)
     adapter->add(Callback, identity);
     adapter->activate();
     server->ice_getConnection()->setAdapter(adapter);
-    communicator->getImplicitContext()->put(ConnectionIDKey, communicator->identityToString(identity));
+    communicator->getImplicitContext()->put(ClientConnectionIDKey, communicator->identityToString(identity));
 
     SetProxyOwner(owner, "");
     Refused = !server->AddClient(GetProxyName(), identity);
     if (Refused) {
-        LogError(Prefix + "AddClient() failed: duplicate proxy name or identity");
+        LogError(ManagerClientPrefix + "AddClient() failed: duplicate proxy name or identity");
         return false;
     }
     if (!StartWorker<mtsManagerProxyClient>("MPC", {"mtsManagerProxyClient", "client"})) {
-        LogError(Prefix + "failed to create the worker thread");
+        LogError(ManagerClientPrefix + "failed to create the worker thread");
         return false;
     }
     return WaitForStartup(WorkerStarted, "mtsManagerProxyClient", StartupTimeoutInSeconds);
@@ -99,7 +99,7 @@ void mtsManagerProxyClient::CreateProxy(void)
 {
     const ManagerServerProxyType server = ManagerServerProxyType::checkedCast(ProxyObject);
     if (!server) {
-        throw std::runtime_error(Prefix + "CreateProxy() failed - invalid proxy");
+        throw std::runtime_error(ManagerClientPrefix + "CreateProxy() failed - invalid proxy");
     }
     {
         std::lock_guard<std::mutex> lock(StateLock);
@@ -150,7 +150,7 @@ void mtsManagerProxyClient::StopProxy(void)
         BaseClientType::StopProxy();
         JoinCallbackRequests();
     } catch (const IceUtil::Exception & exception) {
-        LogError(Prefix + mtsProxyBaseSupport::ExceptionText(exception));
+        LogError(ManagerClientPrefix + mtsProxyBaseSupport::ExceptionText(exception));
     }
     std::lock_guard<std::mutex> lock(StateLock);
     IceGUID.clear();
@@ -165,7 +165,7 @@ void mtsManagerProxyClient::OnWorkerEnd(void)
 {
     // a stop on another thread may already have released the logger
     if (const Ice::LoggerPtr logger = GetLogger()) {
-        logger->trace(Category, "proxy client terminates");
+        logger->trace(ManagerClientCategory, "proxy client terminates");
     }
     StopProxy();
 }
@@ -203,7 +203,7 @@ _resultType mtsManagerProxyClient::Send(const char * wrapperName, _resultType fa
     try {
         return call(server);
     } catch (const IceUtil::Exception & exception) {
-        LogError(Prefix + wrapperName + ": network exception: " + mtsProxyBaseSupport::ExceptionText(exception));
+        LogError(ManagerClientPrefix + wrapperName + ": network exception: " + mtsProxyBaseSupport::ExceptionText(exception));
         OnServerDisconnect(exception);
     }
     return failure;
@@ -539,7 +539,7 @@ bool mtsManagerProxyClient::ReceiveGetInterfaceProvidedDescription(
 {
     mtsInterfaceCommon::InterfaceProvidedDescription local;
     if (!ProxyOwner || !ProxyOwner->GetInterfaceProvidedDescription(componentName, interfaceName, local, "")) {
-        LogError(Prefix + "ReceiveGetInterfaceProvidedDescription() failed");
+        LogError(ManagerClientPrefix + "ReceiveGetInterfaceProvidedDescription() failed");
         return false;
     }
     mtsManagerProxyServer::ConstructInterfaceProvidedDescriptionFrom(local, description);
@@ -552,7 +552,7 @@ bool mtsManagerProxyClient::ReceiveGetInterfaceRequiredDescription(
 {
     mtsInterfaceCommon::InterfaceRequiredDescription local;
     if (!ProxyOwner || !ProxyOwner->GetInterfaceRequiredDescription(componentName, interfaceName, local, "")) {
-        LogError(Prefix + "ReceiveGetInterfaceRequiredDescription() failed");
+        LogError(ManagerClientPrefix + "ReceiveGetInterfaceRequiredDescription() failed");
         return false;
     }
     mtsManagerProxyServer::ConstructInterfaceRequiredDescriptionFrom(local, description);

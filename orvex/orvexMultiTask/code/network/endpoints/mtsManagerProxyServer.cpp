@@ -13,7 +13,7 @@
 CMN_IMPLEMENT_SERVICES(mtsManagerProxyServer)
 
 namespace {
-    const std::string Prefix = "mtsManagerProxyServer: ";
+    const std::string ManagerServerPrefix = "mtsManagerProxyServer: ";
     const std::string ManagerCommunicatorID = "ManagerServerCommunicator";
     const std::string ConnectionIDKey = "ManagerConnectionID";
     // seconds a process that leaves waits for the teardown of its connections
@@ -106,17 +106,17 @@ bool mtsManagerProxyServer::StartProxy(mtsManagerGlobalNetworkInterface * owner)
 {
     IceInitialize();
     if (!InitSuccessFlag) {
-        LogError(Prefix + "ICE proxy Initialization failed");
+        LogError(ManagerServerPrefix + "ICE proxy Initialization failed");
         return false;
     }
     // registered under the name before the start, which the registry keeps out of its process lists
     if (!owner || !owner->AddProcessObject(this, true)) {
-        LogError(Prefix + "failed to register proxy server to Global Component Manager");
+        LogError(ManagerServerPrefix + "failed to register proxy server to Global Component Manager");
         return false;
     }
     SetProxyOwner(owner, "");
     if (!StartWorker<mtsManagerProxyServer>("MPS", {"mtsManagerProxyServer", "server"})) {
-        LogError(Prefix + "failed to create the worker thread");
+        LogError(ManagerServerPrefix + "failed to create the worker thread");
         StopEndpoint();
         // nothing runs the servant: it and its sender thread go now, not with the endpoint
         StopServant();
@@ -139,7 +139,7 @@ void mtsManagerProxyServer::StopProxy(void)
         BaseServerType::StopProxy();
         StopServant();
     } catch (const IceUtil::Exception & exception) {
-        LogError(Prefix + mtsProxyBaseSupport::ExceptionText(exception));
+        LogError(ManagerServerPrefix + mtsProxyBaseSupport::ExceptionText(exception));
     }
     std::lock_guard<std::mutex> lock(StateLock);
     IceGUID.clear();
@@ -216,15 +216,15 @@ bool mtsManagerProxyServer::ForgetClient(const std::string & clientID, const boo
     if (departure) {
         LogTrace("mtsManagerProxyServer", "process " + quoted + " leaves");
     } else {
-        LogError(Prefix + "Global Component Manager detected LCM DISCONNECTION: " + quoted);
+        LogError(ManagerServerPrefix + "Global Component Manager detected LCM DISCONNECTION: " + quoted);
     }
     const ManagerClientProxyType client = GetNetworkProxyClient(clientID);
     if (!client) {
-        LogError(Prefix + "OnClientDisconnect: no client proxy found with client id: " + quoted);
+        LogError(ManagerServerPrefix + "OnClientDisconnect: no client proxy found with client id: " + quoted);
         return false;
     }
     if (!RemoveProxyClientByClientID(clientID)) {
-        LogError(Prefix + "OnClientDisconnect: failed to remove client from client map: " + quoted);
+        LogError(ManagerServerPrefix + "OnClientDisconnect: failed to remove client from client map: " + quoted);
         return false;
     }
     // A lost process's link is closed here: a peer that is stopped, or whose host is cut off,
@@ -247,13 +247,13 @@ bool mtsManagerProxyServer::RemoveClientProcess(const std::string & clientID, co
 {
     const std::string quoted = "\"" + clientID + "\"";
     if (!ProxyOwner || !ProxyOwner->RemoveProcess(clientID, true)) {
-        LogError(Prefix + "OnClientDisconnect: failed to remove disconnected process: " + quoted);
+        LogError(ManagerServerPrefix + "OnClientDisconnect: failed to remove disconnected process: " + quoted);
         return false;
     }
     // A process that leaves closes its link once answered: its connections are torn down first,
     // while the link still carries the calls the teardown makes, and its name is free on return.
     if (departure && !ProxyOwner->WaitForTeardownOf(clientID, DepartureTeardownBound)) {
-        LogError(Prefix + "the connections of " + quoted + " are not torn down yet: the process leaves all the same");
+        LogError(ManagerServerPrefix + "the connections of " + quoted + " are not torn down yet: the process leaves all the same");
     }
     return true;
 }
@@ -298,7 +298,7 @@ bool mtsManagerProxyServer::ReceiveAddClient(const std::string & connectionKey, 
         }
     }
     if (refused || !AddProxyClient(processName, processName, connectionKey, clientProxy)) {
-        LogError(Prefix + "ReceiveAddClient: failed to add proxy client: " + mtsManagerNames::Shown(processName)
+        LogError(ManagerServerPrefix + "ReceiveAddClient: failed to add proxy client: " + mtsManagerNames::Shown(processName)
                  + (reason.empty() ? "" : " (" + reason + ")"));
         return false;
     }

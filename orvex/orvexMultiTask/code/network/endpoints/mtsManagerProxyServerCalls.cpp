@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace {
-    const std::string Prefix = "mtsManagerProxyServer: ";
+    const std::string ManagerCallsPrefix = "mtsManagerProxyServer: ";
     const char * const InvalidClientID = "invalid client id (";
     const char * const InvalidListenerID = "invalid listenerID (";
 }
@@ -27,13 +27,13 @@ _resultType mtsManagerProxyServer::Send(const char * operation, const char * unr
     }
     const ManagerClientProxyType client = GetNetworkProxyClient(clientID);
     if (!client) {
-        LogError(Prefix + operation + ": " + unregisteredText + clientID + ") or inactive server proxy");
+        LogError(ManagerCallsPrefix + operation + ": " + unregisteredText + clientID + ") or inactive server proxy");
         return failure;
     }
     try {
         return call(client);
     } catch (const IceUtil::Exception & exception) {
-        LogError(Prefix + operation + ": " + failurePrefix + "network exception: "
+        LogError(ManagerCallsPrefix + operation + ": " + failurePrefix + "network exception: "
                  + mtsProxyBaseSupport::ExceptionText(exception));
         DisconnectClient(clientID);
     }
@@ -276,7 +276,7 @@ bool mtsManagerProxyServer::GetInterfaceProvidedDescription(const std::string & 
 {
     mtsManagerProxy::InterfaceProvidedDescription wire;
     if (!SendGetInterfaceProvidedDescription(componentName, interfaceProvidedName, wire, listenerID)) {
-        LogError(Prefix + "GetInterfaceProvidedDescription() failed");
+        LogError(ManagerCallsPrefix + "GetInterfaceProvidedDescription() failed");
         return false;
     }
     ConvertInterfaceProvidedDescription(wire, description);
@@ -290,7 +290,7 @@ bool mtsManagerProxyServer::GetInterfaceRequiredDescription(const std::string & 
 {
     mtsManagerProxy::InterfaceRequiredDescription wire;
     if (!SendGetInterfaceRequiredDescription(componentName, interfaceRequiredName, wire, listenerID)) {
-        LogError(Prefix + "GetInterfaceRequiredDescription() failed");
+        LogError(ManagerCallsPrefix + "GetInterfaceRequiredDescription() failed");
         return false;
     }
     ConvertInterfaceRequiredDescription(wire, description);

@@ -9,7 +9,7 @@
 namespace {
     const std::string ServantPrefix = "mtsManagerProxyServer::ManagerServerI: ";
 
-    std::string ConnectionKeyOf(const Ice::Current & current)
+    std::string CallerConnectionKey(const Ice::Current & current)
     {
         const Ice::Context::const_iterator found = current.ctx.find(mtsManagerProxyServer::GetConnectionIDKey());
         return (found == current.ctx.end()) ? std::string() : found->second;
@@ -106,7 +106,7 @@ mtsManagerProxyServer * mtsManagerProxyServer::ManagerServerI::Admit(const char 
     if (!server) {
         return nullptr;
     }
-    const std::string caller = server->GetClientIDOfConnectionKey(ConnectionKeyOf(current));
+    const std::string caller = server->GetClientIDOfConnectionKey(CallerConnectionKey(current));
     bool admitted = !caller.empty();
     if (admitted && !ends.empty()) {
         admitted = std::find(ends.begin(), ends.end(), caller) != ends.end();
@@ -137,7 +137,7 @@ void mtsManagerProxyServer::ManagerServerI::TestMessageFromClientToServer(const 
                                                                           const Ice::Current & current)
 {
     if (mtsManagerProxyServer * server = Server) {
-        server->ReceiveTestMessageFromClientToServer(ConnectionKeyOf(current), message);
+        server->ReceiveTestMessageFromClientToServer(CallerConnectionKey(current), message);
     }
 }
 
@@ -150,7 +150,7 @@ bool mtsManagerProxyServer::ManagerServerI::AddClient(const std::string & proces
     }
     IceUtil::Monitor<IceUtil::Mutex>::Lock lock(*this);
     const ManagerClientProxyType client = ManagerClientProxyType::uncheckedCast(current.con->createProxy(identity));
-    return server->ReceiveAddClient(ConnectionKeyOf(current), processName, client);
+    return server->ReceiveAddClient(CallerConnectionKey(current), processName, client);
 }
 
 // A request answered by the registry once admitted, or by the failure value.

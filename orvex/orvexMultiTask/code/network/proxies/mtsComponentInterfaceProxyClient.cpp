@@ -14,8 +14,8 @@ CMN_IMPLEMENT_SERVICES(mtsComponentInterfaceProxyClient)
 
 namespace {
 
-const char * const Category = "mtsComponentInterfaceProxyClient";
-const char * const Prefix = "mtsComponentInterfaceProxyClient: ";
+const char * const ClientCategory = "mtsComponentInterfaceProxyClient";
+const char * const ClientPrefix = "mtsComponentInterfaceProxyClient: ";
 
 mtsBlockingType BlockingOf(bool blocking)
 {
@@ -46,7 +46,7 @@ public:
     }
 
     bool Start(mtsComponentInterfaceProxyClient & client, const ComponentInterfaceClientIPtr & self) {
-        client.LogTrace(Category, "Send thread starts");
+        client.LogTrace(ClientCategory, "Send thread starts");
         Lock lock(*this);
         Sender = new SenderThread<ComponentInterfaceClientIPtr>(self);
         return client.StartSenderThread(Sender);
@@ -66,14 +66,14 @@ public:
                 if (!IsActiveProxy()) {
                     return;
                 }
-                client->LogPrint(std::string(Prefix) + "refresh failed (" + ServerText + ")\n"
+                client->LogPrint(std::string(ClientPrefix) + "refresh failed (" + ServerText + ")\n"
                                  + mtsProxyBaseSupport::ExceptionText(exception));
                 if (ProxyClient) {
                     client->OnServerDisconnect(exception);
                 }
             }
         });
-        client->LogPrint(std::string(Prefix) + "mtsComponentInterfaceProxyClient::ComponentInterfaceClientI - terminated");
+        client->LogPrint(std::string(ClientPrefix) + "mtsComponentInterfaceProxyClient::ComponentInterfaceClientI - terminated");
     }
 
     // Forgets the client; the keep-alive thread ends at its next look at the state, and the
@@ -200,7 +200,7 @@ bool mtsComponentInterfaceProxyClient::StartProxy(mtsComponentProxy * owner)
         StopEndpoint();
         return false;
     }
-    return WaitForStartup(WorkerStarted, Category);
+    return WaitForStartup(WorkerStarted, ClientCategory);
 }
 
 bool mtsComponentInterfaceProxyClient::Connect(mtsComponentProxy * owner)
@@ -225,7 +225,7 @@ bool mtsComponentInterfaceProxyClient::Connect(mtsComponentProxy * owner)
         Error(mtsProxyBaseSupport::ExceptionText(exception));
         return false;
     }
-    if (!StartWorker<mtsComponentInterfaceProxyClient>("CIPC", {Category, "client"})) {
+    if (!StartWorker<mtsComponentInterfaceProxyClient>("CIPC", {ClientCategory, "client"})) {
         Error("failed to start the worker thread");
         return false;
     }
@@ -320,7 +320,7 @@ void mtsComponentInterfaceProxyClient::LoseServer(const std::string & reason)
 
 void mtsComponentInterfaceProxyClient::Error(const std::string & message)
 {
-    LogError(Prefix + message);
+    LogError(ClientPrefix + message);
 }
 
 bool mtsComponentInterfaceProxyClient::AddPerEventSerializer(const CommandIDType & eventID,

@@ -13,8 +13,8 @@ CMN_IMPLEMENT_SERVICES(mtsComponentInterfaceProxyServer)
 
 namespace {
 
-const char * const Category = "mtsComponentInterfaceProxyServer";
-const char * const Prefix = "mtsComponentInterfaceProxyServer: ";
+const char * const ServerCategory = "mtsComponentInterfaceProxyServer";
+const char * const ServerPrefix = "mtsComponentInterfaceProxyServer: ";
 
 template <class _valueType>
 std::string Quoted(const _valueType & value)
@@ -57,7 +57,7 @@ public:
     }
 
     bool Start(mtsComponentInterfaceProxyServer & server, const ComponentInterfaceServerIPtr & self) {
-        server.LogTrace(Category, "Send thread starts");
+        server.LogTrace(ServerCategory, "Send thread starts");
         Lock lock(*this);
         Sender = new SenderThread<ComponentInterfaceServerIPtr>(self);
         Started = server.StartSenderThread(Sender);
@@ -227,7 +227,7 @@ void mtsComponentInterfaceProxyServer::StartServant(void)
 
 void mtsComponentInterfaceProxyServer::OnWorkerEnd(void)
 {
-    LogTrace(Category, "Proxy server terminates");
+    LogTrace(ServerCategory, "Proxy server terminates");
     StopProxy();
 }
 
@@ -251,7 +251,7 @@ void mtsComponentInterfaceProxyServer::StopProxy(void)
             IceGUID.clear();
         }
         // the base stop has released the logger: standard output
-        std::cout << Prefix << "Stopped component interface proxy server" << std::endl;
+        std::cout << ServerPrefix << "Stopped component interface proxy server" << std::endl;
     }
 }
 
@@ -270,7 +270,7 @@ void mtsComponentInterfaceProxyServer::StopServant(void)
 
 void mtsComponentInterfaceProxyServer::Error(const std::string & message)
 {
-    LogError(std::string(Prefix) + message);
+    LogError(std::string(ServerPrefix) + message);
 }
 
 bool mtsComponentInterfaceProxyServer::AddConnectionInformation(ConnectionIDType connectionID)
@@ -347,7 +347,7 @@ bool mtsComponentInterfaceProxyServer::OnClientDisconnect(const ClientIDType & c
         WakeWaitingCallers();
         return true;
     }
-    LogWarning(std::string(Prefix) + "COMP.INT.SERVER detected COMP.INT.CLIENT DISCONNECTION: " + Quoted(clientID));
+    LogWarning(std::string(ServerPrefix) + "COMP.INT.SERVER detected COMP.INT.CLIENT DISCONNECTION: " + Quoted(clientID));
     const bool disconnected = DisconnectClient(clientID);
     WakeWaitingCallers();
     return disconnected;
@@ -372,9 +372,9 @@ bool mtsComponentInterfaceProxyServer::DisconnectClient(ClientIDType clientID)
     std::ostringstream text;
     text << "connection id [ " << connection->second << " ]";
     if (mtsManagerLocalNetworkInterface::GetProcessManager()->Disconnect(connection->second)) {
-        LogPrint(std::string(Prefix) + "OnClientDisconnect: requested disconnection, " + text.str());
+        LogPrint(std::string(ServerPrefix) + "OnClientDisconnect: requested disconnection, " + text.str());
         return true;
     }
-    LogWarning(std::string(Prefix) + "OnClientDisconnect: failed to request disconnection: " + text.str());
+    LogWarning(std::string(ServerPrefix) + "OnClientDisconnect: failed to request disconnection: " + text.str());
     return false;
 }

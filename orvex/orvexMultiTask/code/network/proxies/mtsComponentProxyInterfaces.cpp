@@ -87,7 +87,7 @@ struct CommandKind {
 };
 
 template <size_t _count>
-using Prototypes = std::array<std::unique_ptr<mtsGenericObject>, _count>;
+using OwnedPrototypes = std::array<std::unique_ptr<mtsGenericObject>, _count>;
 
 // Rebuilds every text of an element in order, each one also after an earlier one failed (the
 // later texts may hold class records that the rest of the description needs). True when all were
@@ -96,7 +96,7 @@ template <class _elementType, size_t _count>
 bool RebuildPrototypes(const mtsComponentProxy & owner, PrototypeReader & reader, const _elementType & element,
                        const std::array<std::string _elementType::*, _count> & texts,
                        const std::array<ThrewLine, _count> & threw, const char * missing,
-                       Prototypes<_count> & prototypes)
+                       OwnedPrototypes<_count> & prototypes)
 {
     bool complete = true;
     for (size_t index = 0; index < _count; ++index) {
@@ -138,7 +138,7 @@ bool AddCommandProxies(const mtsComponentProxy & owner, PrototypeReader & reader
             return false;
         }
         _proxyType * added = proxy.release();
-        Prototypes<_count> prototypes;
+        OwnedPrototypes<_count> prototypes;
         if (RebuildPrototypes(owner, reader, element, kind.Texts, kind.Threw, kind.Missing, prototypes)) {
             give(*added, prototypes);
         } else {
@@ -404,7 +404,7 @@ bool mtsComponentProxy::CreateInterfaceProvidedProxy(const mtsInterfaceCommon::I
     if (!AddCommandProxies<mtsCommandVoidProxy>(
             *this, reader, WaitingCallers, description.CommandsVoid, VoidKind,
             [provided](mtsCommandVoidProxy * proxy) { return provided->AddCommandVoid(proxy) != nullptr; },
-            [](mtsCommandVoidProxy &, Prototypes<0> &) {}, [](mtsCommandVoidProxy &, const auto &) {}, failedName)) {
+            [](mtsCommandVoidProxy &, OwnedPrototypes<0> &) {}, [](mtsCommandVoidProxy &, const auto &) {}, failedName)) {
         return fail(VoidKind.Refused, failedName);
     }
     if (!AddCommandProxies<mtsCommandWriteProxy>(
@@ -412,7 +412,7 @@ bool mtsComponentProxy::CreateInterfaceProvidedProxy(const mtsInterfaceCommon::I
             [provided](mtsCommandWriteProxy * proxy) {
                 return provided->AddCommandWrite(proxy, MTS_COMMAND_FOLLOWS_INTERFACE_POLICY) != nullptr;
             },
-            [](mtsCommandWriteProxy & proxy, Prototypes<1> & prototypes) {
+            [](mtsCommandWriteProxy & proxy, OwnedPrototypes<1> & prototypes) {
                 proxy.SetArgumentPrototype(prototypes[0].release());
             },
             [](mtsCommandWriteProxy & proxy, const WriteElement & element) {
@@ -424,7 +424,7 @@ bool mtsComponentProxy::CreateInterfaceProvidedProxy(const mtsInterfaceCommon::I
     if (!AddCommandProxies<mtsCommandReadProxy>(
             *this, reader, WaitingCallers, description.CommandsRead, ReadKind,
             [provided](mtsCommandReadProxy * proxy) { return provided->AddCommandRead(proxy) != nullptr; },
-            [](mtsCommandReadProxy & proxy, Prototypes<1> & prototypes) {
+            [](mtsCommandReadProxy & proxy, OwnedPrototypes<1> & prototypes) {
                 proxy.SetArgumentPrototype(prototypes[0].release());
             },
             [](mtsCommandReadProxy & proxy, const ReadElement & element) {
@@ -438,7 +438,7 @@ bool mtsComponentProxy::CreateInterfaceProvidedProxy(const mtsInterfaceCommon::I
             [provided](mtsCommandQualifiedReadProxy * proxy) {
                 return provided->AddCommandQualifiedRead(proxy) != nullptr;
             },
-            [](mtsCommandQualifiedReadProxy & proxy, Prototypes<2> & prototypes) {
+            [](mtsCommandQualifiedReadProxy & proxy, OwnedPrototypes<2> & prototypes) {
                 proxy.SetArgumentPrototype(prototypes[0].release(), prototypes[1].release());
             },
             [](mtsCommandQualifiedReadProxy & proxy, const QualifiedReadElement & element) {
@@ -451,7 +451,7 @@ bool mtsComponentProxy::CreateInterfaceProvidedProxy(const mtsInterfaceCommon::I
     if (!AddCommandProxies<mtsCommandVoidReturnProxy>(
             *this, reader, WaitingCallers, description.CommandsVoidReturn, VoidReturnKind,
             [provided](mtsCommandVoidReturnProxy * proxy) { return provided->AddCommandVoidReturn(proxy) != nullptr; },
-            [](mtsCommandVoidReturnProxy & proxy, Prototypes<1> & prototypes) {
+            [](mtsCommandVoidReturnProxy & proxy, OwnedPrototypes<1> & prototypes) {
                 proxy.SetResultPrototype(prototypes[0].release());
             },
             [](mtsCommandVoidReturnProxy & proxy, const VoidReturnElement & element) {
@@ -463,7 +463,7 @@ bool mtsComponentProxy::CreateInterfaceProvidedProxy(const mtsInterfaceCommon::I
     if (!AddCommandProxies<mtsCommandWriteReturnProxy>(
             *this, reader, WaitingCallers, description.CommandsWriteReturn, WriteReturnKind,
             [provided](mtsCommandWriteReturnProxy * proxy) { return provided->AddCommandWriteReturn(proxy) != nullptr; },
-            [](mtsCommandWriteReturnProxy & proxy, Prototypes<2> & prototypes) {
+            [](mtsCommandWriteReturnProxy & proxy, OwnedPrototypes<2> & prototypes) {
                 proxy.SetArgumentPrototype(prototypes[0].release());
                 proxy.SetResultPrototype(prototypes[1].release());
             },
@@ -499,7 +499,7 @@ bool mtsComponentProxy::CreateInterfaceProvidedProxy(const mtsInterfaceCommon::I
             return fail(PROVIDED_PREFIX "failed to add event write generator proxy pointer: ", element.Name);
         }
         std::unique_ptr<mtsMulticastCommandWriteProxy> event(new mtsMulticastCommandWriteProxy(element.Name));
-        Prototypes<1> prototypes;
+        OwnedPrototypes<1> prototypes;
         if (RebuildPrototypes(*this, reader, element, {{&mtsInterfaceCommon::EventWriteElement::ArgumentPrototypeSerialized}},
                               EventWriteThrew, PROVIDED_PREFIX "failed to create event write proxy: ", prototypes)) {
             event->SetArgumentPrototype(prototypes[0].release());
@@ -518,3 +518,6 @@ bool mtsComponentProxy::CreateInterfaceProvidedProxy(const mtsInterfaceCommon::I
     CMN_LOG_CLASS_INIT_VERBOSE << PROVIDED_PREFIX "added provided interface proxy: " << providedInterfaceName << std::endl;
     return true;
 }
+
+#undef REQUIRED_PREFIX
+#undef PROVIDED_PREFIX

@@ -13,12 +13,22 @@
 #                            "orvexOSAbstractionTests orvexMultiTaskTests"; default: all of them.
 #                            The clang build always runs the whole suite.
 #   ORVEX_JOBS               parallel compile and test jobs, default: the number of cores
+#   ORVEX_SANITIZE_STEP      "build" only configures and builds, "test" also tests (the build then
+#                            only brings the folder up to date), default "test"
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
 builds=${ORVEX_SANITIZE_BUILDS:-asan tsan clang}
 programs=${ORVEX_SANITIZE_PROGRAMS:-}
 jobs=${ORVEX_JOBS:-$(nproc)}
+step=${ORVEX_SANITIZE_STEP:-test}
+case $step in
+    build | test) ;;
+    *)
+        echo "unknown ORVEX_SANITIZE_STEP: $step (known: build test)" >&2
+        exit 2
+        ;;
+esac
 
 # The sanitizer builds are unoptimised, with line tables: the template-heavy tests build in half
 # the time they take at -O1, which more than pays for their slower run, and a report still names
@@ -57,6 +67,10 @@ run_build() {
     fi
     if ! cmake --build "$dir" -j "$jobs" "${targets[@]}"; then
         failed+=("$dir (build)")
+        return
+    fi
+    if [ "$step" = build ]; then
+        echo "=== $dir: built in $((SECONDS - started)) s"
         return
     fi
     rm -rf "$reports"
@@ -146,4 +160,4 @@ if [ ${#failed[@]} -gt 0 ]; then
     echo "sanitize.sh: failed: ${failed[*]}"
     exit 1
 fi
-echo "sanitize.sh: $builds passed"
+echo "sanitize.sh: $builds passed ($step)"

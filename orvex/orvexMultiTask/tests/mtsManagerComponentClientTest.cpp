@@ -282,10 +282,10 @@ TEST_F(mtsManagerComponentClientTest, AddingTheInterfacesASecondTime)
     EXPECT_EQ(provided, Provided("InterfaceComponentProvided"));
     EXPECT_EQ(selfOnly, provided->GetNamesOfEndUserInterfaces());
     EXPECT_EQ(writes, provided->GetNamesOfCommandsWrite().size());
-    EXPECT_FALSE(clientTestContains(log.Text(), "AddInterfaceComponent"));
+    EXPECT_FALSE(cmnTestContains(log.Text(), "AddInterfaceComponent"));
     // no test for the required interface: the component refuses its name
     EXPECT_FALSE(Client.AddInterfaceLCM());
-    EXPECT_TRUE(clientTestContains(log.Text(), "AddInterfaceLCM: failed to add \"LCM\" required interface: InterfaceLCMRequired"));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "AddInterfaceLCM: failed to add \"LCM\" required interface: InterfaceLCMRequired"));
 }
 
 TEST_F(mtsManagerComponentClientTest, AddNewClientComponentKnownNameAndTakenInterfaceName)
@@ -294,14 +294,14 @@ TEST_F(mtsManagerComponentClientTest, AddNewClientComponentKnownNameAndTakenInte
     const size_t interfaces = Client.GetNumberOfInterfacesRequired();
     clientTestLog log;
     EXPECT_TRUE(Client.AddNewClientComponent("Arm"));
-    EXPECT_TRUE(clientTestContains(log.Text(), "AddNewClientComponent: component is already known: \"Arm\""));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "AddNewClientComponent: component is already known: \"Arm\""));
     EXPECT_EQ(interfaces, Client.GetNumberOfInterfacesRequired());
 
     // a required interface of the name the component's would get
     ASSERT_NE(nullptr, Client.AddInterfaceRequired("InterfaceComponentRequiredForLeg"));
     log.Clear();
     EXPECT_FALSE(Client.AddNewClientComponent("Leg"));
-    EXPECT_TRUE(clientTestContains(log.Text(), "AddNewClientComponent: failed to create \"Component\" required interface: "
+    EXPECT_TRUE(cmnTestContains(log.Text(), "AddNewClientComponent: failed to create \"Component\" required interface: "
                                      "InterfaceComponentRequiredForLeg"));
     EXPECT_EQ(nullptr, Client.GetInterfaceComponentFunctionSet("Leg", 0));
     EXPECT_EQ(interfaces + 1, Client.GetNumberOfInterfacesRequired());
@@ -313,7 +313,7 @@ TEST_F(mtsManagerComponentClientTest, ConnectBeforeTheClientRunsCallsTheHandlerI
     // no such components: the connection fails, and so does the call
     EXPECT_FALSE(Client.Connect("A", "Required", "B", "Provided"));
     // the handler ran before Connect returned, and nothing was queued
-    EXPECT_TRUE(clientTestContains(log.Text(), "InterfaceLCMCommands_ComponentConnect: failed to execute \"Connect Setup\""));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "InterfaceLCMCommands_ComponentConnect: failed to execute \"Connect Setup\""));
     EXPECT_EQ(0u, Client.ProcessQueuedCommands());
 }
 
@@ -329,10 +329,10 @@ TEST_F(mtsManagerComponentClientTest, ConnectOnARunningClientIsTrueOnceQueuedAnd
     Client.SetStateForTest(mtsComponentState::CONSTRUCTED);
     EXPECT_LT(0u, queued);
     EXPECT_GT(100000u, queued);
-    EXPECT_TRUE(clientTestContains(log.Text(), "Connect: failed to queue ComponentConnect ("));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "Connect: failed to queue ComponentConnect ("));
     // nothing ran in the caller's thread
-    EXPECT_FALSE(clientTestContains(log.Text(), "ConnectOutcome"));
-    EXPECT_FALSE(clientTestContains(log.Text(), "InterfaceLCMCommands_ComponentConnect"));
+    EXPECT_FALSE(cmnTestContains(log.Text(), "ConnectOutcome"));
+    EXPECT_FALSE(cmnTestContains(log.Text(), "InterfaceLCMCommands_ComponentConnect"));
 }
 
 TEST_F(mtsManagerComponentClientTest, LogForwardingNeedsTheBindingTheReadyFlagAndADeliveredLine)
@@ -378,9 +378,9 @@ TEST_F(mtsManagerComponentClientTest, WriteCommandsCastTheirArgumentAndHonourThe
     clientTestLog log;
     EXPECT_EQ(mtsExecutionResult::RESULT_INVALID_INPUT_TYPE,
               configure->Execute(mtsDescriptionConnection(), MTS_NOT_BLOCKING_CALL).GetResult());
-    EXPECT_TRUE(clientTestContains(log.Text(), "CastArg for mts, could not cast from const mtsDescriptionConnection to "
+    EXPECT_TRUE(cmnTestContains(log.Text(), "CastArg for mts, could not cast from const mtsDescriptionConnection to "
                                      "mtsDescriptionComponent"));
-    EXPECT_FALSE(clientTestContains(log.Text(), "not built yet"));
+    EXPECT_FALSE(cmnTestContains(log.Text(), "not built yet"));
     std::ostringstream described;
     configure->ToStream(described);
     EXPECT_EQ("mtsCommandWrite: ComponentConfigure(const mtsDescriptionComponent&) using class/object \"mtsComponent: "
@@ -422,7 +422,7 @@ TEST_F(mtsManagerComponentClientTest, AbsoluteTimeFillsADoubleOrAReferenceToOne)
     clientTestLog log;
     mtsInt other;
     EXPECT_EQ(mtsExecutionResult::RESULT_INVALID_INPUT_TYPE, command->Execute(other).GetResult());
-    EXPECT_TRUE(clientTestContains(log.Text(), "mtsCallableReadReturnVoid: CallMethod could not cast from "
+    EXPECT_TRUE(cmnTestContains(log.Text(), "mtsCallableReadReturnVoid: CallMethod could not cast from "
                                      "mtsGenericObjectProxy<int> to mtsGenericObjectProxyRef<double>"));
 }
 
@@ -555,13 +555,13 @@ TEST_F(mtsManagerComponentClientTest, TheServersEventsAreRelayedToTheComponents)
         listener.Received.clear();
         clientTestLog log;
         testCase.Raise();
-        EXPECT_TRUE(clientTestContains(log.Text(), testCase.Line));
+        EXPECT_TRUE(cmnTestContains(log.Text(), testCase.Line));
         EXPECT_EQ(Names({testCase.Received}), listener.Received);
     }
     clientTestLog log;
     listener.Received.clear();
     EXPECT_EQ(mtsExecutionResult::RESULT_SUCCEEDED, server.MCSReady().GetResult());
-    EXPECT_FALSE(clientTestContains(log.Text(), "MCC"));
+    EXPECT_FALSE(cmnTestContains(log.Text(), "MCC"));
     EXPECT_TRUE(listener.Received.empty());
 }
 
@@ -582,7 +582,7 @@ TEST_F(mtsManagerComponentClientTest, AComponentsStateChangeGoesUpToTheServerInT
     EXPECT_TRUE(toServer.Received.empty());
     clientTestLog log;
     EXPECT_EQ(1u, Client.ProcessQueuedEventHandlers());
-    EXPECT_TRUE(clientTestContains(log.Text(), "MCC ChangeState event, component = Arm\n"));
+    EXPECT_TRUE(cmnTestContains(log.Text(), "MCC ChangeState event, component = Arm\n"));
     EXPECT_EQ(Names({"ChangeState Arm"}), toServer.Received);
     // never straight down to the components of the process
     EXPECT_TRUE(components.Received.empty());
@@ -668,7 +668,7 @@ TEST(mtsManagerComponentClientThread, ConnectOnARunningClientWithoutItsCopyTakes
     EXPECT_FALSE(created);   // a class without a name is not created
     running.Stop();
     const std::string text = log.Text();
-    EXPECT_TRUE(clientTestContains(text, "Connect: GeneralInterface not yet valid, initializing."));
+    EXPECT_TRUE(cmnTestContains(text, "Connect: GeneralInterface not yet valid, initializing."));
     const size_t request = text.find("InterfaceLCMCommands_ComponentConnect: failed to execute \"Connect Setup\"");
     ASSERT_NE(std::string::npos, request);
     EXPECT_LT(request, text.find("_MCC: failed to create component: \"\" of type \"\""));

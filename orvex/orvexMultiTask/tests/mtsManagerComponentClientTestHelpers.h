@@ -15,11 +15,6 @@
 #include <string>
 #include <vector>
 
-inline bool clientTestContains(const std::string & text, const std::string & part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 // The log with every level of the client's class passing.
 class clientTestLog: public cmnLogCapture
 {
@@ -32,7 +27,7 @@ public:
         cmnClassRegister::SetLogMask("mtsManagerComponentClient", CMN_LOG_ALLOW_DEFAULT);
     }
     bool Has(const std::string & part) {
-        return clientTestContains(Text(), part);
+        return cmnTestContains(Text(), part);
     }
 };
 

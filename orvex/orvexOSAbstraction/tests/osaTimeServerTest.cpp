@@ -61,10 +61,6 @@ namespace {
         static double StepsAsSeconds(const ScriptedClocks & clocks) {
             return static_cast<double>(clocks.Step) / 1.0e7;
         }
-
-        static bool Contains(const std::string & text, const std::string & part) {
-            return text.find(part) != std::string::npos;
-        }
     };
 }
 
@@ -117,10 +113,10 @@ TEST_F(osaTimeServerTest, ConstructorReportsTheCounter)
         clocks.Frequency = c.Frequency;
         cmnLogCapture capture;
         osaTimeServer server(clocks);
-        EXPECT_TRUE(Contains(capture.Text(), c.Line)) << capture.Text();
+        EXPECT_TRUE(cmnTestContains(capture.Text(), c.Line)) << capture.Text();
         // a server without counter answers from the wall clock alone and has nothing to calibrate
         server.SetTimeOrigin();
-        EXPECT_EQ(c.CounterUsed, Contains(capture.Text(), "Synchronize: mean = ")) << capture.Text();
+        EXPECT_EQ(c.CounterUsed, cmnTestContains(capture.Text(), "Synchronize: mean = ")) << capture.Text();
     }
 }
 
@@ -131,14 +127,14 @@ TEST_F(osaTimeServerTest, SynchronizeMatchesTheCounterToTheWallClock)
     cmnLogCapture capture;
     server.SetTimeOrigin();
     const std::string text = capture.Text();
-    EXPECT_TRUE(Contains(text, "M- Class osaTimeServer: Synchronize: initial minimum counter difference = 2\n")) << text;
-    EXPECT_TRUE(Contains(text, "Synchronize: average counter difference = 2\n"));
-    EXPECT_TRUE(Contains(text, "Synchronize: data 1: delta = 2, offset = "));
-    EXPECT_TRUE(Contains(text, "Synchronize: data 30: delta = 2, offset = "));
-    EXPECT_FALSE(Contains(text, "Synchronize: data 31:"));
-    EXPECT_TRUE(Contains(text, "Synchronize: synchronization offset = "));
-    EXPECT_TRUE(Contains(text, "D- Class osaTimeServer: Synchronize: checking result:\n"));
-    EXPECT_TRUE(Contains(text, "    ftime = "));
+    EXPECT_TRUE(cmnTestContains(text, "M- Class osaTimeServer: Synchronize: initial minimum counter difference = 2\n")) << text;
+    EXPECT_TRUE(cmnTestContains(text, "Synchronize: average counter difference = 2\n"));
+    EXPECT_TRUE(cmnTestContains(text, "Synchronize: data 1: delta = 2, offset = "));
+    EXPECT_TRUE(cmnTestContains(text, "Synchronize: data 30: delta = 2, offset = "));
+    EXPECT_FALSE(cmnTestContains(text, "Synchronize: data 31:"));
+    EXPECT_TRUE(cmnTestContains(text, "Synchronize: synchronization offset = "));
+    EXPECT_TRUE(cmnTestContains(text, "D- Class osaTimeServer: Synchronize: checking result:\n"));
+    EXPECT_TRUE(cmnTestContains(text, "    ftime = "));
 
     // the wall clock read at the origin is the start of its tick
     clocks.Step += 123456789;
@@ -155,7 +151,7 @@ TEST_F(osaTimeServerTest, SynchronizeDropsOutliersWhenEnoughSamplesRemain)
     osaTimeServer server(clocks);
     cmnLogCapture capture;
     server.SetTimeOrigin();
-    EXPECT_TRUE(Contains(capture.Text(), "Synchronize: recomputing offset after removing outliers, number of samples = 27\n"))
+    EXPECT_TRUE(cmnTestContains(capture.Text(), "Synchronize: recomputing offset after removing outliers, number of samples = 27\n"))
         << capture.Text();
     // with them the offset would be 50 us off
     clocks.Step += 1000;
@@ -170,8 +166,8 @@ TEST_F(osaTimeServerTest, SynchronizeKeepsTheMeanOfAllWhenTenOrFewerAreCloseToIt
     osaTimeServer server(clocks);
     cmnLogCapture capture;
     server.SetTimeOrigin();
-    EXPECT_TRUE(Contains(capture.Text(), "Synchronize: mean = ")) << capture.Text();
-    EXPECT_FALSE(Contains(capture.Text(), "recomputing offset")) << capture.Text();
+    EXPECT_TRUE(cmnTestContains(capture.Text(), "Synchronize: mean = ")) << capture.Text();
+    EXPECT_FALSE(cmnTestContains(capture.Text(), "recomputing offset")) << capture.Text();
     // early and late cancel in the mean
     clocks.Step += 1000;
     EXPECT_NEAR(StepsAsSeconds(clocks), server.GetRelativeTime(), 3.0e-7);
@@ -184,7 +180,7 @@ TEST_F(osaTimeServerTest, SynchronizeGivesUpOnAWallClockThatDoesNotTick)
     osaTimeServer server(clocks);
     cmnLogCapture capture;
     server.SetTimeOrigin();
-    EXPECT_TRUE(Contains(capture.Text(), "Synchronize: the system clock does not advance, offset from a single reading = "))
+    EXPECT_TRUE(cmnTestContains(capture.Text(), "Synchronize: the system clock does not advance, offset from a single reading = "))
         << capture.Text();
     const double relative = server.GetRelativeTime();
     EXPECT_GE(relative, 0.0);
@@ -239,7 +235,7 @@ TEST_F(osaTimeServerTest, OriginAndConversions)
     {
         cmnLogCapture capture;
         EXPECT_EQ(0.0, server.AbsoluteToRelative(origin));
-        EXPECT_TRUE(Contains(capture.Text(), "Class osaTimeServer: AbsoluteToRelative: answers = 0, 0\n")) << capture.Text();
+        EXPECT_TRUE(cmnTestContains(capture.Text(), "Class osaTimeServer: AbsoluteToRelative: answers = 0, 0\n")) << capture.Text();
     }
     EXPECT_NEAR(-1.0e-9, server.AbsoluteToRelative(osaAbsoluteTime(origin.sec, origin.nsec - 1)), 1.0e-15);
     EXPECT_NEAR(2.5, server.AbsoluteToRelative(osaAbsoluteTime(origin.sec + 3, origin.nsec - 500000000)), 1.0e-12);
@@ -265,17 +261,17 @@ TEST_F(osaTimeServerTest, ConversionsWithoutOriginUse1970AndSaySo)
     server.RelativeToAbsolute(-0.25, absolute);
     EXPECT_EQ(0, absolute.sec);
     EXPECT_EQ(-250000000, absolute.nsec);
-    EXPECT_TRUE(Contains(capture.Text(), "RelativeToAbsolute: time origin not valid!\n")) << capture.Text();
-    EXPECT_TRUE(Contains(capture.Text(), "-E Class osaTimeServer: File: osaTimeServer.cpp Line: "));
+    EXPECT_TRUE(cmnTestContains(capture.Text(), "RelativeToAbsolute: time origin not valid!\n")) << capture.Text();
+    EXPECT_TRUE(cmnTestContains(capture.Text(), "-E Class osaTimeServer: File: osaTimeServer.cpp Line: "));
 
     EXPECT_DOUBLE_EQ(2.5, server.AbsoluteToRelative(osaAbsoluteTime(2, 500000000)));
-    EXPECT_TRUE(Contains(capture.Text(), "AbsoluteToRelative: time origin not valid!\n"));
+    EXPECT_TRUE(cmnTestContains(capture.Text(), "AbsoluteToRelative: time origin not valid!\n"));
 
     // a relative time beyond the 32-bit seconds is refused, not wrapped
     capture.Clear();
     server.RelativeToAbsolute(1.0e12, absolute);
     EXPECT_EQ(0, absolute.sec);
-    EXPECT_TRUE(Contains(capture.Text(), "RelativeToAbsolute: time out of range: "));
+    EXPECT_TRUE(cmnTestContains(capture.Text(), "RelativeToAbsolute: time out of range: "));
 }
 
 TEST_F(osaTimeServerTest, OriginTakenFromAnotherServerAndCopies)
@@ -289,9 +285,9 @@ TEST_F(osaTimeServerTest, OriginTakenFromAnotherServerAndCopies)
     {
         cmnLogCapture capture;
         target.SetTimeOriginFrom(&source);
-        EXPECT_TRUE(Contains(capture.Text(), "-M osaTimeServer: setting time origin from existing time server\n"))
+        EXPECT_TRUE(cmnTestContains(capture.Text(), "-M osaTimeServer: setting time origin from existing time server\n"))
             << capture.Text();
-        EXPECT_FALSE(Contains(capture.Text(), "mismatch"));
+        EXPECT_FALSE(cmnTestContains(capture.Text(), "mismatch"));
     }
     osaAbsoluteTime sourceOrigin, targetOrigin;
     ASSERT_TRUE(target.GetTimeOrigin(targetOrigin));
@@ -313,7 +309,7 @@ TEST_F(osaTimeServerTest, OriginTakenFromAnotherServerAndCopies)
     osaTimeServer other(faster);
     cmnLogCapture capture;
     other.SetTimeOriginFrom(&source);
-    EXPECT_TRUE(Contains(capture.Text(), "-W osaTimeServer: mismatch in counter frequency or resolution\n")) << capture.Text();
+    EXPECT_TRUE(cmnTestContains(capture.Text(), "-W osaTimeServer: mismatch in counter frequency or resolution\n")) << capture.Text();
     ASSERT_TRUE(other.GetTimeOrigin(targetOrigin));
     EXPECT_EQ(sourceOrigin.sec, targetOrigin.sec);
 }
@@ -380,8 +376,8 @@ TEST_F(osaTimeServerTest, GetTimeReadsTheCounter)
     clocks.HasCounter = false;
     cmnLogCapture capture;
     EXPECT_EQ(0.0, osaGetTime());
-    EXPECT_TRUE(Contains(capture.Text(), "No performance counter available\n")) << capture.Text();
-    EXPECT_TRUE(Contains(capture.Text(), "E- File: osaGetTime.cpp Line: "));
+    EXPECT_TRUE(cmnTestContains(capture.Text(), "No performance counter available\n")) << capture.Text();
+    EXPECT_TRUE(cmnTestContains(capture.Text(), "E- File: osaGetTime.cpp Line: "));
 }
 
 TEST_F(osaTimeServerTest, DateAndTimeStrings)
@@ -425,5 +421,5 @@ TEST_F(osaTimeServerTest, DateAndTimeStrings)
     std::string result = "previous";
     osaGetTimeString(result, std::nan(""), '.');
     EXPECT_EQ("", result);
-    EXPECT_TRUE(Contains(capture.Text(), "osaGetTimeString: time is not a local date: nan\n")) << capture.Text();
+    EXPECT_TRUE(cmnTestContains(capture.Text(), "osaGetTimeString: time is not a local date: nan\n")) << capture.Text();
 }

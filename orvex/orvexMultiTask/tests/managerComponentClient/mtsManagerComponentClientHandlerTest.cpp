@@ -452,7 +452,7 @@ TEST_F(mtsManagerComponentClientHandlerTest, TheLocalManagerDescribesInterfacesO
             : LocalManager->GetInterfaceRequiredDescription(testCase.Component, testCase.Interface, required, "");
         EXPECT_EQ(testCase.Line == nullptr, described);
         if (testCase.Line) {
-            EXPECT_TRUE(clientTestContains(log.Text(), testCase.Line)) << log.Text();
+            EXPECT_TRUE(cmnTestContains(log.Text(), testCase.Line)) << log.Text();
             continue;
         }
         EXPECT_EQ(testCase.Interface, testCase.Provided ? provided.InterfaceName : required.InterfaceName);

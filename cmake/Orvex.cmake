@@ -38,8 +38,13 @@ endfunction()
 # default log file orvexLog.txt: the cases run side by side. Cases that share something else (a
 # fixed port, one file outside their folder) name it in RESOURCE_LOCK and take turns on it; say at
 # the registration what they share. PROCESSORS is the cores one case keeps busy (the processes it
-# starts): ctest runs no more cases at once than its job count allows for, so that cases whose
-# bounds are in real time are not starved by their neighbours.
+# starts), 1/ORVEX_TEST_JOBS_PER_CORE without it: ctest runs no more cases at once than its job
+# count allows for, so that cases whose bounds are in real time are not starved by their neighbours.
+#
+# Most cases mostly wait (on real processes, on real time), so the scripts run ctest with
+# ORVEX_TEST_JOBS_PER_CORE jobs a core, and a case's PROCESSORS property counts jobs: its cores
+# times that. A case declaring more cores than the machine has runs with nothing beside it.
+set(ORVEX_TEST_JOBS_PER_CORE 2)
 function(orvex_add_test name)
   cmake_parse_arguments(ARG "" "WORKING_DIRECTORY;TIMEOUT;RESOURCE_LOCK;PROCESSORS" "SOURCES;DEPENDS;INCLUDES;OWN_PROGRAMS;LAUNCHER" ${ARGN})
   if(NOT ARG_TIMEOUT)
@@ -88,12 +93,14 @@ function(orvex_add_test name)
       list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
     endif()
     if(ARG_PROCESSORS)
-      list(APPEND properties PROCESSORS ${ARG_PROCESSORS})
+      math(EXPR jobs "${ARG_PROCESSORS} * ${ORVEX_TEST_JOBS_PER_CORE}")
+      list(APPEND properties PROCESSORS ${jobs})
     endif()
     # Without the value's text in the name ("  # GetParam() = ..."): ctest keeps the times it
     # orders by in a file split on spaces, and a name with spaces never finds its time there.
     gtest_discover_tests(${program} WORKING_DIRECTORY ${directory} DISCOVERY_TIMEOUT 60
-                         DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES ${properties})
+                         DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES TEST_PREFIX "${ORVEX_TEST_PREFIX}"
+                         PROPERTIES ${properties})
   endforeach()
 endfunction()
 

@@ -21,6 +21,7 @@ cd "$(dirname "$0")/.."
 builds=${ORVEX_SANITIZE_BUILDS:-asan tsan clang}
 programs=${ORVEX_SANITIZE_PROGRAMS:-}
 jobs=${ORVEX_JOBS:-$(nproc)}
+test_jobs=${ORVEX_TEST_JOBS:-$((2 * $(nproc)))}
 step=${ORVEX_SANITIZE_STEP:-test}
 case $step in
     build | test) ;;
@@ -45,56 +46,78 @@ failed=()
 # What failed, told again at the very end, where a log that keeps only its tail still shows it.
 summary=()
 
-# run_build <name> <cmake arguments...>: configure, build, test, look for reports.
-run_build() {
+# build_one <name> <cmake arguments...>: configure and build; the build's tests' names start with
+# "<name>:", so that the builds' cases can run in one ctest run and each says which build it is of.
+built=()
+build_one() {
     local name=$1
     shift
     local dir=build-$name
-    local reports=$PWD/$dir/sanitizer-reports
     echo "=== $dir: $*"
     local started=$SECONDS
-    if ! cmake -S . -B "$dir" -G Ninja "$@"; then
+    if ! cmake -S . -B "$dir" -G Ninja "-DORVEX_TEST_PREFIX=$name:" "$@"; then
         failed+=("$dir (configure)")
         return
     fi
     local targets=()
-    local ctest_selection=()
     if [ -n "$programs" ] && [ "$name" != clang ]; then
         local selected
         read -r -a selected <<<"$programs"
         targets=(--target "${selected[@]}")
-        ctest_selection=(-L "^($(IFS='|'; echo "${selected[*]}"))\$")
     fi
     if ! cmake --build "$dir" -j "$jobs" "${targets[@]}"; then
         failed+=("$dir (build)")
         return
     fi
-    if [ "$step" = build ]; then
-        echo "=== $dir: built in $((SECONDS - started)) s"
-        return
+    built+=("$name")
+    echo "=== $dir: built in $((SECONDS - started)) s"
+}
+
+# test_builds <label selection or ""> <names...>: the tests of these builds in one ctest run, in
+# build-sanitizers/ (a ctest folder that names the builds' folders), so that ctest shares its jobs
+# and the cores each case declares among all of them: cases whose bounds are in real time are
+# then never starved by the other build's cases, as they could be by a second ctest run beside.
+# Each build's sanitizer writes its reports into that build's sanitizer-reports/.
+test_builds() {
+    local selection=$1
+    shift
+    [ $# -gt 0 ] || return
+    local dir=build-sanitizers
+    local started=$SECONDS
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    local name
+    for name in "$@"; do
+        rm -rf "build-$name/sanitizer-reports"
+        mkdir -p "build-$name/sanitizer-reports"
+        echo "subdirs(\"$PWD/build-$name\")" >>"$dir/CTestTestfile.cmake"
+    done
+    local ctest_selection=()
+    if [ -n "$selection" ]; then
+        ctest_selection=(-L "$selection")
     fi
-    rm -rf "$reports"
-    mkdir -p "$reports"
     local runner=()
-    if [ "$name" = tsan ]; then
+    if [[ " $* " == *" tsan "* ]]; then
         # ThreadSanitizer needs its fixed memory layout; with the address space randomised
         # more than it expects (vm.mmap_rnd_bits above 28 on recent kernels) it stops with
-        # "unexpected memory mapping". Running without randomisation avoids that everywhere.
+        # "unexpected memory mapping". Running without randomisation avoids that everywhere, and
+        # costs the other builds nothing.
         if setarch "$(uname -m)" -R true 2>/dev/null; then
             runner=(setarch "$(uname -m)" -R)
         fi
     fi
-    ASAN_OPTIONS="log_path=$reports/asan:detect_leaks=1:abort_on_error=0" \
+    echo "=== tests of $*"
+    ASAN_OPTIONS="log_path=$PWD/build-asan/sanitizer-reports/asan:detect_leaks=1:abort_on_error=0" \
     LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
-    UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1" \
-    TSAN_OPTIONS="log_path=$reports/tsan:second_deadlock_stack=1:halt_on_error=0:atexit_sleep_ms=$tsan_exit_wait_ms:suppressions=$PWD/scripts/tsan.supp" \
-        "${runner[@]}" ctest --test-dir "$dir" -j "$jobs" --output-on-failure "${ctest_selection[@]}"
+    UBSAN_OPTIONS="log_path=$PWD/build-asan/sanitizer-reports/ubsan:print_stacktrace=1:halt_on_error=1" \
+    TSAN_OPTIONS="log_path=$PWD/build-tsan/sanitizer-reports/tsan:second_deadlock_stack=1:halt_on_error=0:atexit_sleep_ms=$tsan_exit_wait_ms:suppressions=$PWD/scripts/tsan.supp" \
+        "${runner[@]}" ctest --test-dir "$dir" -j "$test_jobs" --output-on-failure "${ctest_selection[@]}"
     local status=$?
     if [ "$status" -ne 0 ]; then
-        failed+=("$dir (tests)")
+        failed+=("tests of $*")
         local failed_tests=$dir/Testing/Temporary/LastTestsFailed.log
         if [ -f "$failed_tests" ]; then
-            while read -r line; do summary+=("$dir: failed test $line"); done <"$failed_tests"
+            while read -r line; do summary+=("failed test $line"); done <"$failed_tests"
         fi
         # and the first of the failed checks, with the lines that explain them
         local test_log=$dir/Testing/Temporary/LastTest.log
@@ -103,30 +126,33 @@ run_build() {
                 < <(grep -E -A4 ': Failure$|^\[  FAILED  \]|terminate called' "$test_log" | head -n 80)
         fi
     fi
-    if [ -n "$(ls -A "$reports")" ]; then
-        echo "=== $dir: sanitizer reports"
-        local framed=0
-        for report in "$reports"/*; do
-            echo "--- $report"
-            cat "$report"
-            summary+=("$dir: $(basename "$report"): $(grep -m1 -E '^SUMMARY:|^WARNING:|^ERROR:' "$report" || head -n1 "$report")")
-            # the top of the first stack of the first few reports, where CI's kept tail shows it
-            if [ "$framed" -lt 3 ]; then
-                framed=$((framed + 1))
-                while IFS= read -r line; do summary+=("  $line"); done \
-                    < <(grep -m12 -E '^ +#[0-9]+ ' "$report")
-            fi
-        done
-        failed+=("$dir (sanitizer reports)")
-    fi
-    echo "=== $dir: done in $((SECONDS - started)) s"
+    for name in "$@"; do
+        local reports=build-$name/sanitizer-reports
+        if [ -n "$(ls -A "$reports")" ]; then
+            echo "=== build-$name: sanitizer reports"
+            local framed=0
+            for report in "$reports"/*; do
+                echo "--- $report"
+                cat "$report"
+                summary+=("build-$name: $(basename "$report"): $(grep -m1 -E '^SUMMARY:|^WARNING:|^ERROR:' "$report" || head -n1 "$report")")
+                # the top of the first stack of the first few reports, where CI's kept tail shows it
+                if [ "$framed" -lt 3 ]; then
+                    framed=$((framed + 1))
+                    while IFS= read -r line; do summary+=("  $line"); done \
+                        < <(grep -m12 -E '^ +#[0-9]+ ' "$report")
+                fi
+            done
+            failed+=("build-$name (sanitizer reports)")
+        fi
+    done
+    echo "=== tests of $*: done in $((SECONDS - started)) s"
 }
 
 # gcc_sanitizer_build <name> <flags>: GCC, the flags on every compile and link, no benchmarks and
 # no fuzz target.
 gcc_sanitizer_build() {
     local flags=$2
-    run_build "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+    build_one "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
         "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$sanitizer_build_flags" \
         "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$sanitizer_build_flags" \
         "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_C_FLAGS=$flags" \
@@ -143,7 +169,7 @@ for build in $builds; do
             # Optimised as released, without debug information to save build time. The fuzz
             # target is left out: the build of ./scripts/test.sh already makes it with clang and
             # runs it. So are the benchmarks, which that build makes with GCC and no test runs.
-            run_build clang -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            build_one clang -DCMAKE_BUILD_TYPE=RelWithDebInfo \
                 -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
                 "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
                 -DORVEX_BUILD_BENCHMARKS=OFF -DORVEX_BUILD_FUZZ=OFF
@@ -154,6 +180,25 @@ for build in $builds; do
             ;;
     esac
 done
+
+if [ "$step" = test ]; then
+    # the two sanitizer builds together, on the selected programs; clang's whole suite by itself
+    sanitized=()
+    selection=
+    if [ -n "$programs" ]; then
+        read -r -a selected <<<"$programs"
+        selection="^($(IFS='|'; echo "${selected[*]}"))\$"
+    fi
+    for name in "${built[@]}"; do
+        if [ "$name" != clang ]; then
+            sanitized+=("$name")
+        fi
+    done
+    test_builds "$selection" "${sanitized[@]}"
+    if [[ " ${built[*]} " == *" clang "* ]]; then
+        test_builds "" clang
+    fi
+fi
 
 if [ ${#failed[@]} -gt 0 ]; then
     printf '%s\n' "${summary[@]}"

@@ -1,4 +1,5 @@
 #include <cmnLoggerStatement.h>
+#include <cmnLogNumPut.h>
 #include <cmnLogger.h>
 
 #include <cstring>
@@ -21,7 +22,9 @@ struct cmnLoggerStatement::ThreadStream
     explicit ThreadStream(unsigned * used):
         Stream(nullptr),
         Used(used)
-    {}
+    {
+        Stream.imbue(cmnLogNumPut::Locale());
+    }
 };
 
 namespace {

@@ -6,14 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <ios>
 #include <iomanip>
 #include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <printf.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
     struct cmnLogNumPutTestFormat {
@@ -38,6 +46,32 @@ namespace {
         stream << std::setw(static_cast<int>(format.Width)) << value << '|' << value;
         return stream.str();
     }
+
+    // A printf handler of the floating-point conversions, as a library may add (and take away
+    // again at exit): it counts its calls and writes one character.
+    std::atomic<int> cmnLogNumPutTestHandlerCalls(0);
+
+    int cmnLogNumPutTestHandler(FILE * stream, const struct printf_info *, const void * const *)
+    {
+        ++cmnLogNumPutTestHandlerCalls;
+        return fputc('H', stream) == EOF ? -1 : 1;
+    }
+
+    int cmnLogNumPutTestArguments(const struct printf_info *, size_t count, int * types, int *)
+    {
+        if (count > 0) {
+            types[0] = PA_DOUBLE;
+        }
+        return 1;
+    }
+
+    // Exit statuses of the child.
+    enum {
+        NoPrintf = 0,
+        HandlersNotInstalled = 1,
+        LogReachedPrintf = 2,
+        LogTextChanged = 3
+    };
 }
 
 TEST(cmnLogNumPut, DoublesAreWrittenAsTheStandardFacetWritesThem)
@@ -83,4 +117,44 @@ TEST(cmnLogNumPut, LogLinesWriteNumbersAsBefore)
     CMN_LOG_RUN_WARNING << "at " << 0.125 << " s, " << std::fixed << std::setprecision(2) << 3.14159 << ", "
                         << std::scientific << 1234.5 << ", " << 42 << ", " << 2.5f << ", " << 7.25L << std::endl;
     EXPECT_EQ("-W at 0.125 s, 3.14, 1.23e+03, 42, 2.50e+00, 7.25e+00\n", capture.Text());
+}
+
+// The printf handlers a library adds are removed again by its destructor at exit, while another
+// thread may be inside printf between its look at a handler and its call: a log line must not go
+// through printf at all. The child installs handlers for %e, %f and %g (they change the process
+// for good, hence a child of its own) and logs doubles in every notation.
+TEST(cmnLogNumPut, LogLinesNeverReachPrintfHandlers)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        for (const int conversion : {'e', 'f', 'g', 'E', 'G'}) {
+            register_printf_specifier(conversion, cmnLogNumPutTestHandler, cmnLogNumPutTestArguments);
+        }
+        std::ostringstream standard;
+        standard << 1.5;
+        if ((cmnLogNumPutTestHandlerCalls.load() == 0) || (standard.str() != "H")) {
+            _exit(HandlersNotInstalled);
+        }
+        cmnLogNumPutTestHandlerCalls = 0;
+        cmnLogCapture capture;
+        CMN_LOG_RUN_WARNING << 1.5 << " " << std::fixed << 2.25 << " " << std::scientific << std::uppercase
+                            << 1e10 << std::endl;
+        if (cmnLogNumPutTestHandlerCalls.load() != 0) {
+            _exit(LogReachedPrintf);
+        }
+        _exit(capture.Text() == "-W 1.5 2.250000 1.000000E+10\n" ? NoPrintf : LogTextChanged);
+    }
+    ASSERT_LT(0, child);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            FAIL() << "the child did not end";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(NoPrintf, WEXITSTATUS(status));
 }

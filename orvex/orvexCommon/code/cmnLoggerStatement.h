@@ -19,9 +19,8 @@ class cmnClassServicesBase;
 // anew), so each thread keeps a few streams, built by its first lines and never destroyed (a line
 // written while the thread ends still has one). A statement takes the next free one, as a piece of
 // a line may itself log, rebinds it and resets it to the state of a new stream (error state,
-// exceptions, flags, width, precision, fill and tie; the locale stays the global one of when the
-// stream was built, which this system never changes); deeper statements build a stream of their
-// own. Statements end in the reverse order of their start, so the thread's
+// exceptions, flags, width, precision, fill and tie; the locale stays the log streams' own, see
+// cmnLogNumPut); deeper statements build a stream of their own. Statements end in the reverse order of their start, so the thread's
 // streams are a stack. Nothing is allocated once a thread has built its streams.
 class cmnLoggerStatement
 {

@@ -3,10 +3,24 @@
 #include <charconv>
 #include <cmath>
 #include <ios>
+#include <sstream>
+
+namespace {
+    // The locale keeps the caches of its punctuation, made by its first number: they are made here,
+    // so that no log line leaves an allocation behind.
+    const std::locale * cmnLogNumPutBuildLocale(void)
+    {
+        const std::locale * const locale = new std::locale(std::locale(), new cmnLogNumPut);
+        std::ostringstream first;
+        first.imbue(*locale);
+        first << 1 << true << 1.5 << 1.5L;
+        return locale;
+    }
+}
 
 const std::locale & cmnLogNumPut::Locale(void)
 {
-    static const std::locale * const locale = new std::locale(std::locale(), new cmnLogNumPut);
+    static const std::locale * const locale = cmnLogNumPutBuildLocale();
     return *locale;
 }
 

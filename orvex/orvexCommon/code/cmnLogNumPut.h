@@ -16,7 +16,7 @@ class cmnLogNumPut: public std::num_put<char>
 {
 public:
     // The global locale of the first call with this facet: the locale of every log stream. Built
-    // once and never destroyed, so that lines written at exit still have it.
+    // once, with the logger, and never destroyed, so that lines written at exit still have it.
     static const std::locale & Locale(void);
 
 protected:

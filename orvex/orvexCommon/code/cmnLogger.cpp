@@ -1,4 +1,5 @@
 #include <cmnLogger.h>
+#include <cmnLogNumPut.h>
 #include <cmnClassRegister.h>
 #include <cmnClassServicesBase.h>
 
@@ -52,6 +53,8 @@ cmnLogger::cmnLogger(const std::string & defaultLogFileName):
     OverallMask(CMN_LOG_ALLOW_ALL),
     FunctionMask(CMN_LOG_ALLOW_ERRORS)
 {
+    // the streams' locale is made once, here, rather than by the first line
+    cmnLogNumPut::Locale();
     std::ofstream & file = DefaultLogFile(defaultLogFileName);
     Multiplexer.AddChannel(file, CMN_LOG_ALLOW_DEFAULT);
     file << cmnLogLevelToString(CMN_LOG_LEVEL_INIT_VERBOSE) << " orvex 1.0, revision: undefined" << std::endl;

@@ -44,6 +44,7 @@ endfunction()
 # Most cases mostly wait (on real processes, on real time), so the scripts run ctest with
 # ORVEX_TEST_JOBS_PER_CORE jobs a core, and a case's PROCESSORS property counts jobs: its cores
 # times that. A case declaring more cores than the machine has runs with nothing beside it.
+# With ORVEX_TEST_PROGRAMS set, only the programs it names have their cases registered.
 set(ORVEX_TEST_JOBS_PER_CORE 2)
 function(orvex_add_test name)
   cmake_parse_arguments(ARG "" "WORKING_DIRECTORY;TIMEOUT;RESOURCE_LOCK;PROCESSORS" "SOURCES;DEPENDS;INCLUDES;OWN_PROGRAMS;LAUNCHER" ${ARGN})
@@ -95,6 +96,9 @@ function(orvex_add_test name)
     if(ARG_PROCESSORS)
       math(EXPR jobs "${ARG_PROCESSORS} * ${ORVEX_TEST_JOBS_PER_CORE}")
       list(APPEND properties PROCESSORS ${jobs})
+    endif()
+    if(ORVEX_TEST_PROGRAMS AND NOT program IN_LIST ORVEX_TEST_PROGRAMS)
+      continue()
     endif()
     # Without the value's text in the name ("  # GetParam() = ..."): ctest keeps the times it
     # orders by in a file split on spaces, and a name with spaces never finds its time there.

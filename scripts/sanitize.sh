@@ -12,6 +12,8 @@
 #   ORVEX_SANITIZE_PROGRAMS  test programs the two sanitizer builds build and run, e.g.
 #                            "orvexOSAbstractionTests orvexMultiTaskTests"; default: all of them.
 #                            The clang build always runs the whole suite.
+#   ORVEX_ASAN_PROGRAMS, ORVEX_TSAN_PROGRAMS
+#                            the same for one of the two builds, in place of the common list
 #   ORVEX_JOBS               parallel compile and test jobs, default: the number of cores
 #   ORVEX_SANITIZE_STEP      "build" only configures and builds, "test" also tests (the build then
 #                            only brings the folder up to date), default "test"
@@ -20,6 +22,14 @@ cd "$(dirname "$0")/.."
 
 builds=${ORVEX_SANITIZE_BUILDS:-asan tsan clang}
 programs=${ORVEX_SANITIZE_PROGRAMS:-}
+# programs_of <build>: the test programs that build builds and runs, empty for all of them
+programs_of() {
+    case $1 in
+        asan) echo "${ORVEX_ASAN_PROGRAMS:-$programs}" ;;
+        tsan) echo "${ORVEX_TSAN_PROGRAMS:-$programs}" ;;
+        *) echo "" ;;
+    esac
+}
 jobs=${ORVEX_JOBS:-$(nproc)}
 test_jobs=${ORVEX_TEST_JOBS:-$((2 * $(nproc)))}
 step=${ORVEX_SANITIZE_STEP:-test}
@@ -55,14 +65,18 @@ build_one() {
     local dir=build-$name
     echo "=== $dir: $*"
     local started=$SECONDS
-    if ! cmake -S . -B "$dir" -G Ninja "-DORVEX_TEST_PREFIX=$name:" "$@"; then
+    local own
+    own=$(programs_of "$name")
+    local selected=()
+    read -r -a selected <<<"$own"
+    # the build's tests are those of its programs only (ORVEX_TEST_PROGRAMS, a CMake list)
+    if ! cmake -S . -B "$dir" -G Ninja "-DORVEX_TEST_PREFIX=$name:" \
+        "-DORVEX_TEST_PROGRAMS=$(IFS=';'; echo "${selected[*]}")" "$@"; then
         failed+=("$dir (configure)")
         return
     fi
     local targets=()
-    if [ -n "$programs" ] && [ "$name" != clang ]; then
-        local selected
-        read -r -a selected <<<"$programs"
+    if [ ${#selected[@]} -gt 0 ]; then
         targets=(--target "${selected[@]}")
     fi
     if ! cmake --build "$dir" -j "$jobs" "${targets[@]}"; then
@@ -182,18 +196,25 @@ for build in $builds; do
 done
 
 if [ "$step" = test ]; then
-    # the two sanitizer builds together, on the selected programs; clang's whole suite by itself
+    # the two sanitizer builds together, on their programs (each build has the tests of its own
+    # only, so the labels of all of them select); clang's whole suite by itself
     sanitized=()
-    selection=
-    if [ -n "$programs" ]; then
-        read -r -a selected <<<"$programs"
-        selection="^($(IFS='|'; echo "${selected[*]}"))\$"
-    fi
+    all=()
+    every=no
     for name in "${built[@]}"; do
         if [ "$name" != clang ]; then
             sanitized+=("$name")
+            read -r -a selected <<<"$(programs_of "$name")"
+            if [ ${#selected[@]} -eq 0 ]; then
+                every=yes
+            fi
+            all+=("${selected[@]}")
         fi
     done
+    selection=
+    if [ "$every" = no ] && [ ${#all[@]} -gt 0 ]; then
+        selection="^($(IFS='|'; echo "${all[*]}"))\$"
+    fi
     test_builds "$selection" "${sanitized[@]}"
     if [[ " ${built[*]} " == *" clang "* ]]; then
         test_builds "" clang

@@ -26,7 +26,12 @@ endfunction()
 
 # orvex_add_test(<name> SOURCES <files...> [DEPENDS <targets...>] [INCLUDES <folders...>]
 #                [OWN_PROGRAMS <files...>] [WORKING_DIRECTORY <dir>] [LAUNCHER <command...>]
-#                [TIMEOUT <seconds>] [RESOURCE_LOCK <resource>] [PROCESSORS <cores>])
+#                [TIMEOUT <seconds>] [RESOURCE_LOCK <resource>] [PROCESSORS <cores>]
+#                [AS_RELEASED])
+# The programs compile with ORVEX_TEST_COMPILE_OPTIONS after the build's own flags (a test's own
+# code needs no release optimisation, and its templates take most of the build's time); a program
+# whose cases test code that lives in headers (a header-only library) says AS_RELEASED and keeps the
+# build's flags, so that what it checks is what users compile.
 # One GoogleTest program per library; every test case becomes a ctest entry, labelled with the
 # program's name (ctest -L <name> runs one program). A source named in OWN_PROGRAMS is built as a
 # program of its own, named after the file: one that replaces global operator new or interposes
@@ -47,7 +52,7 @@ endfunction()
 # With ORVEX_TEST_PROGRAMS set, only the programs it names have their cases registered.
 set(ORVEX_TEST_JOBS_PER_CORE 2)
 function(orvex_add_test name)
-  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY;TIMEOUT;RESOURCE_LOCK;PROCESSORS" "SOURCES;DEPENDS;INCLUDES;OWN_PROGRAMS;LAUNCHER" ${ARGN})
+  cmake_parse_arguments(ARG "AS_RELEASED" "WORKING_DIRECTORY;TIMEOUT;RESOURCE_LOCK;PROCESSORS" "SOURCES;DEPENDS;INCLUDES;OWN_PROGRAMS;LAUNCHER" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -77,6 +82,9 @@ function(orvex_add_test name)
     target_compile_definitions(${program} PRIVATE ORVEX_LIBRARY_NAME="${program}")
     target_include_directories(${program} PRIVATE ${ARG_INCLUDES})
     target_link_libraries(${program} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main pthread)
+    if(NOT ARG_AS_RELEASED)
+      target_compile_options(${program} PRIVATE ${ORVEX_TEST_COMPILE_OPTIONS})
+    endif()
     # Read by the test discovery, which prefixes both the listing and every case with it: the
     # case's own folder first, then the launcher.
     set(launcher ${PROJECT_SOURCE_DIR}/cmake/orvexTestCase.sh ${ARG_LAUNCHER})

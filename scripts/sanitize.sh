@@ -70,7 +70,8 @@ build_one() {
     local selected=()
     read -r -a selected <<<"$own"
     # the build's tests are those of its programs only (ORVEX_TEST_PROGRAMS, a CMake list)
-    if ! cmake -S . -B "$dir" -G Ninja "-DORVEX_TEST_PREFIX=$name:" \
+    # (the builds' own flags hold for the test programs too)
+    if ! cmake -S . -B "$dir" -G Ninja "-DORVEX_TEST_PREFIX=$name:" -DORVEX_TEST_COMPILE_OPTIONS= \
         "-DORVEX_TEST_PROGRAMS=$(IFS=';'; echo "${selected[*]}")" "$@"; then
         failed+=("$dir (configure)")
         return

@@ -56,9 +56,10 @@ class mtsFaultBurst: public mtsFaultPeer, public ::testing::WithParamInterface<s
 {
 protected:
     void SetUp(void) override {
-        // the sanitizer builds run the smaller bursts only
+        // the sanitizer builds run one burst of 8 (the burst of 16 made smaller): each runs with
+        // nothing beside it, and a burst of 4 checks nothing that 8 do not
         Count = (osaTestWaitScale == 1.0) ? GetParam() : std::min<size_t>(GetParam(), 8);
-        if ((osaTestWaitScale != 1.0) && (GetParam() > 16)) {
+        if ((osaTestWaitScale != 1.0) && (GetParam() != 16)) {
             GTEST_SKIP() << "a burst of " << GetParam() << " in the main build only";
         }
         // Each thread that allocates first may get a heap (arena) of the allocator of its own, whose

@@ -14,7 +14,8 @@
 #                            The clang build always runs the whole suite.
 #   ORVEX_ASAN_PROGRAMS, ORVEX_TSAN_PROGRAMS
 #                            the same for one of the two builds, in place of the common list
-#   ORVEX_JOBS               parallel compile and test jobs, default: the number of cores
+#   ORVEX_JOBS               parallel compile jobs, default: the number of cores
+#   ORVEX_TEST_JOBS          parallel test jobs, default: two a core (see cmake/Orvex.cmake)
 #   ORVEX_SANITIZE_STEP      "build" only configures and builds, "test" also tests (the build then
 #                            only brings the folder up to date), default "test"
 set -uo pipefail
@@ -69,8 +70,8 @@ build_one() {
     own=$(programs_of "$name")
     local selected=()
     read -r -a selected <<<"$own"
-    # the build's tests are those of its programs only (ORVEX_TEST_PROGRAMS, a CMake list)
-    # (the builds' own flags hold for the test programs too)
+    # the build's tests are those of its programs only (ORVEX_TEST_PROGRAMS, a CMake list), and
+    # its own flags hold for the test programs too
     if ! cmake -S . -B "$dir" -G Ninja "-DORVEX_TEST_PREFIX=$name:" -DORVEX_TEST_COMPILE_OPTIONS= \
         "-DORVEX_TEST_PROGRAMS=$(IFS=';'; echo "${selected[*]}")" "$@"; then
         failed+=("$dir (configure)")

@@ -67,22 +67,23 @@ cmnLogNumPut::iter_type cmnLogNumPut::do_put(iter_type out, std::ios_base & io, 
     const std::streamsize padding = (io.width() > length) ? (io.width() - length) : 0;
     io.width(0);
     const std::ios_base::fmtflags adjust = flags & std::ios_base::adjustfield;
-    const char * next = text;
-    if ((adjust == std::ios_base::internal) && (length > 0) && ((text[0] == '+') || (text[0] == '-'))) {
-        *out++ = *next++;
-    }
-    if (adjust != std::ios_base::left) {
+    const auto pad = [&out, fill, padding] {
         for (std::streamsize count = 0; count < padding; ++count) {
             *out++ = fill;
         }
+    };
+    const char * next = text;
+    if ((adjust == std::ios_base::internal) && ((text[0] == '+') || (text[0] == '-'))) {
+        *out++ = *next++;
+    }
+    if (adjust != std::ios_base::left) {
+        pad();
     }
     for (; next != end; ++next) {
         *out++ = *next;
     }
     if (adjust == std::ios_base::left) {
-        for (std::streamsize count = 0; count < padding; ++count) {
-            *out++ = fill;
-        }
+        pad();
     }
     return out;
 }

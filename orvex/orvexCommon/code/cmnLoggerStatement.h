@@ -20,8 +20,9 @@ class cmnClassServicesBase;
 // written while the thread ends still has one). A statement takes the next free one, as a piece of
 // a line may itself log, rebinds it and resets it to the state of a new stream (error state,
 // exceptions, flags, width, precision, fill and tie; the locale stays the log streams' own, see
-// cmnLogNumPut); deeper statements build a stream of their own. Statements end in the reverse order of their start, so the thread's
-// streams are a stack. Nothing is allocated once a thread has built its streams.
+// cmnLogNumPut); deeper statements build a stream of their own. Statements end in the reverse
+// order of their start, so the thread's streams are a stack. Nothing is allocated once a thread
+// has built its streams.
 class cmnLoggerStatement
 {
 public:

@@ -94,7 +94,17 @@ void mtsTask::Create(void)
 
 void mtsTask::ChangeState(mtsComponentState::Enum newState)
 {
-    if (State == newState) {
+    // A task once FINISHING only goes on to FINISHED: a start or an end of start-up racing a Kill
+    // (both test the state before they change it) would otherwise undo the kill.
+    const auto undoesAnEnd = [this, newState]() {
+        if ((State < mtsComponentState::FINISHING) || (newState >= mtsComponentState::FINISHING)) {
+            return false;
+        }
+        CMN_LOG_CLASS_INIT_VERBOSE << "ChangeState: task \"" << Name << "\" was killed, stays \""
+                                   << State.GetStateName() << "\"" << std::endl;
+        return true;
+    };
+    if (State == newState || undoesAnEnd()) {
         return;
     }
     // A driven task forwards its driver's changes (ChangeStateEventHandler) instead of its own.
@@ -107,6 +117,9 @@ void mtsTask::ChangeState(mtsComponentState::Enum newState)
         // once (the task's own, a starter) announce in the order they changed it, so that the
         // manager never keeps a state the task has left
         StateLock lock(StateChangeMutex);
+        if (undoesAnEnd()) {
+            return;
+        }
         State = newState;
         AnnounceStateChange(newState);
     }

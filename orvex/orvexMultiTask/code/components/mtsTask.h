@@ -26,6 +26,7 @@ class mtsMailBox;
 //   every change announced first to the tasks this one drives ("ChangeStateEvent" of "ExecOut"),
 //   then written and announced to the manager component under StateChangeMutex (so that the
 //   manager hears concurrent changes in their order), then signalled through StateChangeSignal;
+//   from FINISHING on no change leads back, so that a start or a start-up racing Kill is dropped;
 // - start-up (every MTS_REQUIRED interface connected, then the user's Startup) and clean-up;
 // - one cycle: state tables started, the manager's requests run, Run, tables advanced, then
 //   "RunEvent" so that driven tasks run their cycle in this thread;
@@ -155,6 +156,9 @@ protected:
     mtsInterfaceRequired * AddInterfaceRequiredWithMailBox(const std::string & interfaceName, mtsRequiredType required,
                                                            mtsCallableVoidBase * postCommandQueuedCallable);
 
+    // WaitForState, or with orLater a wait for the state or any later one
+    bool WaitForStateReached(mtsComponentState desiredState, double timeout, bool orLater);
+
     osaThread Thread;
     double StartWaitTimeout;
     osaMutex StateChangeMutex;
@@ -176,9 +180,6 @@ private:
     void ReleaseCallers(void);
     // the entry of a thread the task starts: notes its identity, then the kind's thread body
     void * OwnThreadEntry(void * data);
-    // WaitForState, or with orLater a wait for the state or any later one
-    bool WaitForStateReached(mtsComponentState desiredState, double timeout, bool orLater);
-
     // Thread's identity, readable from any thread: a driven task adopts its driver's thread while
     // others ask whether they are the task's thread.
     std::atomic<osaThreadId> ThreadIdentity;

@@ -59,16 +59,24 @@ void mtsManagerComponentBase::Run(void)
 void mtsManagerComponentBase::Start(void)
 {
     // kept before the base looks at the state, so that the thread, once ready, finds it
-    if (State == mtsComponentState::INITIALIZING) {
+    const bool kept = (State == mtsComponentState::INITIALIZING);
+    if (kept) {
         StartWhenReady = true;
     }
     // waits a while for the set-up, and starts the component only if it was ready already
     mtsTaskFromSignal::Start();
+    if (State == mtsComponentState::INITIALIZING) {
+        return;
+    }
     // Once the set-up is over the kept start is this call's own: dropped when the component runs
     // already (or else a later stop would be undone by its thread), carried out when it does not.
-    if ((State != mtsComponentState::INITIALIZING) && StartWhenReady.exchange(false)
-        && (State == mtsComponentState::READY)) {
-        mtsTaskFromSignal::Start();
+    if (StartWhenReady.exchange(false)) {
+        if (State == mtsComponentState::READY) {
+            mtsTaskFromSignal::Start();
+        }
+    } else if (kept) {
+        // the thread took the kept start and is carrying it out: this call ends once it has
+        WaitForStateReached(mtsComponentState::ACTIVE, StartWaitTimeout, true);
     }
 }
 

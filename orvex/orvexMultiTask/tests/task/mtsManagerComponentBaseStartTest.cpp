@@ -86,11 +86,20 @@ TEST(mtsManagerComponentBaseStart, StartDuringAShortSetUpStartsOnce)
 }
 
 // Started while set up, the thread starts it as soon as it is ready: the start's wait for the set-up
-// ends then, although the component was never seen ready, and not at the end of its bound.
+// ends then, although the component was never seen ready, and not at the end of its bound. Nor does
+// it end before: the thread's start is slowed between taking the kept start and the state's change
+// (a watcher of the announcement holds it), and the start waits for it.
 TEST(mtsManagerComponentBaseStart, StartWaitEndsWhenTheThreadStartedIt)
 {
+    taskTestStateWatcher watcher;
+    watcher.OnAnnounced = [](mtsComponentState::Enum state) {
+        if (state == mtsComponentState::ACTIVE) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+    };
     startTestManagerComponent component("StartedByItsThread");
     component.SetStartWaitTimeout(30.0);
+    ASSERT_TRUE(watcher.Watch(component));
     component.Create();
     std::future<void> started = std::async(std::launch::async, [&component] { component.Start(); });
     // the start is (almost always) waiting by now

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
 
 namespace {
@@ -169,8 +170,29 @@ TEST(mtsTask, KillFromEveryState)
         task.Kill();
         EXPECT_TRUE(task.WaitToTerminate(5.0));
     }
+    {
+        // killed during its start-up, it ends once the start-up is over, never ready
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        taskTestStateWatcher watcher;
+        taskTestContinuous task("KillDuringStartUp");
+        ASSERT_TRUE(watcher.Watch(task));
+        task.OnStartup = [released] { released.wait_for(std::chrono::seconds(5)); };
+        task.Create();
+        ASSERT_TRUE(taskTestWaitFor([&task] { return task.Startups.load() == 1; }));
+        task.Kill();
+        release.set_value();
+        EXPECT_TRUE(task.WaitForState(mtsComponentState::FINISHED, 5.0));
+        EXPECT_TRUE(task.WaitToTerminate(5.0));
+        EXPECT_EQ(0, task.Cycles.load());
+        EXPECT_EQ(1, task.Cleanups.load());
+        const std::vector<mtsComponentState::Enum> expected{
+            mtsComponentState::INITIALIZING, mtsComponentState::FINISHING, mtsComponentState::FINISHED};
+        EXPECT_EQ(expected, watcher.GetStates());
+    }
     EXPECT_TRUE(log.Has("Kill: task \"KillActive\", current state \"active\""));
     EXPECT_TRUE(log.Has("Kill: task \"KillReady\", current state \"ready\""));
+    EXPECT_TRUE(log.Has("ChangeState: task \"KillDuringStartUp\" was killed, stays \"finishing\""));
 }
 
 TEST(mtsTask, DestructorStopsAThreadThatDoesNotFinishInTime)

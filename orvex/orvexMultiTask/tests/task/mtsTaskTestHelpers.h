@@ -87,6 +87,9 @@ public:
     }
     void Startup(void) override {
         ++Startups;
+        if (OnStartup) {
+            OnStartup();
+        }
     }
     void Run(void) override {
         this->ProcessQueuedCommands();
@@ -108,7 +111,8 @@ public:
     std::atomic<int> Cycles{0};
     std::atomic<int> Cleanups{0};
     std::atomic<osaThreadId> RunThread{osaThreadId()};
-    // set before the task runs
+    // set before the task is created, and before it runs
+    std::function<void(void)> OnStartup;
     std::function<void(void)> OnRun;
 };
 
@@ -130,13 +134,20 @@ public:
         return Required->ConnectTo(task.GetInterfaceProvided("ExecOut"));
     }
     void OnChange(const mtsComponentState & state) {
-        std::lock_guard<std::mutex> lock(Mutex);
-        States.push_back(state.GetState());
+        {
+            std::lock_guard<std::mutex> lock(Mutex);
+            States.push_back(state.GetState());
+        }
+        if (OnAnnounced) {
+            OnAnnounced(state.GetState());
+        }
     }
     std::vector<mtsComponentState::Enum> GetStates(void) const {
         std::lock_guard<std::mutex> lock(Mutex);
         return States;
     }
+    // set before watching; called after each record, before the task's state changes
+    std::function<void(mtsComponentState::Enum)> OnAnnounced;
 
 private:
     mtsInterfaceRequired * Required;

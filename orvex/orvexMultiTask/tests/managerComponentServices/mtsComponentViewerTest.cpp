@@ -332,6 +332,8 @@ TEST_F(mtsComponentViewerTest, PopupsAndOtherReplies)
     }
     StartViewer();
     ASSERT_TRUE(servicesTestWaitFor([this] { return Log.Has("Canceling connection request"); }, 10.0)) << Log.Text();
+    // the starts and stops are queued for the client's thread, which may not have run them yet
+    ASSERT_TRUE(servicesTestWaitFor([this] { return Client.Copy(Client.Controls).size() >= 2; }, 10.0));
     const auto controls = Client.Copy(Client.Controls);
     ASSERT_EQ(2u, controls.size());
     EXPECT_EQ("LCM", controls[0].ProcessName);

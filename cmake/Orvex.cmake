@@ -50,7 +50,9 @@ endfunction()
 # ORVEX_TEST_JOBS_PER_CORE jobs a core, and a case's PROCESSORS property counts jobs: its cores
 # times that. A case declaring more cores than the machine has runs with nothing beside it.
 # With ORVEX_TEST_PROGRAMS set, only the programs it names have their cases registered.
-set(ORVEX_TEST_JOBS_PER_CORE 2)
+# A build may count otherwise: ./scripts/sanitize.sh has its sanitizer builds count three, since
+# their cases, which run with nothing else beside them in CI, leave half the cores idle at two.
+set(ORVEX_TEST_JOBS_PER_CORE 2 CACHE STRING "Test jobs a core that PROCESSORS counts in")
 function(orvex_add_test name)
   cmake_parse_arguments(ARG "AS_RELEASED" "WORKING_DIRECTORY;TIMEOUT;RESOURCE_LOCK;PROCESSORS" "SOURCES;DEPENDS;INCLUDES;OWN_PROGRAMS;LAUNCHER" ${ARGN})
   if(NOT ARG_TIMEOUT)

@@ -15,7 +15,13 @@
 #   ORVEX_ASAN_PROGRAMS, ORVEX_TSAN_PROGRAMS
 #                            the same for one of the two builds, in place of the common list
 #   ORVEX_JOBS               parallel compile jobs, default: the number of cores
-#   ORVEX_TEST_JOBS          parallel test jobs, default: two a core (see cmake/Orvex.cmake)
+#   ORVEX_TEST_JOBS          parallel test jobs, default: ORVEX_SANITIZE_JOBS_PER_CORE a core for
+#                            the sanitizer builds, two a core for clang's (see cmake/Orvex.cmake)
+#   ORVEX_SANITIZE_JOBS_PER_CORE
+#                            the test jobs a core of the sanitizer builds, also the jobs their
+#                            cases' PROCESSORS count a core in, default 3: at two their cases,
+#                            which mostly wait on real processes and real time, kept about half
+#                            the cores busy (measured on 2 cores), at three about two thirds
 #   ORVEX_SANITIZE_STEP      "build" only configures and builds, "test" also tests (the build then
 #                            only brings the folder up to date), default "test"
 set -uo pipefail
@@ -32,7 +38,7 @@ programs_of() {
     esac
 }
 jobs=${ORVEX_JOBS:-$(nproc)}
-test_jobs=${ORVEX_TEST_JOBS:-$((2 * $(nproc)))}
+sanitizer_jobs_per_core=${ORVEX_SANITIZE_JOBS_PER_CORE:-3}
 step=${ORVEX_SANITIZE_STEP:-test}
 case $step in
     build | test) ;;
@@ -122,7 +128,12 @@ test_builds() {
             runner=(setarch "$(uname -m)" -R)
         fi
     fi
-    echo "=== tests of $*"
+    local jobs_per_core=$sanitizer_jobs_per_core
+    if [[ " $* " == *" clang "* ]]; then
+        jobs_per_core=2
+    fi
+    local test_jobs=${ORVEX_TEST_JOBS:-$((jobs_per_core * $(nproc)))}
+    echo "=== tests of $* ($test_jobs jobs)"
     ASAN_OPTIONS="log_path=$PWD/build-asan/sanitizer-reports/asan:detect_leaks=1:abort_on_error=0" \
     LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS="log_path=$PWD/build-asan/sanitizer-reports/ubsan:print_stacktrace=1:halt_on_error=1" \
@@ -173,7 +184,7 @@ gcc_sanitizer_build() {
         "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$sanitizer_build_flags" \
         "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_C_FLAGS=$flags" \
         "-DCMAKE_EXE_LINKER_FLAGS=$flags" "-DCMAKE_SHARED_LINKER_FLAGS=$flags" \
-        "-DCMAKE_MODULE_LINKER_FLAGS=$flags" \
+        "-DCMAKE_MODULE_LINKER_FLAGS=$flags" "-DORVEX_TEST_JOBS_PER_CORE=$sanitizer_jobs_per_core" \
         -DORVEX_BUILD_BENCHMARKS=OFF -DORVEX_BUILD_FUZZ=OFF
 }
 

@@ -15,8 +15,9 @@
 #   ORVEX_ASAN_PROGRAMS, ORVEX_TSAN_PROGRAMS
 #                            the same for one of the two builds, in place of the common list
 #   ORVEX_JOBS               parallel compile jobs, default: the number of cores
-#   ORVEX_TEST_JOBS          parallel test jobs, default: ORVEX_SANITIZE_JOBS_PER_CORE a core for
-#                            the sanitizer builds, two a core for clang's (see cmake/Orvex.cmake)
+#   ORVEX_TEST_JOBS          parallel test jobs, default: as many a core as the builds' cases
+#                            count their cores in (ORVEX_TEST_JOBS_PER_CORE of cmake/Orvex.cmake):
+#                            ORVEX_SANITIZE_JOBS_PER_CORE for the sanitizer builds, two for clang's
 #   ORVEX_SANITIZE_JOBS_PER_CORE
 #                            the test jobs a core of the sanitizer builds, also the jobs their
 #                            cases' PROCESSORS count a core in, default 3: at two their cases,
@@ -128,11 +129,10 @@ test_builds() {
             runner=(setarch "$(uname -m)" -R)
         fi
     fi
-    local jobs_per_core=$sanitizer_jobs_per_core
-    if [[ " $* " == *" clang "* ]]; then
-        jobs_per_core=2
-    fi
-    local test_jobs=${ORVEX_TEST_JOBS:-$((jobs_per_core * $(nproc)))}
+    # as many jobs a core as the builds' cases count their cores in
+    local jobs_per_core
+    jobs_per_core=$(sed -n 's/^ORVEX_TEST_JOBS_PER_CORE:[A-Z]*=//p' "build-$1/CMakeCache.txt")
+    local test_jobs=${ORVEX_TEST_JOBS:-$((${jobs_per_core:-2} * $(nproc)))}
     echo "=== tests of $* ($test_jobs jobs)"
     ASAN_OPTIONS="log_path=$PWD/build-asan/sanitizer-reports/asan:detect_leaks=1:abort_on_error=0" \
     LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \

@@ -95,7 +95,8 @@ void mtsTask::Create(void)
 void mtsTask::ChangeState(mtsComponentState::Enum newState)
 {
     // A task once FINISHING only goes on to FINISHED: a start or an end of start-up racing a Kill
-    // (both test the state before they change it) would otherwise undo the kill.
+    // (both test the state before they change it) would otherwise undo the kill. Tested before the
+    // driven tasks hear of the change, and again under the lock, where Kill changes the state.
     const auto undoesAnEnd = [this, newState]() {
         if ((State < mtsComponentState::FINISHING) || (newState >= mtsComponentState::FINISHING)) {
             return false;

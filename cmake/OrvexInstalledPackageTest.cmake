@@ -2,11 +2,12 @@
 # two outside projects against that install, with the tree's compiler and flags (the libraries of
 # a sanitizer build need the programs built the same way): cmake/outsideProject, and the
 # walkthrough's two processes (examples/firstTwoProcesses), which OrvexInstalledPackageRun.py runs
-# with orvexGCM from the prefix. Both are configured with OpenGL and GLUT disabled: a program that
+# with orvexGCM from the prefix, by hand and through the launch example
+# (examples/launchFirstTwoProcesses.sh, ORVEX_LAUNCH_SCRIPT). Both are configured with OpenGL and GLUT disabled: a program that
 # asks for no component must not need them. Where the simulator was installed, its component is
 # asked for once with them (its target is there, and a program linking it generates) and once
 # without (the configuration fails).
-# Inputs: ORVEX_BUILD_DIR, ORVEX_WORK_DIR, ORVEX_PROJECT_DIR, ORVEX_EXAMPLE_DIR, ORVEX_GENERATOR,
+# Inputs: ORVEX_BUILD_DIR, ORVEX_WORK_DIR, ORVEX_PROJECT_DIR, ORVEX_EXAMPLE_DIR, ORVEX_LAUNCH_SCRIPT, ORVEX_GENERATOR,
 # ORVEX_CXX_COMPILER, ORVEX_CXX_FLAGS, ORVEX_EXE_LINKER_FLAGS, ORVEX_PYTHON.
 set(prefix ${ORVEX_WORK_DIR}/prefix)
 set(build ${ORVEX_WORK_DIR}/build)
@@ -51,4 +52,4 @@ if(NOT ORVEX_PYTHON)
 endif()
 orvex_step("running the walkthrough's processes"
   ${ORVEX_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/OrvexInstalledPackageRun.py --prefix ${prefix} --programs ${example}
-  --work ${ORVEX_WORK_DIR}/run --seconds 3)
+  --work ${ORVEX_WORK_DIR}/run --seconds 3 --launch ${ORVEX_LAUNCH_SCRIPT})

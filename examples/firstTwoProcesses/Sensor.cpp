@@ -28,8 +28,9 @@ int main(int argc, char * argv[])
     const std::string managerAddress = (argc > 1) ? argv[1] : "127.0.0.1";
     mtsManagerLocal * manager = nullptr;
     try {
-        // The process's own address left empty: it takes the address it detects as its own
-        // (orvexLog.txt names it in its "This process IP" line).
+        // The process's own address left empty: it takes the address it detects as its own,
+        // which manager->GetProcessIP() answers (the log's "This process IP" line, which names
+        // it too, is an init-verbose line: not written at the default masks).
         manager = mtsManagerLocal::GetInstance(managerAddress, "Sensor", "");
     } catch (const std::exception & exception) {
         std::fprintf(stderr, "Sensor: %s\n", exception.what());

@@ -1,6 +1,7 @@
 // Process "Viewer": joins the global component manager, connects its task's required interface
 // "Data" to the interface "Data" of the task "Sensor" in the process "Sensor", reads the counter,
-// writes an offset, prints the counter twice a second and every event, and ends after a while.
+// writes an offset, prints the counter twice a second and every event, and ends after a while or
+// on Ctrl-C (SIGINT) or SIGTERM, whichever comes first.
 //
 //   Viewer [--seconds <s>] [<global manager address>]   (default 5 s and 127.0.0.1; the port is
 //                                                        GCM.Port of config.GCM)
@@ -10,7 +11,7 @@
 #include "viewerTask.h"
 
 #include <mtsManagerLocal.h>
-#include <osaSleep.h>
+#include <osaStopSignals.h>
 
 #include <cmnLogger.h>
 
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <signal.h>
 #include <string>
 
 namespace {
@@ -40,10 +42,24 @@ bool ReadCounter(viewerTask & viewer)
     return true;
 }
 
+// Waits up to the given seconds for a stop signal; true when one came. osaStopSignals::Wait has no
+// bound, so a process with work of its own between stops waits on the set with sigtimedwait.
+bool StopSignalWithin(const osaStopSignals & stopSignals, double seconds)
+{
+    timespec bound;
+    bound.tv_sec = static_cast<time_t>(seconds);
+    bound.tv_nsec = static_cast<long>((seconds - static_cast<double>(bound.tv_sec)) * 1e9);
+    // -1 with EAGAIN: the bound passed; with EINTR: another signal's handler ran, as good as no stop
+    return sigtimedwait(&stopSignals.Set(), nullptr, &bound) > 0;
+}
+
 } // namespace
 
 int main(int argc, char * argv[])
 {
+    // First, before any thread starts: every thread made later leaves SIGINT and SIGTERM to this one.
+    const osaStopSignals stopSignals;
+
     double seconds = 5.0;
     std::string managerAddress = "127.0.0.1";
     for (int index = 1; index < argc; ++index) {
@@ -100,10 +116,13 @@ int main(int argc, char * argv[])
         std::printf("Viewer: wrote offset %.0f: %s\n", Offset, mtsExecutionResult::ToString(written).c_str());
         ok = ok && written.IsOK();
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (ok && (std::chrono::steady_clock::now() < end)) {
-            osaSleep(0.5);
-            ok = ReadCounter(viewer);
-            ++reads;
+        bool stopped = false;
+        while (ok && !stopped && (std::chrono::steady_clock::now() < end)) {
+            stopped = StopSignalWithin(stopSignals, 0.5);
+            if (!stopped) {
+                ok = ReadCounter(viewer);
+                ++reads;
+            }
         }
     } else {
         std::fprintf(stderr, "Viewer: the task did not start\n");

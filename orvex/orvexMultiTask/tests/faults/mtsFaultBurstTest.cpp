@@ -5,7 +5,7 @@
 // each a process of its own run from mtsFaultPeer on 127.0.0.1, started at once and each
 // connecting its "Req" to "Prov". N is 4, 16 and 32 (at most 8 in the slower sanitizer builds).
 //
-// Each burst: every user connects within the bound of README's process table (ConnectBound), the
+// Each burst: every user connects within the bound docs/running.md states ("Bounds", ConnectBound), the
 // pair connected before keeps working on time and the global manager answers it within 1 s, no
 // live process is dropped, and once the users have left, the host's and the provider's threads,
 // open files and memory are back to their level. Also half of the users leaving while the other
@@ -19,7 +19,7 @@
 
 namespace {
 
-// The bound of README's process table on N processes that start and connect at once: a fixed
+// The bound docs/running.md states ("Bounds") on N processes that start and connect at once: a fixed
 // start-up and a share per process, so that the wait grows with the work, never faster.
 const double BurstStartup = 10.0;
 const double BurstPerProcess = 1.0;

@@ -40,7 +40,9 @@ while [ $# -gt 0 ]; do
         *) usage ;;
     esac
 done
-[ -n "$prefix" ] && [ -n "$programs" ] || usage
+if [ -z "$prefix" ] || [ -z "$programs" ]; then
+    usage
+fi
 for program in "$prefix/bin/orvexGCM" "$programs/Sensor" "$programs/Viewer"; do
     if [ ! -x "$program" ]; then
         echo "launch: $program is not an executable" >&2
@@ -89,11 +91,11 @@ start() {
 # reaps the process of that index once it has ended; false while it runs
 reap() {
     local index=$1 status
-    [ "${pids[index]}" = done ] && return 1
+    [ "${pids[index]}" = ended ] && return 1
     kill -0 "${pids[index]}" 2>/dev/null && return 1
     wait "${pids[index]}" 2>/dev/null
     status=$?
-    pids[index]=done
+    pids[index]=ended
     note_status "${names[index]}" "$status"
 }
 
@@ -101,13 +103,13 @@ reap() {
 stop_all() {
     local index
     for ((index = ${#pids[@]} - 1; index >= 0; index--)); do
-        [ "${pids[index]}" = done ] && continue
+        [ "${pids[index]}" = ended ] && continue
         kill -TERM "${pids[index]}" 2>/dev/null
         for _ in $(seq $((stop_bound * 10))); do
             reap "$index" && break
             sleep 0.1
         done
-        if [ "${pids[index]}" != done ]; then
+        if [ "${pids[index]}" != ended ]; then
             echo "launch: ${names[index]} did not end within $stop_bound s of SIGTERM: killed" >&2
             kill -KILL "${pids[index]}" 2>/dev/null
             sleep 0.1

@@ -4,9 +4,9 @@
 # walkthrough's two processes (examples/firstTwoProcesses), which OrvexInstalledPackageRun.py runs
 # with orvexGCM from the prefix, by hand and through the launch example
 # (examples/launchFirstTwoProcesses.sh, ORVEX_LAUNCH_SCRIPT). Both are configured with OpenGL and
-# GLUT disabled: a program that asks for no component must not need them. Where the simulator was installed, its component is
-# asked for once with them (its target is there, and a program linking it generates) and once
-# without (the configuration fails).
+# GLUT disabled: a program that asks for no component must not need them. Where the simulator was
+# installed, its component is asked for once with them (its target is there, and a program linking
+# it generates) and once without (the configuration fails).
 # Inputs: ORVEX_BUILD_DIR, ORVEX_WORK_DIR, ORVEX_PROJECT_DIR, ORVEX_EXAMPLE_DIR, ORVEX_LAUNCH_SCRIPT,
 # ORVEX_GENERATOR, ORVEX_CXX_COMPILER, ORVEX_CXX_FLAGS, ORVEX_EXE_LINKER_FLAGS, ORVEX_PYTHON.
 set(prefix ${ORVEX_WORK_DIR}/prefix)

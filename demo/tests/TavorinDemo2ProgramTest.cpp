@@ -11,6 +11,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -20,14 +21,30 @@
 
 namespace {
 
-// Runs the program with the arguments in an empty folder, with no global manager's settings to
-// find (no ORVEX_ROOT, a PATH of system folders only); its output and exit status, bounded to 60 s.
-std::string RunProgram(const std::string & arguments, int & status)
+const char * const DemoUsage = "usage: TavorinDemo2 [global component manager address]\n";
+const char * const ControlUsage = "usage: ProcessCONTROL <global manager address> [--record FILE]\n";
+
+// the folder a program runs in, where its log file goes
+std::string RunFolder(const std::string & program)
 {
-    const std::string folder = mtcTestPath(".run");
+    return mtcTestPath("." + program.substr(program.rfind('/') + 1));
+}
+
+// Runs the program with the arguments in an empty folder, its own for each program, with no
+// global manager's settings to find (no ORVEX_ROOT, a PATH of system folders only) unless a root is
+// given; its output and standard error and its exit status, bounded to 60 s.
+std::string RunProgram(const std::string & program, const std::vector<std::string> & arguments, int & status,
+                       const std::string & root = "")
+{
+    const std::string folder = RunFolder(program);
+    std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    const std::string command = "cd '" + folder + "' && env -u ORVEX_ROOT PATH=/usr/bin:/bin timeout 60 '"
-                                DEMO_PROGRAM "' " + arguments + " 2>&1 < /dev/null";
+    std::string command = "cd '" + folder + "' && env " + (root.empty() ? "-u ORVEX_ROOT" : "ORVEX_ROOT='" + root + "'")
+        + " PATH=/usr/bin:/bin timeout 60 '" + program + "'";
+    for (const std::string & argument : arguments) {
+        command += " '" + argument + "'";
+    }
+    command += " 2>&1 < /dev/null";
     std::string output;
     FILE * pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -76,22 +93,111 @@ std::string ReadFile(const std::string & path)
 }
 
 // Without a global manager at the address, the program says which address it tried, that the
-// local manager could not be made, and ends with 1 before opening any window. A second argument is
-// not the address.
+// local manager could not be made, and ends with 1 before opening any window. GLUT's own options
+// are left to it.
 TEST(TavorinDemo2Program, NoGlobalManagerEndsWithOne)
 {
     struct Case {
-        std::string Arguments;
+        std::vector<std::string> Arguments;
         std::string Address;
     };
-    const std::vector<Case> cases = {{"127.0.0.1", "127.0.0.1"}, {"", "localhost"}, {"127.0.0.1 10.1.2.3", "127.0.0.1"}};
+    const std::vector<Case> cases = {{{"127.0.0.1"}, "127.0.0.1"}, {{}, "localhost"},
+                                     {{"-display", ":0", "127.0.0.1", "-sync"}, "127.0.0.1"}, {{"-iconic"}, "localhost"}};
     for (const Case & test : cases) {
-        SCOPED_TRACE(test.Arguments);
+        SCOPED_TRACE(test.Arguments.empty() ? "" : test.Arguments[0]);
         int status = 0;
-        const std::string output = RunProgram(test.Arguments, status);
+        const std::string output = RunProgram(DEMO_PROGRAM, test.Arguments, status);
         EXPECT_EQ(1, status) << output;
         EXPECT_EQ(0u, output.find("Global component manager IP: " + test.Address + "\n")) << output;
         EXPECT_NE(std::string::npos, output.find("Failed to initialize local component manager")) << output;
+    }
+}
+
+// A command line that is not what the program takes (an empty value, a flag without its value, a
+// stray word, an option it does not know) is refused before anything starts: the usage line, and
+// 2.
+TEST(TavorinDemo2Program, BadCommandLinesShowTheUsageAndEndWithTwo)
+{
+    struct Case {
+        const char * Program;
+        std::vector<std::string> Arguments;
+        const char * Usage;
+    };
+    const std::vector<Case> cases = {
+        {DEMO_PROGRAM, {"127.0.0.1", "extra"}, DemoUsage},
+        {DEMO_PROGRAM, {"127.0.0.1", "10.1.2.3"}, DemoUsage},
+        {DEMO_PROGRAM, {""}, DemoUsage},
+        {DEMO_PROGRAM, {"127.0.0.1", ""}, DemoUsage},
+        {DEMO_PROGRAM, {"--address=127.0.0.1"}, DemoUsage},
+        {DEMO_PROGRAM, {"127.0.0.1", "-display"}, DemoUsage},
+        {DEMO_PROGRAM, {"-display", "", "127.0.0.1"}, DemoUsage},
+        {DEMO_CONTROL_PROGRAM, {}, ControlUsage},
+        {DEMO_CONTROL_PROGRAM, {""}, ControlUsage},
+        {DEMO_CONTROL_PROGRAM, {"127.0.0.1", "--record", ""}, ControlUsage},
+        {DEMO_CONTROL_PROGRAM, {"127.0.0.1", "--record"}, ControlUsage},
+        {DEMO_CONTROL_PROGRAM, {"--record", "record.txt"}, ControlUsage},
+        {DEMO_CONTROL_PROGRAM, {"127.0.0.1", "--record", "a.txt", "--record", "b.txt"}, ControlUsage},
+        {DEMO_CONTROL_PROGRAM, {"127.0.0.1", "extra"}, ControlUsage},
+        {DEMO_CONTROL_PROGRAM, {"127.0.0.1", "--verbose"}, ControlUsage},
+    };
+    for (const Case & test : cases) {
+        std::string line = test.Program;
+        for (const std::string & argument : test.Arguments) {
+            line += " '" + argument + "'";
+        }
+        SCOPED_TRACE(line);
+        int status = 0;
+        const std::string output = RunProgram(test.Program, test.Arguments, status);
+        EXPECT_EQ(2, status) << output;
+        EXPECT_EQ(test.Usage, output);
+    }
+}
+
+// A value of a properties file that cannot be used stops the program before it joins: exit 1,
+// after a line on its console and in its log that names the file, the line, the key and the value.
+TEST(TavorinDemo2Program, ABadPropertiesValueEndsWithOneAndSaysWhere)
+{
+    struct Case {
+        const char * File;
+        std::string Line;
+        std::string Says;
+    };
+    const std::vector<Case> cases = {
+        {"config.GCM", "GCM.Port=abc", "GCM.Port=abc is not a port from 1 to 65535"},
+        {"config.GCM", "GCM.Port=0", "GCM.Port=0 is not a port from 1 to 65535"},
+        {"config.GCM", "GCM.Port=70000", "GCM.Port=70000 is not a port from 1 to 65535"},
+        {"config.GCM", "GCM.Port=", "GCM.Port= is empty, not a port from 1 to 65535"},
+        {"config.GCM", "GCM.Host=no host", "GCM.Host=no host is not a host name or address"},
+        {"config.LCM", "Ice.ThreadPool.Client.Size=1", "Ice.ThreadPool.Client.Size=1 is not a whole number of at least 2"},
+        {"config.LCM", "Ice.MessageSizeMax=", "Ice.MessageSizeMax= is empty, not a whole number above 0"},
+        {"config.client", "Ice.MessageSizeMax=big", "Ice.MessageSizeMax=big is not a whole number above 0"},
+        {"config.server", "Ice.Default.Host=a b", "Ice.Default.Host=a b is not a host name or address"},
+        {"config.server", "Ice.ThreadPool.Server.SizeMax=0", "Ice.ThreadPool.Server.SizeMax=0 is not a whole number above 0"},
+    };
+    const std::string root = mtcTestPath(".root");
+    const std::string share = root + "/share/orvex-1.0/orvexMultiTask/Ice";
+    std::filesystem::create_directories(share);
+    for (const Case & test : cases) {
+        for (const char * program : {DEMO_PROGRAM, DEMO_CONTROL_PROGRAM}) {
+            SCOPED_TRACE(std::string(program) + ", " + test.File + ": " + test.Line);
+            std::size_t lineNumber = 0;
+            for (const char * name : {"config.LCM", "config.GCM", "config.client", "config.server"}) {
+                std::string text = ReadFile(std::string(DEMO_ICE_SHARE) + "/" + name);
+                if (std::string(name) == test.File) {
+                    lineNumber = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+                    text += test.Line + "\n";
+                }
+                mtcWriteFile(share + "/" + name, text);
+            }
+            int status = 0;
+            const std::string output = RunProgram(program, {"127.0.0.1"}, status, root);
+            EXPECT_EQ(1, status) << output;
+            const std::string said = "properties file \"" + share + "/" + test.File + "\", line "
+                + std::to_string(lineNumber) + ": " + test.Says;
+            EXPECT_NE(std::string::npos, output.find(said)) << said << "\n" << output;
+            const std::string log = ReadFile(RunFolder(program) + "/orvexLog.txt");
+            EXPECT_NE(std::string::npos, log.find(said)) << said << "\n" << log;
+        }
     }
 }
 

@@ -4,9 +4,11 @@
 // --host and --port override them. The links of its manager component server listen on the same
 // host, at ports the system chooses. Once it listens it prints one line,
 // "orvexGCM: listening on <host>:<port>", and it runs until SIGINT or SIGTERM, then stops the
-// server, cleans up and exits with 0. Bad arguments exit with 2; a failed start, or a config.GCM
-// that is missing, unreadable or malformed, with 1 after a line that says why (for a server that
-// cannot listen: the host, the port and the reason, on standard error and in the log).
+// server, cleans up and exits with 0. Bad arguments (an empty value included) exit with 2 after
+// the usage; a failed start, or a config.GCM that is missing, unreadable or malformed or holds a
+// value that cannot be used, with 1 after a line that says why, on standard error and in the log
+// (for a value: the file, the line, the key and the value; for a server that cannot listen: the
+// host, the port and the reason).
 #include <osaStopSignals.h>
 #include <cmnLogger.h>
 #include <mtsManagerGlobal.h>
@@ -61,12 +63,24 @@ bool ParseArguments(int argc, char * argv[], Options & options, std::string & er
             }
             value = argv[++index];
         }
+        // an empty value would leave config.GCM's in its place
+        if (value.empty()) {
+            error = argument + " needs a value";
+            return false;
+        }
         *target = value;
     }
     unsigned short port;
     if (!options.Port.empty() && !mtsProxyBaseSupport::ParsePort(options.Port, port)) {
         error = "--port \"" + options.Port + "\" is not a port from 1 to 65535";
         return false;
+    }
+    if (!options.Host.empty()) {
+        const std::string problem = mtsProxyBaseSupport::CheckValue("config.GCM", mtsProxyBaseSupport::HostKey, options.Host);
+        if (!problem.empty()) {
+            error = "--host \"" + options.Host + "\" " + problem;
+            return false;
+        }
     }
     return true;
 }
@@ -160,6 +174,7 @@ int main(int argc, char * argv[])
     std::string host;
     if (!CheckConfiguration(host, error)) {
         std::cerr << "orvexGCM: " << error << std::endl;
+        CMN_LOG_INIT_ERROR << "orvexGCM: " << error << std::endl;
         return 1;
     }
 

@@ -90,7 +90,17 @@ TEST_F(HostProgramTest, RefusesBadArgumentsBeforeListening)
         {{"--port=65536"}, "orvexGCM: --port \"65536\" is not a port from 1 to 65535"},
         {{"--port", "12a"}, "orvexGCM: --port \"12a\" is not a port from 1 to 65535"},
         {{"--host"}, "orvexGCM: --host needs a value"},
+        {{"--port=10705", "--port"}, "orvexGCM: --port needs a value"},
         {{"--listen", "x"}, "orvexGCM: unknown argument \"--listen\""},
+        // an empty value would leave config.GCM's in its place
+        {{"--port", ""}, "orvexGCM: --port needs a value"},
+        {{"--port="}, "orvexGCM: --port needs a value"},
+        {{"--host", ""}, "orvexGCM: --host needs a value"},
+        {{"--host="}, "orvexGCM: --host needs a value"},
+        {{"--host", "127.0.0.1 -p 1"}, "orvexGCM: --host \"127.0.0.1 -p 1\" is not a host name or address"},
+        {{"--host=-h"}, "orvexGCM: --host \"-h\" is not a host name or address"},
+        {{"extra"}, "orvexGCM: unknown argument \"extra\""},
+        {{"--port", "10705", "extra"}, "orvexGCM: unknown argument \"extra\""},
     };
     for (const auto & c : cases) {
         SCOPED_TRACE(c.second);

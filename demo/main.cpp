@@ -2,7 +2,8 @@
 // console, connected to the controller "CONTROL" of the process "ProcessCONTROL".
 // Command line: TavorinDemo2 [global component manager address], "localhost" by default, and the
 // X options GLUT takes (-display, -geometry, ...). Anything else (an empty address, a second word,
-// another option) ends it with 2 after the usage line.
+// another option) ends it with 2 after the usage line. An arm whose robot file or meshes cannot be
+// used ends it with 1 after one line that names them, each already refused with its reason.
 #include "TestComponent.h"
 #include "demoModelsFolder.h"
 
@@ -72,6 +73,16 @@ bool ParseArguments(int argc, char ** argv, std::string & address)
     return true;
 }
 
+// The files of the arm that could not be used, each named, on one line.
+std::string FileList(const std::vector<std::string> & files)
+{
+    std::string list;
+    for (const std::string & file : files) {
+        list += (list.empty() ? "" : ", ") + file;
+    }
+    return list;
+}
+
 }
 
 int main(int argc, char ** argv)
@@ -106,6 +117,16 @@ int main(int argc, char ** argv)
                                                          vctFixedSizeVector<double, 3>(0.0, 0.0, 0.304));
     mtsGLUTManipulator simulator("RobotSimulator", 40.0 * cmnMillisecond, linkMeshes, base, models + "tavorindh.rob",
                                  vctDynamicVector<double>(5, 0.0), models + "l0.obj", false);
+    // An arm other than its files describe would refuse the controller's goals: the demo ends, so
+    // that the files are mended rather than the log filled.
+    const std::vector<std::string> & refused = simulator.GetManipulator().RefusedFiles();
+    if (!refused.empty()) {
+        CMN_LOG_INIT_ERROR << "The arm cannot be built from its files, so the demo ends; could not be used: "
+                           << FileList(refused) << std::endl;
+        manager->KillAll();
+        manager->Cleanup();
+        return 1;
+    }
     manager->AddComponent(&simulator);
 
     // Lives until the process ends: its thread may still wait for the operator's answer then.

@@ -90,6 +90,12 @@ int main(int argc, char * argv[])
         manager->Cleanup();
         return 1;
     }
+    // the links read before a failure are not the arm the demo draws
+    if (!control.ModelReadWhole()) {
+        CMN_LOG_INIT_ERROR << "ProcessCONTROL: the robot file " << robotFile << " cannot be used (see above)" << std::endl;
+        manager->Cleanup();
+        return 1;
+    }
     if (!manager->AddComponent(&control)) {
         std::cerr << "ProcessCONTROL: failed to register the controller (see orvexLog.txt)" << std::endl;
         manager->Cleanup();

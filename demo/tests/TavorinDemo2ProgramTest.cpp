@@ -219,6 +219,125 @@ TEST(TavorinDemo2Program, ModelsFolderEndsWithASlash)
     }
 }
 
+// The build tree's Ice settings under a root of the test's own, with the global manager's port.
+std::string MakeRoot(const std::string & suffix, unsigned short port)
+{
+    const std::string root = mtcTestPath(suffix);
+    const std::string share = root + "/share/orvex-1.0/orvexMultiTask/Ice";
+    std::filesystem::create_directories(share);
+    for (const char * name : {"config.LCM", "config.GCM", "config.client", "config.server"}) {
+        std::string text = ReadFile(std::string(DEMO_ICE_SHARE) + "/" + name);
+        if (std::string(name) == "config.GCM") {
+            text += "\nGCM.Port=" + std::to_string(port) + "\n";
+        }
+        mtcWriteFile(share + "/" + name, text);
+    }
+    return root;
+}
+
+// error lines of the log format, of the start or of the run
+std::size_t ErrorLines(const std::string & text)
+{
+    std::istringstream lines(text);
+    std::size_t count = 0;
+    for (std::string line; std::getline(lines, line);) {
+        count += ((line.compare(0, 3, "E- ") == 0) || (line.compare(0, 3, "-E ") == 0)) ? 1 : 0;
+    }
+    return count;
+}
+
+// A robot file or a mesh that cannot be used is refused when it is loaded, with a line that names
+// it and why; the demo then ends with 1 after one line naming the files, before it connects to the
+// controller: a few error lines in all, none repeated, within 10 s. The controller's process,
+// given the same robot file, ends with 1 after a line naming it too.
+TEST(TavorinDemo2Program, ABadModelFileIsSaidOnceAndEndsTheDemoWithOne)
+{
+#ifndef DEMO_XVFB_RUN
+    GTEST_SKIP() << "xvfb-run is not installed";
+#else
+    const unsigned short port = FreePort();
+    ASSERT_NE(0, port);
+    mtcScopedEnvironment orvexRoot("ORVEX_ROOT", MakeRoot(".root", port));
+    const std::string hostFolder = mtcTestPath(".host");
+    std::filesystem::create_directories(hostFolder);
+    mtsTestChildProcess host;
+    ASSERT_TRUE(host.Start(DEMO_GCM_PROGRAM, {}, hostFolder));
+    ASSERT_TRUE(host.WaitForLine("orvexGCM: listening on", 10.0)) << host.ErrorText();
+
+    const std::string robot = ReadFile(std::string(DEMO_MODELS_DIR) + "/tavorindh.rob");
+    std::string randomBytes;
+    std::uint32_t state = 2026;
+    for (int index = 0; index < 8192; ++index) {
+        state = state * 1664525u + 1013904223u;
+        randomBytes.push_back(static_cast<char>(state >> 24));
+    }
+    struct Case {
+        const char * Name;
+        const char * File;      // of the models folder
+        std::string Content;    // written in its place
+        bool Folder;            // a folder in its place instead
+        std::string Says;       // after the file's path, on the line that refuses it
+    };
+    const std::vector<Case> cases = {
+        {"a robot file cut after two link lines", "tavorindh.rob",
+         robot.substr(0, robot.find('\n', robot.find('\n', robot.find('\n') + 1) + 1) + 1), false,
+         " but the file ends after 2 link lines."},
+        {"a robot file that is a folder", "tavorindh.rob", "", true, " is a folder, not a robot file."},
+        {"a link mesh of random bytes", "l3.obj", randomBytes, false, " is not an OBJ text file: line "},
+    };
+    for (const Case & test : cases) {
+        SCOPED_TRACE(test.Name);
+        const std::string models = mtcTestPath(std::string(".models-") + test.File + (test.Folder ? "-folder" : ""));
+        std::filesystem::create_directories(models);
+        for (const auto & entry : std::filesystem::directory_iterator(DEMO_MODELS_DIR)) {
+            std::filesystem::copy(entry.path(), models, std::filesystem::copy_options::overwrite_existing);
+        }
+        const std::string file = models + "/" + test.File;
+        std::filesystem::remove(file);
+        if (test.Folder) {
+            std::filesystem::create_directories(file);
+        } else {
+            mtcWriteFile(file, test.Content);
+        }
+        mtcScopedEnvironment modelsFolder("ORVEX_MODELS", models);
+
+        const std::string demoFolder = RunFolder(DEMO_PROGRAM);
+        std::filesystem::create_directories(demoFolder);
+        mtsTestChildProcess demo;
+        ASSERT_TRUE(demo.Start(DEMO_XVFB_RUN, {"-a", DEMO_PROGRAM, "127.0.0.1"}, demoFolder));
+        std::string output;
+        std::string line;
+        while (demo.ReadLine(line, 10.0)) {
+            output += line + "\n";
+        }
+        EXPECT_EQ("exit 1", demo.WaitForExit(10.0)) << output << demo.ErrorText();
+        const std::string log = ReadFile(demoFolder + "/orvexLog.txt");
+        for (const std::string * text : std::vector<const std::string *>{&output, &log}) {
+            EXPECT_NE(std::string::npos, text->find(file + test.Says)) << *text;
+            EXPECT_NE(std::string::npos,
+                      text->find("The arm cannot be built from its files, so the demo ends; could not be used: " + file + "\n"))
+                << *text;
+            EXPECT_LE(ErrorLines(*text), 4u) << *text;
+            EXPECT_EQ(std::string::npos, text->find("SetPositions")) << *text;
+            EXPECT_EQ(std::string::npos, text->find("Connect: Waiting for connection")) << *text;
+        }
+
+        if (std::string(test.File) == "tavorindh.rob") {
+            const std::string controlFolder = RunFolder(DEMO_CONTROL_PROGRAM);
+            std::filesystem::create_directories(controlFolder);
+            mtsTestChildProcess control;
+            ASSERT_TRUE(control.Start(DEMO_CONTROL_PROGRAM, {"127.0.0.1"}, controlFolder));
+            EXPECT_EQ("exit 1", control.WaitForExit(10.0)) << control.ErrorText();
+            const std::string errors = control.ErrorText();
+            EXPECT_NE(std::string::npos, errors.find(file + test.Says)) << errors;
+            EXPECT_LE(ErrorLines(errors), 4u) << errors;
+        }
+    }
+    EXPECT_TRUE(host.Signal(SIGTERM));
+    EXPECT_EQ("exit 0", host.WaitForExit(10.0)) << host.ErrorText();
+#endif
+}
+
 // With a global manager and no controller, each connection to the controller is tried ten times;
 // the first one's failure is logged, and the program stops and cleans up every component before it
 // ends with 1: the log ends with the clean-up, and no crash is reported.

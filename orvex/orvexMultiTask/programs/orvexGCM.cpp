@@ -20,6 +20,7 @@
 #include <exception>
 #include <iostream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -120,8 +121,10 @@ mtsManagerProxyServerBase * MakeServer(const std::string & adapterName, const st
 
 // config.GCM as found on the search path, checked before anything starts: false, with the reason
 // naming the file (and the line), when it is missing, unreadable, malformed or leaves a time-out
-// unbounded. host: where the registry will listen (--host, else GCM.Host, else 127.0.0.1).
-bool CheckConfiguration(std::string & host, std::string & error)
+// unbounded. host: where the registry will listen (--host, else GCM.Host, else 127.0.0.1);
+// fromFile: the keys of config.GCM that give where it listens, "GCM.Host=... and GCM.Port=... of
+// properties file "..."", empty when the command line gives both.
+bool CheckConfiguration(std::string & host, std::string & fromFile, std::string & error)
 {
     const std::string fileName = "config.GCM";
     const std::string path = mtsManagerProxyServer::FindIcePropertyFile(fileName);
@@ -134,6 +137,16 @@ bool CheckConfiguration(std::string & host, std::string & error)
         host = CommandLine.Host.empty()
             ? properties->getPropertyWithDefault(mtsProxyBaseSupport::HostKey, mtsProxyBaseSupport::DefaultHost)
             : CommandLine.Host;
+        std::string keys;
+        const std::pair<const char *, bool> keysGiven[] = {{mtsProxyBaseSupport::HostKey, !CommandLine.Host.empty()},
+                                                           {mtsProxyBaseSupport::PortKey, !CommandLine.Port.empty()}};
+        for (const auto & given : keysGiven) {
+            const char * const key = given.first;
+            if (!given.second && !properties->getProperty(key).empty()) {
+                keys += (keys.empty() ? "" : " and ") + std::string(key) + "=" + properties->getProperty(key);
+            }
+        }
+        fromFile = keys.empty() ? std::string() : keys + " of properties file \"" + path + "\"";
         return mtsProxyBaseSupport::CheckBounds(properties, path, error);
     } catch (const std::exception & exception) {
         error = "properties file \"" + path + "\": " + mtsProxyBaseSupport::ExceptionText(exception);
@@ -171,8 +184,8 @@ int main(int argc, char * argv[])
         return 0;
     }
 
-    std::string host;
-    if (!CheckConfiguration(host, error)) {
+    std::string host, fromFile;
+    if (!CheckConfiguration(host, fromFile, error)) {
         std::cerr << "orvexGCM: " << error << std::endl;
         CMN_LOG_INIT_ERROR << "orvexGCM: " << error << std::endl;
         return 1;
@@ -196,6 +209,12 @@ int main(int argc, char * argv[])
             + (ServerStartFailure.empty() ? std::string("see orvexLog.txt") : ServerStartFailure);
         std::cerr << line << std::endl;
         CMN_LOG_INIT_ERROR << line << std::endl;
+        // where the host and the port of a failed listener came from
+        if (!ServerStartFailure.empty() && !fromFile.empty()) {
+            const std::string where = "orvexGCM: the server's address is " + fromFile;
+            std::cerr << where << std::endl;
+            CMN_LOG_INIT_ERROR << where << std::endl;
+        }
         localManager->Cleanup();
         return 1;
     }

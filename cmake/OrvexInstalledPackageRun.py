@@ -7,7 +7,8 @@ run time and written into the prefix's config.GCM (GCM.Port), which the test's o
     OrvexInstalledPackageRun.py --prefix PREFIX --programs FOLDER --work FOLDER [--seconds S]
                                 [--launch SCRIPT]
 
-Checks that the events (every one, in order), the reads and the write arrived, and that all three
+Checks that Sensor and Viewer refuse bad command lines with their usage line and 2,
+that the events (every one, in order), the reads and the write arrived, and that all three
 ended with status 0. With --launch, the launch example (examples/launchFirstTwoProcesses.sh) then
 runs the same system: to Viewer's end, stopped by SIGINT to its process group (as Ctrl-C on a
 terminal sends it) and by SIGTERM, with Sensor killed (the launch ends with Sensor's status,
@@ -280,6 +281,32 @@ def run_launches(arguments, prefix, port):
         raise
 
 
+# Command lines each program refuses before it starts anything: status 2 and its usage line.
+BAD_COMMAND_LINES = (
+    ("Sensor", ["127.0.0.1", "extra"]),
+    ("Sensor", [""]),
+    ("Sensor", ["--port"]),
+    ("Viewer", ["127.0.0.1", "extra"]),
+    ("Viewer", [""]),
+    ("Viewer", ["--seconds"]),
+    ("Viewer", ["--seconds", ""]),
+    ("Viewer", ["--seconds", "1", "--verbose"]),
+)
+
+
+def check_bad_command_lines(programs, work, environment):
+    folder = os.path.join(work, "badCommandLines")
+    os.makedirs(folder, exist_ok=True)
+    for name, words in BAD_COMMAND_LINES:
+        try:
+            result = subprocess.run([os.path.join(programs, name)] + words, cwd=folder, env=environment,
+                                    stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=END_BOUND)
+        except subprocess.TimeoutExpired:
+            raise RunFailure("%s %s did not end within %.0f s" % (name, words, END_BOUND))
+        check(result.returncode == 2 and result.stderr.startswith("usage: %s " % name),
+              "%s %s ended with %s, not 2 after its usage line: %r" % (name, words, result.returncode, result.stderr))
+
+
 def run(arguments):
     prefix = os.path.abspath(arguments.prefix)
     orvex_gcm = os.path.join(prefix, "bin", "orvexGCM")
@@ -304,6 +331,7 @@ def run(arguments):
                 if gcm.popen.poll() is None or attempt == 2:
                     raise
         programs = os.path.abspath(arguments.programs)
+        check_bad_command_lines(programs, arguments.work, environment)
         sensor = Process("Sensor", [os.path.join(programs, "Sensor")], os.path.join(arguments.work, "Sensor"),
                          environment)
         processes.append(sensor)

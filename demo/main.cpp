@@ -1,6 +1,9 @@
 // The demo process "TavorinDemo2": the simulated arm's window, the simulator and the operator's
 // console, connected to the controller "CONTROL" of the process "ProcessCONTROL".
-// Command line: TavorinDemo2 [global component manager address], "localhost" by default.
+// Command line: TavorinDemo2 [global component manager address], "localhost" by default, and the
+// X options GLUT takes (-display, -geometry, ...). Anything else (an empty address, a second word,
+// another option) ends it with 2 after the usage line. An arm whose robot file or meshes cannot be
+// used ends it with 1 after one line that names them, each already refused with its reason.
 #include "TestComponent.h"
 #include "demoModelsFolder.h"
 
@@ -11,8 +14,10 @@
 #include <cmnUnits.h>
 #include <mtsManagerLocal.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +26,8 @@
 #endif
 
 namespace {
+
+const char * const Usage = "usage: TavorinDemo2 [global component manager address]\n";
 
 const char * const ProcessName = "TavorinDemo2";
 const char * const ControllerProcess = "ProcessCONTROL";
@@ -40,16 +47,57 @@ bool Connect(mtsManagerLocal & manager, const std::string & clientProcess, const
     return false;
 }
 
+// The address, when the command line has one; false for a command line that is not at most one
+// address (not empty, no option) among the X options GLUT reads itself.
+bool ParseArguments(int argc, char ** argv, std::string & address)
+{
+    static const char * const WithValue[] = {"-display", "-geometry"};
+    static const char * const Alone[] = {"-iconic", "-indirect", "-direct", "-gldebug", "-sync"};
+    bool addressGiven = false;
+    for (int index = 1; index < argc; ++index) {
+        const std::string argument = argv[index];
+        if (std::find(std::begin(WithValue), std::end(WithValue), argument) != std::end(WithValue)) {
+            if ((index + 1 >= argc) || (argv[index + 1][0] == '\0')) {
+                return false;
+            }
+            ++index;
+        } else if (std::find(std::begin(Alone), std::end(Alone), argument) != std::end(Alone)) {
+            continue;
+        } else if (!addressGiven && !argument.empty() && (argument[0] != '-')) {
+            address = argument;
+            addressGiven = true;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The files of the arm that could not be used, each named, on one line.
+std::string FileList(const std::vector<std::string> & files)
+{
+    std::string list;
+    for (const std::string & file : files) {
+        list += (list.empty() ? "" : ", ") + file;
+    }
+    return list;
+}
+
 }
 
 int main(int argc, char ** argv)
 {
+    std::string address = "localhost";
+    if (!ParseArguments(argc, argv, address)) {
+        std::cerr << Usage;
+        return 2;
+    }
+
     cmnLogger::SetMask(CMN_LOG_ALLOW_ALL);
     cmnLogger::SetMaskFunction(CMN_LOG_ALLOW_ALL);
     cmnLogger::AddChannel(std::cout, CMN_LOG_ALLOW_ERRORS_AND_WARNINGS);
     cmnLogger::SetMaskDefaultLog(CMN_LOG_ALLOW_ALL);
 
-    const std::string address = (argc > 1) ? argv[1] : "localhost";
     std::cout << "Global component manager IP: " << address << std::endl;
 
     mtsManagerLocal * manager = nullptr;
@@ -69,6 +117,16 @@ int main(int argc, char ** argv)
                                                          vctFixedSizeVector<double, 3>(0.0, 0.0, 0.304));
     mtsGLUTManipulator simulator("RobotSimulator", 40.0 * cmnMillisecond, linkMeshes, base, models + "tavorindh.rob",
                                  vctDynamicVector<double>(5, 0.0), models + "l0.obj", false);
+    // An arm other than its files describe would refuse the controller's goals: the demo ends, so
+    // that the files are mended rather than the log filled.
+    const std::vector<std::string> & refused = simulator.GetManipulator().RefusedFiles();
+    if (!refused.empty()) {
+        CMN_LOG_INIT_ERROR << "The arm cannot be built from its files, so the demo ends; could not be used: "
+                           << FileList(refused) << std::endl;
+        manager->KillAll();
+        manager->Cleanup();
+        return 1;
+    }
     manager->AddComponent(&simulator);
 
     // Lives until the process ends: its thread may still wait for the operator's answer then.

@@ -4,8 +4,9 @@
 //   ProcessCONTROL <global manager address> [--record FILE]
 //
 // Prints "ProcessCONTROL: ready" once the controller is registered and running; on a stop signal it
-// kills all components, cleans the local manager up and exits with 0. Bad arguments exit with 2; a
-// failure to join, an unreadable robot file or a failure to register with 1.
+// kills all components, cleans the local manager up and exits with 0. Bad arguments (no address, an
+// empty value, a flag without its value, a stray word) exit with 2 after the usage line; a failure
+// to join, an unreadable robot file or a failure to register with 1.
 #include <osaStopSignals.h>
 #include <CommandRecord.h>
 #include <RobotController.h>
@@ -32,7 +33,8 @@ bool ParseArguments(int argc, char * argv[], std::string & address, std::string 
     for (int index = 1; index < argc; ++index) {
         const std::string argument = argv[index];
         if (argument == "--record") {
-            if ((index + 1 >= argc) || !recordFile.empty()) {
+            // once, with a file name: an empty one would run without a record
+            if ((index + 1 >= argc) || !recordFile.empty() || (argv[index + 1][0] == '\0')) {
                 return false;
             }
             recordFile = argv[++index];
@@ -81,10 +83,16 @@ int main(int argc, char * argv[])
 
     vctFrame4x4<double> base;
     base.Translation().Assign(0.0, 0.0, 0.304);  // the arm stands on its pedestal, as the demo draws it
-    RobotController control("CONTROL", 0.01, demoModelsFolder(std::getenv("ORVEX_MODELS"), DEMO_MODELS_FOLDER) + "tavorindh.rob", base,
-                            record.get());
+    const std::string robotFile = demoModelsFolder(std::getenv("ORVEX_MODELS"), DEMO_MODELS_FOLDER) + "tavorindh.rob";
+    RobotController control("CONTROL", 0.01, robotFile, base, record.get());
     if (control.JointCount() == 0) {
         std::cerr << "ProcessCONTROL: the robot file has no joints (see orvexLog.txt)" << std::endl;
+        manager->Cleanup();
+        return 1;
+    }
+    // the links read before a failure are not the arm the demo draws
+    if (!control.ModelReadWhole()) {
+        CMN_LOG_INIT_ERROR << "ProcessCONTROL: the robot file " << robotFile << " cannot be used (see above)" << std::endl;
         manager->Cleanup();
         return 1;
     }

@@ -11,6 +11,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -20,14 +21,30 @@
 
 namespace {
 
-// Runs the program with the arguments in an empty folder, with no global manager's settings to
-// find (no ORVEX_ROOT, a PATH of system folders only); its output and exit status, bounded to 60 s.
-std::string RunProgram(const std::string & arguments, int & status)
+const char * const DemoUsage = "usage: TavorinDemo2 [global component manager address]\n";
+const char * const ControlUsage = "usage: ProcessCONTROL <global manager address> [--record FILE]\n";
+
+// the folder a program runs in, where its log file goes
+std::string RunFolder(const std::string & program)
 {
-    const std::string folder = mtcTestPath(".run");
+    return mtcTestPath("." + program.substr(program.rfind('/') + 1));
+}
+
+// Runs the program with the arguments in an empty folder, its own for each program, with no
+// global manager's settings to find (no ORVEX_ROOT, a PATH of system folders only) unless a root is
+// given; its output and standard error and its exit status, bounded to 60 s.
+std::string RunProgram(const std::string & program, const std::vector<std::string> & arguments, int & status,
+                       const std::string & root = "")
+{
+    const std::string folder = RunFolder(program);
+    std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    const std::string command = "cd '" + folder + "' && env -u ORVEX_ROOT PATH=/usr/bin:/bin timeout 60 '"
-                                DEMO_PROGRAM "' " + arguments + " 2>&1 < /dev/null";
+    std::string command = "cd '" + folder + "' && env " + (root.empty() ? "-u ORVEX_ROOT" : "ORVEX_ROOT='" + root + "'")
+        + " PATH=/usr/bin:/bin timeout 60 '" + program + "'";
+    for (const std::string & argument : arguments) {
+        command += " '" + argument + "'";
+    }
+    command += " 2>&1 < /dev/null";
     std::string output;
     FILE * pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -76,22 +93,111 @@ std::string ReadFile(const std::string & path)
 }
 
 // Without a global manager at the address, the program says which address it tried, that the
-// local manager could not be made, and ends with 1 before opening any window. A second argument is
-// not the address.
+// local manager could not be made, and ends with 1 before opening any window. GLUT's own options
+// are left to it.
 TEST(TavorinDemo2Program, NoGlobalManagerEndsWithOne)
 {
     struct Case {
-        std::string Arguments;
+        std::vector<std::string> Arguments;
         std::string Address;
     };
-    const std::vector<Case> cases = {{"127.0.0.1", "127.0.0.1"}, {"", "localhost"}, {"127.0.0.1 10.1.2.3", "127.0.0.1"}};
+    const std::vector<Case> cases = {{{"127.0.0.1"}, "127.0.0.1"}, {{}, "localhost"},
+                                     {{"-display", ":0", "127.0.0.1", "-sync"}, "127.0.0.1"}, {{"-iconic"}, "localhost"}};
     for (const Case & test : cases) {
-        SCOPED_TRACE(test.Arguments);
+        SCOPED_TRACE(test.Arguments.empty() ? "" : test.Arguments[0]);
         int status = 0;
-        const std::string output = RunProgram(test.Arguments, status);
+        const std::string output = RunProgram(DEMO_PROGRAM, test.Arguments, status);
         EXPECT_EQ(1, status) << output;
         EXPECT_EQ(0u, output.find("Global component manager IP: " + test.Address + "\n")) << output;
         EXPECT_NE(std::string::npos, output.find("Failed to initialize local component manager")) << output;
+    }
+}
+
+// A command line that is not what the program takes (an empty value, a flag without its value, a
+// stray word, an option it does not know) is refused before anything starts: the usage line, and
+// 2.
+TEST(TavorinDemo2Program, BadCommandLinesShowTheUsageAndEndWithTwo)
+{
+    struct Case {
+        const char * Program;
+        std::vector<std::string> Arguments;
+        const char * Usage;
+    };
+    const std::vector<Case> cases = {
+        {DEMO_PROGRAM, {"127.0.0.1", "extra"}, DemoUsage},
+        {DEMO_PROGRAM, {"127.0.0.1", "10.1.2.3"}, DemoUsage},
+        {DEMO_PROGRAM, {""}, DemoUsage},
+        {DEMO_PROGRAM, {"127.0.0.1", ""}, DemoUsage},
+        {DEMO_PROGRAM, {"--address=127.0.0.1"}, DemoUsage},
+        {DEMO_PROGRAM, {"127.0.0.1", "-display"}, DemoUsage},
+        {DEMO_PROGRAM, {"-display", "", "127.0.0.1"}, DemoUsage},
+        {DEMO_CONTROL_PROGRAM, {}, ControlUsage},
+        {DEMO_CONTROL_PROGRAM, {""}, ControlUsage},
+        {DEMO_CONTROL_PROGRAM, {"127.0.0.1", "--record", ""}, ControlUsage},
+        {DEMO_CONTROL_PROGRAM, {"127.0.0.1", "--record"}, ControlUsage},
+        {DEMO_CONTROL_PROGRAM, {"--record", "record.txt"}, ControlUsage},
+        {DEMO_CONTROL_PROGRAM, {"127.0.0.1", "--record", "a.txt", "--record", "b.txt"}, ControlUsage},
+        {DEMO_CONTROL_PROGRAM, {"127.0.0.1", "extra"}, ControlUsage},
+        {DEMO_CONTROL_PROGRAM, {"127.0.0.1", "--verbose"}, ControlUsage},
+    };
+    for (const Case & test : cases) {
+        std::string line = test.Program;
+        for (const std::string & argument : test.Arguments) {
+            line += " '" + argument + "'";
+        }
+        SCOPED_TRACE(line);
+        int status = 0;
+        const std::string output = RunProgram(test.Program, test.Arguments, status);
+        EXPECT_EQ(2, status) << output;
+        EXPECT_EQ(test.Usage, output);
+    }
+}
+
+// A value of a properties file that cannot be used stops the program before it joins: exit 1,
+// after a line on its console and in its log that names the file, the line, the key and the value.
+TEST(TavorinDemo2Program, ABadPropertiesValueEndsWithOneAndSaysWhere)
+{
+    struct Case {
+        const char * File;
+        std::string Line;
+        std::string Says;
+    };
+    const std::vector<Case> cases = {
+        {"config.GCM", "GCM.Port=abc", "GCM.Port=abc is not a port from 1 to 65535"},
+        {"config.GCM", "GCM.Port=0", "GCM.Port=0 is not a port from 1 to 65535"},
+        {"config.GCM", "GCM.Port=70000", "GCM.Port=70000 is not a port from 1 to 65535"},
+        {"config.GCM", "GCM.Port=", "GCM.Port= is empty, not a port from 1 to 65535"},
+        {"config.GCM", "GCM.Host=no host", "GCM.Host=no host is not a host name or address"},
+        {"config.LCM", "Ice.ThreadPool.Client.Size=1", "Ice.ThreadPool.Client.Size=1 is not a whole number of at least 2"},
+        {"config.LCM", "Ice.MessageSizeMax=", "Ice.MessageSizeMax= is empty, not a whole number above 0"},
+        {"config.client", "Ice.MessageSizeMax=big", "Ice.MessageSizeMax=big is not a whole number above 0"},
+        {"config.server", "Ice.Default.Host=a b", "Ice.Default.Host=a b is not a host name or address"},
+        {"config.server", "Ice.ThreadPool.Server.SizeMax=0", "Ice.ThreadPool.Server.SizeMax=0 is not a whole number above 0"},
+    };
+    const std::string root = mtcTestPath(".root");
+    const std::string share = root + "/share/orvex-1.0/orvexMultiTask/Ice";
+    std::filesystem::create_directories(share);
+    for (const Case & test : cases) {
+        for (const char * program : {DEMO_PROGRAM, DEMO_CONTROL_PROGRAM}) {
+            SCOPED_TRACE(std::string(program) + ", " + test.File + ": " + test.Line);
+            std::size_t lineNumber = 0;
+            for (const char * name : {"config.LCM", "config.GCM", "config.client", "config.server"}) {
+                std::string text = ReadFile(std::string(DEMO_ICE_SHARE) + "/" + name);
+                if (std::string(name) == test.File) {
+                    lineNumber = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+                    text += test.Line + "\n";
+                }
+                mtcWriteFile(share + "/" + name, text);
+            }
+            int status = 0;
+            const std::string output = RunProgram(program, {"127.0.0.1"}, status, root);
+            EXPECT_EQ(1, status) << output;
+            const std::string said = "properties file \"" + share + "/" + test.File + "\", line "
+                + std::to_string(lineNumber) + ": " + test.Says;
+            EXPECT_NE(std::string::npos, output.find(said)) << said << "\n" << output;
+            const std::string log = ReadFile(RunFolder(program) + "/orvexLog.txt");
+            EXPECT_NE(std::string::npos, log.find(said)) << said << "\n" << log;
+        }
     }
 }
 
@@ -111,6 +217,125 @@ TEST(TavorinDemo2Program, ModelsFolderEndsWithASlash)
         EXPECT_EQ(test.Folder, demoModelsFolder(test.Environment, test.BuiltIn))
             << (test.Environment ? test.Environment : "(unset)") << " " << test.BuiltIn;
     }
+}
+
+// The build tree's Ice settings under a root of the test's own, with the global manager's port.
+std::string MakeRoot(const std::string & suffix, unsigned short port)
+{
+    const std::string root = mtcTestPath(suffix);
+    const std::string share = root + "/share/orvex-1.0/orvexMultiTask/Ice";
+    std::filesystem::create_directories(share);
+    for (const char * name : {"config.LCM", "config.GCM", "config.client", "config.server"}) {
+        std::string text = ReadFile(std::string(DEMO_ICE_SHARE) + "/" + name);
+        if (std::string(name) == "config.GCM") {
+            text += "\nGCM.Port=" + std::to_string(port) + "\n";
+        }
+        mtcWriteFile(share + "/" + name, text);
+    }
+    return root;
+}
+
+// error lines of the log format, of the start or of the run
+std::size_t ErrorLines(const std::string & text)
+{
+    std::istringstream lines(text);
+    std::size_t count = 0;
+    for (std::string line; std::getline(lines, line);) {
+        count += ((line.compare(0, 3, "E- ") == 0) || (line.compare(0, 3, "-E ") == 0)) ? 1 : 0;
+    }
+    return count;
+}
+
+// A robot file or a mesh that cannot be used is refused when it is loaded, with a line that names
+// it and why; the demo then ends with 1 after one line naming the files, before it connects to the
+// controller: a few error lines in all, none repeated, within 10 s. The controller's process,
+// given the same robot file, ends with 1 after a line naming it too.
+TEST(TavorinDemo2Program, ABadModelFileIsSaidOnceAndEndsTheDemoWithOne)
+{
+#ifndef DEMO_XVFB_RUN
+    GTEST_SKIP() << "xvfb-run is not installed";
+#else
+    const unsigned short port = FreePort();
+    ASSERT_NE(0, port);
+    mtcScopedEnvironment orvexRoot("ORVEX_ROOT", MakeRoot(".root", port));
+    const std::string hostFolder = mtcTestPath(".host");
+    std::filesystem::create_directories(hostFolder);
+    mtsTestChildProcess host;
+    ASSERT_TRUE(host.Start(DEMO_GCM_PROGRAM, {}, hostFolder));
+    ASSERT_TRUE(host.WaitForLine("orvexGCM: listening on", 10.0)) << host.ErrorText();
+
+    const std::string robot = ReadFile(std::string(DEMO_MODELS_DIR) + "/tavorindh.rob");
+    std::string randomBytes;
+    std::uint32_t state = 2026;
+    for (int index = 0; index < 8192; ++index) {
+        state = state * 1664525u + 1013904223u;
+        randomBytes.push_back(static_cast<char>(state >> 24));
+    }
+    struct Case {
+        const char * Name;
+        const char * File;      // of the models folder
+        std::string Content;    // written in its place
+        bool Folder;            // a folder in its place instead
+        std::string Says;       // after the file's path, on the line that refuses it
+    };
+    const std::vector<Case> cases = {
+        {"a robot file cut after two link lines", "tavorindh.rob",
+         robot.substr(0, robot.find('\n', robot.find('\n', robot.find('\n') + 1) + 1) + 1), false,
+         " but the file ends after 2 link lines."},
+        {"a robot file that is a folder", "tavorindh.rob", "", true, " is a folder, not a robot file."},
+        {"a link mesh of random bytes", "l3.obj", randomBytes, false, " is not an OBJ text file: line "},
+    };
+    for (const Case & test : cases) {
+        SCOPED_TRACE(test.Name);
+        const std::string models = mtcTestPath(std::string(".models-") + test.File + (test.Folder ? "-folder" : ""));
+        std::filesystem::create_directories(models);
+        for (const auto & entry : std::filesystem::directory_iterator(DEMO_MODELS_DIR)) {
+            std::filesystem::copy(entry.path(), models, std::filesystem::copy_options::overwrite_existing);
+        }
+        const std::string file = models + "/" + test.File;
+        std::filesystem::remove(file);
+        if (test.Folder) {
+            std::filesystem::create_directories(file);
+        } else {
+            mtcWriteFile(file, test.Content);
+        }
+        mtcScopedEnvironment modelsFolder("ORVEX_MODELS", models);
+
+        const std::string demoFolder = RunFolder(DEMO_PROGRAM);
+        std::filesystem::create_directories(demoFolder);
+        mtsTestChildProcess demo;
+        ASSERT_TRUE(demo.Start(DEMO_XVFB_RUN, {"-a", DEMO_PROGRAM, "127.0.0.1"}, demoFolder));
+        std::string output;
+        std::string line;
+        while (demo.ReadLine(line, 10.0)) {
+            output += line + "\n";
+        }
+        EXPECT_EQ("exit 1", demo.WaitForExit(10.0)) << output << demo.ErrorText();
+        const std::string log = ReadFile(demoFolder + "/orvexLog.txt");
+        for (const std::string * text : std::vector<const std::string *>{&output, &log}) {
+            EXPECT_NE(std::string::npos, text->find(file + test.Says)) << *text;
+            EXPECT_NE(std::string::npos,
+                      text->find("The arm cannot be built from its files, so the demo ends; could not be used: " + file + "\n"))
+                << *text;
+            EXPECT_LE(ErrorLines(*text), 4u) << *text;
+            EXPECT_EQ(std::string::npos, text->find("SetPositions")) << *text;
+            EXPECT_EQ(std::string::npos, text->find("Connect: Waiting for connection")) << *text;
+        }
+
+        if (std::string(test.File) == "tavorindh.rob") {
+            const std::string controlFolder = RunFolder(DEMO_CONTROL_PROGRAM);
+            std::filesystem::create_directories(controlFolder);
+            mtsTestChildProcess control;
+            ASSERT_TRUE(control.Start(DEMO_CONTROL_PROGRAM, {"127.0.0.1"}, controlFolder));
+            EXPECT_EQ("exit 1", control.WaitForExit(10.0)) << control.ErrorText();
+            const std::string errors = control.ErrorText();
+            EXPECT_NE(std::string::npos, errors.find(file + test.Says)) << errors;
+            EXPECT_LE(ErrorLines(errors), 4u) << errors;
+        }
+    }
+    EXPECT_TRUE(host.Signal(SIGTERM));
+    EXPECT_EQ("exit 0", host.WaitForExit(10.0)) << host.ErrorText();
+#endif
 }
 
 // With a global manager and no controller, each connection to the controller is tried ten times;

@@ -4,7 +4,8 @@
 //   Sensor [<global manager address>]      (default 127.0.0.1; the port is GCM.Port of config.GCM)
 //
 // Prints "Sensor: ready" once its task runs, and "Sensor: <n> cycles" at its end. Exits with 0,
-// or 1 when it cannot join or start.
+// or 1 when it cannot join or start; 2 for bad arguments (an empty address, a second word, an
+// option), after the usage line.
 #include "sensorTask.h"
 
 #include <mtsManagerLocal.h>
@@ -17,8 +18,19 @@
 #include <iostream>
 #include <string>
 
+namespace {
+
+const char * const Usage = "usage: Sensor [<global manager address>]\n";
+
+} // namespace
+
 int main(int argc, char * argv[])
 {
+    if ((argc > 2) || ((argc == 2) && ((argv[1][0] == '\0') || (argv[1][0] == '-')))) {
+        std::fprintf(stderr, "%s", Usage);
+        return 2;
+    }
+
     // First, before any thread starts: every thread made later leaves SIGINT and SIGTERM to Wait.
     const osaStopSignals stopSignals;
 

@@ -7,7 +7,8 @@
 //                                                        GCM.Port of config.GCM)
 //
 // Ends with "Viewer: <n> events, <m> reads". Exits with 0, or 1 when it cannot join, connect or
-// start, or a call failed; 2 for bad arguments.
+// start, or a call failed; 2 for bad arguments (an empty value, a second address, an unknown
+// option), after the usage line.
 #include "viewerTask.h"
 
 #include <mtsManagerLocal.h>
@@ -62,6 +63,7 @@ int main(int argc, char * argv[])
 
     double seconds = 5.0;
     std::string managerAddress = "127.0.0.1";
+    bool addressGiven = false;
     for (int index = 1; index < argc; ++index) {
         const std::string argument = argv[index];
         if (argument == "--seconds") {
@@ -71,8 +73,9 @@ int main(int argc, char * argv[])
                 std::fprintf(stderr, "%s", Usage);
                 return 2;
             }
-        } else if (!argument.empty() && (argument[0] != '-')) {
+        } else if (!addressGiven && !argument.empty() && (argument[0] != '-')) {
             managerAddress = argument;
+            addressGiven = true;
         } else {
             std::fprintf(stderr, "%s", Usage);
             return 2;

@@ -1,9 +1,15 @@
 /*
-  The controller's record: one text line per command received and per goal sent, written whole and
-  flushed at once, so that a reader of the file (a test, an operator's tail) sees every line as soon
-  as it is written and a process that ends abruptly loses none. Lines come from the controller's
-  thread and from the threads that run its read commands: one lock keeps them whole. A record
-  without a file (or whose file could not be opened) writes nothing.
+  The controller's record: one text line per command received and per goal sent, written whole
+  with one write each, so that a reader of the file (a test, an operator's tail) sees every line as
+  soon as it is written and a process that ends abruptly loses none. Lines come from the
+  controller's thread and from the threads that run its read commands: one lock keeps them whole
+  and guards the state of the writes. A record without a file (or whose file could not be opened)
+  writes nothing.
+
+  A line that cannot be written (a full file system, a file system gone) is lost, and what part of
+  it was written is cut off again, so that the file holds whole lines only. The loss is said once,
+  when it begins, as an error naming the file and why; should writing work again, one more line
+  says so and how many lines were lost.
 */
 #pragma once
 
@@ -11,9 +17,9 @@
 
 #include <vctDynamicVector.h>
 
-#include <fstream>
 #include <mutex>
 #include <string>
+#include <sys/types.h>
 
 class CommandRecord
 {
@@ -21,9 +27,12 @@ public:
     CommandRecord(void) = default;
     // Opens (truncates) the file; IsOpen tells whether it worked.
     explicit CommandRecord(const std::string & fileName);
+    ~CommandRecord();
+    CommandRecord(const CommandRecord &) = delete;
+    CommandRecord & operator=(const CommandRecord &) = delete;
 
     bool IsOpen(void) const {
-        return File.is_open();
+        return File >= 0;
     }
 
     // "<name>"
@@ -36,6 +45,12 @@ public:
 private:
     void WriteLine(const std::string & line);
 
+    // set at construction, then read only
+    std::string FileName;
+    int File = -1;
+
+    // under Mutex: the length of the whole lines written, and the lines lost since writing failed
     std::mutex Mutex;
-    std::ofstream File;
+    off_t Written = 0;
+    unsigned long long Lost = 0;
 };

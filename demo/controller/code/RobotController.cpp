@@ -133,6 +133,11 @@ std::size_t RobotController::JointCount(void) const
     return Current.size();
 }
 
+bool RobotController::ModelReadWhole(void) const
+{
+    return Arm->LoadResult() == robManipulator::SUCCESS;
+}
+
 void RobotController::SetupInterfaces(void)
 {
     mtsInterfaceRequired * simulator = AddInterfaceRequired("RobotSim", MTS_OPTIONAL);

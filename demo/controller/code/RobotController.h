@@ -71,6 +71,8 @@ public:
 
     // number of joints of the model
     std::size_t JointCount(void) const;
+    // whether the robot file was read whole (a file that fails part way leaves the links before)
+    bool ModelReadWhole(void) const;
     // per joint: the factor from console units to the model's (radians or metres)
     const JointVector & ModelUnitsPerConsoleUnit(void) const {
         return ToModel;

@@ -14,8 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -24,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -412,4 +417,120 @@ TEST_F(RobotControllerTest, ToolMovesThePoseToTheToolPoint)
     User.GetToolDH(read);
     EXPECT_EQ(Values({0, 0, 0, 100}), ToValues(read));
     EXPECT_NE(std::string::npos, log.Text().find("SetToolDH: expected 4 values, got 3; command ignored"));
+}
+
+namespace {
+
+// A tmpfs of 16 KiB mounted for a test on a folder of its own, taken away at the end; Reason says
+// why it could not be mounted (not root, no right to mount).
+class SmallFileSystem
+{
+public:
+    SmallFileSystem(void) {
+        char pattern[] = "/tmp/RobotControllerFull-XXXXXX";
+        if (!mkdtemp(pattern)) {
+            Reason = std::string("cannot make a folder: ") + std::strerror(errno);
+            return;
+        }
+        Path = pattern;
+        if (mount("tmpfs", Path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16k") != 0) {
+            Reason = "cannot mount a 16 KiB tmpfs on " + Path + ": " + std::strerror(errno);
+            return;
+        }
+        Mounted = true;
+    }
+    ~SmallFileSystem() {
+        if (Mounted) {
+            umount2(Path.c_str(), MNT_DETACH);
+        }
+        if (!Path.empty()) {
+            rmdir(Path.c_str());
+        }
+    }
+    std::string Path;
+    std::string Reason;
+    bool Mounted = false;
+};
+
+std::size_t Occurrences(const std::string & text, const std::string & part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// A record on a full file system: the lines that do not fit are lost, and the loss is said once,
+// as an error that names the file and why, however many lines follow; the file keeps whole lines
+// only. Once there is room again the record goes on, and says how many lines were lost. Skipped,
+// with the reason, where no file system can be mounted, except in CI, which must run it.
+TEST(CommandRecord, AFullFileSystemIsSaidOnceAndTheFileKeepsWholeLines)
+{
+    SmallFileSystem small;
+    if (!small.Mounted) {
+        const char * ci = std::getenv("CI");
+        if (ci && (std::string(ci) == "true")) {
+            FAIL() << small.Reason << " (CI runs this case as root)";
+        }
+        GTEST_SKIP() << small.Reason;
+    }
+    // half the room taken, given back later
+    const std::string filler = small.Path + "/filler";
+    {
+        std::ofstream file(filler, std::ios::binary);
+        file << std::string(8192, 'x');
+        ASSERT_TRUE(file.flush());
+    }
+    const std::string fileName = small.Path + "/record.txt";
+    const vctDynamicVector<double> values(5, 0.1234567890123);
+    std::string expected;
+    {
+        std::ostringstream line;
+        line.precision(std::numeric_limits<double>::max_digits10);
+        line << "RobotSim";
+        for (std::size_t index = 0; index < values.size(); ++index) {
+            line << ' ' << values[index];
+        }
+        expected = line.str();
+    }
+    const std::string lost = "CommandRecord: cannot write to the record file \"" + fileName
+        + "\" (No space left on device): its lines are being lost";
+    cmnLogCapture log;
+    CommandRecord record(fileName);
+    ASSERT_TRUE(record.IsOpen());
+    const int written = 300;  // over 30 KB: more than the whole file system holds
+    for (int line = 0; line < written; ++line) {
+        record.Write("RobotSim", values);
+    }
+    EXPECT_EQ(1u, Occurrences(log.Text(), lost)) << log.Text();
+    EXPECT_EQ(0u, log.Text().find("-E ")) << log.Text();
+    std::vector<std::string> lines;
+    {
+        std::ifstream file(fileName);
+        for (std::string line; std::getline(file, line);) {
+            lines.push_back(line);
+        }
+    }
+    ASSERT_GT(lines.size(), 0u);
+    ASSERT_LT(lines.size(), static_cast<std::size_t>(written));
+    EXPECT_EQ(std::vector<std::string>(lines.size(), expected), lines);
+    EXPECT_EQ(std::filesystem::file_size(fileName), lines.size() * (expected.size() + 1));
+
+    // room again: the next lines are written after the last whole one, and the loss is counted
+    ASSERT_EQ(0, std::remove(filler.c_str()));
+    record.Write("StopMove");
+    const std::string again = "CommandRecord: the record file \"" + fileName + "\" is written again; "
+        + std::to_string(written - static_cast<int>(lines.size())) + " lines were lost";
+    EXPECT_EQ(1u, Occurrences(log.Text(), again)) << log.Text();
+    EXPECT_EQ(1u, Occurrences(log.Text(), lost)) << log.Text();
+    std::ifstream file(fileName);
+    std::string last;
+    for (std::string line; std::getline(file, line);) {
+        last = line;
+    }
+    EXPECT_EQ("StopMove", last);
+    EXPECT_EQ(std::filesystem::file_size(fileName), lines.size() * (expected.size() + 1) + 9);
 }

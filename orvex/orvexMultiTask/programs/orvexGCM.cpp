@@ -4,9 +4,11 @@
 // --host and --port override them. The links of its manager component server listen on the same
 // host, at ports the system chooses. Once it listens it prints one line,
 // "orvexGCM: listening on <host>:<port>", and it runs until SIGINT or SIGTERM, then stops the
-// server, cleans up and exits with 0. Bad arguments exit with 2; a failed start, or a config.GCM
-// that is missing, unreadable or malformed, with 1 after a line that says why (for a server that
-// cannot listen: the host, the port and the reason, on standard error and in the log).
+// server, cleans up and exits with 0. Bad arguments (an empty value included) exit with 2 after
+// the usage; a failed start, or a config.GCM that is missing, unreadable or malformed or holds a
+// value that cannot be used, with 1 after a line that says why, on standard error and in the log
+// (for a value: the file, the line, the key and the value; for a server that cannot listen: the
+// host, the port and the reason).
 #include <osaStopSignals.h>
 #include <cmnLogger.h>
 #include <mtsManagerGlobal.h>
@@ -18,6 +20,7 @@
 #include <exception>
 #include <iostream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -61,12 +64,24 @@ bool ParseArguments(int argc, char * argv[], Options & options, std::string & er
             }
             value = argv[++index];
         }
+        // an empty value would leave config.GCM's in its place
+        if (value.empty()) {
+            error = argument + " needs a value";
+            return false;
+        }
         *target = value;
     }
     unsigned short port;
     if (!options.Port.empty() && !mtsProxyBaseSupport::ParsePort(options.Port, port)) {
         error = "--port \"" + options.Port + "\" is not a port from 1 to 65535";
         return false;
+    }
+    if (!options.Host.empty()) {
+        const std::string problem = mtsProxyBaseSupport::CheckValue("config.GCM", mtsProxyBaseSupport::HostKey, options.Host);
+        if (!problem.empty()) {
+            error = "--host \"" + options.Host + "\" " + problem;
+            return false;
+        }
     }
     return true;
 }
@@ -106,8 +121,10 @@ mtsManagerProxyServerBase * MakeServer(const std::string & adapterName, const st
 
 // config.GCM as found on the search path, checked before anything starts: false, with the reason
 // naming the file (and the line), when it is missing, unreadable, malformed or leaves a time-out
-// unbounded. host: where the registry will listen (--host, else GCM.Host, else 127.0.0.1).
-bool CheckConfiguration(std::string & host, std::string & error)
+// unbounded. host: where the registry will listen (--host, else GCM.Host, else 127.0.0.1);
+// fromFile: the keys of config.GCM that give where it listens, "GCM.Host=... and GCM.Port=... of
+// properties file "..."", empty when the command line gives both.
+bool CheckConfiguration(std::string & host, std::string & fromFile, std::string & error)
 {
     const std::string fileName = "config.GCM";
     const std::string path = mtsManagerProxyServer::FindIcePropertyFile(fileName);
@@ -120,6 +137,16 @@ bool CheckConfiguration(std::string & host, std::string & error)
         host = CommandLine.Host.empty()
             ? properties->getPropertyWithDefault(mtsProxyBaseSupport::HostKey, mtsProxyBaseSupport::DefaultHost)
             : CommandLine.Host;
+        std::string keys;
+        const std::pair<const char *, bool> keysGiven[] = {{mtsProxyBaseSupport::HostKey, !CommandLine.Host.empty()},
+                                                           {mtsProxyBaseSupport::PortKey, !CommandLine.Port.empty()}};
+        for (const auto & given : keysGiven) {
+            const char * const key = given.first;
+            if (!given.second && !properties->getProperty(key).empty()) {
+                keys += (keys.empty() ? "" : " and ") + std::string(key) + "=" + properties->getProperty(key);
+            }
+        }
+        fromFile = keys.empty() ? std::string() : keys + " of properties file \"" + path + "\"";
         return mtsProxyBaseSupport::CheckBounds(properties, path, error);
     } catch (const std::exception & exception) {
         error = "properties file \"" + path + "\": " + mtsProxyBaseSupport::ExceptionText(exception);
@@ -157,9 +184,10 @@ int main(int argc, char * argv[])
         return 0;
     }
 
-    std::string host;
-    if (!CheckConfiguration(host, error)) {
+    std::string host, fromFile;
+    if (!CheckConfiguration(host, fromFile, error)) {
         std::cerr << "orvexGCM: " << error << std::endl;
+        CMN_LOG_INIT_ERROR << "orvexGCM: " << error << std::endl;
         return 1;
     }
 
@@ -181,6 +209,12 @@ int main(int argc, char * argv[])
             + (ServerStartFailure.empty() ? std::string("see orvexLog.txt") : ServerStartFailure);
         std::cerr << line << std::endl;
         CMN_LOG_INIT_ERROR << line << std::endl;
+        // where the host and the port of a failed listener came from
+        if (!ServerStartFailure.empty() && !fromFile.empty()) {
+            const std::string where = "orvexGCM: the server's address is " + fromFile;
+            std::cerr << where << std::endl;
+            CMN_LOG_INIT_ERROR << where << std::endl;
+        }
         localManager->Cleanup();
         return 1;
     }

@@ -65,18 +65,21 @@ TEST(mtsProxyBaseServer, AFixedPortServerListensOnTheHostAndPortOfItsKeys)
 TEST(mtsProxyBaseServer, AFixedPortThatIsNotAPortOrIsTakenFailsTheStart)
 {
     LocalPort taken(true);
+    // A value in the file that is no port is refused with the file's check, before Ice starts (so
+    // the framework log has the error): the file, the line, the key and the value.
     const struct {
         const char * Name;
         std::string Lines;
+        const char * Says;
     } cases[] = {
-        {"absent", ""},
-        {"empty", "GCM.Port=\n"},
-        {"text", "GCM.Port=abc\n"},
-        {"zero", "GCM.Port=0\n"},
-        {"too large", "GCM.Port=65536\n"},
-        {"signed", "GCM.Port=-1\n"},
-        {"trailing text", "GCM.Port=80x\n"},
-        {"taken", "GCM.Port=" + std::to_string(taken.Port) + "\n"},
+        {"absent", "", nullptr},
+        {"empty", "GCM.Port=\n", "line 2: GCM.Port= is empty, not a port from 1 to 65535"},
+        {"text", "GCM.Port=abc\n", "line 2: GCM.Port=abc is not a port from 1 to 65535"},
+        {"zero", "GCM.Port=0\n", "line 2: GCM.Port=0 is not a port from 1 to 65535"},
+        {"too large", "GCM.Port=65536\n", "line 2: GCM.Port=65536 is not a port from 1 to 65535"},
+        {"signed", "GCM.Port=-1\n", "line 2: GCM.Port=-1 is not a port from 1 to 65535"},
+        {"trailing text", "GCM.Port=80x\n", "line 2: GCM.Port=80x is not a port from 1 to 65535"},
+        {"taken", "GCM.Port=" + std::to_string(taken.Port) + "\n", nullptr},
     };
     for (const auto & test : cases) {
         SCOPED_TRACE(test.Name);
@@ -88,7 +91,13 @@ TEST(mtsProxyBaseServer, AFixedPortThatIsNotAPortOrIsTakenFailsTheStart)
         bool started = true;
         EXPECT_NO_THROW(started = server.StartProxy(&owner));
         EXPECT_FALSE(started);
-        EXPECT_NE(log.Text().find(ServerInitError), std::string::npos) << log.Text();
+        if (test.Says) {
+            EXPECT_NE(log.Text().find("mtsProxyBaseServer: ICE init - Server proxy initialization error.\n"),
+                      std::string::npos) << log.Text();
+            EXPECT_NE(log.Text().find(test.Says), std::string::npos) << log.Text();
+        } else {
+            EXPECT_NE(log.Text().find(ServerInitError), std::string::npos) << log.Text();
+        }
         EXPECT_EQ(server.GetProxyState(), Server::PROXY_INITIALIZING);
         EXPECT_FALSE(server.GetCommunicator());
     }

@@ -36,12 +36,14 @@ bool robManipulator::HasOneValuePerLink(const JointVector & values, const char *
 }
 
 robManipulator::robManipulator(const vctFrame4x4<double> & baseFrame) :
-    baseFrame(baseFrame)
+    baseFrame(baseFrame),
+    loadResult(SUCCESS)
 {
 }
 
 robManipulator::robManipulator(const std::string & robotFileName, const vctFrame4x4<double> & baseFrame) :
-    baseFrame(baseFrame)
+    baseFrame(baseFrame),
+    loadResult(SUCCESS)
 {
     if (LoadRobot(robotFileName) == FAILURE) {
         CMN_LOG_RUN_ERROR << " Failed to load the robot configuration." << std::endl;
@@ -50,6 +52,11 @@ robManipulator::robManipulator(const std::string & robotFileName, const vctFrame
 
 robManipulator::~robManipulator()
 {
+}
+
+robManipulator::Errno robManipulator::LoadResult() const
+{
+    return loadResult;
 }
 
 std::size_t robManipulator::LinkCount() const

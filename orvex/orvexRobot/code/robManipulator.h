@@ -58,6 +58,9 @@ protected:
     robScratchMatrix Jbody;
     robScratchMatrix Jspatial;
     std::vector<robLink> chain;
+    // what the last LoadRobot gave (SUCCESS before any): a user of the model that the reading
+    // constructor built learns so whether the file was read whole
+    Errno loadResult;
 
     // Rows nrl..nrh and columns ncl..nch of doubles, set to 0: one contiguous block, rows one
     // after the other, and an array of row pointers indexed from nrl.  Null when either range
@@ -69,6 +72,9 @@ protected:
     // Remakes Jbody and Jspatial for the current number of links; when an allocation fails
     // both stay as they were.
     void AllocateWorkMatrices();
+
+    // LoadRobot's reading, without keeping its result.
+    Errno ReadRobotFile(const std::string & fileName);
 
     // Logs and answers false unless the vector holds one value per link.
     bool HasOneValuePerLink(const JointVector & values, const char * name) const;
@@ -107,11 +113,13 @@ public:
     // of links; then one line per link: convention word, four kinematic parameters, joint
     // type and mode words, offset, minimum, maximum, maximum effort, then the mass fields
     // (mass, centre of mass, principal moments, three principal axes).  A missing or bad
-    // count, an unknown convention word, a line longer than 65536 characters or a file that
+    // count, an unknown convention word, a line longer than 65536 characters, a folder or a file that
     // ends before the announced links give FAILURE; the links read before stay.  Link lines with fields that are missing or
     // are not numbers are logged with their line number and keep the presets of the
     // unread fields.
     Errno LoadRobot(const std::string & fileName);
+    // The result of the last LoadRobot, SUCCESS when none was made.
+    Errno LoadResult() const;
 
     // Writes the chain in the robot description file's form, every number with the digits
     // that read back to the same double.  FAILURE when the file can not be written or a link

@@ -5,7 +5,9 @@
 #include <cmnLogger.h>
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <limits>
 #include <new>
 #include <sstream>
@@ -92,8 +94,20 @@ void CheckLinkLine(const std::string & line, unsigned long long lineNumber, cons
 
 robManipulator::Errno robManipulator::LoadRobot(const std::string & fileName)
 {
+    loadResult = ReadRobotFile(fileName);
+    return loadResult;
+}
+
+robManipulator::Errno robManipulator::ReadRobotFile(const std::string & fileName)
+{
     if (fileName.empty()) {
         CMN_LOG_RUN_ERROR << " No configuration file!." << std::endl;
+        return FAILURE;
+    }
+    // A folder opens like a file here and then reads as an empty one.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(fileName, ignored)) {
+        CMN_LOG_RUN_ERROR << ": " << fileName << " is a folder, not a robot file." << std::endl;
         return FAILURE;
     }
     std::ifstream file(fileName.c_str());

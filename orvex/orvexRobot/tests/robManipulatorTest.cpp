@@ -5,6 +5,7 @@
 
 #include "robTestHelpers.h"
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -122,6 +123,18 @@ TEST(robManipulator, BadFilesFailCleanly)
     const robManipulator fromMissingFile(missing);
     EXPECT_NE(std::string::npos, log.Text().find(" Failed to load the robot configuration."));
     EXPECT_EQ(0u, fromMissingFile.LinkCount());
+    EXPECT_EQ(robManipulator::FAILURE, fromMissingFile.LoadResult());
+    // a folder opens like a file and reads as an empty one: said as what it is
+    const std::string folder = robTestFolder::Path() + "/a folder.rob";
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(robManipulator::FAILURE, manipulator.LoadRobot(folder));
+    EXPECT_NE(std::string::npos, log.Text().find(": " + folder + " is a folder, not a robot file.\n")) << log.Text();
+    EXPECT_EQ(std::string::npos, log.Text().find("of " + folder + ". The file is empty.")) << log.Text();
+    EXPECT_EQ(robManipulator::FAILURE, manipulator.LoadResult());
+    // the result of the last load: a good file after a bad one
+    EXPECT_EQ(robManipulator::SUCCESS, manipulator.LoadRobot(robWriteRobotFile("1\nSTANDARD 0 1 0 0 HINGE ACTIVE 0 -1 1 1\n", "-good")));
+    EXPECT_EQ(robManipulator::SUCCESS, manipulator.LoadResult());
+    EXPECT_EQ(robManipulator::SUCCESS, robManipulator().LoadResult());
 }
 
 // A line longer than any robot file line (a file with no line end at all, such as a

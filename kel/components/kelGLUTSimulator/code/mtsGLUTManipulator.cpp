@@ -14,7 +14,8 @@ mtsGLUTManipulator::mtsGLUTManipulator(const std::string & name, double periodIn
     PositionJointOutput(initialPositions.size()),
     PositionJointInput(initialPositions.size()),
     InterfaceInput(nullptr),
-    InterfaceOutput(nullptr)
+    InterfaceOutput(nullptr),
+    GoalRefused(false)
 {
     SetupInterfaces(initialPositions);
 }
@@ -63,9 +64,12 @@ void mtsGLUTManipulator::SetupInterfaces(const vctDynamicVector<double> & initia
 void mtsGLUTManipulator::Run(void)
 {
     ProcessQueuedCommands();
-    if (!Manipulator.SetPositions(PositionJointInput.Goal())) {
+    // said when the goals start to be refused, not again every period while they are
+    const bool refused = !Manipulator.SetPositions(PositionJointInput.Goal());
+    if (refused && !GoalRefused) {
         CMN_LOG_CLASS_RUN_ERROR << "Run: " << GetName() << " failed to set the joint positions of the arm" << std::endl;
     }
+    GoalRefused = refused;
     if (!Manipulator.GetPositions(PositionJointOutput.Position())) {
         CMN_LOG_CLASS_RUN_ERROR << "Failed to get position for " << GetName() << std::endl;
     }

@@ -8,7 +8,8 @@
   positions are recorded in the state table, where the "Output" reads (in the callers' threads)
   find them. A goal of the wrong size is refused by the arm every period it stays the latest: the
   arm, the joint positions and the pose stay those of the last goal applied, so the two outputs
-  always agree.
+  always agree. The refusal is logged when it begins (by the arm and by the task, one line each),
+  not every period it lasts.
 
   Built by code only (no creation by name), in the main thread before the window's main loop, which
   draws the arm's meshes.
@@ -61,4 +62,6 @@ protected:
     prmPositionJointSet PositionJointInput;
     mtsInterfaceProvided * InterfaceInput;
     mtsInterfaceProvided * InterfaceOutput;
+    // the last period's goal was refused (the task's thread only)
+    bool GoalRefused;
 };

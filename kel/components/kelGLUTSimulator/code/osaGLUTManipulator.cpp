@@ -21,8 +21,12 @@ osaGLUTManipulator::osaGLUTManipulator(const std::vector<std::string> & linkMesh
                                        const vctDynamicVector<double> & initialPositions,
                                        const std::string & baseMeshFile, bool yUp) :
     robManipulator(robotFile, baseFrame),
-    q(initialPositions)
+    q(initialPositions),
+    refusedSize(NoRefusedSize)
 {
+    if ((LoadResult() != SUCCESS) || (LinkCount() == 0)) {
+        refusedFiles.push_back(robotFile);
+    }
     Initialize(linkMeshFiles, baseMeshFile, yUp);
 }
 
@@ -49,7 +53,9 @@ void osaGLUTManipulator::Initialize(const std::vector<std::string> & linkMeshFil
     // A mesh that can not be read stays empty and is placed like any other.
     if (!baseMeshFile.empty()) {
         base.reset(new osaMeshTriangular);
-        base->Load(baseMeshFile, yUp);
+        if (base->Load(baseMeshFile, yUp) != 0) {
+            refusedFiles.push_back(baseMeshFile);
+        }
         osaGLUTWorldWindow::AddGeometry(base.get());
     }
     const std::size_t links = LinkCount();
@@ -59,8 +65,8 @@ void osaGLUTManipulator::Initialize(const std::vector<std::string> & linkMeshFil
     }
     for (std::size_t link = 0; link < links; ++link) {
         meshes.emplace_back(new osaMeshTriangular);
-        if (link < linkMeshFiles.size()) {
-            meshes.back()->Load(linkMeshFiles[link], yUp);
+        if ((link < linkMeshFiles.size()) && (meshes.back()->Load(linkMeshFiles[link], yUp) != 0)) {
+            refusedFiles.push_back(linkMeshFiles[link]);
         }
         osaGLUTWorldWindow::AddGeometry(meshes.back().get());
     }
@@ -76,10 +82,14 @@ bool osaGLUTManipulator::GetPositions(vctDynamicVector<double> & positions) cons
 bool osaGLUTManipulator::SetPositions(const vctDynamicVector<double> & positions)
 {
     if (positions.size() != LinkCount()) {
-        CMN_LOG_RUN_ERROR << "osaGLUTManipulator::SetPositions: expected " << LinkCount() << " values, got "
-                          << positions.size() << " values." << std::endl;
+        if (positions.size() != refusedSize) {
+            CMN_LOG_RUN_ERROR << "osaGLUTManipulator::SetPositions: expected " << LinkCount() << " values, got "
+                              << positions.size() << " values." << std::endl;
+            refusedSize = positions.size();
+        }
         return false;
     }
+    refusedSize = NoRefusedSize;
     q = positions;
     for (std::size_t i = 0; i < meshes.size(); ++i) {
         poses[i] = ForwardKinematics(q, static_cast<int>(i + 1));
@@ -89,6 +99,11 @@ bool osaGLUTManipulator::SetPositions(const vctDynamicVector<double> & positions
         meshes[i]->SetTransform(poses[i]);
     }
     return true;
+}
+
+const std::vector<std::string> & osaGLUTManipulator::RefusedFiles() const
+{
+    return refusedFiles;
 }
 
 std::size_t osaGLUTManipulator::MeshCount() const

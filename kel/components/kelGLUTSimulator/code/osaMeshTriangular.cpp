@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -36,22 +37,40 @@ bool VertexNumber(const std::string & token, long long & number)
     return end != begin;
 }
 
+// Fields of a line are separated by any white space, as the format allows (blanks, tabs, the CR
+// of a CR LF line end).
+const char * const WhiteSpace = " \t\r\v\f";
+
 bool IsBlankOrComment(const std::string & line)
 {
-    const std::string::size_type first = line.find_first_not_of(' ');
+    const std::string::size_type first = line.find_first_not_of(WhiteSpace);
     return (first == std::string::npos) || (line[first] == '#');
 }
 
-std::vector<std::string> SplitAtBlanks(const std::string & line)
+std::vector<std::string> SplitAtWhiteSpace(const std::string & line)
 {
     std::vector<std::string> tokens;
     std::string::size_type start = 0;
-    while ((start = line.find_first_not_of(' ', start)) != std::string::npos) {
-        const std::string::size_type end = line.find(' ', start);
+    while ((start = line.find_first_not_of(WhiteSpace, start)) != std::string::npos) {
+        const std::string::size_type end = line.find_first_of(WhiteSpace, start);
         tokens.push_back(line.substr(start, end - start));
         start = end;
     }
     return tokens;
+}
+
+// The first byte of the line that no text file holds (a control character other than white space),
+// or -1: such a byte makes the file something else than an OBJ file, whatever lines it may hold.
+int ControlByte(const std::string & line)
+{
+    for (const char character : line) {
+        const unsigned char byte = static_cast<unsigned char>(character);
+        const bool whiteSpace = (byte != 0) && (std::strchr(WhiteSpace, character) != nullptr);
+        if (((byte < 0x20) && !whiteSpace) || (byte == 0x7f)) {
+            return byte;
+        }
+    }
+    return -1;
 }
 
 void LogCanNotOpen(const std::string & fileName)
@@ -87,14 +106,26 @@ int osaMeshTriangular::Load(const std::string & fileName, bool yUp)
 
     std::vector<Vector3> vertices;
     std::vector<Face> faces;
+    // vertex and face lines, whether they gave a vertex or a triangle or not
+    unsigned long long meshLines = 0;
     std::string line;
     unsigned long long lineNumber = 0;
     while (std::getline(file, line)) {
         ++lineNumber;
+        const int control = ControlByte(line);
+        if (control >= 0) {
+            CMN_LOG_RUN_ERROR << "osaMeshTriangular::Load: " << fileName << " is not an OBJ text file: line "
+                              << lineNumber << " holds the control byte " << control << "; the mesh is refused."
+                              << std::endl;
+            return 1;
+        }
         if (IsBlankOrComment(line)) {
             continue;
         }
-        const std::vector<std::string> tokens = SplitAtBlanks(line);
+        const std::vector<std::string> tokens = SplitAtWhiteSpace(line);
+        if ((tokens[0] == "v") || (tokens[0] == "f")) {
+            ++meshLines;
+        }
         if (tokens[0] == "v") {
             std::istringstream fields(line);
             std::string keyword;
@@ -136,6 +167,11 @@ int osaMeshTriangular::Load(const std::string & fileName, bool yUp)
     }
     if (file.bad()) {
         CMN_LOG_RUN_ERROR << "osaMeshTriangular::Load: failed to read " << fileName << std::endl;
+        return 1;
+    }
+    if (meshLines == 0) {
+        CMN_LOG_RUN_ERROR << "osaMeshTriangular::Load: " << fileName
+                          << " holds no vertex and no face line: not an OBJ mesh; the mesh is refused." << std::endl;
         return 1;
     }
 

@@ -3,7 +3,8 @@
   triangle.
 
   Of the file it reads only vertices ("v x y z [w]") and faces ("f" followed by vertex tokens
-  "v", "v/t", "v//n" or "v/t/n"); every other line is ignored.  A face keeps the first three
+  "v", "v/t", "v//n" or "v/t/n"), their fields separated by any white space; every other line is
+  ignored.  A face keeps the first three
   vertices it names, so a face of four or more vertices is the triangle of its first three and a
   face of fewer is dropped.  The winding of each triangle gives its normal, (p2 - p1) x (p3 - p1)
   made unit, and (0, 0, 1) for a degenerate triangle.
@@ -43,7 +44,8 @@ public:
     osaMeshTriangular & operator=(const osaMeshTriangular &) = delete;
 
     // Replaces the mesh by the file's (yUp: the file's (x, y, z) is stored as (x, -z, y)).  A file
-    // that can not be opened or read gives 1 and leaves the mesh as it was; otherwise 0.
+    // that can not be opened or read, or that is no OBJ text (a control byte, or not one vertex or
+    // face line), gives 1 after an error line naming it, and leaves the mesh as it was; otherwise 0.
     int Load(const std::string & fileName, bool yUp = false) override;
 
     void Draw() override;

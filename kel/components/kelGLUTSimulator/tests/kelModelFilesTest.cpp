@@ -158,6 +158,37 @@ TEST(kelModelFiles, MeshesAreClosedOutwardFacingTriangles)
     }
 }
 
+// Each mesh written with tabs in place of blanks (the format separates fields by any white
+// space) loads whole: the same vertices and the same triangles, and no line about it.
+TEST(kelModelFiles, MeshesSeparatedByTabsLoadWhole)
+{
+    for (const std::string & file : AllMeshFiles()) {
+        SCOPED_TRACE(file);
+        std::ifstream input(file.c_str());
+        std::ostringstream text;
+        text << input.rdbuf();
+        std::string tabbed = text.str();
+        std::replace(tabbed.begin(), tabbed.end(), ' ', '\t');
+        const std::string name = file.substr(file.rfind('/') + 1);
+        const std::string tabbedFile = kelWriteMeshFile(tabbed, "-" + name);
+
+        std::unique_ptr<osaMeshTriangular> blanks = LoadMesh(file);
+        cmnLogCapture log;
+        osaMeshTriangular tabs;
+        EXPECT_EQ(0, tabs.Load(tabbedFile, false));
+        EXPECT_TRUE(kelProblemLines(log.Text()).empty()) << log.Text();
+        ASSERT_GT(blanks->TriangleCount(), 0u);
+        ASSERT_EQ(blanks->VertexCount(), tabs.VertexCount());
+        ASSERT_EQ(blanks->TriangleCount(), tabs.TriangleCount());
+        for (std::uint32_t i = 0; i < tabs.VertexCount(); ++i) {
+            EXPECT_EQ(blanks->Vertex(i), tabs.Vertex(i)) << "vertex " << i;
+        }
+        for (std::uint32_t t = 0; t < tabs.TriangleCount(); ++t) {
+            EXPECT_EQ(blanks->Triangle(t), tabs.Triangle(t)) << "triangle " << t;
+        }
+    }
+}
+
 // Mesh i, drawn at the frame after link i, holds in its box both that frame's origin and the
 // origin of the frame before it, for any joint positions within the limits; the pedestal reaches
 // the base frame.

@@ -137,9 +137,10 @@ TEST_F(mtsGLUTManipulatorTest, GoalOfFiveValuesMovesTheArm)
     EXPECT_EQ(kelElements(vctFrame4x4<double>::Identity()), kelElements(base->GetTransform()));
 }
 
-// A goal of four values is refused every period with the arm's line and the task's own; nothing
-// moves, and the Cartesian reading stays the pose of the joint positions applied.
-TEST_F(mtsGLUTManipulatorTest, GoalOfFourValuesRefusedEveryPeriod)
+// A goal of four values is refused every period; nothing moves, and the Cartesian reading stays
+// the pose of the joint positions applied. The refusal is said once, by the arm's line and the
+// task's own, not every period: again only after a good goal was applied between.
+TEST_F(mtsGLUTManipulatorTest, GoalOfFourValuesRefusedEveryPeriodAndSaidOnce)
 {
     Apply(Goal);
     const std::vector<double> pose = Pose(Goal, -1);
@@ -152,10 +153,18 @@ TEST_F(mtsGLUTManipulatorTest, GoalOfFourValuesRefusedEveryPeriod)
         EXPECT_EQ(kelValues(Goal), Controller.Joints());
         EXPECT_EQ(pose, Controller.Cartesian());
         EXPECT_EQ(LinkPoses(Goal), MeshFrames());
+        Apply(kelConsolePose(1));
+        Controller.Send(kelPositions({0.5, 0.5, -0.1, 0.5}));
+        const uint64_t again = Simulator->GetTick();
+        EXPECT_TRUE(taskTestWaitFor([&] { return Simulator->GetTick() >= again + 6; }, 5.0));
         Stop();
         const std::string text = log.Text();
-        const std::size_t refusals = Count(text, "osaGLUTManipulator::SetPositions: expected 5 values, got 4 values.");
-        EXPECT_GE(refusals, 4u) << text;
-        EXPECT_EQ(refusals, Count(text, "RobotSimulator failed to set the joint positions of the arm")) << text;
+        EXPECT_EQ(2u, Count(text, "osaGLUTManipulator::SetPositions: expected 5 values, got 4 values.")) << text;
+        EXPECT_EQ(2u, Count(text, "RobotSimulator failed to set the joint positions of the arm")) << text;
+        std::size_t errors = 0;
+        for (const std::string & line : kelProblemLines(text)) {
+            errors += (line.compare(0, 2, "-E") == 0) ? 1 : 0;
+        }
+        EXPECT_EQ(4u, errors) << text;
     }
 }

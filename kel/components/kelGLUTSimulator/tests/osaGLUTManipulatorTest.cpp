@@ -3,6 +3,8 @@
 
 #include "kelSimulatorTestHelpers.h"
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,34 +59,92 @@ TEST_F(osaGLUTManipulatorTest, SetPositionsPlacesEveryLinkMesh)
     EXPECT_TRUE(kelProblemLines(log.Text()).empty()) << log.Text();
 }
 
-// A goal of another size than the link count is refused with one line each time, and nothing
-// moves.
+// A goal of another size than the link count is refused and nothing moves. It is said with one
+// line when it comes, not again while it is repeated (a simulator applies its goal every period):
+// again only once a goal of another size came between.
 TEST_F(osaGLUTManipulatorTest, AGoalOfTheWrongSizeMovesNothing)
 {
     std::unique_ptr<osaGLUTManipulator> arm = MakeArm();
     const vctDynamicVector<double> good = kelConsolePose(0);
     ASSERT_TRUE(arm->SetPositions(good));
     const std::vector<std::vector<double> > frames = MeshFrames(*arm);
-    const std::vector<std::pair<vctDynamicVector<double>, std::string> > cases = {
-        {kelPositions({0.5, 0.5, -0.1, 0.5}), "osaGLUTManipulator::SetPositions: expected 5 values, got 4 values."},
-        {kelPositions({0.5, 0.5, -0.1, 0.5, 0.5, 0.5}),
+    const vctDynamicVector<double> four = kelPositions({0.5, 0.5, -0.1, 0.5});
+    const std::string saysFour = "osaGLUTManipulator::SetPositions: expected 5 values, got 4 values.";
+    const struct {
+        vctDynamicVector<double> Goal;
+        bool Taken;
+        std::string Says;  // the one line, or empty for none
+    } steps[] = {
+        {four, false, saysFour},
+        {four, false, ""},
+        {four, false, ""},
+        {kelPositions({0.5, 0.5, -0.1, 0.5, 0.5, 0.5}), false,
          "osaGLUTManipulator::SetPositions: expected 5 values, got 6 values."},
-        {kelPositions({}), "osaGLUTManipulator::SetPositions: expected 5 values, got 0 values."},
+        {kelPositions({}), false, "osaGLUTManipulator::SetPositions: expected 5 values, got 0 values."},
+        {kelPositions({}), false, ""},
+        {four, false, saysFour},
+        {good, true, ""},
+        {four, false, saysFour},
+        {four, false, ""},
     };
-    for (const auto & c : cases) {
-        for (int period = 0; period < 2; ++period) {
-            cmnLogCapture log;
-            EXPECT_FALSE(arm->SetPositions(c.first));
-            const std::vector<std::string> problems = kelProblemLines(log.Text());
+    int index = 0;
+    for (const auto & step : steps) {
+        SCOPED_TRACE("step " + std::to_string(index++));
+        cmnLogCapture log;
+        EXPECT_EQ(step.Taken, arm->SetPositions(step.Goal));
+        const std::vector<std::string> problems = kelProblemLines(log.Text());
+        if (step.Says.empty()) {
+            EXPECT_TRUE(problems.empty()) << log.Text();
+        } else {
             ASSERT_EQ(1u, problems.size()) << log.Text();
             EXPECT_EQ("-E", problems[0].substr(0, 2));
-            ASSERT_GE(problems[0].size(), c.second.size());
-            EXPECT_EQ(c.second, problems[0].substr(problems[0].size() - c.second.size()));
+            ASSERT_GE(problems[0].size(), step.Says.size());
+            EXPECT_EQ(step.Says, problems[0].substr(problems[0].size() - step.Says.size()));
         }
         vctDynamicVector<double> read;
         arm->GetPositions(read);
         EXPECT_EQ(kelValues(good), kelValues(read));
         EXPECT_EQ(frames, MeshFrames(*arm));
+    }
+}
+
+// The files the arm could not use are kept, the robot file first: a robot file that ends early or
+// is a folder, a mesh that is no OBJ text. With its own files the arm is whole.
+TEST_F(osaGLUTManipulatorTest, TheFilesThatCouldNotBeUsedAreKept)
+{
+    EXPECT_TRUE(MakeArm()->RefusedFiles().empty());
+    std::ifstream robot(kelRobotFile().c_str());
+    std::string count, link1, link2;
+    std::getline(robot, count);
+    std::getline(robot, link1);
+    std::getline(robot, link2);
+    const std::string truncated = robWriteRobotFile(count + "\n" + link1 + "\n" + link2 + "\n", "-truncated");
+    const std::string folder = robTestFolder::Path() + "/a folder.rob";
+    std::filesystem::create_directories(folder);
+    const std::string garbage = kelWriteMeshFile(std::string("\x7f\x45\x4c\x46\x02\x01\x01\0", 8) + "v 0 0 0\n", "-garbage");
+    const std::string missing = robTestFolder::Path() + "/missing link.obj";
+    std::vector<std::string> meshes = kelLinkMeshFiles();
+    meshes[1] = garbage;
+    meshes[4] = missing;
+    const struct {
+        const char * Name;
+        std::string RobotFile;
+        std::vector<std::string> Meshes;
+        std::vector<std::string> Refused;
+    } cases[] = {
+        {"a truncated robot file", truncated, kelLinkMeshFiles(), {truncated}},
+        {"a robot file that is a folder", folder, kelLinkMeshFiles(), {folder}},
+        {"a garbage mesh and a missing one", kelRobotFile(), meshes, {garbage, missing}},
+        {"all of them", truncated, {kelLinkMeshFiles()[0], garbage}, {truncated, garbage}},
+    };
+    for (const auto & c : cases) {
+        SCOPED_TRACE(c.Name);
+        cmnLogCapture log;
+        osaGLUTManipulator arm(c.Meshes, kelArmBaseFrame(), c.RobotFile, Initial, kelPedestalFile());
+        EXPECT_EQ(c.Refused, arm.RefusedFiles());
+        for (const std::string & file : c.Refused) {
+            EXPECT_NE(std::string::npos, log.Text().find(file)) << log.Text();
+        }
     }
 }
 

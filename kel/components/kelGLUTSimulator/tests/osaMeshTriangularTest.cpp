@@ -66,11 +66,18 @@ TEST(osaMeshTriangular, ReadsVerticesAndFaces)
         {"a last face without a line end", std::string(UnitTriangle) + "f 1 2 3", false, unit, {{0, 1, 2}}, {},
          nullptr},
         {"blank, comment, normal and other lines add nothing",
-         "   # a comment after blanks\n\n    \nvn 0 0 1\nvt 0.5 0.5\ng part\nusemtl grey\nv 0 0 0\nv\t1 2 3\n"
+         "   # a comment after blanks\n\n    \nvn 0 0 1\nvt 0.5 0.5\ng part\nusemtl grey\nv 0 0 0\n"
          "v 1 0 0\nv 0 1 0\nf 1 2 3\n",
          false, unit, {{0, 1, 2}}, {}, nullptr},
         {"lines ending in CR LF", "v 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\n\r\n# done\r\nf 1 2 3\r\n", false, unit,
          {{0, 1, 2}}, {}, nullptr},
+        // Fields are separated by any white space, as the format says.
+        {"tabs between the fields", "v\t0\t0\t0\nv\t1\t0\t0\nv\t0\t1\t0\nf\t1\t2\t3\n", false, unit, {{0, 1, 2}},
+         {}, nullptr},
+        {"tabs and blanks mixed, before the keyword too", "\tv 0\t0 0\n  \tv\t 1 0 0\nv 0 1 0\n\t# note\nf\t1/1 \t2/2\t3/3 \t\n",
+         false, unit, {{0, 1, 2}}, {}, nullptr},
+        {"a form feed and a vertical tab", "v\f0 0 0\nv 1\v0 0\nv 0 1 0\nf 1\f2\v3\n", false, unit, {{0, 1, 2}}, {},
+         nullptr},
         {"a token that is no number is skipped", std::string(UnitTriangle) + "f 1 x 2 /3 3\n", false, unit,
          {{0, 1, 2}}, {}, nullptr},
         {"a face of two vertices is dropped", std::string(UnitTriangle) + "f 1 2\nf 3\n", false, unit, {}, {},
@@ -150,13 +157,42 @@ TEST(osaMeshTriangular, AFileThatCanNotBeReadLeavesTheMeshAsItWas)
         ASSERT_GE(problems[0].size(), ending.size());
         EXPECT_EQ(ending, problems[0].substr(problems[0].size() - ending.size()));
     }
-    // A folder is no mesh file either, and a failed load keeps the mesh read before.
+    // A folder is no mesh file either, nor a file that is no OBJ text (the bytes of something
+    // else, or text without a vertex or a face): each is refused with one error line that names
+    // it and why, and a failed load keeps the mesh read before.
+    std::string randomBytes;
+    std::uint32_t state = 78;
+    for (int index = 0; index < 4096; ++index) {
+        state = state * 1664525u + 1013904223u;
+        randomBytes.push_back(static_cast<char>(state >> 24));
+    }
+    const struct {
+        const char * Name;
+        std::string File;
+        std::string Says;
+    } refused[] = {
+        {"a folder", robTestFolder::Path(), ": Couldn't open file " + robTestFolder::Path()},
+        {"a missing file", missing, ": Couldn't open file " + missing},
+        {"random bytes", kelWriteMeshFile(randomBytes, "-random"), " is not an OBJ text file: line "},
+        {"a mesh with a NUL byte", kelWriteMeshFile(std::string(UnitTriangle) + "f 1 2 3\n" + std::string(1, '\0'), "-nul"),
+         " is not an OBJ text file: line 5 holds the control byte 0; the mesh is refused."},
+        {"an escape in a vertex", kelWriteMeshFile("v 0 0 0\nv 1 \x1b 0\n", "-escape"),
+         " is not an OBJ text file: line 2 holds the control byte 27; the mesh is refused."},
+        {"text of no mesh", kelWriteMeshFile("# a robot file, not a mesh\n5\nSTANDARD 0 1 0 0 HINGE\n", "-text"),
+         " holds no vertex and no face line: not an OBJ mesh; the mesh is refused."},
+        {"an empty file", kelWriteMeshFile("", "-empty"), " holds no vertex and no face line: not an OBJ mesh"},
+    };
     osaMeshTriangular mesh;
     ASSERT_EQ(0, mesh.Load(kelWriteMeshFile(std::string(UnitTriangle) + "f 1 2 3\n"), false));
-    for (const std::string & name : {robTestFolder::Path(), missing}) {
+    for (const auto & c : refused) {
+        SCOPED_TRACE(c.Name);
         cmnLogCapture log;
-        EXPECT_EQ(1, mesh.Load(name, false)) << name;
-        EXPECT_NE(std::string::npos, log.Text().find(": Couldn't open file " + name)) << log.Text();
+        EXPECT_EQ(1, mesh.Load(c.File, false));
+        const std::vector<std::string> problems = kelProblemLines(log.Text());
+        ASSERT_EQ(1u, problems.size()) << log.Text();
+        EXPECT_EQ("-E", problems[0].substr(0, 2));
+        EXPECT_NE(std::string::npos, problems[0].find(c.File)) << problems[0];
+        EXPECT_NE(std::string::npos, problems[0].find(c.Says)) << problems[0];
         EXPECT_EQ(3u, mesh.VertexCount());
         EXPECT_EQ((std::vector<IndexTriple>{{0, 1, 2}}), Triangles(mesh));
     }

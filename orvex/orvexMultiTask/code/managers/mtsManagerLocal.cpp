@@ -13,6 +13,8 @@
 #include <cmnThrow.h>
 #include <osaSleep.h>
 
+#include <Ice/LocalException.h>
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -161,10 +163,25 @@ bool mtsManagerLocal::ConnectToGlobalComponentManager(std::string & failure)
     std::string port;
     try {
         port = mtsManagerProxyServer::GetGCMPortNumberAsString();
+    } catch (const Ice::InitializationException & exception) {
+        // the file's check: its reason names the file and the line (and the key and the value)
+        CMN_LOG_CLASS_INIT_ERROR << "ConnectToGlobalComponentManager: failed to read \"GCM.Port\" of \"config.GCM\": "
+                                 << exception.reason << std::endl;
+        CMN_LOG_CLASS_INIT_ERROR << "Failed to connect to Global Component Manager: " << GlobalComponentManagerIP
+                                 << std::endl;
+        return false;
     } catch (const std::exception & exception) {
         // an unreadable properties file is a failure to connect, not an exception of the network layer
         CMN_LOG_CLASS_INIT_ERROR << "ConnectToGlobalComponentManager: failed to read \"GCM.Port\" of \"config.GCM\": "
                                  << mtsProxyBaseSupport::ExceptionText(exception) << std::endl;
+        CMN_LOG_CLASS_INIT_ERROR << "Failed to connect to Global Component Manager: " << GlobalComponentManagerIP
+                                 << std::endl;
+        return false;
+    }
+    // a bad value of the files read when interfaces connect stops the join, not a later connection
+    std::string badFile;
+    if (!mtsProxyBaseSupport::CheckLaterPropertyFiles(badFile)) {
+        CMN_LOG_CLASS_INIT_ERROR << "ConnectToGlobalComponentManager: " << badFile << std::endl;
         CMN_LOG_CLASS_INIT_ERROR << "Failed to connect to Global Component Manager: " << GlobalComponentManagerIP
                                  << std::endl;
         return false;

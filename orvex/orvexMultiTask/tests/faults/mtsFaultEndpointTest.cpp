@@ -121,36 +121,83 @@ TEST_F(FaultEndpointProcesses, OnePeerCannotMakeTheGlobalManagerGrowWithoutBound
     EXPECT_NE(std::string::npos, log.find("components and interfaces already"));
 }
 
-// Malformed properties files: each is a clear error that names the file, and the program does
-// not start.
+// Malformed properties files, and values that cannot be used: each is a clear error that names
+// the file (and for a value, the key and the value), in the process's log, and the process does
+// not join. Those of config.LCM are said on standard error too, by the endpoint that reads it;
+// config.client and config.server, read when interfaces connect, are checked when it joins.
 TEST_F(FaultEndpointProcesses, AMalformedPropertiesFileOfAProcessIsAClearError)
 {
     struct Case {
         const char * Name;
+        const char * File;
         std::string Content;
         const char * Says;
     } cases[] = {
-        {"random bytes", std::string("\x8f\x01\x00 GCM.Port=1\xff\n\x7f", 11), "line 1: control character"},
-        {"a line without '='", "Ice.ImplicitContext=Shared\nIce.Default.InvocationTimeout 60000\n",
+        {"random bytes", "config.LCM", std::string("\x8f\x01\x00 GCM.Port=1\xff\n\x7f", 11), "line 1: control character"},
+        {"a line without '='", "config.LCM", "Ice.ImplicitContext=Shared\nIce.Default.InvocationTimeout 60000\n",
          "line 2: not of the form <key>=<value>"},
-        {"an unbounded invocation time-out", "Ice.Default.InvocationTimeout=-1\n", "is not a whole number above 0"},
-        {"no bound on messages", "Ice.MessageSizeMax=0\n", "Ice.MessageSizeMax=0"},
+        {"an unbounded invocation time-out", "config.LCM", "Ice.Default.InvocationTimeout=-1\n",
+         "is not a whole number above 0"},
+        {"no bound on messages", "config.LCM", "Ice.MessageSizeMax=0\n", "Ice.MessageSizeMax=0"},
+        {"a message bound that is a word", "config.LCM", "Ice.MessageSizeMax=large\n",
+         "line 1: Ice.MessageSizeMax=large is not a whole number above 0"},
+        {"a pool of one thread", "config.LCM", "Ice.ThreadPool.Client.Size=1\n",
+         "line 1: Ice.ThreadPool.Client.Size=1 is not a whole number of at least 2"},
+        {"a pool size that is a word", "config.LCM", "Ice.ThreadPool.Server.Size=two\n",
+         "line 1: Ice.ThreadPool.Server.Size=two is not a whole number of at least 2"},
+        {"a largest pool below its size", "config.LCM", "Ice.ThreadPool.Server.Size=4\nIce.ThreadPool.Server.SizeMax=3\n",
+         "Ice.ThreadPool.Server.SizeMax=3 is below Ice.ThreadPool.Server.Size=4"},
+        {"a host with a blank", "config.LCM", "Ice.Default.Host=127.0.0.1 -p 1\n",
+         "line 1: Ice.Default.Host=127.0.0.1 -p 1 is not a host name or address"},
+        {"the global manager's port a word", "config.GCM", "GCM.Port=abc\n",
+         "line 1: GCM.Port=abc is not a port from 1 to 65535"},
+        {"the global manager's port empty", "config.GCM", "# no port\nGCM.Port=\n",
+         "line 2: GCM.Port= is empty, not a port from 1 to 65535"},
+        {"the global manager's port too large", "config.GCM", "GCM.Port=70000\n",
+         "line 1: GCM.Port=70000 is not a port from 1 to 65535"},
+        {"the global manager's host empty", "config.GCM", "GCM.Host= # none\n",
+         "line 1: GCM.Host= is empty, not a host name or address"},
+        {"the clients' pool size empty", "config.client", "Ice.ThreadPool.Client.Size=\n",
+         "line 1: Ice.ThreadPool.Client.Size= is empty, not a whole number of at least 2"},
+        {"the clients' message bound too large", "config.client", "Ice.MessageSizeMax=1234567890\n",
+         "line 1: Ice.MessageSizeMax=1234567890 is not a whole number above 0"},
+        {"the servers' host an option", "config.server", "Ice.Default.Host=-h\n",
+         "line 1: Ice.Default.Host=-h is not a host name or address"},
+        {"the servers' pool of no thread", "config.server", "Ice.ThreadPool.Server.SizeMax=0\n",
+         "line 1: Ice.ThreadPool.Server.SizeMax=0 is not a whole number above 0"},
+        {"the servers' file malformed", "config.server", "Ice.Default.Host\n", "line 1: not of the form <key>=<value>"},
     };
-    const std::string file = mtsProxyBaseTest::ShareSubfolder().substr(1) + "/config.LCM";
     for (const Case & test : cases) {
         SCOPED_TRACE(test.Name);
+        const std::string file = mtsProxyBaseTest::ShareSubfolder().substr(1) + "/" + test.File;
+        const std::string named = "properties file \"" + Share.Folder.Path + "/" + file + "\"";
+        // the others as the build tree has them (config.GCM with the host's port)
+        const std::string kept = mtsProxyBaseTest::ReadFile(Share.Folder.Path + "/" + file);
         Share.Folder.Write(file, test.Content);
         Helper process;
         ASSERT_TRUE(process.Start("provider", {}));
         EXPECT_EQ("exit 1", process.Process.WaitForExit(StartBound)) << process.Diagnostics();
-        const std::string error = process.Process.ErrorText();
-        EXPECT_NE(std::string::npos, error.find("properties file \"" + Share.Folder.Path + "/" + file + "\""))
-            << error;
-        EXPECT_NE(std::string::npos, error.find(test.Says)) << error;
+        std::string said;
+        for (const std::string & line : LinesOf(process.Log())) {
+            if ((line.find(named) != std::string::npos) && (line.find(test.Says) != std::string::npos)) {
+                said = line;
+            }
+        }
+        EXPECT_NE("", said) << named << " " << test.Says << "\n" << mtsProxyBaseTest::ReadFile(process.Log());
+        // an error line, of the start or of the run
+        EXPECT_TRUE((said.compare(0, 3, "E- ") == 0) || (said.compare(0, 3, "-E ") == 0)) << said;
+        if (std::string(test.File) == "config.LCM") {
+            const std::string error = process.Process.ErrorText();
+            EXPECT_NE(std::string::npos, error.find(named)) << error;
+            EXPECT_NE(std::string::npos, error.find(test.Says)) << error;
+        }
+        Share.Folder.Write(file, kept);
     }
 }
 
-// The global manager's host checks config.GCM before it starts anything.
+// The global manager's host checks config.GCM before it starts anything: a malformed file, or a
+// value it cannot use, stops it with 1 after one line, on standard error and in its log, that
+// names the file and the line (and for a value, the key and the value).
 TEST(FaultEndpointHost, AMalformedConfigGCMStopsTheHostWithAClearError)
 {
     struct Case {
@@ -163,6 +210,21 @@ TEST(FaultEndpointHost, AMalformedConfigGCMStopsTheHostWithAClearError)
         {"a bad line", "# the port\nGCM.Port 10705\n", false, "line 2: not of the form <key>=<value>"},
         {"no key", "=10705\n", false, "line 1: no key before '='"},
         {"unreadable", "", true, "cannot be read"},
+        {"a port that is a word", "GCM.Port=abc\n", false, "line 1: GCM.Port=abc is not a port from 1 to 65535"},
+        {"port 0", "Ice.Default.EncodingVersion=1.0\nGCM.Port=0\n", false,
+         "line 2: GCM.Port=0 is not a port from 1 to 65535"},
+        {"a port too large", "GCM.Port=70000\n", false, "line 1: GCM.Port=70000 is not a port from 1 to 65535"},
+        {"an empty port", "GCM.Port=\n", false, "line 1: GCM.Port= is empty, not a port from 1 to 65535"},
+        {"a port and a comment", "GCM.Port=1x # the port\n", false, "line 1: GCM.Port=1x is not a port from 1 to 65535"},
+        {"a host with a blank", "GCM.Host=local host\n", false,
+         "line 1: GCM.Host=local host is not a host name or address"},
+        {"an empty host", "GCM.Host=\n", false, "line 1: GCM.Host= is empty, not a host name or address"},
+        {"no bound on messages", "Ice.MessageSizeMax=-1\n", false,
+         "line 1: Ice.MessageSizeMax=-1 is not a whole number above 0"},
+        {"a pool of one thread", "Ice.ThreadPool.Server.Size=1\n", false,
+         "line 1: Ice.ThreadPool.Server.Size=1 is not a whole number of at least 2"},
+        {"an empty pool size", "Ice.ThreadPool.Client.SizeMax=\n", false,
+         "line 1: Ice.ThreadPool.Client.SizeMax= is empty, not a whole number above 0"},
     };
     for (const Case & test : cases) {
         SCOPED_TRACE(test.Name);
@@ -180,8 +242,12 @@ TEST(FaultEndpointHost, AMalformedConfigGCMStopsTheHostWithAClearError)
         EXPECT_EQ("exit 1", host.Process.WaitForExit(StartBound));
         EXPECT_FALSE(host.Process.WaitForLine("listening", 1.0));
         const std::string error = host.Process.ErrorText();
-        EXPECT_NE(std::string::npos, error.find("config.GCM")) << error;
+        EXPECT_NE(std::string::npos, error.find("properties file \"" + file + "\"")) << error;
         EXPECT_NE(std::string::npos, error.find(test.Says)) << error;
+        // the same line in the log
+        const std::string line = error.substr(0, error.find('\n'));
+        const std::string log = mtsProxyBaseTest::ReadFile(host.Folder.Path + "/orvexLog.txt");
+        EXPECT_NE(std::string::npos, log.find(line + "\n")) << line << "\n" << log;
     }
 }
 

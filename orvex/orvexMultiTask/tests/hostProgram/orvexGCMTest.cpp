@@ -90,7 +90,17 @@ TEST_F(HostProgramTest, RefusesBadArgumentsBeforeListening)
         {{"--port=65536"}, "orvexGCM: --port \"65536\" is not a port from 1 to 65535"},
         {{"--port", "12a"}, "orvexGCM: --port \"12a\" is not a port from 1 to 65535"},
         {{"--host"}, "orvexGCM: --host needs a value"},
+        {{"--port=10705", "--port"}, "orvexGCM: --port needs a value"},
         {{"--listen", "x"}, "orvexGCM: unknown argument \"--listen\""},
+        // an empty value would leave config.GCM's in its place
+        {{"--port", ""}, "orvexGCM: --port needs a value"},
+        {{"--port="}, "orvexGCM: --port needs a value"},
+        {{"--host", ""}, "orvexGCM: --host needs a value"},
+        {{"--host="}, "orvexGCM: --host needs a value"},
+        {{"--host", "127.0.0.1 -p 1"}, "orvexGCM: --host \"127.0.0.1 -p 1\" is not a host name or address"},
+        {{"--host=-h"}, "orvexGCM: --host \"-h\" is not a host name or address"},
+        {{"extra"}, "orvexGCM: unknown argument \"extra\""},
+        {{"--port", "10705", "extra"}, "orvexGCM: unknown argument \"extra\""},
     };
     for (const auto & c : cases) {
         SCOPED_TRACE(c.second);
@@ -106,21 +116,45 @@ TEST_F(HostProgramTest, RefusesBadArgumentsBeforeListening)
 }
 
 // A port another listener holds fails the start, after one line, on standard error and in the
-// log, that says where and why; the clean-up after it is clean under the sanitizers.
+// log, that says where and why, and a second that names what of config.GCM gave the address
+// (the file, the keys and their values); the clean-up after it is clean under the sanitizers.
 TEST_F(HostProgramTest, ATakenPortFailsTheStartAndSaysWhereAndWhy)
 {
     mtsProxyBaseTest::LocalPort taken(true);
-    Configure("");
-    ASSERT_TRUE(Start({"--port", std::to_string(taken.Port)}));
-    EXPECT_EQ(Host.WaitForExit(StartBound), "exit 1");
-    std::string line;
-    EXPECT_FALSE(Host.ReadLine(line, 0.1)) << line;
-    const std::string expected = "orvexGCM: the global component manager failed to start its server: cannot listen on "
-                                 "127.0.0.1:" + std::to_string(taken.Port) + ": Address already in use";
-    const std::string errors = Host.ErrorText();
-    EXPECT_EQ(errors.substr(0, errors.find('\n')), expected) << errors;
-    const std::string log = mtsProxyBaseTest::ReadFile(RunFolder.Path + "/orvexLog.txt");
-    EXPECT_NE(log.find(expected + "\n"), std::string::npos) << log;
+    const std::string port = std::to_string(taken.Port);
+    const std::string file = Share.Folder.Path + mtsProxyBaseTest::ShareSubfolder() + "/config.GCM";
+    const struct {
+        const char * Name;
+        std::string Settings;
+        std::vector<std::string> Arguments;
+        std::string FromFile;  // the second line's keys, empty for no second line
+    } cases[] = {
+        {"--port", "", {"--port", port}, "GCM.Host=127.0.0.1"},
+        {"both on the command line", "", {"--port", port, "--host", "127.0.0.1"}, ""},
+        {"GCM.Port", "GCM.Port=" + port + "\n", {}, "GCM.Host=127.0.0.1 and GCM.Port=" + port},
+    };
+    for (const auto & c : cases) {
+        SCOPED_TRACE(c.Name);
+        Configure(c.Settings);
+        mtsTestChildProcess host;
+        ASSERT_TRUE(host.Start(ORVEX_GCM_PROGRAM, c.Arguments, RunFolder.Path));
+        EXPECT_EQ(host.WaitForExit(StartBound), "exit 1");
+        std::string line;
+        EXPECT_FALSE(host.ReadLine(line, 0.1)) << line;
+        const std::string expected = "orvexGCM: the global component manager failed to start its server: cannot listen on "
+                                     "127.0.0.1:" + port + ": Address already in use";
+        const std::string errors = host.ErrorText();
+        EXPECT_EQ(errors.substr(0, errors.find('\n')), expected) << errors;
+        const std::string log = mtsProxyBaseTest::ReadFile(RunFolder.Path + "/orvexLog.txt");
+        EXPECT_NE(log.find(expected + "\n"), std::string::npos) << log;
+        const std::string where = "orvexGCM: the server's address is " + c.FromFile + " of properties file \"" + file + "\"\n";
+        if (c.FromFile.empty()) {
+            EXPECT_EQ(errors.find("orvexGCM: the server's address is "), std::string::npos) << errors;
+        } else {
+            EXPECT_NE(errors.find(where), std::string::npos) << where << errors;
+            EXPECT_NE(log.find(where), std::string::npos) << where << log;
+        }
+    }
 }
 
 // Where the host's servers listen: the registry and the links its manager component server makes

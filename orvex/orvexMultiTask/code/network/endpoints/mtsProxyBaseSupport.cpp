@@ -3,11 +3,14 @@
 #include <cmnLogger.h>
 #include <cmnPath.h>
 
+#include <Ice/Initialize.h>
 #include <Ice/LocalException.h>
 #include <IceUtil/Exception.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -49,6 +52,97 @@ bool mtsProxyBaseSupport::ParsePort(const std::string & text, unsigned short & p
 }
 
 const int mtsProxyBaseSupport::DefaultInvocationTimeout = 60000;
+
+namespace {
+
+// The value of a "<key>=<value>" line as Ice reads it: up to a '#' that no backslash escapes, the
+// escapes of '#', '=' and '\\' undone, without the blanks around it.
+std::string PropertyValue(const std::string & text)
+{
+    std::string value;
+    for (size_t index = 0; index < text.size(); ++index) {
+        const char character = text[index];
+        if (character == '#') {
+            break;
+        }
+        if ((character == '\\') && (index + 1 < text.size())
+            && ((text[index + 1] == '#') || (text[index + 1] == '=') || (text[index + 1] == '\\'))) {
+            value.push_back(text[++index]);
+            continue;
+        }
+        value.push_back(character);
+    }
+    const size_t begin = value.find_first_not_of(" \t");
+    if (begin == std::string::npos) {
+        return "";
+    }
+    return value.substr(begin, value.find_last_not_of(" \t") + 1 - begin);
+}
+
+// a whole decimal number of at most nine digits (an int), at least the minimum
+bool IsWholeNumberOfAtLeast(const std::string & text, long minimum)
+{
+    return !text.empty() && (text.size() <= 9) && (text.find_first_not_of("0123456789") == std::string::npos)
+        && (std::stol(text) >= minimum);
+}
+
+// a host name or address for an endpoint: letters, digits and ".-_:%" (IPv6 and its zone
+// included), not beginning with '-' (the endpoint would read an option), or "*" for every address
+bool IsHost(const std::string & text)
+{
+    if (text == "*") {
+        return true;
+    }
+    if (text.empty() || (text[0] == '-')) {
+        return false;
+    }
+    for (const char character : text) {
+        if (!std::isalnum(static_cast<unsigned char>(character)) && (std::strchr(".-_:%", character) == nullptr)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool EndsWith(const std::string & text, const std::string & end)
+{
+    return (text.size() >= end.size()) && (text.compare(text.size() - end.size(), end.size(), end) == 0);
+}
+
+const char * const GlobalManagerFile = "config.GCM";
+const char * const ThreadPoolPrefix = "Ice.ThreadPool.";
+
+} // namespace
+
+std::string mtsProxyBaseSupport::CheckValue(const std::string & fileName, const std::string & key,
+                                            const std::string & value)
+{
+    // what the key needs, and whether the value is that
+    const char * needed = nullptr;
+    bool good = true;
+    const bool globalManagerFile = (fileName == GlobalManagerFile);
+    if (globalManagerFile && (key == PortKey)) {
+        unsigned short port;
+        needed = "a port from 1 to 65535";
+        good = ParsePort(value, port);
+    } else if ((globalManagerFile && (key == HostKey)) || (key == "Ice.Default.Host")) {
+        needed = "a host name or address";
+        good = IsHost(value);
+    } else if (key == "Ice.MessageSizeMax") {
+        needed = "a whole number above 0 (a bound is needed)";
+        good = IsWholeNumberOfAtLeast(value, 1);
+    } else if ((key.compare(0, std::strlen(ThreadPoolPrefix), ThreadPoolPrefix) == 0) && EndsWith(key, ".Size")) {
+        needed = "a whole number of at least 2 (calls nest: a pool of one thread deadlocks)";
+        good = IsWholeNumberOfAtLeast(value, 2);
+    } else if ((key.compare(0, std::strlen(ThreadPoolPrefix), ThreadPoolPrefix) == 0) && EndsWith(key, ".SizeMax")) {
+        needed = "a whole number above 0";
+        good = IsWholeNumberOfAtLeast(value, 1);
+    }
+    if (good) {
+        return "";
+    }
+    return (value.empty() ? "is empty, not " : "is not ") + std::string(needed);
+}
 
 bool mtsProxyBaseSupport::CheckPropertyFile(const std::string & fileName, const std::string & path, std::string & error)
 {
@@ -103,6 +197,13 @@ bool mtsProxyBaseSupport::CheckPropertyFile(const std::string & fileName, const 
                 return false;
             }
         }
+        const std::string key = line.substr(first, keyEnd + 1 - first);
+        const std::string value = PropertyValue(line.substr(equal + 1));
+        const std::string problem = CheckValue(fileName, key, value);
+        if (!problem.empty()) {
+            error = where + key + "=" + value + " " + problem;
+            return false;
+        }
     }
     if (file.bad()) {
         error = named + " cannot be read";
@@ -125,11 +226,47 @@ bool mtsProxyBaseSupport::CheckBounds(const Ice::PropertiesPtr & properties, con
         if (value.empty()) {
             continue;
         }
-        bool bounded = (value.size() <= 9) && (value.find_first_not_of("0123456789") == std::string::npos);
-        bounded = bounded && (std::stol(value) > 0);
-        if (!bounded) {
+        if (!IsWholeNumberOfAtLeast(value, 1)) {
             error = "properties file \"" + path + "\": " + key + "=" + value
                 + " is not a whole number above 0 (a bound is needed)";
+            return false;
+        }
+    }
+    // Ice would raise a largest size below the size to it, with a warning only.
+    for (const Ice::PropertyDict::value_type & setting : properties->getPropertiesForPrefix(ThreadPoolPrefix)) {
+        if (!EndsWith(setting.first, ".SizeMax")) {
+            continue;
+        }
+        const std::string sizeKey = setting.first.substr(0, setting.first.size() - 3);
+        const std::string size = properties->getProperty(sizeKey);
+        if (IsWholeNumberOfAtLeast(size, 1) && IsWholeNumberOfAtLeast(setting.second, 1)
+            && (std::stol(setting.second) < std::stol(size))) {
+            error = "properties file \"" + path + "\": " + setting.first + "=" + setting.second + " is below "
+                + sizeKey + "=" + size;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool mtsProxyBaseSupport::CheckLaterPropertyFiles(std::string & error)
+{
+    for (const char * fileName : {"config.client", "config.server"}) {
+        const std::string path = FindPropertyFile(fileName);
+        if (path.empty()) {
+            continue;
+        }
+        if (!CheckPropertyFile(fileName, path, error)) {
+            return false;
+        }
+        try {
+            const Ice::PropertiesPtr properties = Ice::createProperties();
+            properties->load(path);
+            if (!CheckBounds(properties, path, error)) {
+                return false;
+            }
+        } catch (const std::exception & exception) {
+            error = "properties file \"" + path + "\": " + ExceptionText(exception);
             return false;
         }
     }

@@ -40,15 +40,30 @@ public:
     // Checks a properties file before Ice loads it, as Ice itself only warns about a line it
     // cannot read and drops it. The file must be readable, and every line that is neither blank
     // nor a comment ('#') reads "<key>=<value>", with a key of printable characters without
-    // blanks and no control character on the line. False, with a reason that names the file (and
-    // the line), otherwise; fileName is the name searched for, path what the search found (empty
-    // for nothing found).
+    // blanks and no control character on the line. The keys the framework reads a number or an
+    // address from (CheckValue) must hold one: Ice would take a word for its default, and an
+    // empty value for no setting at all. False, with a reason that names the file and the line
+    // (and for a value, the key and the value), otherwise; fileName is the name searched for, path
+    // what the search found (empty for nothing found).
     static bool CheckPropertyFile(const std::string & fileName, const std::string & path, std::string & error);
+
+    // Why the value of the key in the file cannot be used, in a few words ("is not a port from 1
+    // to 65535"); empty when it can, or when the key is none of those checked: the message size
+    // bound, the sizes of the thread pools, the host of the servers, and in config.GCM (the only
+    // file they are read from) the global manager's port and host. fileName as searched for.
+    static std::string CheckValue(const std::string & fileName, const std::string & key, const std::string & value);
+
+    // The properties files a networked process reads later, when its interfaces connect across
+    // processes (config.client, config.server), checked as CheckPropertyFile and CheckBounds do
+    // when it joins, so that a bad value stops it then rather than fails a connection later. A
+    // file the search does not find is left to the endpoint that needs it. False, with the reason.
+    static bool CheckLaterPropertyFiles(std::string & error);
 
     // The time-outs and the message bound of loaded properties: a time-out or bound that is set
     // must be a whole number above 0 (Ice reads -1 and 0 as "no bound"), and the invocation
     // time-out, unbounded in Ice without the key, is set to DefaultInvocationTimeout when
-    // missing. False, with a reason that names the file, for a value that bounds nothing.
+    // missing. A thread pool's largest size is not below its size. False, with a reason that names
+    // the file, for a value that bounds nothing.
     static bool CheckBounds(const Ice::PropertiesPtr & properties, const std::string & path, std::string & error);
     // milliseconds
     static const int DefaultInvocationTimeout;

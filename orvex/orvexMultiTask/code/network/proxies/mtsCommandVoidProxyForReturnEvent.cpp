@@ -52,10 +52,12 @@ mtsExecutionResult mtsCommandVoidProxyForReturnEvent::Execute(mtsBlockingType)
     if (InterfaceRequiredProxy) {
         std::lock_guard<std::mutex> lock(InterfaceRequiredProxy->ReturnCallLock());
         // A call the provider dropped unrun (its end closed the mailbox) left the placeholder as
-        // the previous call had filled it: no value goes back, and its caller's call fails.
+        // the previous call had filled it: no value goes back, and its caller's call fails. (A
+        // command that has not been through its mailbox yet has no outcome, undefined.)
         if (InterfaceRequiredProxy->TakeLastFunction(call) && call.Function->GetResultPointer()) {
             const mtsExecutionResult outcome = call.Function->GetQueuedCallOutcome();
-            if (outcome.GetResult() == mtsExecutionResult::RESULT_SUCCEEDED) {
+            if ((outcome.GetResult() == mtsExecutionResult::RESULT_SUCCEEDED)
+                || (outcome.GetResult() == mtsExecutionResult::RESULT_UNDEFINED)) {
                 Serializer.Serialize(*call.Function->GetResultPointer(), text);
                 DropOversizedValue(*call.Function, text);
             } else {

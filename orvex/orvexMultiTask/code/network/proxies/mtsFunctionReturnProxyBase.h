@@ -51,7 +51,8 @@ public:
 
     // What the last queued call of the bound command came to, once the provider's thread has taken
     // it out of its mailbox: RESULT_SUCCEEDED when it ran, the reason (RESULT_DISABLED) when it was
-    // dropped unrun (the provider ending); RESULT_SUCCEEDED for a command that is not queued.
+    // dropped unrun (the provider ending), RESULT_UNDEFINED before any; RESULT_SUCCEEDED for a
+    // command that is not queued.
     virtual mtsExecutionResult GetQueuedCallOutcome(void) const = 0;
 
     void SetResultAddress(ResultAddressType address) {

@@ -7,6 +7,7 @@
 
 #include <cmnLogger.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -22,6 +23,14 @@ class mtsGenericObject;
 //
 // The source command (held by a provided interface, no mailbox) owns its callable's prototypes
 // through _commandBase; clones share them and release nothing.
+//
+// A caller whose objects may go before its queued call has run (the function that runs another
+// process's calls here answers "queued" at once, and may be removed with its connection while the
+// provider runs the call) shares their ownership with the command (KeepCallObjects): the command
+// holds them until it is destroyed itself, which is never while the provider's thread runs or may
+// still run one of its calls (an end-user copy removed during a pass of its mailbox is destroyed
+// once the pass ends; one removed outside a pass drops its queued calls unrun). Set by the caller
+// before it posts a call, released only by the destructor.
 template <class _commandBase>
 class mtsCommandQueuedReturn: public _commandBase, public mtsBlockingCallState
 {
@@ -35,6 +44,10 @@ public:
     }
     mtsGenericObject * GetResultPointer(void) const {
         return ResultPointer;
+    }
+    // Shares the ownership of what the caller's calls use (see above); replaces what was kept.
+    void KeepCallObjects(std::shared_ptr<void> objects) {
+        CallObjects = std::move(objects);
     }
 
 protected:
@@ -85,6 +98,7 @@ protected:
 
     mtsMailBox * MailBox;
     mtsGenericObject * ResultPointer;
+    std::shared_ptr<void> CallObjects;
     // false in clones: each kind's destructor then clears the prototype pointers it shares, before
     // _commandBase would release them
     const bool OwnsPrototypes;

@@ -29,6 +29,10 @@ public:
     // (RESULT_SERIALIZATION_FAILED when the provider could not send it, e.g. over the link's
     // message size limit). Told once per call.
     virtual mtsExecutionResult TakeValueOutcome(const mtsGenericObject & result) const = 0;
+    // Whether the value of the caller's waiting void-return or write-return call into result is
+    // still owed: neither its return event nor the loss of the link has reached it. A caller woken
+    // while its value is owed was woken by a raise that is not its own, and waits on.
+    virtual bool IsValueOwed(const mtsGenericObject & result) const = 0;
     // Bracket the use of one caller; EndWaiting is its last touch of the command.
     virtual void BeginWaiting(void) const = 0;
     virtual void EndWaiting(void) const = 0;

@@ -77,11 +77,10 @@ const mtsRemoteCallState * mtsFunctionBase::RemoteCallOf(const mtsCommandBase * 
     return IsProxy ? nullptr : dynamic_cast<const mtsRemoteCallState *>(command);
 }
 
-mtsFunctionBase::PeerWait mtsFunctionBase::WaitForPeer(const mtsRemoteCallState * proxy) const
+mtsFunctionBase::PeerWait mtsFunctionBase::WaitForPeer(const mtsRemoteCallState * proxy,
+                                                      std::chrono::steady_clock::time_point deadline) const
 {
     typedef std::chrono::steady_clock clock;
-    const clock::time_point deadline =
-        clock::now() + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(BlockingTimeout));
     for (;;) {
         const double remaining = std::chrono::duration<double>(deadline - clock::now()).count();
         if (remaining <= 0.0) {
@@ -103,7 +102,15 @@ mtsExecutionResult mtsFunctionBase::WaitForNetworkCall(const mtsRemoteCallState 
     if (!ThreadSignal) {
         NoThreadSignal();
     }
-    const PeerWait end = ThreadSignal ? WaitForPeer(proxy) : PeerWait::TIMED_OUT;
+    typedef std::chrono::steady_clock clock;
+    const clock::time_point deadline =
+        clock::now() + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(BlockingTimeout));
+    PeerWait end = ThreadSignal ? WaitForPeer(proxy, deadline) : PeerWait::TIMED_OUT;
+    // A raise that leaves this call's value owed was left by another call (one that gave up, or
+    // whose end came twice): only the call's own value, or the loss of the link, ends its wait.
+    while ((end == PeerWait::RAISED) && proxy && resultObject && proxy->IsValueOwed(*resultObject)) {
+        end = WaitForPeer(proxy, deadline);
+    }
     if (end == PeerWait::LINK_LOST) {
         // A result object still in the endpoint's table is taken back (no wake-up is owed for it);
         // otherwise the endpoint's wake-up, raised when the interface observes the system events,

@@ -3,6 +3,7 @@
 
 #include <mtsExecutionResult.h>
 
+#include <chrono>
 #include <iosfwd>
 
 class mtsCommandBase;
@@ -108,8 +109,8 @@ protected:
 
 private:
     enum class PeerWait { RAISED, TIMED_OUT, LINK_LOST };
-    // waits on the signal (which must be set) for the blocking time-out, looking at the link
-    PeerWait WaitForPeer(const mtsRemoteCallState * proxy) const;
+    // waits on the signal (which must be set) until the deadline, looking at the link
+    PeerWait WaitForPeer(const mtsRemoteCallState * proxy, std::chrono::steady_clock::time_point deadline) const;
 
     double BlockingTimeout;
 };

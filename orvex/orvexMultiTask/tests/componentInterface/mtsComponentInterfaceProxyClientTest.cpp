@@ -371,6 +371,30 @@ TEST_F(ComponentInterfaceClientTest, FetchEventGeneratorProxyPointersAsksThePeer
     EXPECT_EQ(set.EventGeneratorWriteProxies[0].EventGeneratorProxyId, 103);
 }
 
+// A queued return call that the provider drops unrun (its task ends for good) sends no value: the
+// placeholder still holds the previous call's, which would be taken for this call's answer. The
+// event goes back with an empty text, which fails the caller's call, to this call's address.
+TEST_F(ComponentInterfaceClientTest, ACallDroppedUnrunSendsNoValue)
+{
+    std::string text;
+    EXPECT_EQ(VoidReturn(Id(Side.Count), 801, text), mtsExecutionResult::RESULT_QUEUED);
+    std::vector<ciTestEvent> events = Peer.Servant->WaitForEvents(1);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(ValueOf(ReturnIn, events[0].Text), 1.0);
+    Peer.Servant->TakeEvents();
+
+    Side.Task->Hold = true;
+    EXPECT_EQ(VoidReturn(Id(Side.Count), 802, text), mtsExecutionResult::RESULT_QUEUED);
+    EXPECT_TRUE(Peer.Servant->WaitForEvents(1, 0.1).empty());
+    ASSERT_TRUE(Side.Task->Stop());
+    events = Peer.Servant->WaitForEvents(1);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].Operation, "ExecuteEventReturnSerialized");
+    EXPECT_EQ(events[0].Address, 802);
+    EXPECT_EQ(events[0].Text, "");
+    EXPECT_EQ(Side.Required->GetLastFunction(), nullptr);
+}
+
 // The return-event handler on its own: 0 after a send, 10 when the client is inactive (both
 // clear the registration), 5 when disabled (the registration stays); nothing pending: a run error
 // and nothing sent.

@@ -38,6 +38,24 @@
 //                    has passed ("mcc <state>"), stays until
 //                    SIGINT or SIGTERM, then "done", and ends, timing its Cleanup
 //                    ("cleanup <seconds>").
+//       rounds:<kind> one round per value of --moments (seconds, comma-separated), then a last one:
+//                    connects to the provider (with --act disconnect ProvProc, else the process
+//                    named by the file go<i> in --go-folder; "connected <i> <0|1>"), makes one call of
+//                    the kind (void-return or write-return, with the argument i) in a thread of its
+//                    own ("calling <i>") and, with --act disconnect, undoes the connection by the
+//                    local manager's six-name Disconnect that many seconds after the call was made
+//                    ("disconnect <i> <0|1>"). Reports "call <i> result=<code> value=<v>
+//                    after=<ms>" (ms from the Disconnect's return, or from the call), then waits for
+//                    the connection to go ("lost <i> unbound=<0|1> call=<code>"). The last round
+//                    ("last" for <i>) takes no action, so its call is answered.
+//       queue:<kind> connects ("connected <0|1>"), makes one call of the kind with the argument 1
+//                    ("call 1 result=<code> value=<v> after=<ms>"), waits for the file go2 in
+//                    --go-folder, makes a second with the argument 2 in a thread of its own
+//                    ("calling 2", then "call 2 ..."), and waits for the connection to go ("lost ...").
+//       hold:<kind>  connects ("connected <0|1>"), waits for the file --go-file when one is named,
+//                    makes one call of the kind in a thread of its own ("calling") and stays until
+//                    SIGINT or SIGTERM ("leaving"); its Cleanup then ends the call: "call
+//                    result=<code> value=<v> after=<ms>", ms from "leaving".
 //     The connection has gone once the provider's proxy component has left this process and the
 //     required interface is unbound; "call" is then what a read answers. Every wait is bounded.
 #include "../crossProcess/mtsCrossProcessProgram.h"
@@ -63,7 +81,9 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 #include <dirent.h>
 #include <signal.h>
@@ -238,6 +258,21 @@ public:
         required->AddEventHandlerWrite(&mtsFaultUser::OnChanged, this, "Changed", MTS_EVENT_HANDLER_NOT_QUEUED);
     }
 
+    // One call of a return kind with that argument: its execution result and value; false for
+    // another kind.
+    bool CallReturn(const std::string & kind, double argument, int & result, double & value) {
+        mtsDouble answer(-1.0);
+        if (kind == "void-return") {
+            result = VoidReturn(answer).GetResult();
+        } else if (kind == "write-return") {
+            result = WriteReturn(mtsDouble(argument), answer).GetResult();
+        } else {
+            return false;
+        }
+        value = answer.Value;
+        return true;
+    }
+
     // the execution result of one call of the kind; false for an unknown kind
     bool Call(const std::string & kind, int & result) {
         mtsDouble value(0.0);
@@ -306,6 +341,43 @@ std::string Resources(void)
         + " rss=" + rss;
 }
 
+// One return call made on a thread of its own, whose end is waited for with a bound.
+class CallInFlight
+{
+public:
+    CallInFlight(mtsFaultUser & user, const std::string & kind, double argument):
+        Thread([this, &user, kind, argument] {
+            int result = -1;
+            double value = 0.0;
+            user.CallReturn(kind, argument, result, value);
+            Result = result;
+            Value = value;
+            Ended = true;
+        })
+    {}
+    ~CallInFlight() {
+        Thread.join();
+    }
+    bool WaitForEnd(double bound) {
+        return mtsCrossProcess::WaitFor([this] { return Ended.load(); }, bound);
+    }
+    std::string Report(std::chrono::steady_clock::time_point since) const {
+        std::ostringstream value;
+        value << Value;
+        return "result=" + std::to_string(Result) + " value=" + value.str() + " after="
+            + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count());
+    }
+
+private:
+    std::atomic<bool> Ended{false};
+    int Result = -1;
+    double Value = 0.0;
+    std::thread Thread;
+};
+
+// seconds a call cut off may take to end
+const double CallEndBound = 30.0;
+
 class UserRun
 {
 public:
@@ -313,9 +385,10 @@ public:
         Manager(manager), Options(options), User(user)
     {}
 
-    bool Connect(const std::string & providerProcess = "ProvProc") {
+    // tries: the global manager is asked that many times, a second apart
+    bool Connect(const std::string & providerProcess = "ProvProc", unsigned int tries = 10) {
         ProviderProxy = mtsManagerGlobal::GetComponentProxyName(providerProcess, "Provider");
-        return Manager.Connect(Options["process"], "User", "Req", providerProcess, "Provider", "Prov", 10);
+        return Manager.Connect(Options["process"], "User", "Req", providerProcess, "Provider", "Prov", tries);
     }
     // waits for the provider's proxy to leave the process and the interface to be unbound
     std::string Lost(void) {
@@ -406,6 +479,99 @@ public:
         return 0;
     }
 
+    int Rounds(const std::string & kind) {
+        std::vector<double> moments;
+        std::istringstream list(Options["moments"]);
+        for (std::string moment; std::getline(list, moment, ',');) {
+            moments.push_back(std::stod(moment));
+        }
+        const std::string folder = Options["go-folder"];
+        const bool disconnect = (Options["act"] == "disconnect");
+        for (size_t round = 1; round <= moments.size() + 1; ++round) {
+            const bool last = (round > moments.size());
+            const std::string index = last ? std::string("last") : std::to_string(round);
+            std::string providerProcess = "ProvProc";
+            if (!disconnect && !WaitForGo(folder + "/go" + index, providerProcess)) {
+                mtsCrossProcess::Report("no go " + index);
+                return 1;
+            }
+            // asked once at a time: the previous round's connection may still be going in the
+            // global manager, which refuses the same connection until then
+            mtsCrossProcess::Report("connected " + index + " " + std::to_string(mtsCrossProcess::WaitFor([&] {
+                                        return Connect(providerProcess, 1);
+                                    }, ConnectBound)));
+            auto since = std::chrono::steady_clock::now();
+            CallInFlight call(User, kind, static_cast<double>(round));
+            mtsCrossProcess::Report("calling " + index);
+            if (disconnect && !last) {
+                std::this_thread::sleep_until(since + std::chrono::duration<double>(moments[round - 1]));
+                const bool done = Manager.Disconnect(Options["process"], "User", "Req", providerProcess, "Provider", "Prov");
+                since = std::chrono::steady_clock::now();
+                mtsCrossProcess::Report("disconnect " + index + " " + std::to_string(done));
+            }
+            if (!call.WaitForEnd(CallEndBound)) {
+                mtsCrossProcess::Report("call " + index + " never ended");
+                return 1;
+            }
+            mtsCrossProcess::Report("call " + index + " " + call.Report(since));
+            if (!last || !disconnect) {
+                mtsCrossProcess::Report("lost " + index + " " + Lost());
+            }
+        }
+        return 0;
+    }
+
+    int Queue(const std::string & kind) {
+        mtsCrossProcess::Report("connected " + std::to_string(Connect()));
+        for (int call = 1; call <= 2; ++call) {
+            const std::string index = std::to_string(call);
+            std::string unused;
+            if ((call > 1) && !WaitForGo(Options["go-folder"] + "/go" + index, unused)) {
+                mtsCrossProcess::Report("no go " + index);
+                return 1;
+            }
+            const auto since = std::chrono::steady_clock::now();
+            CallInFlight inFlight(User, kind, static_cast<double>(call));
+            mtsCrossProcess::Report("calling " + index);
+            if (!inFlight.WaitForEnd(CallEndBound)) {
+                mtsCrossProcess::Report("call " + index + " never ended");
+                return 1;
+            }
+            mtsCrossProcess::Report("call " + index + " " + inFlight.Report(since));
+        }
+        mtsCrossProcess::Report("lost " + Lost());
+        return 0;
+    }
+
+    int Hold(const std::string & kind, const osaStopSignals & stop) {
+        mtsCrossProcess::Report("connected " + std::to_string(Connect()));
+        std::string unused;
+        if (!Options["go-file"].empty() && !WaitForGo(Options["go-file"], unused)) {
+            mtsCrossProcess::Report("no go");
+            return 1;
+        }
+        Held.reset(new CallInFlight(User, kind, 1.0));
+        mtsCrossProcess::Report("calling");
+        stop.Wait();
+        Leaving = std::chrono::steady_clock::now();
+        mtsCrossProcess::Report("leaving");
+        return 0;
+    }
+    // after the Cleanup: the end of the held call
+    void EndHold(void) {
+        if (Held) {
+            const bool ended = Held->WaitForEnd(CallEndBound);
+            mtsCrossProcess::Report(ended ? "call " + Held->Report(Leaving) : std::string("call never ended"));
+            if (ended) {
+                Held.reset();
+            } else {
+                // the thread still waits inside the user: the process ends without unwinding
+                std::fflush(nullptr);
+                std::_Exit(1);
+            }
+        }
+    }
+
     int Cycles(unsigned long cycles) {
         const std::string folder = Options["go-folder"];
         for (unsigned long cycle = 1; cycle <= cycles; ++cycle) {
@@ -437,10 +603,23 @@ public:
     }
 
 private:
+    // waits for the file, whose first line names the provider's process
+    static bool WaitForGo(const std::string & go, std::string & providerProcess) {
+        // the name is whole once its line has ended
+        return mtsCrossProcess::WaitFor([&go, &providerProcess] {
+            std::string text;
+            std::getline(std::ifstream(go), text, '\0');
+            providerProcess = text.substr(0, text.find('\n'));
+            return text.find('\n') != std::string::npos;
+        }, GoBound);
+    }
+
     mtsManagerLocal & Manager;
     std::map<std::string, std::string> & Options;
     mtsFaultUser & User;
     std::string ProviderProxy;
+    std::unique_ptr<CallInFlight> Held;
+    std::chrono::steady_clock::time_point Leaving;
 };
 
 int RunUser(mtsManagerLocal & manager, std::map<std::string, std::string> & options, const osaStopSignals & stop)
@@ -465,6 +644,12 @@ int RunUser(mtsManagerLocal & manager, std::map<std::string, std::string> & opti
         status = run.Cycles(std::stoul(mode.substr(7)));
     } else if (mode == "once") {
         status = run.Once(stop);
+    } else if (mode.compare(0, 7, "rounds:") == 0) {
+        status = run.Rounds(mode.substr(7));
+    } else if (mode.compare(0, 6, "queue:") == 0) {
+        status = run.Queue(mode.substr(6));
+    } else if (mode.compare(0, 5, "hold:") == 0) {
+        status = run.Hold(mode.substr(5), stop);
     } else {
         std::fprintf(stderr, "unknown mode \"%s\"\n", mode.c_str());
     }
@@ -472,6 +657,7 @@ int RunUser(mtsManagerLocal & manager, std::map<std::string, std::string> & opti
     manager.KillAll();
     const auto cleanup = std::chrono::steady_clock::now();
     manager.Cleanup();
+    run.EndHold();
     if (mode == "once") {
         mtsCrossProcess::Report("cleanup "
                                 + std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - cleanup).count()));
@@ -491,7 +677,8 @@ int main(int argc, char * argv[])
     const std::string role = argv[1];
     std::map<std::string, std::string> options = {
         {"gcm", "127.0.0.1"}, {"process", (role == "provider") ? "ProvProc" : "UserProc"}, {"log-classes", ""},
-        {"period", "0.002"}, {"delay", "0"}, {"raise", "0"}, {"mode", ""}, {"system-handlers", "0"}, {"go-folder", "."}, {"find", "0"}};
+        {"period", "0.002"}, {"delay", "0"}, {"raise", "0"}, {"mode", ""}, {"system-handlers", "0"}, {"go-folder", "."}, {"find", "0"},
+        {"moments", ""}, {"act", ""}, {"go-file", ""}};
     if (!mtsCrossProcess::ParseOptions(argc - 1, argv + 1, options)) {
         return 2;
     }

@@ -2,8 +2,9 @@
 // provider and users, each a process of its own run from mtsFaultPeer on 127.0.0.1 at a port
 // chosen here. A provider killed while a user's blocking call runs, users killed while the
 // provider's events flow to them, a provider lost and started again, twenty times over, users
-// that leave (cleanly or killed) forty times over, a user started again under its name, and a
-// second process refused the name of a running one.
+// that leave (cleanly or killed) forty times over, a user started again under its name, a
+// second process refused the name of a running one, connections cut while a return call runs on
+// the provider, and a call dropped unrun that must not take another call's value.
 #include "mtsFaultPeerTestFixture.h"
 
 #include <mtsExecutionResult.h>
@@ -341,6 +342,344 @@ TEST_F(mtsFaultPeer, ALostProviderIsDisconnectedFreedAndConnectedAgain)
     const std::string log = LogOf("UserProc");
     EXPECT_EQ(std::string::npos, log.find("proxy not deleted")) << log;
     EXPECT_LE(static_cast<size_t>(cycles), Disconnections(log));
+}
+
+// ---------------------------------------------------------------------------------------------
+// A connection cut while one of its return calls runs on the provider's thread: by the user's
+// six-name Disconnect, by the user killed, by the user's orderly Cleanup, or by the provider's
+// orderly end. The call runs a few hundred milliseconds, and each row cuts it at 30 moments spread
+// over that run, split into slices that run side by side. Each cut leaves the side that stays (the
+// provider, or in the last row the user) running, answers the waiting caller within the loss bound,
+// with a failure code or with its own call's value but never another's, and a new connection then
+// works. Under the sanitizers a use of what the cut freed is a report, which fails the run.
+
+enum class Cut { DISCONNECT, USER_KILLED, USER_CLEANUP, PROVIDER_ENDS };
+
+struct CutCase {
+    const char * Name;
+    Cut How;
+    const char * Kind;
+    const char * Command;
+    int Slice;
+};
+
+void PrintTo(const CutCase & cut, std::ostream * stream)
+{
+    *stream << cut.Name << " during " << cut.Kind << ", slice " << cut.Slice;
+}
+
+// seconds the provider's call runs; the moments, spread over its first nine tenths, of all slices
+const double CutCallSeconds = 0.5;
+const int CutMoments = 30;
+const int CutSlices = 3;
+
+#define CUT_ROW(name, how) \
+    {name, how, "void-return", "VoidReturn", 0}, {name, how, "void-return", "VoidReturn", 1}, \
+    {name, how, "void-return", "VoidReturn", 2}, {name, how, "write-return", "WriteReturn", 0}, \
+    {name, how, "write-return", "WriteReturn", 1}, {name, how, "write-return", "WriteReturn", 2}
+
+const CutCase CutCases[] = {
+    CUT_ROW("Disconnect", Cut::DISCONNECT),
+    CUT_ROW("UserKilled", Cut::USER_KILLED),
+    CUT_ROW("UserCleanup", Cut::USER_CLEANUP),
+    CUT_ROW("ProviderEnds", Cut::PROVIDER_ENDS),
+};
+
+#undef CUT_ROW
+
+std::string CutCaseName(const ::testing::TestParamInfo<CutCase> & info)
+{
+    return std::string(info.param.Name) + (std::string(info.param.Kind) == "void-return" ? "VoidReturn" : "WriteReturn")
+        + std::to_string(info.param.Slice);
+}
+
+class mtsFaultPeerCut: public mtsFaultPeer, public ::testing::WithParamInterface<CutCase>
+{
+protected:
+    // this slice's moments, in seconds into the call
+    std::vector<double> Moments(void) const {
+        std::vector<double> moments;
+        for (int index = GetParam().Slice; index < CutMoments; index += CutSlices) {
+            moments.push_back(0.9 * CutCallSeconds * index / (CutMoments - 1));
+        }
+        return moments;
+    }
+    // the value a call with that argument answers when it ran
+    double OwnValue(double argument) const {
+        return (std::string(GetParam().Kind) == "void-return") ? 42.0 : 2.0 * argument;
+    }
+    // Checks a line "call <index> result=<code> value=<v> after=<ms>" (or "call result=..."): a
+    // failure code, or success with the value of its own call (argument). Answers whether it failed.
+    bool CheckCallLine(const std::string & line, double argument, const std::string & context) {
+        static const std::regex form("call (?:[a-z0-9]+ )?result=([0-9-]+) value=([0-9.e+-]+) after=([0-9]+)");
+        std::smatch match;
+        EXPECT_TRUE(std::regex_match(line, match, form)) << context << ": " << line;
+        if (match.empty()) {
+            return false;
+        }
+        const int result = std::stoi(match[1]);
+        if (result == mtsExecutionResult::RESULT_SUCCEEDED) {
+            EXPECT_EQ(OwnValue(argument), std::stod(match[2])) << context << ": an answer that is not its call's: " << line;
+            return false;
+        }
+        EXPECT_NE(mtsExecutionResult::RESULT_QUEUED, result) << context << ": " << line;
+        return true;
+    }
+    // the provider lived through the cuts and ends in order
+    void EndProvider(mtsTestChildProcess & provider, const std::string & context) {
+        EXPECT_EQ("running", provider.WaitForExit(0.0)) << context << ": " << Said(provider);
+        provider.Signal(SIGTERM);
+        EXPECT_EQ("exit 0", provider.WaitForExit(StopBound)) << context << ": " << Said(provider);
+    }
+    std::string MomentList(void) const {
+        std::string list;
+        for (double moment : Moments()) {
+            list += (list.empty() ? "" : ",") + std::to_string(moment);
+        }
+        return list;
+    }
+    double SecondsSince(std::chrono::steady_clock::time_point since) const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    }
+    void RunDisconnect(void);
+    void RunUserDeparture(bool killed);
+    void RunProviderEnds(void);
+};
+
+// One user cuts its own connection by the six names at each moment after its call was sent, and
+// connects again; the last connection's call is answered.
+void mtsFaultPeerCut::RunDisconnect(void)
+{
+    const CutCase & cut = GetParam();
+    mtsTestChildProcess provider;
+    ASSERT_NO_FATAL_FAILURE(StartProvider(provider, {"--delay", std::to_string(CutCallSeconds)}));
+    mtsTestChildProcess user;
+    ASSERT_TRUE(StartUser(user, "UserProc", {"--mode", std::string("rounds:") + cut.Kind, "--act", "disconnect",
+                                             "--moments", MomentList()}));
+    const std::vector<double> moments = Moments();
+    size_t failed = 0;
+    for (size_t round = 1; round <= moments.size() + 1; ++round) {
+        const bool last = round > moments.size();
+        const std::string index = last ? std::string("last") : std::to_string(round);
+        const std::string context = "round " + index + (last ? std::string() : " at " + std::to_string(moments[round - 1]) + " s");
+        ASSERT_TRUE(user.WaitForLine("connected " + index + " 1", StepBound)) << context << ": " << Said(user);
+        std::string line;
+        if (!last) {
+            ASSERT_TRUE(user.WaitForLine("disconnect " + index + " ", StepBound, &line)) << context << ": " << Said(user);
+            EXPECT_EQ("disconnect " + index + " 1", line) << context;
+        }
+        ASSERT_TRUE(user.WaitForLine("call " + index + " ", StepBound, &line)) << context << ": " << Said(user);
+        const bool cutOff = CheckCallLine(line, static_cast<double>(round), context);
+        failed += cutOff ? 1 : 0;
+        if (last) {
+            EXPECT_FALSE(cutOff) << context << ": " << line;
+        } else {
+            const std::smatch after = [&line] {
+                std::smatch match;
+                std::regex_search(line, match, std::regex("after=([0-9]+)"));
+                return match;
+            }();
+            EXPECT_LT(std::stod(after[1]) / 1000.0, LossBound * osaTestWaitScale) << context << ": " << line;
+        }
+        if (!last) {
+            ASSERT_TRUE(user.WaitForLine("lost " + index + " ", StepBound, &line)) << context << ": " << Said(user);
+        }
+        EXPECT_EQ("running", provider.WaitForExit(0.0)) << context << ": " << Said(provider);
+    }
+    std::printf("%zu of %zu calls cut off\n", failed, moments.size());
+    EXPECT_EQ("exit 0", user.WaitForExit(StopBound)) << Said(user);
+    EndProvider(provider, "after the rounds");
+}
+
+// A user per moment, killed or ended in order that long after its call started on the provider;
+// the provider forgets it and goes on, and a last user's call is answered. The users start a few
+// rounds ahead, connected and idle, and each makes its call when told: a process's start then costs
+// the rounds nothing, and the provider's calls start in the rounds' order.
+void mtsFaultPeerCut::RunUserDeparture(bool killed)
+{
+    const CutCase & cut = GetParam();
+    const size_t ahead = 3;
+    mtsTestChildProcess provider;
+    ASSERT_NO_FATAL_FAILURE(StartProvider(provider, {"--delay", std::to_string(CutCallSeconds)}));
+    const std::string go = Folder("go");
+    const std::vector<double> moments = Moments();
+    std::vector<std::unique_ptr<mtsTestChildProcess> > users;
+    const auto process = [](size_t round) { return "Leaving" + std::to_string(round); };
+    const auto start = [&](size_t round) {
+        users.emplace_back(new mtsTestChildProcess);
+        return StartUser(*users.back(), process(round), {"--mode", std::string("hold:") + cut.Kind, "--go-file",
+                                                         go + "/go" + std::to_string(round)});
+    };
+    // the provider's lines: its calls started so far, its latest components
+    size_t started = 0;
+    const auto watch = [&](double bound, auto condition) {
+        return osaTestWaitFor([&] {
+            std::string line;
+            while (provider.ReadLine(line, 0.01)) {
+                if (line == std::string(cut.Command) + " started") {
+                    ++started;
+                } else if (line.compare(0, 10, "components") == 0) {
+                    ProviderComponents = line;
+                }
+            }
+            return condition();
+        }, bound);
+    };
+    for (size_t round = 1; round <= moments.size(); ++round) {
+        while (users.size() < std::min(round + ahead, moments.size())) {
+            ASSERT_TRUE(start(users.size() + 1));
+        }
+        mtsTestChildProcess & user = *users[round - 1];
+        const std::string context = process(round) + " at " + std::to_string(moments[round - 1]) + " s";
+        ASSERT_TRUE(user.WaitForLine("connected ", StepBound)) << context << ": " << Said(user);
+        std::ofstream(go + "/go" + std::to_string(round)) << "go" << std::endl;
+        ASSERT_TRUE(user.WaitForLine("calling", StepBound)) << context << ": " << Said(user);
+        ASSERT_TRUE(watch(StepBound, [&] { return started >= round; })) << context << ": " << Said(provider);
+        osaSleep(moments[round - 1]);
+        const auto signalled = std::chrono::steady_clock::now();
+        ASSERT_TRUE(user.Signal(killed ? SIGKILL : SIGTERM));
+        if (killed) {
+            EXPECT_EQ("signal 9", user.WaitForExit(StopBound)) << context;
+        } else {
+            std::string line;
+            ASSERT_TRUE(user.WaitForLine("call ", StepBound, &line)) << context << ": " << Said(user);
+            CheckCallLine(line, 1.0, context);
+            EXPECT_LT(SecondsSince(signalled), LossBound * osaTestWaitScale) << context << ": " << line;
+            EXPECT_EQ("exit 0", user.WaitForExit(StopBound)) << context << ": " << Said(user);
+        }
+        const std::regex proxy(" " + process(round) + "\\.UserProxy( |$)");
+        EXPECT_TRUE(watch((killed ? GlobalLossBound : StepBound) * osaTestWaitScale,
+                          [&] { return !std::regex_search(ProviderComponents, proxy); }))
+            << context << ": " << ProviderComponents;
+        ASSERT_EQ("running", provider.WaitForExit(0.0)) << context << ": " << Said(provider);
+    }
+    mtsTestChildProcess user;
+    ASSERT_TRUE(StartUser(user, "Staying", {"--mode", std::string("call:") + cut.Kind}));
+    EXPECT_TRUE(user.WaitForLine(std::string("call ") + cut.Kind + " result=" + Code(mtsExecutionResult::RESULT_SUCCEEDED),
+                                 StepBound)) << Said(user);
+    EndProvider(provider, "after the departures");
+    EXPECT_TRUE(user.WaitForLine("lost ", StepBound)) << Said(user);
+    EXPECT_EQ("exit 0", user.WaitForExit(StopBound)) << Said(user);
+}
+
+// A provider per moment, ended in order that long after the user's call started on it; the user
+// connects to the next one, and the last one answers its call. The providers start a round ahead.
+void mtsFaultPeerCut::RunProviderEnds(void)
+{
+    const CutCase & cut = GetParam();
+    const std::string go = Folder("go");
+    mtsTestChildProcess user;
+    ASSERT_TRUE(StartUser(user, "UserProc", {"--mode", std::string("rounds:") + cut.Kind, "--moments", MomentList(),
+                                             "--go-folder", go}));
+    const std::vector<double> moments = Moments();
+    const auto indexOf = [&moments](size_t round) {
+        return (round > moments.size()) ? std::string("last") : std::to_string(round);
+    };
+    std::vector<std::unique_ptr<mtsTestChildProcess> > providers;
+    const auto start = [&](size_t round) {
+        providers.emplace_back(new mtsTestChildProcess);
+        mtsTestChildProcess & provider = *providers.back();
+        const std::string process = "ProvProc" + indexOf(round);
+        std::vector<std::string> arguments = {"provider", "--process", process, "--log-classes", LogClasses,
+                                              "--delay", std::to_string(CutCallSeconds)};
+        return provider.Start(MTS_FAULT_PEER, arguments, Folder(process));
+    };
+    size_t failed = 0;
+    for (size_t round = 1; round <= moments.size() + 1; ++round) {
+        const bool last = round > moments.size();
+        const std::string index = indexOf(round);
+        while (providers.size() < std::min(round + 1, moments.size() + 1)) {
+            ASSERT_TRUE(start(providers.size() + 1));
+        }
+        mtsTestChildProcess & provider = *providers[round - 1];
+        const std::string context = "provider " + index + (last ? std::string() : " at " + std::to_string(moments[round - 1]) + " s");
+        ASSERT_TRUE(provider.WaitForLine("ready", StartBound)) << context << ": " << Said(provider);
+        std::ofstream(go + "/go" + index) << "ProvProc" + index << std::endl;
+        ASSERT_TRUE(user.WaitForLine("connected " + index + " 1", StepBound)) << context << ": " << Said(user);
+        ASSERT_TRUE(provider.WaitForLine(std::string(cut.Command) + " started", StepBound)) << context << ": " << Said(provider);
+        std::string line;
+        if (last) {
+            ASSERT_TRUE(user.WaitForLine("call " + index + " ", StepBound, &line)) << context << ": " << Said(user);
+            EXPECT_FALSE(CheckCallLine(line, static_cast<double>(round), context)) << context << ": " << line;
+            EndProvider(provider, context);
+            break;
+        }
+        osaSleep(moments[round - 1]);
+        const auto signalled = std::chrono::steady_clock::now();
+        ASSERT_TRUE(provider.Signal(SIGTERM));
+        ASSERT_TRUE(user.WaitForLine("call " + index + " ", StepBound, &line)) << context << ": " << Said(user);
+        EXPECT_LT(SecondsSince(signalled), LossBound * osaTestWaitScale) << context << ": " << line;
+        failed += CheckCallLine(line, static_cast<double>(round), context) ? 1 : 0;
+        EXPECT_EQ("exit 0", provider.WaitForExit(StopBound)) << context << ": " << Said(provider);
+        ASSERT_TRUE(user.WaitForLine("lost " + index + " ", StepBound, &line)) << context << ": " << Said(user);
+        EXPECT_EQ("running", user.WaitForExit(0.0)) << context << ": " << Said(user);
+    }
+    std::printf("%zu of %zu calls cut off\n", failed, moments.size());
+    EXPECT_TRUE(user.WaitForLine("lost last ", StepBound)) << Said(user);
+    EXPECT_EQ("exit 0", user.WaitForExit(StopBound)) << Said(user);
+}
+
+TEST_P(mtsFaultPeerCut, TheSideThatStaysGoesOnAndTheCallerIsAnswered)
+{
+    switch (GetParam().How) {
+    case Cut::DISCONNECT:
+        RunDisconnect();
+        break;
+    case Cut::USER_KILLED:
+        RunUserDeparture(true);
+        break;
+    case Cut::USER_CLEANUP:
+        RunUserDeparture(false);
+        break;
+    case Cut::PROVIDER_ENDS:
+        RunProviderEnds();
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , mtsFaultPeerCut,
+    ::testing::ValuesIn(CutCases),
+    CutCaseName);
+
+// A queued call that the provider's orderly end keeps from running has no value of its own: its
+// caller's call fails. The first user's call has filled the provider's placeholder of its function
+// with 2; its second call (argument 2) is queued while a second user's call runs, behind which the
+// provider's thread ends, so it is dropped unrun. Answered with what the placeholder still held, it
+// would succeed with 2, the first call's value.
+TEST_F(mtsFaultPeer, ACallThatDidNotRunIsNotAnsweredWithAnotherCallsValue)
+{
+    const std::string go = Folder("go");
+    mtsTestChildProcess provider;
+    ASSERT_NO_FATAL_FAILURE(StartProvider(provider, {"--delay", "0.5"}));
+    mtsTestChildProcess first;
+    ASSERT_TRUE(StartUser(first, "First", {"--mode", "queue:write-return", "--go-folder", go}));
+    std::string line;
+    ASSERT_TRUE(first.WaitForLine("call 1 ", StepBound, &line)) << Said(first);
+    EXPECT_EQ(0u, line.find("call 1 result=" + Code(mtsExecutionResult::RESULT_SUCCEEDED) + " value=2 ")) << line;
+    ASSERT_TRUE(provider.WaitForLine("WriteReturn started", StepBound)) << Said(provider);
+    // the second user's copy comes after the first's: the provider's thread, in the second user's
+    // call, has passed the first's mailbox
+    mtsTestChildProcess second;
+    ASSERT_TRUE(StartUser(second, "Second", {"--mode", "hold:write-return"}));
+    ASSERT_TRUE(second.WaitForLine("calling", StepBound)) << Said(second);
+    ASSERT_TRUE(provider.WaitForLine("WriteReturn started", StepBound)) << Said(provider);
+    std::ofstream(go + "/go2") << "go" << std::endl;
+    ASSERT_TRUE(first.WaitForLine("calling 2", StepBound)) << Said(first);
+    osaSleep(0.1);
+    ASSERT_TRUE(provider.Signal(SIGTERM));
+    ASSERT_TRUE(first.WaitForLine("call 2 ", StepBound, &line)) << Said(first);
+    const std::regex answer("call 2 result=([0-9]+) value=([0-9.e+-]+) after=[0-9]+");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(line, match, answer)) << line;
+    // it did not run: not answered at all would be a failure too, but never with 2
+    EXPECT_NE(Code(mtsExecutionResult::RESULT_SUCCEEDED), match[1].str()) << line;
+    EXPECT_NE(Code(mtsExecutionResult::RESULT_QUEUED), match[1].str()) << line;
+    EXPECT_EQ("exit 0", provider.WaitForExit(StopBound)) << Said(provider);
+    EXPECT_TRUE(first.WaitForLine("lost ", StepBound)) << Said(first);
+    EXPECT_EQ("exit 0", first.WaitForExit(StopBound)) << Said(first);
+    second.Signal(SIGTERM);
+    EXPECT_EQ("exit 0", second.WaitForExit(StopBound)) << Said(second);
 }
 
 // ---------------------------------------------------------------------------------------------

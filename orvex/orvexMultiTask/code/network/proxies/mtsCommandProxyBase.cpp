@@ -95,6 +95,12 @@ bool mtsCommandProxyBase::WithdrawWaitingResult(const mtsGenericObject & result)
     return !server || server->WithdrawWaitingResult(result);
 }
 
+bool mtsCommandProxyBase::IsValueOwed(const mtsGenericObject & result) const
+{
+    mtsComponentInterfaceProxyServer * const server = NetworkProxyServer.load();
+    return server && server->IsValueOwed(result);
+}
+
 mtsExecutionResult mtsCommandProxyBase::TakeValueOutcome(const mtsGenericObject & result) const
 {
     mtsComponentInterfaceProxyServer * const server = NetworkProxyServer.load();

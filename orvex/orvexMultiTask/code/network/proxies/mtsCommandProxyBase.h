@@ -34,7 +34,8 @@ template <class _ownerType> class mtsProxyBaseCommon;
 // from before the send to the end of its wait. Whoever frees the proxy component stops its
 // endpoints first, which ends every send and wait soon, unbinds the functions, and then waits for
 // the count to reach zero: a caller's decrement (release) is its last touch of the proxy, and the
-// freeing side reads the count with acquire.
+// freeing side reads the count with acquire. The removal of one provided-interface proxy (a
+// disconnection) waits the same way on the count of that interface's proxies alone.
 class mtsCommandProxyBase: public mtsRemoteCallState
 {
 public:
@@ -65,19 +66,34 @@ public:
     // value (or the loss of the link) reached it first, its wake-up already raised.
     bool WithdrawWaitingResult(const mtsGenericObject & result) const override;
     mtsExecutionResult TakeValueOutcome(const mtsGenericObject & result) const override;
+    bool IsValueOwed(const mtsGenericObject & result) const override;
 
-    void SetWaitingCallerCounter(std::atomic<unsigned int> & counter) {
+    // the proxy component's counter, and the one of the interface the proxy belongs to, which the
+    // removal of that interface alone waits on
+    void SetWaitingCallerCounter(std::atomic<unsigned int> & counter, std::atomic<unsigned int> * interfaceCounter = nullptr) {
         WaitingCallers = &counter;
+        InterfaceWaitingCallers = interfaceCounter;
     }
     // Brackets the wait of one caller (see the class comment).
     void BeginWaiting(void) const override {
         if (WaitingCallers) {
             WaitingCallers->fetch_add(1, std::memory_order_relaxed);
         }
+        if (InterfaceWaitingCallers) {
+            InterfaceWaitingCallers->fetch_add(1, std::memory_order_relaxed);
+        }
     }
+    // The proxy is not touched after the interface's count is lowered (its removal may free it
+    // then); the proxy component's count, lowered last, keeps the component and the interface's
+    // counter, which it holds, until then.
     void EndWaiting(void) const override {
-        if (WaitingCallers) {
-            WaitingCallers->fetch_sub(1, std::memory_order_release);
+        std::atomic<unsigned int> * const component = WaitingCallers;
+        std::atomic<unsigned int> * const interfaceCounter = InterfaceWaitingCallers;
+        if (interfaceCounter) {
+            interfaceCounter->fetch_sub(1, std::memory_order_release);
+        }
+        if (component) {
+            component->fetch_sub(1, std::memory_order_release);
         }
     }
 
@@ -153,4 +169,5 @@ private:
     NetworkProxyType * Endpoint(void) const;
 
     std::atomic<unsigned int> * WaitingCallers = nullptr;
+    std::atomic<unsigned int> * InterfaceWaitingCallers = nullptr;
 };

@@ -51,9 +51,20 @@ mtsExecutionResult mtsCommandVoidProxyForReturnEvent::Execute(mtsBlockingType)
     std::string text;
     if (InterfaceRequiredProxy) {
         std::lock_guard<std::mutex> lock(InterfaceRequiredProxy->ReturnCallLock());
+        // A call the provider dropped unrun (its end closed the mailbox) left the placeholder as
+        // the previous call had filled it: no value goes back, and its caller's call fails. (A
+        // command that has not been through its mailbox yet has no outcome, undefined.)
         if (InterfaceRequiredProxy->TakeLastFunction(call) && call.Function->GetResultPointer()) {
-            Serializer.Serialize(*call.Function->GetResultPointer(), text);
-            DropOversizedValue(*call.Function, text);
+            const mtsExecutionResult outcome = call.Function->GetQueuedCallOutcome();
+            if ((outcome.GetResult() == mtsExecutionResult::RESULT_SUCCEEDED)
+                || (outcome.GetResult() == mtsExecutionResult::RESULT_UNDEFINED)) {
+                Serializer.Serialize(*call.Function->GetResultPointer(), text);
+                DropOversizedValue(*call.Function, text);
+            } else {
+                CMN_LOG_RUN_DEBUG << "mtsCommandVoidProxyForReturnEvent: " << GetName() << ": command \""
+                                  << call.Function->GetCommandName() << "\": queued call did not run (" << outcome
+                                  << "), no value sent" << std::endl;
+            }
         }
     }
     if (!call.Function) {

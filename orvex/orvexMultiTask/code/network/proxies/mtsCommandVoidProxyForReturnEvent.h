@@ -24,7 +24,8 @@ public:
     void ToStream(std::ostream & outputStream) const override;
     // 5 when disabled (the pending call stays), 0 after a send, 10 when the client endpoint is
     // inactive or the send failed (the call is then dropped); with nothing pending, a run error
-    // and 0 without sending.
+    // and 0 without sending. The value of a call that did not run is not sent: an empty text goes
+    // in its place, which fails the caller's call.
     mtsExecutionResult Execute(mtsBlockingType blocking) override;
 
     mtsProxySerializer * GetSerializer(void) {

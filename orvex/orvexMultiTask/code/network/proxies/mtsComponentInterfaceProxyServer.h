@@ -130,6 +130,9 @@ public:
     // RESULT_SERIALIZATION_FAILED when the peer sent no value, RESULT_SUCCEEDED otherwise. Told
     // once; a new call into the same object forgets it.
     mtsExecutionResult TakeValueOutcome(const mtsGenericObject & result);
+    // Whether a call into result still waits for its return event (its key not taken, nor
+    // withdrawn, nor swept by the loss of the peer).
+    bool IsValueOwed(const mtsGenericObject & result);
 
     // True once the peer was lost or the server stopped; a call woken afterwards did not finish.
     bool HasLostPeer(void) const {

@@ -317,6 +317,17 @@ mtsExecutionResult mtsComponentInterfaceProxyServer::TakeValueOutcome(const mtsG
                                              : mtsExecutionResult::RESULT_SUCCEEDED;
 }
 
+bool mtsComponentInterfaceProxyServer::IsValueOwed(const mtsGenericObject & result)
+{
+    std::lock_guard<std::mutex> lock(NumbersLock);
+    for (const auto & waiting : WaitingResults) {
+        if (waiting.second.Result == &result) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool mtsComponentInterfaceProxyServer::WithdrawWaitingResult(const mtsGenericObject & result)
 {
     std::lock_guard<std::mutex> writeLock(EventReadLock);

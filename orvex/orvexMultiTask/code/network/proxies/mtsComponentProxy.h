@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 
 class mtsDescriptionConnection;
@@ -135,9 +137,10 @@ public:
     bool IsActiveProxy(const std::string & proxyName, bool isProxyServer) const;
     // The named server's own answer; false (logged) when there is no such server.
     bool AddConnectionInformation(const std::string & serverInterfaceProxyName, unsigned int connectionID);
-    // Stops the named server and removes its provided-interface proxy; then the server is deleted.
-    // False when there is no server, or the interface cannot be removed (the stopped server stays
-    // registered).
+    // Stops the named server and removes its provided-interface proxy once no caller is left in
+    // its command proxies (the stopped server has released them; within a bound); then the server
+    // is deleted. False when there is no server, callers stay past the bound, or the interface
+    // cannot be removed (the stopped server stays registered).
     bool RemoveInterfaceProvidedProxy(const std::string & serverInterfaceProxyName);
 
     // Takes back an interface proxy that has no endpoint yet (its registration was refused), with
@@ -198,4 +201,7 @@ protected:
     cmnNamedMap<FunctionProxyAndEventHandlerProxyMapElement> FunctionProxyAndEventHandlerProxyMap;
     // callers waiting in its command proxies
     std::atomic<unsigned int> WaitingCallers{0};
+    // The same by provided-interface proxy name, an entry from the interface's build until it is
+    // removed; read without a lock, as the maps above.
+    std::map<std::string, std::unique_ptr<std::atomic<unsigned int> > > InterfaceWaitingCallers;
 };

@@ -7,12 +7,17 @@
 #include <mtsDescriptionConnection.h>
 #include <mtsManagerNames.h>
 
+#include <chrono>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 namespace {
 
 const char * const TraceCategory = "mtsComponentProxy";
+
+// seconds a removed provided-interface proxy waits for the callers its stopped server released
+const double InterfaceCallersBound = 5.0;
 
 } // namespace
 
@@ -113,6 +118,20 @@ bool mtsComponentProxy::RemoveInterfaceProvidedProxy(const std::string & serverI
         return false;
     }
     server->StopProxy();
+    // Stopped, the server has released every caller that waited on its peer: they leave the
+    // command proxies soon, and the proxies are freed only once they have.
+    const auto counted = InterfaceWaitingCallers.find(serverInterfaceProxyName);
+    if (counted != InterfaceWaitingCallers.end()) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(InterfaceCallersBound);
+        while (counted->second->load(std::memory_order_acquire) != 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                CMN_LOG_CLASS_INIT_ERROR << "RemoveInterfaceProvidedProxy: callers still wait in provided interface proxy, "
+                                         << "not removed: " << serverInterfaceProxyName << std::endl;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
     if (!RemoveInterfaceProvided(serverInterfaceProxyName, false)) {
         CMN_LOG_CLASS_INIT_ERROR << "RemoveInterfaceProvidedProxy: failed to remove provided interface proxy: "
                                  << serverInterfaceProxyName << std::endl;
@@ -121,6 +140,7 @@ bool mtsComponentProxy::RemoveInterfaceProvidedProxy(const std::string & serverI
     InterfaceProvidedNetworkProxies.RemoveItem(serverInterfaceProxyName, CMN_LOG_LEVEL_RUN_ERROR);
     delete server;
     DeleteRecord(serverInterfaceProxyName);
+    InterfaceWaitingCallers.erase(serverInterfaceProxyName);
     CMN_LOG_CLASS_INIT_VERBOSE << "RemoveInterfaceProvidedProxy: removed provided interface proxy: "
                                << serverInterfaceProxyName << std::endl;
     return true;
@@ -165,6 +185,7 @@ bool mtsComponentProxy::WithdrawInterfaceProvidedProxy(const std::string & provi
         return false;
     }
     DeleteRecord(providedInterfaceProxyName);
+    InterfaceWaitingCallers.erase(providedInterfaceProxyName);
     return true;
 }
 

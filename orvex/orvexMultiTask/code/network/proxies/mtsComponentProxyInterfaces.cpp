@@ -123,16 +123,17 @@ bool RebuildPrototypes(const mtsComponentProxy & owner, PrototypeReader & reader
 
 // One command proxy per element, added to the interface before its prototypes are rebuilt: then
 // all prototypes are given to it, or, when any is missing, its texts are kept in it and its flag
-// cleared. Each proxy counts its waiting callers in waitingCallers. False at the first proxy the
-// interface refuses, which is deleted; its name is left in failedName.
+// cleared. Each proxy counts its waiting callers in waitingCallers and in interfaceCallers. False
+// at the first proxy the interface refuses, which is deleted; its name is left in failedName.
 template <class _proxyType, class _elementType, size_t _count, class _addType, class _giveType, class _keepType>
 bool AddCommandProxies(const mtsComponentProxy & owner, PrototypeReader & reader,
-                       std::atomic<unsigned int> & waitingCallers, const std::vector<_elementType> & elements, const CommandKind<_elementType, _count> & kind,
+                       std::atomic<unsigned int> & waitingCallers, std::atomic<unsigned int> & interfaceCallers,
+                       const std::vector<_elementType> & elements, const CommandKind<_elementType, _count> & kind,
                        _addType add, _giveType give, _keepType keep, std::string & failedName)
 {
     for (const _elementType & element : elements) {
         std::unique_ptr<_proxyType> proxy(new _proxyType(element.Name));
-        proxy->SetWaitingCallerCounter(waitingCallers);
+        proxy->SetWaitingCallerCounter(waitingCallers, &interfaceCallers);
         if (!add(proxy.get())) {
             failedName = element.Name;
             return false;
@@ -389,6 +390,9 @@ bool mtsComponentProxy::CreateInterfaceProvidedProxy(const mtsInterfaceCommon::I
 
     PrototypeReader reader;
     std::unique_ptr<EventGeneratorRecording> recording;
+    std::unique_ptr<std::atomic<unsigned int> > & interfaceCallersEntry = InterfaceWaitingCallers[providedInterfaceName];
+    interfaceCallersEntry.reset(new std::atomic<unsigned int>(0));
+    std::atomic<unsigned int> & interfaceCallers = *interfaceCallersEntry;
     // A hard failure: what the call recorded is withdrawn, the interface goes with everything it
     // holds, then the failure's line.
     const auto fail = [&](const char * message, const std::string & name) {
@@ -396,19 +400,20 @@ bool mtsComponentProxy::CreateInterfaceProvidedProxy(const mtsInterfaceCommon::I
             recording->Withdraw();
         }
         CMN_ASSERT(RemoveInterfaceProvided(providedInterfaceName));
+        InterfaceWaitingCallers.erase(providedInterfaceName);
         CMN_LOG_CLASS_INIT_ERROR << message << name << std::endl;
         return false;
     };
 
     std::string failedName;
     if (!AddCommandProxies<mtsCommandVoidProxy>(
-            *this, reader, WaitingCallers, description.CommandsVoid, VoidKind,
+            *this, reader, WaitingCallers, interfaceCallers, description.CommandsVoid, VoidKind,
             [provided](mtsCommandVoidProxy * proxy) { return provided->AddCommandVoid(proxy) != nullptr; },
             [](mtsCommandVoidProxy &, OwnedPrototypes<0> &) {}, [](mtsCommandVoidProxy &, const auto &) {}, failedName)) {
         return fail(VoidKind.Refused, failedName);
     }
     if (!AddCommandProxies<mtsCommandWriteProxy>(
-            *this, reader, WaitingCallers, description.CommandsWrite, WriteKind,
+            *this, reader, WaitingCallers, interfaceCallers, description.CommandsWrite, WriteKind,
             [provided](mtsCommandWriteProxy * proxy) {
                 return provided->AddCommandWrite(proxy, MTS_COMMAND_FOLLOWS_INTERFACE_POLICY) != nullptr;
             },
@@ -422,7 +427,7 @@ bool mtsComponentProxy::CreateInterfaceProvidedProxy(const mtsInterfaceCommon::I
         return fail(WriteKind.Refused, failedName);
     }
     if (!AddCommandProxies<mtsCommandReadProxy>(
-            *this, reader, WaitingCallers, description.CommandsRead, ReadKind,
+            *this, reader, WaitingCallers, interfaceCallers, description.CommandsRead, ReadKind,
             [provided](mtsCommandReadProxy * proxy) { return provided->AddCommandRead(proxy) != nullptr; },
             [](mtsCommandReadProxy & proxy, OwnedPrototypes<1> & prototypes) {
                 proxy.SetArgumentPrototype(prototypes[0].release());
@@ -434,7 +439,7 @@ bool mtsComponentProxy::CreateInterfaceProvidedProxy(const mtsInterfaceCommon::I
         return fail(ReadKind.Refused, failedName);
     }
     if (!AddCommandProxies<mtsCommandQualifiedReadProxy>(
-            *this, reader, WaitingCallers, description.CommandsQualifiedRead, QualifiedReadKind,
+            *this, reader, WaitingCallers, interfaceCallers, description.CommandsQualifiedRead, QualifiedReadKind,
             [provided](mtsCommandQualifiedReadProxy * proxy) {
                 return provided->AddCommandQualifiedRead(proxy) != nullptr;
             },
@@ -449,7 +454,7 @@ bool mtsComponentProxy::CreateInterfaceProvidedProxy(const mtsInterfaceCommon::I
         return fail(QualifiedReadKind.Refused, failedName);
     }
     if (!AddCommandProxies<mtsCommandVoidReturnProxy>(
-            *this, reader, WaitingCallers, description.CommandsVoidReturn, VoidReturnKind,
+            *this, reader, WaitingCallers, interfaceCallers, description.CommandsVoidReturn, VoidReturnKind,
             [provided](mtsCommandVoidReturnProxy * proxy) { return provided->AddCommandVoidReturn(proxy) != nullptr; },
             [](mtsCommandVoidReturnProxy & proxy, OwnedPrototypes<1> & prototypes) {
                 proxy.SetResultPrototype(prototypes[0].release());
@@ -461,7 +466,7 @@ bool mtsComponentProxy::CreateInterfaceProvidedProxy(const mtsInterfaceCommon::I
         return fail(VoidReturnKind.Refused, failedName);
     }
     if (!AddCommandProxies<mtsCommandWriteReturnProxy>(
-            *this, reader, WaitingCallers, description.CommandsWriteReturn, WriteReturnKind,
+            *this, reader, WaitingCallers, interfaceCallers, description.CommandsWriteReturn, WriteReturnKind,
             [provided](mtsCommandWriteReturnProxy * proxy) { return provided->AddCommandWriteReturn(proxy) != nullptr; },
             [](mtsCommandWriteReturnProxy & proxy, OwnedPrototypes<2> & prototypes) {
                 proxy.SetArgumentPrototype(prototypes[0].release());

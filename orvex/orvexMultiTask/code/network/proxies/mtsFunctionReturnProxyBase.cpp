@@ -5,14 +5,31 @@
 
 mtsFunctionReturnProxyBase::mtsFunctionReturnProxyBase(mtsInterfaceRequired * required):
     InterfaceRequiredProxy(dynamic_cast<mtsInterfaceRequiredProxy *>(required)),
+    Objects(std::make_shared<Placeholders>()),
+    SharedWith(nullptr),
     ResultAddress(0)
 {}
 
+// The placeholders stay while the command they were handed to holds them.
 mtsFunctionReturnProxyBase::~mtsFunctionReturnProxyBase() = default;
 
 void mtsFunctionReturnProxyBase::SetResultPointer(mtsGenericObject * result)
 {
-    ResultPointer.reset(result);
+    Objects->Result.reset(result);
+}
+
+void mtsFunctionReturnProxyBase::SetArgumentPlaceholder(mtsGenericObject * argument)
+{
+    Objects->Argument.reset(argument);
+}
+
+void mtsFunctionReturnProxyBase::ShareObjects(void)
+{
+    const mtsCommandBase * command = GetBoundCommand();
+    if (command && (command != SharedWith)) {
+        ShareWithQueuedCommand(Objects);
+        SharedWith = command;
+    }
 }
 
 bool mtsFunctionReturnProxyBase::IsPending(void) const

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+class mtsCommandBase;
 class mtsGenericObject;
 class mtsInterfaceRequired;
 class mtsInterfaceRequiredProxy;
@@ -17,6 +18,14 @@ class mtsInterfaceRequiredProxy;
 // The placeholder is made by the client endpoint on the first call and reused for every later
 // one; each call's result address travels with its registration in the required-interface proxy
 // (RunRegistered), so a queued call's value goes back to the caller that sent it.
+//
+// Ownership: the placeholders (result, and a write-return's argument) are shared with the queued
+// command the function is bound to, handed over before the first call posted to it: the provider's
+// thread may still run a call into them after the function has been removed with its connection
+// (a disconnection, the user's process leaving or lost), and the command, which goes only once the
+// provider is done with its calls, then frees them. The function itself is never touched by the
+// provider's thread: the return event's handler, the only one that reads it there, is detached from
+// the provider's events before the function is removed.
 class mtsFunctionReturnProxyBase
 {
 public:
@@ -35,10 +44,16 @@ public:
     // the name of the bound command, for lines about its calls; empty when unbound
     virtual std::string GetCommandName(void) const = 0;
     mtsGenericObject * GetResultPointer(void) const {
-        return ResultPointer.get();
+        return Objects->Result.get();
     }
     // takes ownership
     void SetResultPointer(mtsGenericObject * result);
+
+    // What the last queued call of the bound command came to, once the provider's thread has taken
+    // it out of its mailbox: RESULT_SUCCEEDED when it ran, the reason (RESULT_DISABLED) when it was
+    // dropped unrun (the provider ending), RESULT_UNDEFINED before any; RESULT_SUCCEEDED for a
+    // command that is not queued.
+    virtual mtsExecutionResult GetQueuedCallOutcome(void) const = 0;
 
     void SetResultAddress(ResultAddressType address) {
         ResultAddress = address;
@@ -57,6 +72,15 @@ public:
     mtsExecutionResult RunRegistered(ResultAddressType resultAddress, _callType call);
 
 protected:
+    mtsGenericObject * GetArgumentPlaceholder(void) const {
+        return Objects->Argument.get();
+    }
+    void SetArgumentPlaceholder(mtsGenericObject * argument);
+    // the command the function is bound to, or null
+    virtual mtsCommandBase * GetBoundCommand(void) const = 0;
+    // shares the placeholders with the bound command when it is a queued one
+    virtual void ShareWithQueuedCommand(const std::shared_ptr<void> & objects) const = 0;
+
     mtsInterfaceRequiredProxy * InterfaceRequiredProxy;
 
 private:
@@ -65,9 +89,19 @@ private:
     void Withdraw(void);
     // the lock of the interface's return calls, or null without an interface
     std::mutex * CallsLock(void) const;
+    // hands the placeholders to the bound command, once per command (under the calls' lock)
+    void ShareObjects(void);
+
+    struct Placeholders {
+        std::unique_ptr<mtsGenericObject> Result;
+        std::unique_ptr<mtsGenericObject> Argument;
+    };
 
     mtsProxySerializer Serializer;
-    std::unique_ptr<mtsGenericObject> ResultPointer;
+    // made with the function; shared with the queued command it is bound to
+    const std::shared_ptr<Placeholders> Objects;
+    // the command the placeholders were last handed to
+    const mtsCommandBase * SharedWith;
     ResultAddressType ResultAddress;
 };
 
@@ -80,6 +114,7 @@ mtsExecutionResult mtsFunctionReturnProxyBase::RunRegistered(ResultAddressType r
     if (IsPending()) {
         return mtsExecutionResult::RESULT_ARGUMENT_QUEUE_FULL;
     }
+    ShareObjects();
     ResultAddress = resultAddress;
     Register();
     mtsExecutionResult result(mtsExecutionResult::RESULT_UNDEFINED);

@@ -13,8 +13,9 @@
 // is a generic object, else a value or reference proxy of it; a value proxy type takes its
 // reference proxy too, as a function hands a plain value: mtsArgumentAccess). The argument is
 // tested first: a wrong one is RESULT_INVALID_INPUT_TYPE without a look at the result; either
-// failure is logged by the cast and calls nothing. A method returning false gives RESULT_RETURNED_FALSE. The method may
-// be const. _base is the calling form: mtsCallableWriteReturnBase or mtsCallableQualifiedReadBase.
+// failure is logged by the cast and calls nothing. A method returning false gives
+// RESULT_RETURNED_FALSE. The method may be const. _base is the calling form:
+// mtsCallableWriteReturnBase or mtsCallableQualifiedReadBase.
 template <class _base, class _class, class _argumentType, class _resultType, class _methodResult>
 class mtsCallableArgumentResultMethod: public _base
 {

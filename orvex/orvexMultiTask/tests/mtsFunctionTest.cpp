@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -235,6 +237,176 @@ TEST(mtsFunction, TypedCallsFillAndPassPlainValues)
     double counted = 0.0;
     EXPECT_EQ(R::RESULT_SUCCEEDED, count(std::vector<std::string>{"a", "b"}, counted).GetResult());
     EXPECT_EQ(2.0, counted);
+}
+
+namespace {
+    // a provider whose methods take the value proxy class itself, as a task's method declared with
+    // mtsDouble does
+    class proxyTypedProvider
+    {
+    public:
+        void Scale(const mtsDouble & factor, mtsDouble & result) {
+            ++Calls;
+            result = Value * factor.Value;
+        }
+        bool GetIfValid(mtsDouble & value) {
+            ++Calls;
+            value = Value;
+            return ValueIsValid;
+        }
+        double Value = 3.0;
+        bool ValueIsValid = true;
+        std::atomic<int> Calls{0};
+    };
+}
+
+// Every kind with a result, declared with mtsDouble, answers each form its function is handed: a
+// value proxy, a plain value (which the function hands in a reference proxy), a reference proxy,
+// and a wrong class. A call that the method cannot take answers RESULT_INVALID_INPUT_TYPE, also
+// when it was queued and the caller waited for the provider's thread, and leaves the result alone.
+TEST(mtsFunction, ValueProxyTypedCallsTakeEveryFormAndAnswerTheirOwnOutcome)
+{
+    queuedTestSetup setup;
+    proxyTypedProvider provider;
+    mtsCallableWriteReturnMethod<proxyTypedProvider, mtsDouble, mtsDouble> scaleCallable(&proxyTypedProvider::Scale,
+                                                                                         &provider);
+    mtsCallableQualifiedReadReturnVoidMethod<proxyTypedProvider, mtsDouble, mtsDouble> qualifiedCallable(
+        &proxyTypedProvider::Scale, &provider);
+    mtsCallableReadMethod<proxyTypedProvider, mtsDouble> getCallable(&proxyTypedProvider::GetIfValid, &provider);
+    mtsCommandWriteReturn scaleCommand(&scaleCallable, "Scale", new mtsDouble, new mtsDouble);
+    mtsCommandQualifiedRead qualifiedCommand(&qualifiedCallable, "ScaleRead", new mtsDouble, new mtsDouble);
+    mtsCommandQueuedWriteReturn queuedScaleSource(&scaleCallable, "Scale", new mtsDouble, new mtsDouble, nullptr);
+    mtsCommandQueuedVoidReturn queuedGetSource(&getCallable, "Get", new mtsDouble, nullptr);
+    const std::unique_ptr<mtsCommandQueuedWriteReturn> queuedScale(queuedScaleSource.Clone(&setup.MailBox));
+    const std::unique_ptr<mtsCommandQueuedVoidReturn> queuedGet(queuedGetSource.Clone(&setup.MailBox));
+
+    mtsFunctionWriteReturn scale, queuedScaleFunction;
+    mtsFunctionQualifiedRead qualified;
+    mtsFunctionVoidReturn get;
+    scale.Bind(&scaleCommand);
+    qualified.Bind(&qualifiedCommand);
+    queuedScaleFunction.Bind(queuedScale.get());
+    get.Bind(queuedGet.get());
+    for (mtsFunctionBase * function : std::initializer_list<mtsFunctionBase *>{&scale, &queuedScaleFunction, &get}) {
+        function->SetThreadSignal(&setup.Signal);
+        function->SetBlockingTimeout(60.0);
+    }
+    const queuedTestProviderThread providerThread(setup);
+
+    // Each kind's calls: with generic objects, and the typed form with a plain argument (null for
+    // the void-return, which takes no argument and offers no typed form).
+    struct Kind {
+        const char * Name;
+        std::function<R(const mtsGenericObject &, mtsGenericObject &)> Call;
+        std::function<R(double, mtsDouble &)> PlainArgument;
+        std::function<R(double, double &)> PlainBoth;
+        // the line that refuses a result of the wrong class
+        const char * WrongResultLine;
+    };
+    const Kind kinds[] = {
+        {"write-return", [&](const mtsGenericObject & a, mtsGenericObject & r) { return scale(a, r); },
+         [&](double a, mtsDouble & r) { return scale(a, r); }, [&](double a, double & r) { return scale(a, r); },
+         "CastArg for mts, could not cast from mtsInt to mtsDouble"},
+        {"qualified read", [&](const mtsGenericObject & a, mtsGenericObject & r) { return qualified(a, r); },
+         [&](double a, mtsDouble & r) { return qualified(a, r); }, [&](double a, double & r) { return qualified(a, r); },
+         "CastArg for mts, could not cast from mtsInt to mtsDouble"},
+        {"queued write-return", [&](const mtsGenericObject & a, mtsGenericObject & r) { return queuedScaleFunction(a, r); },
+         [&](double a, mtsDouble & r) { return queuedScaleFunction(a, r); },
+         [&](double a, double & r) { return queuedScaleFunction(a, r); },
+         "CastArg for mts, could not cast from mtsInt to mtsDouble"},
+        {"queued void-return", [&](const mtsGenericObject &, mtsGenericObject & r) { return get(r); }, nullptr, nullptr,
+         "mtsCallableReadReturnVoid: CallMethod could not cast from mtsGenericObjectProxy<int> to "
+         "mtsGenericObjectProxyRef<double>"},
+    };
+    enum Form { VALUE_PROXY, PLAIN_ARGUMENT, PLAIN_BOTH, REFERENCE_ARGUMENT, REFERENCE_RESULT, WRONG_ARGUMENT, WRONG_RESULT };
+    struct Case {
+        const char * Name;
+        Form Shape;
+        bool TakesArgument;
+        R::Enum Expected;
+        double Result;
+    };
+    // the method makes 3 * 2 (the void-return reads 3); -1 is the result left as it was
+    const Case cases[] = {
+        {"value proxies", VALUE_PROXY, false, R::RESULT_SUCCEEDED, 6.0},
+        {"plain argument", PLAIN_ARGUMENT, true, R::RESULT_SUCCEEDED, 6.0},
+        {"plain argument and result", PLAIN_BOTH, true, R::RESULT_SUCCEEDED, 6.0},
+        {"reference proxy argument", REFERENCE_ARGUMENT, true, R::RESULT_SUCCEEDED, 6.0},
+        {"reference proxy result", REFERENCE_RESULT, false, R::RESULT_SUCCEEDED, 6.0},
+        {"wrong argument class", WRONG_ARGUMENT, true, R::RESULT_INVALID_INPUT_TYPE, -1.0},
+        {"wrong result class", WRONG_RESULT, false, R::RESULT_INVALID_INPUT_TYPE, -1.0},
+    };
+    for (const Kind & kind : kinds) {
+        const bool isVoidReturn = !kind.PlainArgument;
+        for (const Case & c : cases) {
+            if (isVoidReturn && c.TakesArgument) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(kind.Name) + ", " + c.Name);
+            const double expected = (isVoidReturn && c.Result > 0.0) ? 3.0 : c.Result;
+            const int callsBefore = provider.Calls.load();
+            cmnLogCapture capture;
+            mtsDouble proxyResult(-1.0);
+            double plainResult = -1.0;
+            double two = 2.0;
+            mtsGenericObjectProxyRef<double> referenceResult(plainResult);
+            mtsInt wrongResult(-1);
+            R answer;
+            double result = -1.0;
+            switch (c.Shape) {
+            case VALUE_PROXY:
+                answer = kind.Call(mtsDouble(2.0), proxyResult);
+                result = proxyResult.Value;
+                EXPECT_TRUE(proxyResult.Valid());
+                break;
+            case PLAIN_ARGUMENT:
+                answer = kind.PlainArgument(2.0, proxyResult);
+                result = proxyResult.Value;
+                break;
+            case PLAIN_BOTH:
+                answer = kind.PlainBoth(2.0, plainResult);
+                result = plainResult;
+                break;
+            case REFERENCE_ARGUMENT:
+                answer = kind.Call(mtsGenericObjectProxyRef<double>(two), proxyResult);
+                result = proxyResult.Value;
+                break;
+            case REFERENCE_RESULT:
+                answer = kind.Call(mtsDouble(2.0), referenceResult);
+                result = plainResult;
+                break;
+            case WRONG_ARGUMENT:
+                answer = kind.Call(mtsInt(2), proxyResult);
+                result = proxyResult.Value;
+                break;
+            case WRONG_RESULT:
+                answer = kind.Call(mtsDouble(2.0), wrongResult);
+                result = proxyResult.Value;
+                EXPECT_EQ(-1, wrongResult.Value);
+                break;
+            }
+            EXPECT_EQ(c.Expected, answer.GetResult());
+            EXPECT_EQ(expected, result);
+            EXPECT_EQ(callsBefore + (c.Expected == R::RESULT_SUCCEEDED ? 1 : 0), provider.Calls.load());
+            // a refusal says which class was given
+            if (c.Expected != R::RESULT_SUCCEEDED) {
+                const char * const line = (c.Shape == WRONG_ARGUMENT)
+                    ? "CastArg for mts, could not cast from const mtsInt to mtsDouble" : kind.WrongResultLine;
+                EXPECT_NE(std::string::npos, capture.Text().find(line)) << capture.Text();
+            }
+        }
+    }
+
+    // a method answering false: the queued caller is told so, as a direct caller is, with the value
+    provider.ValueIsValid = false;
+    mtsCommandVoidReturn directGet(&getCallable, "Get", new mtsDouble);
+    mtsFunctionVoidReturn directGetFunction;
+    directGetFunction.Bind(&directGet);
+    for (mtsFunctionVoidReturn * function : {&directGetFunction, &get}) {
+        mtsDouble value(-1.0);
+        EXPECT_EQ(R::RESULT_RETURNED_FALSE, (*function)(value).GetResult());
+        EXPECT_EQ(3.0, value.Value);
+    }
 }
 
 // The road of a blocking call: the caller's thread posts and waits, the provider's thread runs the

@@ -111,7 +111,8 @@ TEST(mtsMailBox, AFailedCallIsLoggedStillReleasesItsCallerAndLeaves)
     EXPECT_EQ(3.0, refusing.LastNumber);
     EXPECT_EQ(1, setup.BlockingExecuted.Calls.load());
     EXPECT_TRUE(queued.BlockingCallFinished());
-    EXPECT_EQ(R::RESULT_SUCCEEDED, queued.GetBlockingCallOutcome().GetResult());
+    // the waiting caller is told the refusal, not a success
+    EXPECT_EQ(R::RESULT_INVALID_INPUT_TYPE, queued.GetBlockingCallOutcome().GetResult());
     EXPECT_TRUE(setup.MailBox.IsEmpty());
 }
 
@@ -137,6 +138,8 @@ TEST(mtsMailBox, AnExceptionRemovesTheCallReleasesItsCallerAndPassesOn)
         }
         EXPECT_EQ(1, setup.BlockingExecuted.Calls.load());
         EXPECT_TRUE(queued.BlockingCallFinished());
+        // a call that did not end answers no success
+        EXPECT_EQ(R::RESULT_UNDEFINED, queued.GetBlockingCallOutcome().GetResult());
         EXPECT_EQ(1.0, throwing.LastNumber);
         // the second call runs with its own argument, then nothing is left
         EXPECT_ANY_THROW(setup.MailBox.ExecuteNext());

@@ -44,7 +44,7 @@ public:
     bool BlockingCallFinished(void) const {
         return State.load(std::memory_order_acquire) == IDLE;
     }
-    // what the provider left: RESULT_SUCCEEDED once it ran, or why it was dropped
+    // what the provider left: the execution's answer once it ran, or why it was dropped
     mtsExecutionResult GetBlockingCallOutcome(void) const {
         return static_cast<mtsExecutionResult::Enum>(Outcome.load(std::memory_order_relaxed));
     }
@@ -59,7 +59,7 @@ public:
         State.store(IDLE, std::memory_order_release);
         return false;
     }
-    // Provider: the taken call ran, or was dropped with the given reason.
+    // Provider: the taken call ran with the given answer, or was dropped with the given reason.
     void FinishBlockingCall(mtsExecutionResult outcome) {
         Outcome.store(outcome.GetResult(), std::memory_order_relaxed);
         State.store(IDLE, std::memory_order_release);

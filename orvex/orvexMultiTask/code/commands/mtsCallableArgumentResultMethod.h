@@ -3,16 +3,19 @@
 // mtsCallableQualifiedReadReturnVoidMethod.
 #pragma once
 
+#include <mtsArgumentAccess.h>
 #include <mtsCallableMethodBinding.h>
 #include <mtsCallableQualifiedReadBase.h>
 #include <mtsCallableWriteReturnBase.h>
 #include <mtsGenericObjectProxy.h>
 
 // The argument must carry an _argumentType and the result a _resultType (the type itself when it
-// is a generic object, else a value or reference proxy of it). The argument is tested first: a
-// wrong one is RESULT_INVALID_INPUT_TYPE without a look at the result; either failure is logged by
-// the cast and calls nothing. A method returning false gives RESULT_RETURNED_FALSE. The method may
-// be const. _base is the calling form: mtsCallableWriteReturnBase or mtsCallableQualifiedReadBase.
+// is a generic object, else a value or reference proxy of it; a value proxy type takes its
+// reference proxy too, as a function hands a plain value: mtsArgumentAccess). The argument is
+// tested first: a wrong one is RESULT_INVALID_INPUT_TYPE without a look at the result; either
+// failure is logged by the cast and calls nothing. A method returning false gives
+// RESULT_RETURNED_FALSE. The method may be const. _base is the calling form:
+// mtsCallableWriteReturnBase or mtsCallableQualifiedReadBase.
 template <class _base, class _class, class _argumentType, class _resultType, class _methodResult>
 class mtsCallableArgumentResultMethod: public _base
 {
@@ -26,15 +29,11 @@ public:
     {}
 
     mtsExecutionResult Execute(const mtsGenericObject & argument, mtsGenericObject & result) override {
-        const _argumentType * argumentValue = mtsArgumentTraits<_argumentType>::CastArg(argument);
-        if (!argumentValue) {
-            return mtsExecutionResult::RESULT_INVALID_INPUT_TYPE;
-        }
-        _resultType * resultValue = mtsArgumentTraits<_resultType>::CastArg(result);
-        if (!resultValue) {
-            return mtsExecutionResult::RESULT_INVALID_INPUT_TYPE;
-        }
-        return Binding.Call(*argumentValue, *resultValue);
+        return mtsArgumentAccess<_argumentType>::WithInput(argument, [this, &result](const _argumentType & argumentValue) {
+            return mtsArgumentAccess<_resultType>::WithOutput(result, [this, &argumentValue](_resultType & resultValue) {
+                return Binding.Call(argumentValue, resultValue);
+            });
+        });
     }
 
     void ToStream(std::ostream & outputStream) const override {

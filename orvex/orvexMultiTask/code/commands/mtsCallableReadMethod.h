@@ -2,6 +2,7 @@
 // and mtsCallableReadReturnVoidMethod (it returns nothing).
 #pragma once
 
+#include <mtsArgumentAccess.h>
 #include <mtsCallableMethodBinding.h>
 #include <mtsCallableReadBase.h>
 #include <mtsGenericObjectProxy.h>
@@ -12,9 +13,10 @@
 #include <typeinfo>
 
 // The result object must carry a _resultType (the type itself when it is a generic object, else a
-// value or reference proxy of it; a value proxy type takes its reference proxy too); any other is
-// RESULT_INVALID_INPUT_TYPE, logged, and the method is not called. A method returning false gives RESULT_RETURNED_FALSE, after it may have
-// written the result. The method may be const.
+// value or reference proxy of it; a value proxy type takes its reference proxy too, through
+// mtsArgumentAccess); any other is RESULT_INVALID_INPUT_TYPE, logged, and the method is not
+// called. A method returning false gives RESULT_RETURNED_FALSE, after it may have written the
+// result. The method may be const.
 template <class _class, class _resultType, class _methodResult = bool>
 class mtsCallableReadMethod: public mtsCallableReadBase
 {
@@ -28,15 +30,8 @@ public:
     {}
 
     mtsExecutionResult Execute(mtsGenericObject & result) override {
-        if constexpr (cmnValueProxyTraits<_resultType>::IS_VALUE_PROXY) {
-            return CallWithValueProxy(result);
-        } else {
-            _resultType * resultValue = mtsArgumentTraits<_resultType>::CastArg(result);
-            if (!resultValue) {
-                return mtsExecutionResult::RESULT_INVALID_INPUT_TYPE;
-            }
-            return Binding.Call(*resultValue);
-        }
+        return mtsArgumentAccess<_resultType>::WithOutput(
+            result, [this](_resultType & data) { return Binding.Call(data); }, &LogRefusal);
     }
 
     void ToStream(std::ostream & outputStream) const override {
@@ -44,23 +39,13 @@ public:
     }
 
 private:
-    // A method filling a value proxy (mtsDouble, say) takes the value proxy class; the same value
-    // behind a reference proxy is filled through a temporary value proxy, which is then assigned
-    // to it (value, Valid, Timestamp).
-    mtsExecutionResult CallWithValueProxy(mtsGenericObject & result) const {
-        typedef typename cmnValueProxyTraits<_resultType>::ReferenceProxyType ReferenceProxyType;
-        if (_resultType * data = dynamic_cast<_resultType *>(&result)) {
-            return Binding.Call(*data);
+    // the refusal of a value proxy class; the other types' is CastArg's
+    static void LogRefusal(const mtsGenericObject & result) {
+        if constexpr (cmnValueProxyTraits<_resultType>::IS_VALUE_PROXY) {
+            typedef typename cmnValueProxyTraits<_resultType>::ReferenceProxyType ReferenceProxyType;
+            CMN_LOG_INIT_ERROR << "mtsCallableReadReturnVoid: CallMethod could not cast from " << cmnDemangle(typeid(result))
+                               << " to " << cmnDemangle(typeid(ReferenceProxyType)) << std::endl;
         }
-        if (ReferenceProxyType * reference = dynamic_cast<ReferenceProxyType *>(&result)) {
-            _resultType temporary;
-            const mtsExecutionResult executionResult = Binding.Call(temporary);
-            reference->Assign(temporary);
-            return executionResult;
-        }
-        CMN_LOG_INIT_ERROR << "mtsCallableReadReturnVoid: CallMethod could not cast from " << cmnDemangle(typeid(result))
-                           << " to " << cmnDemangle(typeid(ReferenceProxyType)) << std::endl;
-        return mtsExecutionResult::RESULT_INVALID_INPUT_TYPE;
     }
 
     const BindingType Binding;

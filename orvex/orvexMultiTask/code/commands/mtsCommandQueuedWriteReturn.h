@@ -5,7 +5,9 @@
 #include <mtsCommandWriteReturn.h>
 
 // See mtsCommandQueuedReturn: the provider's callable reads the caller's argument and fills the
-// caller's result object in place.
+// caller's result object in place. The argument is kept by pointer, not copied: the reference
+// proxy a function makes for a plain value lives until its caller's wait ends, and a call its
+// caller withdrew never reads it.
 class mtsCommandQueuedWriteReturn: public mtsCommandQueuedReturn<mtsCommandWriteReturn>
 {
 public:

@@ -1,12 +1,12 @@
 // A write command bound straight to a method taking a typed argument.
 #pragma once
 
+#include <mtsArgumentAccess.h>
 #include <mtsCallableMethodBinding.h>
 #include <mtsCommandWriteBase.h>
 #include <mtsGenericObjectProxy.h>
 
 #include <cmnClassServicesBase.h>
-#include <cmnDynamicCast.h>
 #include <cmnLogger.h>
 #include <cmnValueProxyTraits.h>
 
@@ -20,8 +20,7 @@
 // _argumentType when that is a generic object, else the value proxy of it.
 //
 // When _argumentType is itself a value proxy (mtsDouble, say), the same value held by a reference
-// proxy is accepted too: it is assigned to a temporary value proxy (value, Valid, Timestamp) for the
-// call, since the method takes the value proxy class.
+// proxy is accepted too, through a temporary value proxy (mtsArgumentAccess).
 template <class _class, class _argumentType>
 class mtsCommandWrite: public mtsCommandWriteBase
 {
@@ -59,27 +58,16 @@ public:
 
 private:
     mtsExecutionResult CallMethod(const mtsGenericObject & argument) const {
+        return mtsArgumentAccess<_argumentType>::WithInput(
+            argument, [this](const _argumentType & data) { return Binding.Call(data); }, &LogRefusal);
+    }
+
+    // the refusal of a value proxy class; the other types' is CastArg's
+    static void LogRefusal(const mtsGenericObject & argument) {
         if constexpr (cmnValueProxyTraits<_argumentType>::IS_VALUE_PROXY) {
             typedef typename cmnValueProxyTraits<_argumentType>::ReferenceProxyType ReferenceProxyType;
-            const _argumentType * data = cmnDynamicCast<const _argumentType *>(&argument);
-            if (data) {
-                return Binding.Call(*data);
-            }
-            const ReferenceProxyType * reference = cmnDynamicCast<const ReferenceProxyType *>(&argument);
-            if (reference) {
-                _argumentType temporary;
-                temporary.Assign(*reference);
-                return Binding.Call(temporary);
-            }
             CMN_LOG_INIT_ERROR << "Write CallMethod could not cast from " << cmnDemangle(typeid(argument))
                                << " to const " << cmnDemangle(typeid(ReferenceProxyType)) << std::endl;
-            return mtsExecutionResult::RESULT_INVALID_INPUT_TYPE;
-        } else {
-            const _argumentType * data = mtsArgumentTraits<_argumentType>::CastArg(argument);
-            if (!data) {
-                return mtsExecutionResult::RESULT_INVALID_INPUT_TYPE;
-            }
-            return Binding.Call(*data);
         }
     }
 

@@ -144,10 +144,12 @@ bool mtsMailBox::ExecuteNext(void)
     mtsExecutionResult result;
     // Argument and flag leave their queues and the call leaves the mailbox before the waiting caller
     // is released, so that a caller making its next call at once finds the slot free; failed calls
-    // release their caller too.
-    const auto finish = [this, &waiter](void) {
+    // release their caller too. The caller is answered what the execution answered (a refused
+    // argument, a method returning false); a call that threw, or had nothing to run, answers the
+    // result's RESULT_UNDEFINED.
+    const auto finish = [this, &waiter, &result](void) {
         if (waiter.State) {
-            Release(waiter.State, waiter.IsReturn, mtsExecutionResult::RESULT_SUCCEEDED);
+            Release(waiter.State, waiter.IsReturn, result);
         }
     };
     try {

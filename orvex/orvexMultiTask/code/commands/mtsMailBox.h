@@ -52,8 +52,9 @@ public:
 
     // Owner: runs the oldest call and removes it; false when there is none. A call that answers a
     // failure is logged and removed like any other; so is a call with a result whose caller gave up
-    // waiting, which is not run ("undefined"). An exception of the call passes on, after the call's
-    // argument and the call were removed and a waiting caller was released.
+    // waiting, which is not run ("undefined"). A waiting caller is told what the call answered. An
+    // exception of the call passes on, after the call's argument and the call were removed and a
+    // waiting caller was released with RESULT_UNDEFINED.
     bool ExecuteNext(void);
 
     // Owner: removes every pending call without running it, with its argument and flag; a waiting

@@ -14,8 +14,9 @@ class osaThreadSignal;
 // A function forwards each call to the command it is bound to (not owned) and answers the
 // command's result. A blocking call to a queued command waits on the thread signal that the
 // required interface shares among its functions (not owned), until the provider has run the call:
-//   - it answers RESULT_SUCCEEDED once the call ran, or the reason the provider dropped it; the
-//     provider's raise (through the interface's system event handlers) ends the wait at once, and
+//   - it answers what the call's execution answered once it ran (RESULT_SUCCEEDED, or the
+//     execution's failure, such as RESULT_INVALID_INPUT_TYPE for an argument the method cannot
+//     take), or the reason the provider dropped it; the provider's raise (through the interface's system event handlers) ends the wait at once, and
 //     the wait also looks at the call itself in slices from QueuedCallLookFirst growing to
 //     QueuedCallLookLast, so that an interface made without those handlers is not left waiting
 //     out its time-out;

@@ -162,7 +162,7 @@ function(orvex_export_libraries)
       cmake_path(IS_PREFIX CMAKE_BINARY_DIR ${folder} NORMALIZE inBuild)
       if(inSource OR inBuild)
         # the folder's own headers only: a layer folder's subfolders are include folders of their own
-        file(GLOB headers ${folder}/*.h)
+        file(GLOB headers CONFIGURE_DEPENDS ${folder}/*.h)
         install(FILES ${headers} DESTINATION ${headerDir})
         list(APPEND interfaceFolders "$<BUILD_INTERFACE:${folder}>")
       else()

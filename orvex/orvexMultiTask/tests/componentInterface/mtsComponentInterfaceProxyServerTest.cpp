@@ -3,6 +3,7 @@
 // the events it accepts, and the loss of its peer.
 #include "ciTestFixtures.h"
 
+#include <mtsFixedSizeVector.h>
 #include <mtsManagerLocal.h>
 
 #include <cmnClassRegisterMacros.h>
@@ -340,6 +341,54 @@ TEST_F(ComponentInterfaceServerTest, AReturnValueThatDidNotComeFailsTheCall)
             EXPECT_EQ(log.Text().find(line), std::string::npos) << log.Text();
         }
     }
+}
+
+// An answer that cannot be read into the caller's object (bytes of no object, or an object of
+// another class) fails the call, direct or queued: it is never a success with the object as it was.
+TEST_F(ComponentInterfaceServerTest, AnAnswerThatCannotBeReadFailsTheCall)
+{
+    auto peer = Join();
+    ciTestPeerClientServant & servant = *peer->Servant;
+    const Ice::Long returnEvent = EventID("BlockingCommandReturnExecuted");
+    mtsProxySerializer serializer;
+    std::string otherClass;
+    serializer.Serialize(mtsDouble3(), otherClass);
+    User.Count.SetBlockingTimeout(5.0);
+    for (const std::string & text : {std::string("no object here"), otherClass}) {
+        for (const char * kind : {"read", "void-return", "queued void-return"}) {
+            SCOPED_TRACE(std::string(kind) + (text == otherClass ? ", another class" : ", no object"));
+            const std::string call(kind);
+            mtsDouble value(3.0);
+            mtsExecutionResult result;
+            if (call == "read") {
+                servant.Answer = mtsExecutionResult::RESULT_SUCCEEDED;
+                servant.Out = text;
+                result = User.Position(value);
+            } else if (call == "void-return") {
+                servant.Answer = mtsExecutionResult::RESULT_SUCCEEDED;
+                servant.Out = text;
+                result = User.Count(value);
+            } else {
+                servant.Answer = mtsExecutionResult::RESULT_QUEUED;
+                servant.Out.clear();
+                const size_t callsBefore = servant.Calls().size();
+                std::future<mtsExecutionResult> waiting = std::async(std::launch::async, [&] { return User.Count(value); });
+                ASSERT_TRUE(osaTestWaitFor([&] { return servant.Calls().size() == callsBefore + 1; }, 5.0));
+                peer->Server->ExecuteEventReturnSerialized(returnEvent, servant.Calls().back().Address, text);
+                ASSERT_EQ(waiting.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+                result = waiting.get();
+            }
+            EXPECT_EQ(result.GetResult(), mtsExecutionResult::RESULT_SERIALIZATION_FAILED);
+            EXPECT_FALSE(value.Valid());
+            EXPECT_EQ(value.Value, 3.0);
+        }
+    }
+    // the next answer that can be read is the next call's success
+    servant.Answer = mtsExecutionResult::RESULT_SUCCEEDED;
+    serializer.Serialize(mtsDouble(9.0), servant.Out);
+    mtsDouble value(3.0);
+    EXPECT_EQ(User.Count(value), mtsExecutionResult::RESULT_SUCCEEDED);
+    EXPECT_EQ(value.Value, 9.0);
 }
 
 // Events from the peer: ids the server handed out only, payloads of the event's class only, and

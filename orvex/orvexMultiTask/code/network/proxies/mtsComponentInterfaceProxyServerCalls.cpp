@@ -157,7 +157,10 @@ bool mtsComponentInterfaceProxyServer::SendExecuteCommandReadSerialized(ClientID
                             Error(std::string(operation) + ": cannot find per-command serializer");
                             return false;
                         }
-                        serializer->DeSerialize(text, argument);
+                        // an answer that cannot be read into the caller's object is no success
+                        if (!serializer->DeSerialize(text, argument)) {
+                            executionResult = mtsExecutionResult::RESULT_SERIALIZATION_FAILED;
+                        }
                         return true;
                     });
 }
@@ -184,8 +187,10 @@ bool mtsComponentInterfaceProxyServer::SendExecuteCommandQualifiedReadSerialized
                         executionResult = static_cast<mtsExecutionResult::Enum>(result);
                         ReportUnsentAnswer(operation, commandID, executionResult, answer, UnsentAnswer);
                         // an answer the peer refused to send carries no text to read
-                        if (!answer.empty() || executionResult.GetResult() == mtsExecutionResult::RESULT_SUCCEEDED) {
-                            FindSerializer(commandID)->DeSerialize(answer, argument2);
+                        if ((!answer.empty() || executionResult.GetResult() == mtsExecutionResult::RESULT_SUCCEEDED)
+                            && !FindSerializer(commandID)->DeSerialize(answer, argument2)
+                            && (executionResult.GetResult() == mtsExecutionResult::RESULT_SUCCEEDED)) {
+                            executionResult = mtsExecutionResult::RESULT_SERIALIZATION_FAILED;
                         }
                         return true;
                     });
@@ -292,8 +297,8 @@ bool mtsComponentInterfaceProxyServer::CallWithResult(const char * operation, co
         TakeWaitingResult(key, taken);
     }
     ReportUnsentAnswer(operation, commandID, executionResult, text, UnsentAnswer);
-    if (executionResult.GetResult() == mtsExecutionResult::RESULT_SUCCEEDED) {
-        serializer->DeSerialize(text, result);
+    if ((executionResult.GetResult() == mtsExecutionResult::RESULT_SUCCEEDED) && !serializer->DeSerialize(text, result)) {
+        executionResult = mtsExecutionResult::RESULT_SERIALIZATION_FAILED;
     }
     return true;
 }

@@ -118,10 +118,10 @@ void mtsComponentInterfaceProxyServer::ReceiveExecuteEventReturnSerialized(Comma
         }
         return;
     }
-    if (!ReportUnsentAnswer("ReceiveExecuteEventReturnSerialized", waiting.CommandID,
-                            mtsExecutionResult::RESULT_SERIALIZATION_FAILED, result, UnsentValue)) {
-        event->GetSerializer()->DeSerialize(result, *waiting.Result);
-    } else {
+    // a value that cannot be read into the caller's object fails the call as one that did not come
+    if (ReportUnsentAnswer("ReceiveExecuteEventReturnSerialized", waiting.CommandID,
+                           mtsExecutionResult::RESULT_SERIALIZATION_FAILED, result, UnsentValue)
+        || !event->GetSerializer()->DeSerialize(result, *waiting.Result)) {
         waiting.Result->SetValid(false);
         std::lock_guard<std::mutex> lock(NumbersLock);
         UnsentValues.insert(waiting.Result);

@@ -27,6 +27,7 @@
 #include <mtsInterfaceRequiredProxy.h>
 #include <mtsMulticastCommandVoidProxy.h>
 #include <mtsMulticastCommandWriteProxy.h>
+#include <mtsOrderedDispatcher.h>
 #include <mtsProxySerializer.h>
 #include <mtsTaskPeriodic.h>
 
@@ -222,12 +223,14 @@ private:
 };
 typedef IceUtil::Handle<ciTestPeerServant> ciTestPeerServantPtr;
 
-// The peer process: its communicator, listening on 127.0.0.1 at a port the system chooses.
+// The peer process: its communicator, listening on 127.0.0.1 at a port the system chooses, runs
+// the requests of a connection in the order they came, as a component-interface server does.
 class ciTestPeer
 {
 public:
     ciTestPeer(void):
-        Communicator(mtsWireTestPeers::Initialize()),
+        Dispatcher(new mtsOrderedDispatcher("ciTestPeer")),
+        Communicator(mtsWireTestPeers::Initialize(Dispatcher)),
         Servant(new ciTestPeerServant)
     {
         Adapter = Communicator->createObjectAdapterWithEndpoints("Peer", "tcp -h 127.0.0.1 -p 0");
@@ -243,8 +246,10 @@ public:
             Communicator->destroy();
             Communicator = 0;
         }
+        Dispatcher->Stop();
     }
 
+    IceUtil::Handle<mtsOrderedDispatcher> Dispatcher;
     Ice::CommunicatorPtr Communicator;
     Ice::ObjectAdapterPtr Adapter;
     ciTestPeerServantPtr Servant;

@@ -447,6 +447,35 @@ TEST(ComponentInterfaceClientKeepAlive, LostPeerStopsTheClient)
     mtsManagerLocal::GetInstance()->SetGCMConnected(true);
 }
 
+// Events raised toward a peer whose end has gone: a fault while the global manager counts as
+// connected (an error line and the count of the events not sent), the global manager's teardown
+// when it counts as gone or the process leaves (the peer's end goes first), which logs no error or
+// warning of the events: a normal end across a slow link, where events are raised after the peer's
+// end went, stays quiet.
+TEST(ComponentInterfaceClientKeepAlive, EventsToAGonePeerAreAFaultUnlessTheProcessEnds)
+{
+    TestShareFolder share;
+    const std::regex alarm("(^|\n)(-E|-W|E-|W-) [^\n]*(event send|not sent to the peer)");
+    for (bool managerActive : {true, false}) {
+        mtsManagerLocal::GetInstance()->SetGCMConnected(managerActive);
+        ciTestProxy owner("ClientProcess.ClientProxy");
+        ciTestPeer peer;
+        cmnLogCapture log;
+        std::unique_ptr<mtsComponentInterfaceProxyClient> client(new mtsComponentInterfaceProxyClient(peer.EndpointInfo, 9));
+        ASSERT_TRUE(client->StartProxy(&owner));
+        peer.Destroy();
+        // the events find the link closed, or stopped by the keep-alive that noticed first
+        for (Ice::Long id = 1; id <= 20; ++id) {
+            client->SendExecuteEventVoid(id);
+        }
+        EXPECT_TRUE(osaTestWaitFor([&] { return !client->IsActiveProxy(); }, mtsProxyBaseTest::LostPeerBound));
+        client.reset();
+        const std::string text = log.Text();
+        EXPECT_EQ(std::regex_search(text, alarm), managerActive) << text;
+    }
+    mtsManagerLocal::GetInstance()->SetGCMConnected(true);
+}
+
 // Events go to the peer in the order they were raised, and the raising thread never waits for the
 // peer: one that takes no events at all is lost, as a peer whose refresh fails, once the events
 // waiting for it go over the send queue's bound (at once) or once the event in flight has had no

@@ -55,7 +55,10 @@ bool mtsPeerSendQueue::Start(const std::string & threadName)
 
 size_t mtsPeerSendQueue::Stop(bool & callInFlight)
 {
-    size_t dropped = 0;
+    size_t unsent = 0;
+    size_t head = 0;
+    size_t inFlight = 0;
+    bool lostReported = false;
     callInFlight = false;
     {
         std::unique_lock<std::mutex> lock(Shared->Mutex);
@@ -67,8 +70,10 @@ size_t mtsPeerSendQueue::Stop(bool & callInFlight)
         callInFlight = !state.Changed.wait_for(lock, std::chrono::duration<double>(StopGrace), [&state] {
             return state.Finished == state.Begun;
         });
-        // the calls in flight may have reached the peer: the ones not begun are dropped
-        dropped = Shared->LostReported ? 0 : Shared->Count - Shared->InFlight + Shared->Dropped;
+        lostReported = Shared->LostReported;
+        unsent = Shared->Count - Shared->InFlight + Shared->Dropped;
+        head = Shared->Head;
+        inFlight = Shared->InFlight;
         Shared->Count = 0;
         Shared->Bytes = 0;
         Shared->InFlight = 0;
@@ -76,7 +81,32 @@ size_t mtsPeerSendQueue::Stop(bool & callInFlight)
         Shared->Changed.notify_all();
     }
     JoinSender();
-    return dropped;
+    if (lostReported) {
+        return 0;
+    }
+    // Once the sender thread has ended, its records of the calls in flight are this thread's: a
+    // call counts as sent only when its answer came and says so. A sender still running (this
+    // very thread, or one past its bound) keeps them, and its calls count as not sent.
+    if (SenderExit.IsCallingThread() || !SenderExit.WaitForExit(0.0)) {
+        return unsent + inFlight;
+    }
+    Message ending;
+    for (size_t index = 0; index < inFlight; ++index) {
+        const size_t slot = (head + index) % Capacity;
+        Ice::AsyncResultPtr call;
+        call.swap(Calls[slot]);
+        bool sent = call && call->isCompleted();
+        if (sent) {
+            ending.MessageKind = CallKinds[slot];
+            try {
+                TheLink.End(ending, call);
+            } catch (const Ice::Exception &) {
+                sent = false;
+            }
+        }
+        unsent += sent ? 0 : 1;
+    }
+    return unsent;
 }
 
 bool mtsPeerSendQueue::WaitUntilSent(double bound)

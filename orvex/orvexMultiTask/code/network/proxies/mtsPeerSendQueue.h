@@ -127,11 +127,12 @@ public:
         return QUEUED;
     }
 
-    // Ends the sending: the messages still waiting are dropped (their count is answered, unless
-    // the loss was reported with them), and the sender thread is joined. The calls in flight are
-    // given at most StopGrace to end (a live peer answers within it); callInFlight tells whether
-    // one is still running then, for the caller to cut it with the link. Later calls answer 0 and
-    // no call in flight.
+    // Ends the sending: the messages still waiting are dropped, and the sender thread is joined.
+    // The calls in flight are given at most StopGrace to end (a live peer answers within it);
+    // callInFlight tells whether one is still running then, for the caller to cut it with the
+    // link. Answers the count of the messages not sent: those waiting, and the calls in flight
+    // whose answer did not come or was a failure (0 when the loss was reported with them). Later
+    // calls answer 0 and no call in flight.
     size_t Stop(bool & callInFlight);
 
     // Waits, at most bound seconds, until every message put so far has been answered, or the

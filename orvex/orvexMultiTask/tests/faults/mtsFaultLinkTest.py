@@ -9,7 +9,7 @@ The processes connect over clean links, then the links get their delay or loss, 
 judged over STREAM_SECONDS: nobody is dropped (no line of a lost link on either side), every tick
 arrives once and in order, every call succeeds, within the keep-alive's bound, and the
 write-return's answer comes within twice the measured round trip, the provider's period and a
-margin (the median of every half second).
+margin (the median of every half second; on a lossy link one retransmission time-out more).
 
     mtsFaultLinkTest.py --case NAME --build BUILD --peer MTSFAULTPEER --work FOLDER
 
@@ -37,6 +37,8 @@ STOP_BOUND = 15.0       # seconds for a program to end on SIGTERM
 STREAM_SECONDS = 10.0   # the stream judged, once the links have their delay or loss
 PERIOD_MS = 1.0         # the provider's period
 ANSWER_MARGIN_MS = 25.0  # beyond twice the round trip and the period, for a busy machine
+# what a lost segment may add on a lossy link: one retransmission time-out (the system's least)
+RETRANSMISSION_MS = 200.0
 # the keep-alive's bound on a call: a call answered later counts as lost (5 s call bound)
 KEEP_ALIVE_BOUND_MS = 5000.0
 # lines that tell a link was lost or a message dropped, in either process
@@ -226,7 +228,7 @@ def judge_stream(run, user, start, round_trip, lossy, raised):
     check(after["failed"] == 0, "%s: %d iterations failed" % (name, after["failed"]))
     slowest = max(line["slowest"] for line in lines[1:])
     check(slowest < KEEP_ALIVE_BOUND_MS, "%s: an iteration took %d ms" % (name, slowest))
-    bound = 2.0 * round_trip + PERIOD_MS + ANSWER_MARGIN_MS
+    bound = 2.0 * round_trip + PERIOD_MS + ANSWER_MARGIN_MS + (RETRANSMISSION_MS if lossy else 0.0)
     median = max(line["answer"] for line in lines[1:])
     largest = max(line["slowest_answer"] for line in lines[1:])
     # the median of each half second: a single call may meet a retransmission (a lost segment) or

@@ -13,12 +13,12 @@
   answered.
 
   Bound: at most Capacity (4096) messages, holding at most ByteBound (4 MiB) of payload, per link,
-  those in flight among them (a message counts until its answer has been taken). The slots are made with the queue and reused; a
-  slot's payload buffer grows to the largest payload it carried, up to SlotKeep (1 KiB): a larger
-  one is released once it has been sent. What a slow peer holds in its sender's process is
-  therefore at most 4 MiB of payloads waiting or in flight (in Ice's buffers) and 4 MiB of kept
-  buffers per link. A peer that takes no more (a stopped process, a handler slower than the
-  stream) fills the window, then the queue, and is lost.
+  those in flight among them (a message counts until its answer has been taken). The slots are
+  made with the queue and reused; a slot's payload buffer grows to the largest payload it carried,
+  up to SlotKeep (1 KiB): a larger one is released once it has been sent. What a slow peer holds
+  in its sender's process is therefore at most 4 MiB of payloads waiting or in flight (in Ice's
+  buffers) and 4 MiB of kept buffers per link. A peer that takes no more (a stopped process, a
+  handler slower than the stream) fills the window, then the queue, and is lost.
 
   The link is lost, and reported once through Link::Lost with the count of the messages that will
   not be sent, when a call fails, when the oldest call's answer has not come within AnswerBound

@@ -447,11 +447,11 @@ TEST(ComponentInterfaceClientKeepAlive, LostPeerStopsTheClient)
     mtsManagerLocal::GetInstance()->SetGCMConnected(true);
 }
 
-// Events raised toward a peer whose end has gone: a fault while the global manager counts as
-// connected (an error line and the count of the events not sent), the global manager's teardown
-// when it counts as gone or the process leaves (the peer's end goes first), which logs no error or
-// warning of the events: a normal end across a slow link, where events are raised after the peer's
-// end went, stays quiet.
+// Events in flight when the peer's end closes the link: a fault while the global manager counts
+// as connected (an error line and the count of the events not sent), the global manager's
+// teardown when it counts as gone or the process leaves (the peer's end goes first), which logs no
+// error or warning of the events: a normal end across a slow link, where events are in flight or
+// raised after the peer's end went, stays quiet.
 TEST(ComponentInterfaceClientKeepAlive, EventsToAGonePeerAreAFaultUnlessTheProcessEnds)
 {
     TestShareFolder share;
@@ -463,12 +463,17 @@ TEST(ComponentInterfaceClientKeepAlive, EventsToAGonePeerAreAFaultUnlessTheProce
         cmnLogCapture log;
         std::unique_ptr<mtsComponentInterfaceProxyClient> client(new mtsComponentInterfaceProxyClient(peer.EndpointInfo, 9));
         ASSERT_TRUE(client->StartProxy(&owner));
-        peer.Destroy();
-        // the events find the link closed, or stopped by the keep-alive that noticed first
+        // the events reach the peer, which holds the first: the others wait behind it, in flight
+        peer.Servant->HoldEvents = true;
         for (Ice::Long id = 1; id <= 20; ++id) {
-            client->SendExecuteEventVoid(id);
+            ASSERT_TRUE(client->SendExecuteEventVoid(id)) << id;
         }
+        ASSERT_TRUE(osaTestWaitFor([&] { return !client->WaitUntilEventsSent(0.0); }, 1.0));
+        const mtsComponentInterfaceProxy::ComponentInterfaceClientPrx callback = peer.Servant->GetCallback();
+        ASSERT_TRUE(callback);
+        callback->ice_getConnection()->close(Ice::ConnectionCloseForcefully);
         EXPECT_TRUE(osaTestWaitFor([&] { return !client->IsActiveProxy(); }, mtsProxyBaseTest::LostPeerBound));
+        peer.Servant->HoldEvents = false;
         client.reset();
         const std::string text = log.Text();
         EXPECT_EQ(std::regex_search(text, alarm), managerActive) << text;

@@ -9,7 +9,7 @@ The processes connect over clean links, then the links get their delay or loss, 
 judged over STREAM_SECONDS: nobody is dropped (no line of a lost link on either side), every tick
 arrives once and in order, every call succeeds, within the keep-alive's bound, and the
 write-return's answer comes within twice the measured round trip, the provider's period and a
-margin (the median of every half second; on a lossy link one retransmission time-out more).
+margin (the median over the stream; on a lossy link one retransmission time-out more).
 
     mtsFaultLinkTest.py --case NAME --build BUILD --peer MTSFAULTPEER --work FOLDER
 
@@ -229,14 +229,17 @@ def judge_stream(run, user, start, round_trip, lossy, raised):
     slowest = max(line["slowest"] for line in lines[1:])
     check(slowest < KEEP_ALIVE_BOUND_MS, "%s: an iteration took %d ms" % (name, slowest))
     bound = 2.0 * round_trip + PERIOD_MS + ANSWER_MARGIN_MS + (RETRANSMISSION_MS if lossy else 0.0)
-    median = max(line["answer"] for line in lines[1:])
+    # the median over the stream: of the medians of its half seconds (on a slow link a half second
+    # holds one or two answers)
+    medians = sorted(line["answer"] for line in lines[1:])
+    median = medians[len(medians) // 2]
     largest = max(line["slowest_answer"] for line in lines[1:])
-    # the median of each half second: a single call may meet a retransmission (a lost segment) or
-    # a busy machine; the slowest is told, and bounded by the keep-alive's bound above
+    # the median: a single call may meet a retransmission (a lost segment) or a busy machine; the
+    # slowest is told, and bounded by the keep-alive's bound above
     check(median <= bound, "%s: the write-return's median answer took %d ms, over %.0f ms (round trip %.1f ms%s)"
           % (name, median, bound, round_trip, ", lossy" if lossy else ""))
     print("%s: round trip %.1f ms, %d of %d ticks in %.0f s, %d iterations (slowest %d ms), write-return's answer:"
-          " median at most %d ms, slowest %d ms (bound %.0f ms)"
+          " median %d ms, slowest %d ms (bound %.0f ms)"
           % (name, round_trip, ticks, raised, STREAM_SECONDS, calls, slowest, median, largest, bound), flush=True)
 
 

@@ -38,6 +38,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <memory>
+#include <thread>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -204,6 +205,8 @@ public:
     std::atomic<int> Refreshes{0};
     // while set, an event is held (at most 30 s) before it is recorded: a peer that takes no events
     std::atomic<bool> HoldEvents{false};
+    // microseconds each event takes before it is recorded: a handler slower than the stream
+    std::atomic<int> EventMicroseconds{0};
     mtsComponentInterfaceProxy::EventGeneratorProxyPointerSet Events;
     std::string ClientName;
     Ice::Int ConnectionID = 0;
@@ -212,6 +215,9 @@ public:
 private:
     void Record(const ciTestEvent & event) {
         osaTestWaitFor([this] { return !HoldEvents; }, 30.0);
+        if (const int taking = EventMicroseconds) {
+            std::this_thread::sleep_for(std::chrono::microseconds(taking));
+        }
         std::lock_guard<std::mutex> lock(Mutex);
         Received.push_back(event);
         Arrived.notify_all();

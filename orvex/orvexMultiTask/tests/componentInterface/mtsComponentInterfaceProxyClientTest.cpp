@@ -499,6 +499,36 @@ TEST_F(ComponentInterfaceClientTest, EventsGoInOrderAndNeverWaitForThePeer)
     }
 }
 
+// A peer that takes events, but slower than they are raised (a handler slower than the stream):
+// the window fills, then the queue, and the peer is lost over the queue's bound; what it took
+// came in order, and the raising thread never waited for it.
+TEST_F(ComponentInterfaceClientTest, APeerSlowerThanTheStreamIsLostOverTheQueuesBound)
+{
+    cmnLogCapture log;
+    // 2 ms an event against one raised every 0.5 ms: the queue's 4096 fill in about 3 s
+    Peer.Servant->EventMicroseconds = 2000;
+    double longest = 0.0;
+    Ice::Long raised = 0;
+    const double start = osaTestMonotonicSeconds();
+    while (Side.Client->IsActiveProxy() && (osaTestMonotonicSeconds() - start < 20.0 * osaTestWaitScale)) {
+        const double before = osaTestMonotonicSeconds();
+        Side.Client->SendExecuteEventVoid(++raised);
+        longest = std::max(longest, osaTestMonotonicSeconds() - before);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    EXPECT_FALSE(Side.Client->IsActiveProxy());
+    EXPECT_LT(longest, 0.05 * osaTestWaitScale);
+    Peer.Servant->EventMicroseconds = 0;
+    const std::vector<ciTestEvent> taken = Peer.Servant->TakeEvents();
+    EXPECT_GT(taken.size(), 100u);
+    for (size_t index = 0; index < taken.size(); ++index) {
+        ASSERT_EQ(taken[index].ID, static_cast<Ice::Long>(index + 1));
+    }
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("send queue over its bound"), std::string::npos) << text;
+    EXPECT_NE(text.find("detected SERVER COMPONENT DISCONNECTION"), std::string::npos) << text;
+}
+
 struct HeldPeerCase {
     const char * Name;
     // events raised while the peer holds them: void events, or write events of a vector of that

@@ -205,7 +205,7 @@ def provider_ticks(run):
     return int(found[-1]) if found else 0
 
 
-def judge_stream(run, user, start, round_trip, lossy, raised):
+def judge_stream(run, user, start, round_trip, lossy, raised, seconds=STREAM_SECONDS):
     """One user's stream over its lines after offset start of its output: nothing missing or out of
     order, every tick the provider raised meanwhile taken, every call answered, on time."""
     name = run.user_name(user)
@@ -223,8 +223,8 @@ def judge_stream(run, user, start, round_trip, lossy, raised):
     check(ticks >= raised - slack, "%s took %d ticks while %d were raised" % (name, ticks, raised))
     calls = after["calls"] - before["calls"]
     # an iteration's three calls take about four round trips
-    expected = STREAM_SECONDS * 1000.0 / (10.0 + 4.0 * round_trip)
-    check(calls >= 0.4 * expected, "%s made %d iterations in %.0f s" % (name, calls, STREAM_SECONDS))
+    expected = seconds * 1000.0 / (10.0 + 4.0 * round_trip)
+    check(calls >= 0.4 * expected, "%s made %d iterations in %.0f s" % (name, calls, seconds))
     check(after["failed"] == 0, "%s: %d iterations failed" % (name, after["failed"]))
     slowest = max(line["slowest"] for line in lines[1:])
     check(slowest < KEEP_ALIVE_BOUND_MS, "%s: an iteration took %d ms" % (name, slowest))
@@ -240,7 +240,7 @@ def judge_stream(run, user, start, round_trip, lossy, raised):
           % (name, median, bound, round_trip, ", lossy" if lossy else ""))
     print("%s: round trip %.1f ms, %d of %d ticks in %.0f s, %d iterations (slowest %d ms), write-return's answer:"
           " median %d ms, slowest %d ms (bound %.0f ms)"
-          % (name, round_trip, ticks, raised, STREAM_SECONDS, calls, slowest, median, largest, bound), flush=True)
+          % (name, round_trip, ticks, raised, seconds, calls, slowest, median, largest, bound), flush=True)
 
 
 def check_no_loss(run, names):
@@ -322,13 +322,15 @@ def case_stopped_user(options):
         first_raised = provider_ticks(run)
         stopped = run.processes[run.user_name(0)]
         os.killpg(stopped.pid, signal.SIGSTOP)
+        stopped_at = time.monotonic()
         # within the send queue's answer bound (the keep-alive's 5 s call bound and its 1 s margin)
         # or its 4096 messages, and the log line's way to the file
         wait_for(lambda: "not sent to the peer" in run.texts("provider"), 15.0, "the provider drops the stopped user")
         time.sleep(2.0)
         raised = provider_ticks(run) - first_raised
+        seconds = time.monotonic() - stopped_at
         run.wait_stream(1)
-        judge_stream(run, 1, start, round_trip, False, raised)
+        judge_stream(run, 1, start, round_trip, False, raised, seconds)
         dropped = [line for line in run.texts("provider").splitlines() if "not sent to the peer" in line]
         check(len(dropped) == 1 and "UserNet0" in dropped[0], "the provider's drops: %s" % dropped)
         print("stopped user dropped: %s" % dropped[0].strip(), flush=True)

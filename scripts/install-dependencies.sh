@@ -10,6 +10,7 @@ packages=(
   tmux x11-apps imagemagick xdotool  # the demo's end-to-end tests: terminal, screenshots, keys
   python3  # the drivers of the demo's end-to-end tests and of the installed walkthrough
   iproute2  # the demo's cases across hosts: network namespaces
+  vde2 nftables iputils-ping  # test hosts (cmake/orvexTestHosts.py): link delay, loss and cuts, round trips
   clang libclang-rt-dev
   libzeroc-ice-dev zeroc-ice-compilers zeroc-ice-slice
   libeigen3-dev liborocos-kdl-dev  # anchors of the benchmarks only

@@ -31,6 +31,7 @@ import time
 # the test scripts' shared helpers, in the source tree's cmake/
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake"))
 from orvexTestPorts import free_port
+import orvexTestHosts
 
 MENU = ("Select option:\n"
         "  0) Quit\n"
@@ -943,6 +944,53 @@ def case_loopback_only(run):
     check_listening(run, lambda name, address: is_loopback(address), "loopback")
     run.type("0")
     check(run.status(STEP_BOUND) == 0, "exit status of option 0")
+
+
+def on_delayed_hosts(run):
+    """Three hosts of the shared test hosts (cmake/orvexTestHosts.py), whose links can be delayed,
+    the three processes placed on them."""
+    hosts = orvexTestHosts.TestHosts(len(PROGRAMS))
+    run.hosts = hosts
+    try:
+        hosts.create()
+    except orvexTestHosts.HostsUnavailable as reason:
+        raise CaseSkipped(str(reason))
+    except orvexTestHosts.HostsFailure as error:
+        raise CaseFailure(str(error))
+    run.place_on_hosts(hosts)
+    return hosts
+
+
+def delayed_end(run, delay, jitter):
+    """The three processes on three hosts; once the first menu is up, every host's link delayed by
+    delay +- jitter ms each way (a round trip between two hosts of four times the delay): the demo
+    answers StartUp and Get Current Position, and option 0 ends it with no error or warning line."""
+    hosts = on_delayed_hosts(run)
+    started(run)
+    run.wait_menu(1, CONNECT_BOUND)
+    try:
+        for index in range(len(PROGRAMS)):
+            hosts.set_delay(index, delay, jitter)
+        round_trip = hosts.round_trip(2, 1, count=5)
+    except orvexTestHosts.HostsFailure as error:
+        raise CaseFailure(str(error))
+    check(round_trip >= 3.0 * delay, "a round trip of %.1f ms with %d ms each way on every link" % (round_trip, delay))
+    reply = run.choose(4)
+    check("Power status = ON\n" in reply, reply)
+    reply = run.choose(7)
+    check("\n curPo \n" in reply, reply)
+    run.type("0")
+    check(run.status(STEP_BOUND + 10.0 * round_trip / 1000.0) == 0, "exit status of option 0")
+    check_quiet_end(run)
+    print("round trip between the demo's and the controller's hosts: %.1f ms" % round_trip)
+
+
+def case_hosts_delay40(run):
+    delayed_end(run, 40, 20)
+
+
+def case_hosts_delay150(run):
+    delayed_end(run, 150, 50)
 
 
 def stop_background_quietly(run, bound=15.0):

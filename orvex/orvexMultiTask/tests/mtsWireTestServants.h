@@ -48,8 +48,11 @@ public:
         return _proxyType::uncheckedCast(Client->stringToProxy(Server->proxyToString(local)));
     }
 
-    static Ice::CommunicatorPtr Initialize(void) {
+    // With a dispatcher, the server pool is serialized as a component-interface server's is
+    // (mtsOrderedDispatcher): a connection's requests run in the order they came.
+    static Ice::CommunicatorPtr Initialize(const Ice::DispatcherPtr & dispatcher = 0) {
         Ice::InitializationData data;
+        data.dispatcher = dispatcher;
         data.properties = Ice::createProperties();
         data.properties->setProperty("Ice.Default.EncodingVersion", "1.0");
         data.properties->setProperty("Ice.ImplicitContext", "Shared");
@@ -60,6 +63,9 @@ public:
         data.properties->setProperty("Ice.Default.InvocationTimeout", "10000");
         // refused requests are what these tests send; the replies say enough
         data.properties->setProperty("Ice.Warn.Dispatch", "0");
+        if (dispatcher) {
+            data.properties->setProperty("Ice.ThreadPool.Server.Serialize", "1");
+        }
         return Ice::initialize(data);
     }
 

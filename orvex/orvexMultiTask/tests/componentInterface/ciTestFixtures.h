@@ -27,6 +27,7 @@
 #include <mtsInterfaceRequiredProxy.h>
 #include <mtsMulticastCommandVoidProxy.h>
 #include <mtsMulticastCommandWriteProxy.h>
+#include <mtsOrderedDispatcher.h>
 #include <mtsProxySerializer.h>
 #include <mtsTaskPeriodic.h>
 
@@ -37,6 +38,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <memory>
+#include <thread>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -203,6 +205,8 @@ public:
     std::atomic<int> Refreshes{0};
     // while set, an event is held (at most 30 s) before it is recorded: a peer that takes no events
     std::atomic<bool> HoldEvents{false};
+    // microseconds each event takes before it is recorded: a handler slower than the stream
+    std::atomic<int> EventMicroseconds{0};
     mtsComponentInterfaceProxy::EventGeneratorProxyPointerSet Events;
     std::string ClientName;
     Ice::Int ConnectionID = 0;
@@ -211,6 +215,9 @@ public:
 private:
     void Record(const ciTestEvent & event) {
         osaTestWaitFor([this] { return !HoldEvents; }, 30.0);
+        if (const int taking = EventMicroseconds) {
+            std::this_thread::sleep_for(std::chrono::microseconds(taking));
+        }
         std::lock_guard<std::mutex> lock(Mutex);
         Received.push_back(event);
         Arrived.notify_all();
@@ -222,12 +229,14 @@ private:
 };
 typedef IceUtil::Handle<ciTestPeerServant> ciTestPeerServantPtr;
 
-// The peer process: its communicator, listening on 127.0.0.1 at a port the system chooses.
+// The peer process: its communicator, listening on 127.0.0.1 at a port the system chooses, runs
+// the requests of a connection in the order they came, as a component-interface server does.
 class ciTestPeer
 {
 public:
     ciTestPeer(void):
-        Communicator(mtsWireTestPeers::Initialize()),
+        Dispatcher(new mtsOrderedDispatcher("ciTestPeer")),
+        Communicator(mtsWireTestPeers::Initialize(Dispatcher)),
         Servant(new ciTestPeerServant)
     {
         Adapter = Communicator->createObjectAdapterWithEndpoints("Peer", "tcp -h 127.0.0.1 -p 0");
@@ -243,8 +252,10 @@ public:
             Communicator->destroy();
             Communicator = 0;
         }
+        Dispatcher->Stop();
     }
 
+    IceUtil::Handle<mtsOrderedDispatcher> Dispatcher;
     Ice::CommunicatorPtr Communicator;
     Ice::ObjectAdapterPtr Adapter;
     ciTestPeerServantPtr Servant;

@@ -471,6 +471,40 @@ TEST(ComponentInterfaceClientKeepAlive, LostPeerStopsTheClient)
     mtsManagerLocal::GetInstance()->SetGCMConnected(true);
 }
 
+// Events in flight when the peer's end closes the link: a fault while the global manager counts
+// as connected (an error line and the count of the events not sent), the global manager's
+// teardown when it counts as gone or the process leaves (the peer's end goes first), which logs no
+// error or warning of the events: a normal end across a slow link, where events are in flight or
+// raised after the peer's end went, stays quiet.
+TEST(ComponentInterfaceClientKeepAlive, EventsToAGonePeerAreAFaultUnlessTheProcessEnds)
+{
+    TestShareFolder share;
+    const std::regex alarm("(^|\n)(-E|-W|E-|W-) [^\n]*(event send|not sent to the peer)");
+    for (bool managerActive : {true, false}) {
+        mtsManagerLocal::GetInstance()->SetGCMConnected(managerActive);
+        ciTestProxy owner("ClientProcess.ClientProxy");
+        ciTestPeer peer;
+        cmnLogCapture log;
+        std::unique_ptr<mtsComponentInterfaceProxyClient> client(new mtsComponentInterfaceProxyClient(peer.EndpointInfo, 9));
+        ASSERT_TRUE(client->StartProxy(&owner));
+        // the events reach the peer, which holds the first: the others wait behind it, in flight
+        peer.Servant->HoldEvents = true;
+        for (Ice::Long id = 1; id <= 20; ++id) {
+            ASSERT_TRUE(client->SendExecuteEventVoid(id)) << id;
+        }
+        ASSERT_TRUE(osaTestWaitFor([&] { return !client->WaitUntilEventsSent(0.0); }, 1.0));
+        const mtsComponentInterfaceProxy::ComponentInterfaceClientPrx callback = peer.Servant->GetCallback();
+        ASSERT_TRUE(callback);
+        callback->ice_getConnection()->close(Ice::ConnectionCloseForcefully);
+        EXPECT_TRUE(osaTestWaitFor([&] { return !client->IsActiveProxy(); }, mtsProxyBaseTest::LostPeerBound));
+        peer.Servant->HoldEvents = false;
+        client.reset();
+        const std::string text = log.Text();
+        EXPECT_EQ(std::regex_search(text, alarm), managerActive) << text;
+    }
+    mtsManagerLocal::GetInstance()->SetGCMConnected(true);
+}
+
 // Events go to the peer in the order they were raised, and the raising thread never waits for the
 // peer: one that takes no events at all is lost, as a peer whose refresh fails, once the events
 // waiting for it go over the send queue's bound (at once) or once the event in flight has had no
@@ -487,6 +521,36 @@ TEST_F(ComponentInterfaceClientTest, EventsGoInOrderAndNeverWaitForThePeer)
     for (Ice::Long id = 1; id <= count; ++id) {
         EXPECT_EQ(events[id - 1].ID, id);
     }
+}
+
+// A peer that takes events, but slower than they are raised (a handler slower than the stream):
+// the window fills, then the queue, and the peer is lost over the queue's bound; what it took
+// came in order, and the raising thread never waited for it.
+TEST_F(ComponentInterfaceClientTest, APeerSlowerThanTheStreamIsLostOverTheQueuesBound)
+{
+    cmnLogCapture log;
+    // 2 ms an event against one raised every 0.5 ms: the queue's 4096 fill in about 3 s
+    Peer.Servant->EventMicroseconds = 2000;
+    double longest = 0.0;
+    Ice::Long raised = 0;
+    const double start = osaTestMonotonicSeconds();
+    while (Side.Client->IsActiveProxy() && (osaTestMonotonicSeconds() - start < 20.0 * osaTestWaitScale)) {
+        const double before = osaTestMonotonicSeconds();
+        Side.Client->SendExecuteEventVoid(++raised);
+        longest = std::max(longest, osaTestMonotonicSeconds() - before);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    EXPECT_FALSE(Side.Client->IsActiveProxy());
+    EXPECT_LT(longest, 0.05 * osaTestWaitScale);
+    Peer.Servant->EventMicroseconds = 0;
+    const std::vector<ciTestEvent> taken = Peer.Servant->TakeEvents();
+    EXPECT_GT(taken.size(), 100u);
+    for (size_t index = 0; index < taken.size(); ++index) {
+        ASSERT_EQ(taken[index].ID, static_cast<Ice::Long>(index + 1));
+    }
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("send queue over its bound"), std::string::npos) << text;
+    EXPECT_NE(text.find("detected SERVER COMPONENT DISCONNECTION"), std::string::npos) << text;
 }
 
 struct HeldPeerCase {

@@ -80,13 +80,16 @@ inline void LogClassesFully(const std::string & classNames)
     }
 }
 
-// Joins the global manager at --gcm as process --process (after --log-classes took effect); null,
-// with the reason on standard error, when that fails.
+// Joins the global manager at --gcm as process --process, its servers on --address when the
+// program takes that option (127.0.0.1 otherwise), after --log-classes took effect; null, with the
+// reason on standard error, when that fails.
 inline mtsManagerLocal * Join(std::map<std::string, std::string> & options)
 {
     LogClassesFully(options["log-classes"]);
     try {
-        return mtsManagerLocal::GetInstance(options["gcm"], options["process"], "127.0.0.1");
+        const std::map<std::string, std::string>::const_iterator address = options.find("address");
+        return mtsManagerLocal::GetInstance(options["gcm"], options["process"],
+                                            (address != options.end()) ? address->second : "127.0.0.1");
     } catch (const std::exception & exception) {
         std::fprintf(stderr, "failed to join the global manager: %s\n", exception.what());
         return nullptr;

@@ -2,15 +2,18 @@
 // across processes. It joins the global manager at --gcm (the port comes from config.GCM of
 // ORVEX_ROOT) and reports one line per event on standard output (mtsCrossProcessProgram.h).
 //
-//   mtsFaultPeer provider [--process ProvProc] [--period s] [--delay s] [--raise 0|1]
+//   mtsFaultPeer provider [--process ProvProc] [--address ip] [--period s] [--delay s] [--raise 0|1]
+//                         [--tick 0|1]
 //     Periodic task "Provider" with the plain provided interface "Prov":
 //       "Void" void, "Write" write of a double, "VoidReturn" void-return of a double (42),
-//       "WriteReturn" write-return (twice the argument), "Read" read of a double (the cycle count);
-//       each reports "<command> started" and then takes --delay seconds; and the write event
-//       "Changed" (the cycle count), raised every cycle with --raise 1. It reports "ready", then
+//       "WriteReturn" write-return (twice the argument), "Read" read of a double (the cycle count),
+//       "QualifiedRead" qualified read (the argument plus one, not queued);
+//       each but the last reports "<command> started" and then takes --delay seconds; the write
+//       event "Changed" (the cycle count), raised every cycle with --raise 1; and the write event
+//       "Tick" of 10 doubles, element 0 a sequence number from 1, raised every cycle with --tick 1. It reports "ready", then
 //       "components <names>" whenever its components change, and every 0.5 s "cycles <n> gap <ms>":
-//       the cycles so far and the largest time between two cycles since the last such line, until
-//       SIGINT or SIGTERM.
+//       the cycles so far and the largest time between two cycles since the last such line (with
+//       --tick 1 followed by "ticks <n>", the ticks raised so far), until SIGINT or SIGTERM.
 //   mtsFaultPeer user --mode <mode> [--process UserProc] [--system-handlers 0|1]
 //     Plain component "User" with the required interface "Req" (made by AddInterfaceRequired, or
 //     with the system event handlers), one function per command of "Prov" (blocking time-out left
@@ -33,6 +36,15 @@
 //                    "connected <i> <0|1>"), reads ("read <i> result=<code>")
 //                    and waits for the connection to go: "lost <i> unbound=<0|1> call=<code>
 //                    threads=<n> fds=<n> rss=<kB>"; then "done", and ends.
+//       stream       connects, waits for the first "Tick", then every 10 ms until SIGINT or SIGTERM
+//                    makes a queued write, a blocking queued write-return and a qualified read,
+//                    checking their answers; reports every 0.5 s and once more at the end
+//                    "stream events=<n> first=<seq> last=<seq> missing=<n> disorder=<n> calls=<n>
+//                    failed=<n> answer=<ms> slowest=<ms>": the ticks taken, the first and last
+//                    sequence numbers, the numbers skipped and those that came again or late, the
+//                    iterations and those with a call that failed (or a wrong answer), since the
+//                    start; the median and the largest time of a write-return, and the largest
+//                    iteration (write, write-return and read) in "slowest", since the last line.
 //       once         connects ("connected <0|1>"), reads ("read result=<code>"), reports the state
 //                    of this process's manager component client once active, or once a bound
 //                    has passed ("mcc <state>"), stays until
@@ -61,6 +73,7 @@
 #include "../crossProcess/mtsCrossProcessProgram.h"
 
 #include <mtsComponent.h>
+#include <mtsFunctionQualifiedRead.h>
 #include <mtsFunctionRead.h>
 #include <mtsFunctionVoid.h>
 #include <mtsFunctionVoidReturn.h>
@@ -74,6 +87,7 @@
 #include <mtsManagerGlobalInterface.h>
 #include <mtsManagerLocal.h>
 #include <mtsTaskPeriodic.h>
+#include <mtsVector.h>
 
 #include <osaSleep.h>
 
@@ -126,8 +140,10 @@ private:
 class mtsFaultProvider: public mtsTaskPeriodic
 {
 public:
-    mtsFaultProvider(double period, double delay, bool raise):
-        mtsTaskPeriodic("Provider", period), Delay(delay), Raise(raise)
+    static constexpr size_t TickSize = 10;
+
+    mtsFaultProvider(double period, double delay, bool raise, bool tick):
+        mtsTaskPeriodic("Provider", period), Delay(delay), Raise(raise), RaiseTick(tick)
     {
         mtsInterfaceProvided * provided = AddInterfaceProvided("Prov");
         provided->AddCommandVoid(&mtsFaultProvider::Void, this, "Void");
@@ -135,7 +151,10 @@ public:
         provided->AddCommandVoidReturn(&mtsFaultProvider::VoidReturn, this, "VoidReturn", 0.0);
         provided->AddCommandWriteReturn(&mtsFaultProvider::WriteReturn, this, "WriteReturn", 0.0, 0.0);
         provided->AddCommandRead(&mtsFaultProvider::Read, this, "Read", 0.0);
+        provided->AddCommandQualifiedRead(&mtsFaultProvider::QualifiedRead, this, "QualifiedRead", 0.0, 0.0);
         provided->AddEventWrite(Changed, "Changed", 0.0);
+        provided->AddEventWrite(Tick, "Tick", mtsDoubleVec(TickSize));
+        TickValue.SetSize(TickSize);
     }
     void Run(void) override {
         CycleGaps.Mark();
@@ -143,6 +162,14 @@ public:
         ++Cycles;
         if (Raise) {
             Changed(static_cast<double>(Cycles.load()));
+        }
+        if (RaiseTick) {
+            const unsigned long sequence = ++Ticks;
+            for (size_t index = 0; index < TickSize; ++index) {
+                TickValue[index] = static_cast<double>(sequence) + 0.125 * static_cast<double>(index);
+            }
+            TickValue[0] = static_cast<double>(sequence);
+            Tick(TickValue);
         }
     }
 
@@ -165,19 +192,31 @@ private:
         Started("Read");
         value = static_cast<double>(Cycles.load());
     }
+    void QualifiedRead(const double & argument, double & value) const {
+        value = argument + 1.0;
+    }
 
 public:
     // "cycles <n> gap <ms>", the gap since the last report
     std::string Report(void) {
         return "cycles " + std::to_string(Cycles.load()) + " gap " + std::to_string(CycleGaps.Take() / 1000);
     }
+    // "ticks <n>", with --tick 1: the ticks raised so far
+    bool TickReport(std::string & line) const {
+        line = "ticks " + std::to_string(Ticks.load());
+        return RaiseTick;
+    }
 
 private:
     const double Delay;
     const bool Raise;
+    const bool RaiseTick;
     std::atomic<unsigned long> Cycles{0};
+    std::atomic<unsigned long> Ticks{0};
     GapMeter CycleGaps;
     mtsFunctionWrite Changed;
+    mtsFunctionWrite Tick;
+    mtsDoubleVec TickValue;
 };
 
 // "components <names>" whenever the process's components change, and the provider's cycle report
@@ -199,6 +238,10 @@ private:
         while (!Stop) {
             if (std::chrono::steady_clock::now() >= nextReport) {
                 mtsCrossProcess::Report(Provider.Report());
+                std::string ticks;
+                if (Provider.TickReport(ticks)) {
+                    mtsCrossProcess::Report(ticks);
+                }
                 nextReport += std::chrono::milliseconds(500);
             }
             std::string now;
@@ -220,7 +263,8 @@ private:
 
 int RunProvider(mtsManagerLocal & manager, std::map<std::string, std::string> & options, const osaStopSignals & stop)
 {
-    mtsFaultProvider provider(std::stod(options["period"]), std::stod(options["delay"]), options["raise"] == "1");
+    mtsFaultProvider provider(std::stod(options["period"]), std::stod(options["delay"]), options["raise"] == "1",
+                              options["tick"] == "1");
     if (!manager.AddComponent(&provider)) {
         std::fprintf(stderr, "failed to add the provider\n");
         return 1;
@@ -255,7 +299,25 @@ public:
         required->AddFunction("VoidReturn", VoidReturn);
         required->AddFunction("WriteReturn", WriteReturn);
         required->AddFunction("Read", Read);
+        required->AddFunction("QualifiedRead", QualifiedRead);
         required->AddEventHandlerWrite(&mtsFaultUser::OnChanged, this, "Changed", MTS_EVENT_HANDLER_NOT_QUEUED);
+        required->AddEventHandlerWrite(&mtsFaultUser::OnTick, this, "Tick", MTS_EVENT_HANDLER_NOT_QUEUED);
+    }
+
+    // one iteration of the stream mode: a queued write, a blocking queued write-return and a
+    // qualified read, their answers checked; writeReturnTime is the write-return's, in microseconds
+    bool Iterate(double argument, long long & writeReturnTime) {
+        const int written = Write(mtsDouble(argument)).GetResult();
+        bool good = (written == mtsExecutionResult::RESULT_QUEUED) || (written == mtsExecutionResult::RESULT_SUCCEEDED);
+        mtsDouble value(0.0);
+        const auto start = std::chrono::steady_clock::now();
+        good = (WriteReturn(mtsDouble(argument), value).GetResult() == mtsExecutionResult::RESULT_SUCCEEDED)
+            && (*value.GetValuePointer() == 2.0 * argument) && good;
+        writeReturnTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+        mtsDouble read(0.0);
+        good = (QualifiedRead(mtsDouble(argument), read).GetResult() == mtsExecutionResult::RESULT_SUCCEEDED)
+            && (*read.GetValuePointer() == argument + 1.0) && good;
+        return good;
     }
 
     // One call of a return kind with that argument: its execution result and value; false for
@@ -297,14 +359,38 @@ public:
     }
 
     std::atomic<unsigned long> Events{0};
-    // marked by the handler, which runs on one of the network's threads at a time: the link sends
-    // one event after the other
+    // marked by the handler, which runs on the link's one dispatch thread
     GapMeter EventGaps;
+    // the ticks: taken, the first and the last sequence number, those skipped, and those that
+    // came again or late (written by the handler, read by any thread)
+    std::atomic<unsigned long> Ticks{0};
+    std::atomic<unsigned long> FirstTick{0};
+    std::atomic<unsigned long> LastTick{0};
+    std::atomic<unsigned long> MissingTicks{0};
+    std::atomic<unsigned long> DisorderedTicks{0};
 
 private:
     void OnChanged(const mtsDouble &) {
         EventGaps.Mark();
         ++Events;
+    }
+    void OnTick(const mtsDoubleVec & value) {
+        if (value.size() != mtsFaultProvider::TickSize) {
+            ++DisorderedTicks;
+            return;
+        }
+        const unsigned long sequence = static_cast<unsigned long>(value[0]);
+        const unsigned long last = LastTick.load();
+        if (last == 0) {
+            FirstTick = sequence;
+        } else if (sequence <= last) {
+            ++DisorderedTicks;
+            return;
+        } else {
+            MissingTicks += sequence - last - 1;
+        }
+        LastTick = sequence;
+        ++Ticks;
     }
 
     mtsFunctionVoid Void;
@@ -312,6 +398,7 @@ private:
     mtsFunctionVoidReturn VoidReturn;
     mtsFunctionWriteReturn WriteReturn;
     mtsFunctionRead Read;
+    mtsFunctionQualifiedRead QualifiedRead;
 };
 
 size_t EntriesOf(const char * folder)
@@ -572,6 +659,65 @@ public:
         }
     }
 
+    int Stream(const osaStopSignals & stop) {
+        mtsCrossProcess::Report("connected " + std::to_string(Connect()));
+        mtsCrossProcess::Report("ticks " + std::to_string(mtsCrossProcess::WaitFor([this] { return User.Ticks > 0; }, EventsBound)));
+        unsigned long calls = 0, failed = 0;
+        long long slowest = 0;
+        // the write-return times in ms, counted by ms, for the median
+        std::vector<unsigned long> times(1000, 0);
+        long long slowestAnswer = 0;
+        unsigned long timed = 0;
+        const auto report = [&] {
+            unsigned long below = 0;
+            size_t median = 0;
+            while (median + 1 < times.size() && (below + times[median]) * 2 < timed) {
+                below += times[median++];
+            }
+            mtsCrossProcess::Report("stream events=" + std::to_string(User.Ticks.load()) + " first="
+                                    + std::to_string(User.FirstTick.load()) + " last=" + std::to_string(User.LastTick.load())
+                                    + " missing=" + std::to_string(User.MissingTicks.load()) + " disorder="
+                                    + std::to_string(User.DisorderedTicks.load()) + " calls=" + std::to_string(calls)
+                                    + " failed=" + std::to_string(failed) + " answer=" + std::to_string(median)
+                                    + " slowest=" + std::to_string(slowest / 1000) + " slowest-answer="
+                                    + std::to_string(slowestAnswer / 1000));
+            std::fill(times.begin(), times.end(), 0);
+            timed = 0;
+            slowest = 0;
+            slowestAnswer = 0;
+        };
+        auto next = std::chrono::steady_clock::now();
+        auto nextReport = next + std::chrono::milliseconds(500);
+        for (;;) {
+            next += std::chrono::milliseconds(10);
+            const auto now = std::chrono::steady_clock::now();
+            const long long wait = std::max<long long>(0, std::chrono::duration_cast<std::chrono::nanoseconds>(next - now).count());
+            timespec pause{static_cast<time_t>(wait / 1000000000), static_cast<long>(wait % 1000000000)};
+            if (sigtimedwait(&stop.Set(), nullptr, &pause) > 0) {
+                break;
+            }
+            if (next < std::chrono::steady_clock::now()) {
+                // a slow iteration: the next starts at once, none are made up
+                next = std::chrono::steady_clock::now();
+            }
+            const auto start = std::chrono::steady_clock::now();
+            long long answer = 0;
+            ++calls;
+            failed += User.Iterate(static_cast<double>(calls), answer) ? 0 : 1;
+            slowest = std::max<long long>(slowest, std::chrono::duration_cast<std::chrono::microseconds>(
+                                                        std::chrono::steady_clock::now() - start).count());
+            slowestAnswer = std::max(slowestAnswer, answer);
+            ++times[std::min<size_t>(times.size() - 1, static_cast<size_t>(answer / 1000))];
+            ++timed;
+            if (std::chrono::steady_clock::now() >= nextReport) {
+                report();
+                nextReport += std::chrono::milliseconds(500);
+            }
+        }
+        report();
+        return 0;
+    }
+
     int Cycles(unsigned long cycles) {
         const std::string folder = Options["go-folder"];
         for (unsigned long cycle = 1; cycle <= cycles; ++cycle) {
@@ -650,6 +796,8 @@ int RunUser(mtsManagerLocal & manager, std::map<std::string, std::string> & opti
         status = run.Queue(mode.substr(6));
     } else if (mode.compare(0, 5, "hold:") == 0) {
         status = run.Hold(mode.substr(5), stop);
+    } else if (mode == "stream") {
+        status = run.Stream(stop);
     } else {
         std::fprintf(stderr, "unknown mode \"%s\"\n", mode.c_str());
     }
@@ -677,7 +825,7 @@ int main(int argc, char * argv[])
     const std::string role = argv[1];
     std::map<std::string, std::string> options = {
         {"gcm", "127.0.0.1"}, {"process", (role == "provider") ? "ProvProc" : "UserProc"}, {"log-classes", ""},
-        {"period", "0.002"}, {"delay", "0"}, {"raise", "0"}, {"mode", ""}, {"system-handlers", "0"}, {"go-folder", "."}, {"find", "0"},
+        {"address", "127.0.0.1"}, {"period", "0.002"}, {"delay", "0"}, {"raise", "0"}, {"tick", "0"}, {"mode", ""}, {"system-handlers", "0"}, {"go-folder", "."}, {"find", "0"},
         {"moments", ""}, {"act", ""}, {"go-file", ""}};
     if (!mtsCrossProcess::ParseOptions(argc - 1, argv + 1, options)) {
         return 2;

@@ -289,6 +289,11 @@ public:
         PropertyOverrides[key] = value;
     }
 
+    // The dispatcher of the communicator's calls from the next start on; set before StartProxy.
+    void SetDispatcher(const Ice::DispatcherPtr & dispatcher) {
+        IceInitData.dispatcher = dispatcher;
+    }
+
     virtual void SetProxyOwner(T * owner, const std::string & suffix = "") {
         ProxyOwner = owner;
         ProxyName = (owner ? mtsProxyOwnerName<T>::Get(*owner) : std::string()) + suffix;

@@ -273,7 +273,7 @@ void mtsComponentInterfaceProxyClient::StopServant(void)
 {
     bool callInFlight = false;
     const size_t dropped = Outgoing->Stop(callInFlight);
-    if (dropped > 0) {
+    if ((dropped > 0) && !EndsWithTheProcess()) {
         CMN_LOG_CLASS_RUN_WARNING << "Component interface proxy \"" << GetProxyName() << "\": " << dropped
                                   << " event(s) not sent to the peer: the link stopped" << std::endl;
     }
@@ -302,14 +302,19 @@ void mtsComponentInterfaceProxyClient::OnServerDisconnect(const Ice::Exception &
     LoseServer(mtsProxyBaseSupport::ExceptionText(exception));
 }
 
+bool mtsComponentInterfaceProxyClient::EndsWithTheProcess(void) const
+{
+    // A process that leaves has the global manager tear its links down: the peers' ends go first.
+    const mtsManagerLocalNetworkInterface * manager = mtsManagerLocalNetworkInterface::GetProcessManager();
+    return !manager->IsGCMActive() || manager->IsLeaving();
+}
+
 void mtsComponentInterfaceProxyClient::LoseServer(const std::string & reason)
 {
     if (!IsActiveProxy()) {
         return;
     }
-    // A process that leaves has the global manager tear its links down: the peers' ends go first.
-    const mtsManagerLocalNetworkInterface * manager = mtsManagerLocalNetworkInterface::GetProcessManager();
-    if (manager->IsGCMActive() && !manager->IsLeaving()) {
+    if (!EndsWithTheProcess()) {
         CMN_LOG_CLASS_RUN_WARNING << reason << std::endl;
         CMN_LOG_CLASS_RUN_WARNING << "Component interface proxy \"" << GetProxyName()
                                   << "\" detected SERVER COMPONENT DISCONNECTION (connection id: \"" << ConnectionID

@@ -7,10 +7,14 @@
 
   Events and return values go through the link's send queue (mtsPeerSendQueue): the thread that
   raises an event only puts it there and never waits on the network; the queue's sender thread
-  sends them in order, one call at a time. At most 4096 of them, holding at most 4 MiB, wait for
-  a slow peer. A peer that does not answer a call within the keep-alive's call bound, or whose
-  queue overflows, is lost as a peer whose refresh fails: OnServerDisconnect stops the endpoint,
-  and the events dropped on the way are counted in a warning line.
+  sends them in order, many calls in flight (the queue's window: 1024 calls, 1 MiB). At most 4096
+  of them, holding at most 4 MiB, wait for a slow peer. A peer that does not answer a call within
+  the keep-alive's call bound, or whose queue overflows, is lost as a peer whose refresh fails:
+  OnServerDisconnect stops the endpoint, and the events dropped on the way are counted in a
+  warning line. A link that ends while this process leaves, or while the global manager counts as
+  gone, ends with the teardown the global manager runs (the peer's end goes first, and events
+  raised meanwhile find it gone): its lines are written at the print level only, with no error or
+  warning.
 
   Command ids from the peer are checked before any object is touched: an id must be one that this
   client handed out through FetchFunctionProxyPointers, for the call's kind. Arguments from the
@@ -124,6 +128,9 @@ protected:
     // the reaction to a lost peer: warnings while the global manager counts as active, then a stop
     void OnServerDisconnect(const Ice::Exception & exception) override;
     void LoseServer(const std::string & reason);
+    // true while this process leaves or the global manager counts as gone: a link that ends then
+    // is the teardown's, not a fault
+    bool EndsWithTheProcess(void) const;
     void StartServant(void) override;
     void StopServant(void) override;
 

@@ -139,10 +139,15 @@ void mtsComponentInterfaceProxyClient::End(const mtsPeerSendQueue::Message & mes
 
 void mtsComponentInterfaceProxyClient::Lost(const std::string & reason, size_t dropped)
 {
-    Error("event send: network exception: " + reason);
-    if (dropped > 0) {
-        CMN_LOG_CLASS_RUN_WARNING << "Component interface proxy \"" << GetProxyName() << "\": " << dropped
-                                  << " event(s) not sent to the peer: " << reason << std::endl;
+    if (EndsWithTheProcess()) {
+        LogPrint(std::string(ClientPrefix) + "event send ended with the link: " + reason + " (" + std::to_string(dropped)
+                 + " event(s) not sent)");
+    } else {
+        Error("event send: network exception: " + reason);
+        if (dropped > 0) {
+            CMN_LOG_CLASS_RUN_WARNING << "Component interface proxy \"" << GetProxyName() << "\": " << dropped
+                                      << " event(s) not sent to the peer: " << reason << std::endl;
+        }
     }
     LoseServer(reason);
 }

@@ -190,8 +190,12 @@ mtsComponentInterfaceProxyServer::mtsComponentInterfaceProxyServer(const std::st
     WaitingBlockingCalls(0),
     BlockingEventID(0),
     ReturnEventID(0),
-    PeerLost(false)
-{}
+    PeerLost(false),
+    Dispatcher(new mtsOrderedDispatcher("CIPD"))
+{
+    SetDispatcher(Dispatcher);
+    OverrideProperty(mtsOrderedDispatcher::SerializeKey(), "1");
+}
 
 mtsComponentInterfaceProxyServer::~mtsComponentInterfaceProxyServer()
 {
@@ -199,6 +203,7 @@ mtsComponentInterfaceProxyServer::~mtsComponentInterfaceProxyServer()
     if (ServantHandle) {
         ServantHandle->Stop();
     }
+    Dispatcher->Stop();
 }
 
 bool mtsComponentInterfaceProxyServer::StartProxy(mtsComponentProxy * owner)

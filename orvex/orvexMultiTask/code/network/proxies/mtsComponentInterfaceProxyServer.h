@@ -37,8 +37,10 @@
   peer: each waiting result object is marked invalid, the system event each caller waits for is
   raised on its multicast proxy, and HasLostPeer tells the woken caller that its call failed.
 
-  Threads: the command proxies' callers send (each waits for the peer's answer), Ice's dispatch
-  threads receive, the monitor thread pings the peer. The serializer map is filled while the
+  Threads: the command proxies' callers send (each waits for the peer's answer), the endpoint's
+  dispatch thread (mtsOrderedDispatcher) runs the peer's requests one after another in the order
+  they came, so that events and the values of queued return calls, many in flight, are raised in
+  the order the peer sent them; Ice's pool threads only read. The monitor thread pings the peer. The serializer map is filled while the
   connection is wired, before any call, and read afterwards; the id tables have their own lock.
 */
 #pragma once
@@ -47,6 +49,7 @@
 #include <mtsComponentInterfaceProxy.h>
 #include <mtsComponentProxy.h>
 #include <mtsExecutionResult.h>
+#include <mtsOrderedDispatcher.h>
 #include <mtsProxyBaseServer.h>
 
 #include <cmnGenericObject.h>
@@ -253,4 +256,6 @@ private:
     CommandIDType BlockingEventID;
     CommandIDType ReturnEventID;
     std::atomic<bool> PeerLost;
+    // runs the peer's requests in order; outlives the communicator's dispatches
+    const IceUtil::Handle<mtsOrderedDispatcher> Dispatcher;
 };

@@ -10,13 +10,19 @@
 constexpr size_t mtsPeerSendQueue::Capacity;
 constexpr size_t mtsPeerSendQueue::ByteBound;
 constexpr size_t mtsPeerSendQueue::SlotKeep;
+constexpr size_t mtsPeerSendQueue::Window;
+constexpr size_t mtsPeerSendQueue::WindowBytes;
 constexpr double mtsPeerSendQueue::StopBound;
 constexpr double mtsPeerSendQueue::StopGrace;
 
 mtsPeerSendQueue::mtsPeerSendQueue(Link & link, double answerBound):
     TheLink(link),
     AnswerBound(answerBound),
-    Shared(new State)
+    Shared(new State),
+    Calls(Capacity),
+    CallKinds(Capacity, EVENT_VOID),
+    CallSizes(Capacity, 0),
+    CallStarts(Capacity)
 {}
 
 mtsPeerSendQueue::~mtsPeerSendQueue()
@@ -49,7 +55,10 @@ bool mtsPeerSendQueue::Start(const std::string & threadName)
 
 size_t mtsPeerSendQueue::Stop(bool & callInFlight)
 {
-    size_t dropped = 0;
+    size_t unsent = 0;
+    size_t head = 0;
+    size_t inFlight = 0;
+    bool lostReported = false;
     callInFlight = false;
     {
         std::unique_lock<std::mutex> lock(Shared->Mutex);
@@ -59,15 +68,45 @@ size_t mtsPeerSendQueue::Stop(bool & callInFlight)
         Shared->Stopping = true;
         State & state = *Shared;
         callInFlight = !state.Changed.wait_for(lock, std::chrono::duration<double>(StopGrace), [&state] {
-            return !state.InFlight || state.CallDone;
+            return state.Finished == state.Begun;
         });
-        dropped = Shared->LostReported ? 0 : Shared->Count + Shared->Dropped;
+        lostReported = Shared->LostReported;
+        unsent = Shared->Count - Shared->InFlight + Shared->Dropped;
+        head = Shared->Head;
+        inFlight = Shared->InFlight;
         Shared->Count = 0;
         Shared->Bytes = 0;
+        Shared->InFlight = 0;
+        Shared->InFlightBytes = 0;
         Shared->Changed.notify_all();
     }
     JoinSender();
-    return dropped;
+    if (lostReported) {
+        return 0;
+    }
+    // Once the sender thread has ended, its records of the calls in flight are this thread's: a
+    // call counts as sent only when its answer came and says so. A sender still running (this
+    // very thread, or one past its bound) keeps them, and its calls count as not sent.
+    if (SenderExit.IsCallingThread() || !SenderExit.WaitForExit(0.0)) {
+        return unsent + inFlight;
+    }
+    Message ending;
+    for (size_t index = 0; index < inFlight; ++index) {
+        const size_t slot = (head + index) % Capacity;
+        Ice::AsyncResultPtr call;
+        call.swap(Calls[slot]);
+        bool sent = call && call->isCompleted();
+        if (sent) {
+            ending.MessageKind = CallKinds[slot];
+            try {
+                TheLink.End(ending, call);
+            } catch (const Ice::Exception &) {
+                sent = false;
+            }
+        }
+        unsent += sent ? 0 : 1;
+    }
+    return unsent;
 }
 
 bool mtsPeerSendQueue::WaitUntilSent(double bound)
@@ -75,7 +114,7 @@ bool mtsPeerSendQueue::WaitUntilSent(double bound)
     std::unique_lock<std::mutex> lock(Shared->Mutex);
     const State & state = *Shared;
     return Shared->Changed.wait_for(lock, std::chrono::duration<double>(bound), [&state] {
-        return state.Stopping || state.LostReported || state.OverBound || ((state.Count == 0) && !state.InFlight);
+        return state.Stopping || state.LostReported || state.OverBound || (state.Count == 0);
     });
 }
 
@@ -103,7 +142,7 @@ void mtsPeerSendQueue::JoinSender(void)
     }
 }
 
-void mtsPeerSendQueue::ReportLost(const std::string & reason, bool currentLost)
+void mtsPeerSendQueue::ReportLost(const std::string & reason)
 {
     size_t dropped = 0;
     {
@@ -112,9 +151,12 @@ void mtsPeerSendQueue::ReportLost(const std::string & reason, bool currentLost)
             return;
         }
         Shared->LostReported = true;
-        dropped = Shared->Count + Shared->Dropped + (currentLost ? 1 : 0);
+        // the calls in flight are among Count
+        dropped = Shared->Count + Shared->Dropped;
         Shared->Count = 0;
         Shared->Bytes = 0;
+        Shared->InFlight = 0;
+        Shared->InFlightBytes = 0;
     }
     {
         std::lock_guard<std::mutex> lock(SenderLock);
@@ -128,6 +170,49 @@ void mtsPeerSendQueue::ReportLost(const std::string & reason, bool currentLost)
     }
 }
 
+bool mtsPeerSendQueue::EndAnswered(void)
+{
+    State & state = *Shared;
+    Message ending;
+    for (;;) {
+        size_t slot = 0;
+        {
+            std::lock_guard<std::mutex> lock(state.Mutex);
+            if (state.Stopping || state.LostReported) {
+                return false;
+            }
+            if (state.InFlight == 0) {
+                return true;
+            }
+            slot = state.Head;
+        }
+        Ice::AsyncResultPtr & call = Calls[slot];
+        if (!call->isCompleted()) {
+            return true;
+        }
+        ending.MessageKind = CallKinds[slot];
+        try {
+            TheLink.End(ending, call);
+        } catch (const Ice::Exception & exception) {
+            call = 0;
+            ReportLost(mtsProxyBaseSupport::ExceptionText(exception));
+            return false;
+        }
+        call = 0;
+        std::lock_guard<std::mutex> lock(state.Mutex);
+        if (state.Stopping || state.LostReported) {
+            return false;
+        }
+        state.Head = (state.Head + 1) % Capacity;
+        --state.Count;
+        --state.InFlight;
+        state.Bytes -= CallSizes[slot];
+        state.InFlightBytes -= CallSizes[slot];
+        // for WaitUntilSent, and Push's room
+        state.Changed.notify_all();
+    }
+}
+
 void mtsPeerSendQueue::Run(void)
 {
     mtsProxyBaseSupport::ThreadExit::Scope scope(SenderExit);
@@ -136,70 +221,87 @@ void mtsPeerSendQueue::Run(void)
     const Ice::CallbackPtr done = Ice::newCallback(shared, &State::Completed);
     const auto answerBound = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(AnswerBound));
+    // under the lock: the next message may be begun within the window
+    const auto canBegin = [&state] {
+        if (state.Count == state.InFlight) {
+            return false;
+        }
+        if (state.InFlight == 0) {
+            return true;
+        }
+        const Message & next = state.Slots[(state.Head + state.InFlight) % Capacity];
+        return (state.InFlight < Window) && (state.InFlightBytes + next.Payload.size() <= WindowBytes);
+    };
+    // the completions the sender has looked at
+    uint64_t seen = 0;
     for (;;) {
+        size_t slot = 0;
+        bool begin = false;
         {
             std::unique_lock<std::mutex> lock(state.Mutex);
-            state.Changed.wait(lock, [&state] { return state.Stopping || state.OverBound || (state.Count > 0); });
+            const auto ready = [&] {
+                return state.Stopping || state.OverBound || canBegin() || (state.Finished != seen);
+            };
+            bool woken = true;
+            if (state.InFlight > 0) {
+                woken = state.Changed.wait_until(lock, CallStarts[state.Head] + answerBound, ready);
+            } else {
+                state.Changed.wait(lock, ready);
+            }
             if (state.Stopping) {
                 return;
             }
-            if (state.OverBound) {
+            if (state.OverBound || !woken) {
+                const bool waitingForAnswer = state.InFlight > 0;
                 lock.unlock();
                 std::ostringstream reason;
-                reason << "send queue over its bound (" << Capacity << " messages, " << ByteBound << " bytes)";
-                ReportLost(reason.str(), false);
-                return;
-            }
-            Message & front = state.Slots[state.Head];
-            Current.MessageKind = front.MessageKind;
-            Current.EventID = front.EventID;
-            Current.ResultAddress = front.ResultAddress;
-            Current.Payload.swap(front.Payload);
-            state.Head = (state.Head + 1) % Capacity;
-            --state.Count;
-            state.Bytes -= Current.Payload.size();
-            state.CallDone = false;
-            state.InFlight = true;
-        }
-        Ice::AsyncResultPtr call;
-        try {
-            call = TheLink.Begin(Current, done);
-        } catch (const Ice::Exception & exception) {
-            ReportLost(mtsProxyBaseSupport::ExceptionText(exception), true);
-            return;
-        }
-        {
-            std::unique_lock<std::mutex> lock(state.Mutex);
-            const bool ended = state.Changed.wait_for(lock, answerBound, [&state] {
-                return state.CallDone || state.Stopping || state.OverBound;
-            });
-            if (state.Stopping) {
-                return;
-            }
-            if (!state.CallDone) {
-                lock.unlock();
-                std::ostringstream reason;
-                if (ended) {
-                    reason << "send queue over its bound (" << Capacity << " messages, " << ByteBound
-                           << " bytes) while the peer had not answered";
+                if (woken) {
+                    reason << "send queue over its bound (" << Capacity << " messages, " << ByteBound << " bytes)";
+                    if (waitingForAnswer) {
+                        reason << " while the peer had not answered";
+                    }
                 } else {
                     reason << "no answer from the peer within " << AnswerBound << " s";
                 }
-                ReportLost(reason.str(), true);
+                ReportLost(reason.str());
                 return;
             }
-            state.InFlight = false;
-            // for WaitUntilSent
-            state.Changed.notify_all();
+            seen = state.Finished;
+            if (canBegin()) {
+                slot = (state.Head + state.InFlight) % Capacity;
+                Message & next = state.Slots[slot];
+                Current.MessageKind = next.MessageKind;
+                Current.EventID = next.EventID;
+                Current.ResultAddress = next.ResultAddress;
+                Current.Payload.swap(next.Payload);
+                const size_t size = Current.Payload.size();
+                ++state.InFlight;
+                state.InFlightBytes += size;
+                ++state.Begun;
+                CallKinds[slot] = Current.MessageKind;
+                CallSizes[slot] = size;
+                CallStarts[slot] = std::chrono::steady_clock::now();
+                begin = true;
+            }
         }
-        try {
-            TheLink.End(Current, call);
-        } catch (const Ice::Exception & exception) {
-            ReportLost(mtsProxyBaseSupport::ExceptionText(exception), true);
+        if (begin) {
+            try {
+                Calls[slot] = TheLink.Begin(Current, done);
+            } catch (const Ice::Exception & exception) {
+                {
+                    // no completion comes for a call that was not begun
+                    std::lock_guard<std::mutex> lock(state.Mutex);
+                    --state.Begun;
+                }
+                ReportLost(mtsProxyBaseSupport::ExceptionText(exception));
+                return;
+            }
+            if (Current.Payload.capacity() > SlotKeep) {
+                std::string().swap(Current.Payload);
+            }
+        }
+        if (!EndAnswered()) {
             return;
-        }
-        if (Current.Payload.capacity() > SlotKeep) {
-            std::string().swap(Current.Payload);
         }
     }
 }

@@ -1,29 +1,40 @@
 /*
   What an endpoint sends to its peer from threads that must never wait on the network (a
   component's events raised in its cycle, the values of its queued return calls): a message is put
-  in this queue and the link's one sender thread sends the messages, one call at a time, in the
-  order they were put. One call in flight keeps the order: the peer's dispatch threads could run two
-  calls of one connection out of order.
+  in this queue and the link's one sender thread sends the messages in the order they were put,
+  with many calls in flight: no message waits a round trip for the one before it.
 
-  Bound: at most Capacity (4096) messages, holding at most ByteBound (4 MiB) of payload, wait per
-  link. The slots are made with the queue and reused; a slot's payload buffer grows to the largest
-  payload it carried, up to SlotKeep (1 KiB): a larger one is released once it has been sent. What
-  a slow peer holds in its sender's process is therefore at most 4 MiB of waiting payloads and
-  4 MiB of kept buffers per link.
+  Window: at most Window (1024) calls, carrying at most WindowBytes (1 MiB) of payload, are in
+  flight per link (a single larger message goes alone). The calls are begun in the order of the
+  queue on one thread, so they leave on the link's one connection in that order; the receiving
+  endpoint dispatches one connection's calls one after another in the order they came
+  (mtsOrderedDispatcher), and answers each once it has run. The answers are taken in the order of
+  the queue too: a message leaves the queue once its own call and every call before it have been
+  answered.
+
+  Bound: at most Capacity (4096) messages, holding at most ByteBound (4 MiB) of payload, per link,
+  those in flight among them (a message counts until its answer has been taken). The slots are
+  made with the queue and reused; a slot's payload buffer grows to the largest payload it carried,
+  up to SlotKeep (1 KiB): a larger one is released once it has been sent. What a slow peer holds
+  in its sender's process is therefore at most 4 MiB of payloads waiting or in flight (in Ice's
+  buffers) and 4 MiB of kept buffers per link. A peer that takes no more (a stopped process, a
+  handler slower than the stream) fills the window, then the queue, and is lost.
 
   The link is lost, and reported once through Link::Lost with the count of the messages that will
-  not be sent, when a call fails, when its answer has not come within AnswerBound seconds (the
-  link's invocation time-out, and a margin), or when a message finds the queue full. Nothing is
-  sent after that.
+  not be sent, when a call fails, when the oldest call's answer has not come within AnswerBound
+  seconds (the link's invocation time-out, and a margin), or when a message finds the queue full.
+  Nothing is sent after that. The calls in flight count among the messages not sent.
 
   Threads: any thread puts (Push holds the lock only to fill a slot: no network, and no allocation
-  once the slot buffers have grown); the sender thread takes the front under the lock and waits for
-  its call's answer on the same condition; Ice's client threads complete the calls. Stop may run on
-  any thread, also on the sender thread from within Link::Lost; it joins the sender thread within
-  StopBound, except on that thread and while that thread reports the loss (which may itself wait
-  for the stop under way): a sender thread that reported the loss releases its own handle, and the
-  queue's destruction waits for it to end. The shared state outlives the queue for as long as a
-  call in flight can still complete into it.
+  once the slot buffers have grown); the sender thread takes the messages under the lock, begins
+  their calls outside it, and waits for the answers on the same condition; Ice's client threads
+  complete the calls (Completed counts them under the lock). The in-flight records (Calls,
+  CallKinds, CallSizes, CallStarts) belong to the sender thread alone. Stop may run on any thread,
+  also on the sender thread from within Link::Lost; it joins the sender thread within StopBound,
+  except on that thread and while that thread reports the loss (which may itself wait for the stop
+  under way): a sender thread that reported the loss releases its own handle, and the queue's
+  destruction waits for it to end. The shared state outlives the queue for as long as a call in
+  flight can still complete into it.
 */
 #pragma once
 
@@ -32,6 +43,7 @@
 #include <Ice/Ice.h>
 #include <IceUtil/Shared.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +58,8 @@ public:
     static constexpr size_t Capacity = 4096;
     static constexpr size_t ByteBound = 4u << 20;
     static constexpr size_t SlotKeep = 1024;
+    static constexpr size_t Window = 1024;
+    static constexpr size_t WindowBytes = 1u << 20;
     // seconds a stop waits for the sender thread, and for a call in flight
     static constexpr double StopBound = 10.0;
     static constexpr double StopGrace = 0.1;
@@ -113,11 +127,12 @@ public:
         return QUEUED;
     }
 
-    // Ends the sending: the messages still waiting are dropped (their count is answered, unless
-    // the loss was reported with them), and the sender thread is joined. A call in flight is given
-    // at most StopGrace to end (a live peer answers within it); callInFlight tells whether it is
-    // still running then, for the caller to cut it with the link. Later calls answer 0 and no call
-    // in flight.
+    // Ends the sending: the messages still waiting are dropped, and the sender thread is joined.
+    // The calls in flight are given at most StopGrace to end (a live peer answers within it);
+    // callInFlight tells whether one is still running then, for the caller to cut it with the
+    // link. Answers the count of the messages not sent: those waiting, and the calls in flight
+    // whose answer did not come or was a failure (0 when the loss was reported with them). Later
+    // calls answer 0 and no call in flight.
     size_t Stop(bool & callInFlight);
 
     // Waits, at most bound seconds, until every message put so far has been answered, or the
@@ -125,12 +140,13 @@ public:
     bool WaitUntilSent(double bound);
 
 private:
-    // The state that the sender, the putting threads and Ice's completion share.
+    // The state that the sender, the putting threads and Ice's completion share. The messages
+    // [Head, Head + Count) of Slots are in the queue; the first InFlight of them have been begun.
     struct State: public IceUtil::Shared {
         explicit State(void): Slots(Capacity) {}
         void Completed(const Ice::AsyncResultPtr &) {
             std::lock_guard<std::mutex> lock(Mutex);
-            CallDone = true;
+            ++Finished;
             Changed.notify_all();
         }
         std::mutex Mutex;
@@ -138,15 +154,18 @@ private:
         std::vector<Message> Slots;
         size_t Head = 0;
         size_t Count = 0;
+        // payload bytes of the messages in the queue, and of those in flight among them
         size_t Bytes = 0;
+        size_t InFlight = 0;
+        size_t InFlightBytes = 0;
         size_t Dropped = 0;
+        // calls begun and calls completed since the start: all have completed when they are equal
+        uint64_t Begun = 0;
+        uint64_t Finished = 0;
         bool Stopping = false;
         bool OverBound = false;
         bool LostReported = false;
-        bool InFlight = false;
-        bool CallDone = false;
     };
-
     // under the lock: counts a message that does not fit and wakes the sender to report the loss
     PushResult Refuse(void) {
         ++Shared->Dropped;
@@ -156,8 +175,11 @@ private:
     }
 
     void Run(void);
+    // On the sender thread, outside the lock: ends the answered calls at the front of the window in
+    // order and frees their slots; false after the loss was reported (a failed call) or a stop.
+    bool EndAnswered(void);
     // on the sender thread: reports the loss once, unless a stop has begun
-    void ReportLost(const std::string & reason, bool currentLost);
+    void ReportLost(const std::string & reason);
     // Joins the sender thread within StopBound, unless it is the calling thread or it reports the
     // loss; a thread that has released its handle is waited for as long.
     void JoinSender(void);
@@ -172,4 +194,9 @@ private:
     mtsProxyBaseSupport::ThreadExit SenderExit;
     // the sender thread's message, its buffer swapped with the slots'
     Message Current;
+    // the sender thread's records of the calls in flight, by slot
+    std::vector<Ice::AsyncResultPtr> Calls;
+    std::vector<Kind> CallKinds;
+    std::vector<size_t> CallSizes;
+    std::vector<std::chrono::steady_clock::time_point> CallStarts;
 };

@@ -6,10 +6,10 @@ runs the benchmark on the user's host with ORVEX_BENCH_LINK_RTT_MS set to the me
 that the report gives each connection's time over the round trip ("round_trips"). That time
 also holds what costs the same on every link (the pauses the registration makes after each
 interface it adds, the processes' own work): the round trips on a connection's critical path are
-the slope, the growth of its time from the shortest round trip to the longest over the growth of
-the round trip, printed last.
+the slope of its time over the round trip (a least-squares line through the runs), printed
+last.
 
-    connectionBenchOverLinks.py <connectionBench program> [round trips in ms, default 5 50]
+    connectionBenchOverLinks.py <connectionBench program> [round trips in ms, default 5 50 100]
 
 Needs root (network namespaces); prints why and exits with 77 where it cannot run.
 """
@@ -61,7 +61,7 @@ def main():
         print(__doc__)
         return 2
     program = os.path.abspath(sys.argv[1])
-    round_trips = [float(value) for value in sys.argv[2:]] or [5.0, 50.0]
+    round_trips = [float(value) for value in sys.argv[2:]] or [5.0, 50.0, 100.0]
     status = 0
     runs = []
     for round_trip in round_trips:
@@ -71,13 +71,21 @@ def main():
             return orvexTestHosts.unavailable_status("connectionBenchOverLinks", str(error))
         status = code or status
         runs.append((measured, times))
-    if len(runs) >= 2 and runs[-1][0] > runs[0][0]:
-        (short, first), (long, last) = runs[0], runs[-1]
-        for name in sorted(set(first) & set(last)):
-            slope = (last[name] - first[name]) / (long - short)
-            print("%s: %.1f round trips on the critical path (%.0f ms at %.1f ms, %.0f ms at %.1f ms), "
-                  "%.0f ms the same on every link" % (name, slope, first[name], short, last[name], long,
-                                                     first[name] - slope * short), flush=True)
+    # the least-squares line of each benchmark's time over the measured round trips
+    names = set.intersection(*(set(times) for _, times in runs)) if runs else set()
+    for name in sorted(names):
+        points = [(measured, times[name]) for measured, times in runs]
+        if len(points) < 2:
+            continue
+        mean_x = sum(x for x, _ in points) / len(points)
+        mean_y = sum(y for _, y in points) / len(points)
+        spread = sum((x - mean_x) ** 2 for x, _ in points)
+        if spread <= 0:
+            continue
+        slope = sum((x - mean_x) * (y - mean_y) for x, y in points) / spread
+        print("%s: %.1f round trips on the critical path (%s), %.0f ms the same on every link"
+              % (name, slope, ", ".join("%.0f ms at %.1f ms" % (y, x) for x, y in points),
+                 mean_y - slope * mean_x), flush=True)
     return status
 
 

@@ -6,11 +6,13 @@
 //   "RobotSimulator<n>" with provided "Input" and "Tavorin<n>" with required "Robot"), joined as
 //   the demo joins them: the controller's RobotSim to the simulator's Input, the console's Robot to
 //   the controller's prmRobot.
-// Printed per connection: "waits", the invocations waited on one after another (summed over the
-// threads of all processes, so a bound from above of the round trips on the connection's
-// critical path), "invocations", all of them, and "links", the links opened. With the link's
-// measured round trip in milliseconds in ORVEX_BENCH_LINK_RTT_MS, also "round_trips", the
-// connection's time over that round trip.
+// Printed per connection (the pair's two together): "waits", the invocations waited on one after
+// another (summed over the threads of all processes, so a bound from above of the round trips on
+// the critical path), "invocations", all of them, and "links", the links opened; on standard
+// error, the first connection's invocations by operation. With the link's measured round trip in
+// milliseconds in ORVEX_BENCH_LINK_RTT_MS, also "round_trips", the connection's time over that
+// round trip (connectionBenchOverLinks.py runs it so, and fits the round trips on the critical
+// path from several links).
 //
 // This program is the user process; it starts the global manager's host on a port chosen at run
 // time (through itself, with --exec), the provider (--provider) and the controller (--controller),
@@ -55,7 +57,8 @@ const char * const ExecOption = "--exec";
 const char * const ChildReady = "child: ready";
 const char * const GCMReady = "orvexGCM: listening on";
 const char * const ParentVariable = "ORVEX_CONNECTION_BENCH_PARENT";
-const double StartBound = 20.0;
+// a child joins with its components, each interface registered over the link: long on a slow one
+const double StartBound = 60.0;
 const double StopBound = 10.0;
 // connections of each kind one run makes: the controller holds this many components
 const int Connections = 4;

@@ -202,11 +202,12 @@ TEST_F(managerGlobalConnectTest, ConnectAcrossProcesses)
     AddComponentWith("Pc", "D", {}, {"Req"});
     AddComponentWith("Ps", "S", {"Prov", "Prov2"}, {});
     EXPECT_EQ(0u, Registry.Connect("Pc", "Pc", "C", "Req", "Ps", "S", "Prov"));
-    EXPECT_EQ((Names{"CreateComponentProxy(Pc.CProxy, Ps)", "CreateComponentProxy(Ps.SProxy, Pc)",
-                     "GetInterfaceRequiredDescription(C, Req, Pc)", "CreateInterfaceRequiredProxy(Pc.CProxy, Req, Ps)",
-                     "GetInterfaceProvidedDescription(S, Prov, Ps)",
-                     "CreateInterfaceProvidedProxy(Ps.SProxy, ProvForConn0, Pc)"}),
-              Processes.GetCalls());
+    EXPECT_EQ(managerGlobalTestRounds({"CreateComponentProxy(Pc.CProxy, Ps)", "CreateComponentProxy(Ps.SProxy, Pc)",
+                                       "GetInterfaceRequiredDescription(C, Req, Pc)",
+                                       "GetInterfaceProvidedDescription(S, Prov, Ps)",
+                                       "CreateInterfaceRequiredProxy(Pc.CProxy, Req, Ps)",
+                                       "CreateInterfaceProvidedProxy(Ps.SProxy, ProvForConn0, Pc)"}),
+              managerGlobalTestRounds(Processes.GetCalls()));
     EXPECT_TRUE(Registry.FindInterfaceRequiredOrInput("Ps", "Pc.CProxy", "Req"));
     EXPECT_TRUE(Registry.FindInterfaceProvidedOrOutput("Pc", "Ps.SProxy", "ProvForConn0"));
     EXPECT_TRUE(Logged("Connect: successfully created client component proxy \"Pc.CProxy\" in server process \"Ps\""));
@@ -217,15 +218,15 @@ TEST_F(managerGlobalConnectTest, ConnectAcrossProcesses)
     Processes.ClearCalls();
     EXPECT_EQ(1u, Registry.Connect("Pc", "Pc", "C", "Req2", "Ps", "S", "Prov2"));
     EXPECT_EQ(2u, Registry.Connect("Pc", "Pc", "D", "Req", "Ps", "S", "Prov"));
-    EXPECT_EQ((Names{"GetInterfaceRequiredDescription(C, Req2, Pc)",
-                     "CreateInterfaceRequiredProxy(Pc.CProxy, Req2, Ps)",
-                     "GetInterfaceProvidedDescription(S, Prov2, Ps)",
-                     "CreateInterfaceProvidedProxy(Ps.SProxy, Prov2ForConn1, Pc)",
-                     "CreateComponentProxy(Pc.DProxy, Ps)",
-                     "GetInterfaceRequiredDescription(D, Req, Pc)", "CreateInterfaceRequiredProxy(Pc.DProxy, Req, Ps)",
-                     "GetInterfaceProvidedDescription(S, Prov, Ps)",
-                     "CreateInterfaceProvidedProxy(Ps.SProxy, ProvForConn2, Pc)"}),
-              Processes.GetCalls());
+    EXPECT_EQ(managerGlobalTestRounds({"GetInterfaceRequiredDescription(C, Req2, Pc)",
+                                       "GetInterfaceProvidedDescription(S, Prov2, Ps)",
+                                       "CreateInterfaceRequiredProxy(Pc.CProxy, Req2, Ps)",
+                                       "CreateInterfaceProvidedProxy(Ps.SProxy, Prov2ForConn1, Pc)",
+                                       "CreateComponentProxy(Pc.DProxy, Ps)", "GetInterfaceRequiredDescription(D, Req, Pc)",
+                                       "GetInterfaceProvidedDescription(S, Prov, Ps)",
+                                       "CreateInterfaceRequiredProxy(Pc.DProxy, Req, Ps)",
+                                       "CreateInterfaceProvidedProxy(Ps.SProxy, ProvForConn2, Pc)"}),
+              managerGlobalTestRounds(Processes.GetCalls()));
     EXPECT_EQ((IDs{0, 2}), ProvidedList("Ps", "S", "Prov"));
 
     // The cleanup entries: losing the client process takes its proxies out of the server process.

@@ -10,6 +10,7 @@
 #include <mtsManagerGlobal.h>
 #include <mtsManagerLocalInterface.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -67,6 +68,28 @@ inline std::string ConnectionText(const mtsDescriptionConnection & connection)
         + connection.Client.InterfaceName + "-" + connection.Server.ProcessName + ":"
         + connection.Server.ComponentName + ":" + connection.Server.InterfaceName + "#"
         + std::to_string(connection.ConnectionID);
+}
+
+// A Connect across processes makes its calls in rounds, the calls of a round at once: the
+// component proxies and the descriptions, then the interface proxies, which need them. The
+// calls grouped so: each run of calls of one kind (making an interface proxy or not) in the
+// order recorded, sorted within itself, as the calls of a round come in any order.
+inline std::vector<std::vector<std::string>> managerGlobalTestRounds(const std::vector<std::string> & calls)
+{
+    std::vector<std::vector<std::string>> rounds;
+    bool previous = false;
+    for (const std::string & call : calls) {
+        const bool interfaceProxy = call.find("CreateInterface") != std::string::npos;
+        if (rounds.empty() || (interfaceProxy != previous)) {
+            rounds.emplace_back();
+        }
+        rounds.back().push_back(call);
+        previous = interfaceProxy;
+    }
+    for (std::vector<std::string> & round : rounds) {
+        std::sort(round.begin(), round.end());
+    }
+    return rounds;
 }
 
 // Stands for the local managers of the other processes, as the network server does. Creating a

@@ -195,8 +195,9 @@ TEST_F(ManagerProxyServerConnectTest, PeersCallBackWhileServingTheRegistry)
     EXPECT_EQ(nestedAnswer, 1);
 }
 
-// A connection across two processes builds its proxies in a fixed order, and each peer registers
-// what it created over its own link while the server waits for its answer. A proxy that an earlier
+// A connection across two processes builds its proxies in rounds (what needs no other's answer
+// at once, then the interface proxies), and each peer registers what it created over its own
+// link while the server waits for its answer. A proxy that an earlier
 // connection left in place is neither fetched nor made again.
 TEST_F(ManagerProxyServerConnectTest, ProxiesAreBuiltInOrderAndRegisteredBackOnTheSameLink)
 {
@@ -215,12 +216,12 @@ TEST_F(ManagerProxyServerConnectTest, ProxiesAreBuiltInOrderAndRegisteredBackOnT
     const std::vector<Case> cases = {
         {"required", "provided",
          {"B: CreateComponentProxy A.clientProxy", "A: CreateComponentProxy B.serverProxy",
-          "A: GetInterfaceRequiredDescription client required", "B: CreateInterfaceRequiredProxy A.clientProxy required",
-          "B: GetInterfaceProvidedDescription server provided", "A: CreateInterfaceProvidedProxy B.serverProxy providedForConn#"}},
+          "A: GetInterfaceRequiredDescription client required", "B: GetInterfaceProvidedDescription server provided",
+          "B: CreateInterfaceRequiredProxy A.clientProxy required", "A: CreateInterfaceProvidedProxy B.serverProxy providedForConn#"}},
         // both component proxies exist now
         {"required2", "provided",
-         {"A: GetInterfaceRequiredDescription client required2", "B: CreateInterfaceRequiredProxy A.clientProxy required2",
-          "B: GetInterfaceProvidedDescription server provided", "A: CreateInterfaceProvidedProxy B.serverProxy providedForConn#"}},
+         {"A: GetInterfaceRequiredDescription client required2", "B: GetInterfaceProvidedDescription server provided",
+          "B: CreateInterfaceRequiredProxy A.clientProxy required2", "A: CreateInterfaceProvidedProxy B.serverProxy providedForConn#"}},
         // and so does the required-interface proxy; the provided one is the connection's own
         {"required", "provided2",
          {"B: GetInterfaceProvidedDescription server provided2", "A: CreateInterfaceProvidedProxy B.serverProxy provided2ForConn#"}},
@@ -240,7 +241,7 @@ TEST_F(ManagerProxyServerConnectTest, ProxiesAreBuiltInOrderAndRegisteredBackOnT
                 call.replace(mark, 1, std::to_string(id));
             }
         }
-        EXPECT_EQ(journal->GetCalls(), expected);
+        EXPECT_EQ(managerGlobalTestRounds(journal->GetCalls()), managerGlobalTestRounds(expected));
         // registered by the peers during the call
         EXPECT_TRUE(Registry.FindInterfaceRequiredOrInput("B", "A.clientProxy", c.Required));
         EXPECT_TRUE(Registry.FindInterfaceProvidedOrOutput("A", "B.serverProxy",

@@ -71,4 +71,17 @@ public:
                                                      const std::string & serverInterfaceProvidedName,
                                                      std::string & endpointInfo) = 0;
     virtual bool GetInterfaceProvidedProxyAccessInfo(const unsigned int connectionID, std::string & endpointInfo) = 0;
+
+    // One lookup of FindInterfaceProvidedOrOutput (Provided) or FindInterfaceRequiredOrInput; the
+    // batch below fills Found.
+    struct InterfaceLookup {
+        std::string ComponentName;
+        std::string InterfaceName;
+        bool Provided;
+        bool Found;
+    };
+    // Lookups that do not depend on each other's answers, all of one process: each answered as
+    // its one-name operation answers it. This registry asks them one after another; one across
+    // the network sends them all before it waits, so that they cost one round trip.
+    virtual void FindInterfaces(const std::string & processName, std::vector<InterfaceLookup> & lookups) const;
 };

@@ -6,6 +6,7 @@
 #include <mtsManagerComponentServerInterface.h>
 #include <mtsManagerLocal.h>
 #include <mtsManagerLocalInterface.h>
+#include <mtsParallelCalls.h>
 
 mtsManagerLocalInterface * mtsManagerGlobal::GetManagerObjectFor(const std::string & processName) const
 {
@@ -207,67 +208,127 @@ bool mtsManagerGlobal::CreateProxies(const mtsDescriptionConnection & descriptio
         return false;
     };
 
-    // A proxy of each component in the other's process, unless an earlier connection made it.
-    if (!FindComponent(server.ProcessName, clientComponentProxyName)) {
-        made.ClientComponentProxy = true;
-        if (!serverProcess || !serverProcess->CreateComponentProxy(clientComponentProxyName, server.ProcessName)) {
+    // What is missing, looked up before anything is made: a proxy of each component in the
+    // other's process (unless an earlier connection made it), and the required-interface proxy,
+    // which serves every connection of the client interface to that process (there is none
+    // without its component proxy). The provided-interface proxy is made for this connection
+    // alone, under its own name.
+    const bool makeClientComponentProxy = !FindComponent(server.ProcessName, clientComponentProxyName);
+    const bool makeServerComponentProxy = !FindComponent(client.ProcessName, serverComponentProxyName);
+    const bool makeRequiredProxy = makeClientComponentProxy
+        || !FindInterfaceRequiredOrInput(server.ProcessName, clientComponentProxyName, client.InterfaceName);
+
+    // The calls that need no other's answer go out together and are waited on together: the two
+    // component proxies and the two descriptions. Each interface proxy then needs its component
+    // proxy and its description, and the two go out together too. The answers are looked at in
+    // the order of the steps, each failure with its own line; whatever was made is undone.
+    bool clientComponentProxyMade = true;
+    bool serverComponentProxyMade = true;
+    bool requiredDescribed = true;
+    bool providedDescribed = true;
+    mtsInterfaceCommon::InterfaceRequiredDescription requiredDescription;
+    mtsInterfaceCommon::InterfaceProvidedDescription providedDescription;
+    {
+        mtsParallelCalls calls;
+        if (makeClientComponentProxy) {
+            calls.Add([&] {
+                clientComponentProxyMade = serverProcess
+                    && serverProcess->CreateComponentProxy(clientComponentProxyName, server.ProcessName);
+            });
+        }
+        if (makeServerComponentProxy) {
+            calls.Add([&] {
+                serverComponentProxyMade = clientProcess
+                    && clientProcess->CreateComponentProxy(serverComponentProxyName, client.ProcessName);
+            });
+        }
+        if (makeRequiredProxy) {
+            calls.Add([&] {
+                requiredDescribed = clientProcess
+                    && clientProcess->GetInterfaceRequiredDescription(client.ComponentName, client.InterfaceName,
+                                                                       requiredDescription, client.ProcessName);
+            });
+        }
+        calls.Add([&] {
+            providedDescribed = serverProcess
+                && serverProcess->GetInterfaceProvidedDescription(server.ComponentName, server.InterfaceName,
+                                                                   providedDescription, server.ProcessName);
+        });
+        calls.Run();
+    }
+    made.ClientComponentProxy = makeClientComponentProxy;
+    made.ServerComponentProxy = makeServerComponentProxy;
+    bool failed = false;
+    if (makeClientComponentProxy) {
+        if (!clientComponentProxyMade) {
             CMN_LOG_CLASS_INIT_ERROR << "Connect: failed to create client component proxy "
                                      << Quoted(clientComponentProxyName) << " in server process "
                                      << Quoted(server.ProcessName) << std::endl;
-            return fail();
+            failed = true;
+        } else {
+            AddToDisconnectedProcessCleanupMap(client.ProcessName, server.ProcessName, clientComponentProxyName);
+            CMN_LOG_CLASS_INIT_VERBOSE << "Connect: successfully created client component proxy "
+                                       << Quoted(clientComponentProxyName) << " in server process "
+                                       << Quoted(server.ProcessName) << std::endl;
         }
-        AddToDisconnectedProcessCleanupMap(client.ProcessName, server.ProcessName, clientComponentProxyName);
-        CMN_LOG_CLASS_INIT_VERBOSE << "Connect: successfully created client component proxy "
-                                   << Quoted(clientComponentProxyName) << " in server process "
-                                   << Quoted(server.ProcessName) << std::endl;
     }
-    if (!FindComponent(client.ProcessName, serverComponentProxyName)) {
-        made.ServerComponentProxy = true;
-        if (!clientProcess || !clientProcess->CreateComponentProxy(serverComponentProxyName, client.ProcessName)) {
+    if (makeServerComponentProxy) {
+        if (!serverComponentProxyMade) {
             CMN_LOG_CLASS_INIT_ERROR << "Connect: failed to create server component proxy "
                                      << Quoted(serverComponentProxyName) << " in client process "
                                      << Quoted(client.ProcessName) << std::endl;
-            return fail();
-        }
-        AddToDisconnectedProcessCleanupMap(server.ProcessName, client.ProcessName, serverComponentProxyName);
-        CMN_LOG_CLASS_INIT_VERBOSE << "Connect: successfully created server component proxy "
-                                   << Quoted(serverComponentProxyName) << " in client process "
-                                   << Quoted(client.ProcessName) << std::endl;
-    }
-
-    // The required-interface proxy serves every connection of the client interface to that process.
-    if (!FindInterfaceRequiredOrInput(server.ProcessName, clientComponentProxyName, client.InterfaceName)) {
-        mtsInterfaceCommon::InterfaceRequiredDescription requiredDescription;
-        if (!clientProcess || !clientProcess->GetInterfaceRequiredDescription(client.ComponentName, client.InterfaceName,
-                                                                              requiredDescription, client.ProcessName)) {
-            CMN_LOG_CLASS_INIT_ERROR << "Connect: failed to get required interface description: "
-                                     << GetInterfaceUID(client.ProcessName, client.ComponentName, client.InterfaceName)
-                                     << std::endl;
-            return fail();
-        }
-        made.RequiredProxy = true;
-        if (!serverProcess || !serverProcess->CreateInterfaceRequiredProxy(clientComponentProxyName, requiredDescription,
-                                                                           server.ProcessName)) {
-            CMN_LOG_CLASS_INIT_ERROR << "Connect: failed to create required interface proxy in server process: "
-                                     << Quoted(clientComponentProxyName) << " in " << Quoted(server.ProcessName)
-                                     << std::endl;
-            return fail();
+            failed = true;
+        } else {
+            AddToDisconnectedProcessCleanupMap(server.ProcessName, client.ProcessName, serverComponentProxyName);
+            CMN_LOG_CLASS_INIT_VERBOSE << "Connect: successfully created server component proxy "
+                                       << Quoted(serverComponentProxyName) << " in client process "
+                                       << Quoted(client.ProcessName) << std::endl;
         }
     }
-
-    // The provided-interface proxy is made for this connection alone, under its own name.
-    mtsInterfaceCommon::InterfaceProvidedDescription providedDescription;
-    if (!serverProcess || !serverProcess->GetInterfaceProvidedDescription(server.ComponentName, server.InterfaceName,
-                                                                          providedDescription, server.ProcessName)) {
+    if (failed) {
+        return fail();
+    }
+    if (!requiredDescribed) {
+        CMN_LOG_CLASS_INIT_ERROR << "Connect: failed to get required interface description: "
+                                 << GetInterfaceUID(client.ProcessName, client.ComponentName, client.InterfaceName)
+                                 << std::endl;
+        return fail();
+    }
+    if (!providedDescribed) {
         CMN_LOG_CLASS_INIT_ERROR << "Connect: failed to get provided interface description: "
                                  << GetInterfaceUID(server.ProcessName, server.ComponentName, server.InterfaceName)
                                  << std::endl;
         return fail();
     }
     providedDescription.InterfaceName = perConnectionName;
+
+    bool requiredProxyMade = true;
+    bool providedProxyMade = true;
+    made.RequiredProxy = makeRequiredProxy;
     made.ProvidedProxy = true;
-    if (!clientProcess || !clientProcess->CreateInterfaceProvidedProxy(serverComponentProxyName, providedDescription,
-                                                                       client.ProcessName)) {
+    {
+        mtsParallelCalls calls;
+        if (makeRequiredProxy) {
+            calls.Add([&] {
+                requiredProxyMade = serverProcess
+                    && serverProcess->CreateInterfaceRequiredProxy(clientComponentProxyName, requiredDescription,
+                                                                   server.ProcessName);
+            });
+        }
+        calls.Add([&] {
+            providedProxyMade = clientProcess
+                && clientProcess->CreateInterfaceProvidedProxy(serverComponentProxyName, providedDescription,
+                                                               client.ProcessName);
+        });
+        calls.Run();
+    }
+    if (!requiredProxyMade) {
+        CMN_LOG_CLASS_INIT_ERROR << "Connect: failed to create required interface proxy in server process: "
+                                 << Quoted(clientComponentProxyName) << " in " << Quoted(server.ProcessName)
+                                 << std::endl;
+        return fail();
+    }
+    if (!providedProxyMade) {
         CMN_LOG_CLASS_INIT_ERROR << "Connect: failed to create provided interface proxy in client process: "
                                  << Quoted(serverComponentProxyName) << " in " << Quoted(client.ProcessName)
                                  << std::endl;

@@ -196,6 +196,11 @@ public:
     // ones registered.
     bool RegisterInterfaces(mtsComponent * component);
     bool RegisterInterfaces(const std::string & componentName);
+    // The same for several components, one after another, their look-ups all asked at once; on a
+    // failure, the component it stopped at (the ones before it are registered). A component the
+    // registry has only just taken (fresh) has no interface there yet: none is looked up.
+    bool RegisterInterfaces(const std::vector<mtsComponent *> & components, mtsComponent *& failed,
+                            bool fresh = false);
 
     // Connections (mtsManagerLocalConnect.cpp). Six names: one end must be in this process; the
     // global manager is asked for an id up to retryCount times, a second apart; equal process names
@@ -537,8 +542,11 @@ private:
     // Serialises the deletion of a component proxy (on the global manager's link thread) with
     // Cleanup's look at the proxies: Cleanup never touches a proxy deleted under it.
     std::mutex ProxyDeletionMutex;
-    // RegisterInterfaces looks an interface up in the registry and adds it in one step under it
+    // RegisterInterfaces adds an interface to the registry under it, and counts the adds in
+    // RegistrationAdds (guarded by it): a registration that sees the count moved since its lookups
+    // looks an interface up again, under the lock, before it adds it
     std::mutex RegistrationMutex;
+    size_t RegistrationAdds = 0;
     // Proxies taken out of the registry once Cleanup has begun, or that could not be deleted (still
     // bound or in use): they stay allocated, as those Cleanup finds in the map do, held here for
     // the rest of the process. Added under ProxyDeletionMutex and KeptProxiesMutex; the teardown's

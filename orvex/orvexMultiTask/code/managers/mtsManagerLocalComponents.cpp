@@ -11,6 +11,7 @@
 #include <mtsTask.h>
 #include <mtsTaskContinuous.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -113,7 +114,9 @@ bool mtsManagerLocal::AddComponent(mtsComponent * component)
         CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to add \"Internal\" provided interfaces: " << name << std::endl;
         return withdraw();
     }
-    if (!RegisterInterfaces(component)) {
+    // the registry has just taken the name: none of its interfaces is there yet
+    mtsComponent * failed = nullptr;
+    if (!RegisterInterfaces(std::vector<mtsComponent *>{component}, failed, true)) {
         CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to register interfaces" << std::endl;
         return withdraw();
     }
@@ -253,53 +256,124 @@ bool mtsManagerLocal::RegisterInterfaces(const std::string & componentName)
 
 bool mtsManagerLocal::RegisterInterfaces(mtsComponent * component)
 {
-    if (!component || !ManagerGlobal) {
+    mtsComponent * failed = nullptr;
+    return component && RegisterInterfaces(std::vector<mtsComponent *>{component}, failed);
+}
+
+bool mtsManagerLocal::RegisterInterfaces(const std::vector<mtsComponent *> & components, mtsComponent *& failed,
+                                         bool fresh)
+{
+    failed = nullptr;
+    if (!ManagerGlobal) {
+        failed = components.empty() ? nullptr : components.front();
         return false;
     }
-    const auto hasProvided = [](const mtsComponent & owner, const std::string & name) {
-        return owner.GetInterfaceProvidedOrOutput(name) != nullptr;
+    // Per component: its provided/output interfaces first, then its required/input ones, each side
+    // in its own order and up to its first name without an interface object, which ends the
+    // registration there.
+    struct Plan {
+        mtsComponent * Component;
+        size_t Begin;
+        size_t ProvidedEnd;
+        size_t End;
+        std::string MissingProvided;
+        std::string MissingRequired;
     };
-    const auto hasRequired = [](const mtsComponent & owner, const std::string & name) {
-        return owner.GetInterfaceRequiredOrInput(name) != nullptr;
-    };
-    struct Side {
-        std::vector<std::string> Names;
-        bool (*Has)(const mtsComponent &, const std::string &);
-        bool (mtsManagerGlobalInterface::*Find)(const std::string &, const std::string &, const std::string &) const;
-        bool (mtsManagerGlobalInterface::*Add)(const std::string &, const std::string &, const std::string &);
-        const char * Kind;
-    };
-    const Side sides[] = {
-        {component->GetNamesOfInterfacesProvided(), hasProvided, &mtsManagerGlobalInterface::FindInterfaceProvidedOrOutput,
-         &mtsManagerGlobalInterface::AddInterfaceProvidedOrOutput, "provided/output"},
-        {component->GetNamesOfInterfacesRequired(), hasRequired, &mtsManagerGlobalInterface::FindInterfaceRequiredOrInput,
-         &mtsManagerGlobalInterface::AddInterfaceRequiredOrInput, "required/input"}};
-    const std::string & componentName = component->GetName();
-    for (const Side & side : sides) {
-        for (const std::string & interfaceName : side.Names) {
-            if (!side.Has(*component, interfaceName)) {
-                CMN_LOG_CLASS_INIT_ERROR << "RegisterInterfaces: NULL " << side.Kind << " interface detected: "
-                                         << interfaceName << std::endl;
-                return false;
+    std::vector<mtsManagerGlobalInterface::InterfaceLookup> lookups;
+    std::vector<Plan> plans;
+    for (mtsComponent * component : components) {
+        if (!component) {
+            failed = component;
+            return false;
+        }
+        // a component named twice (connected to itself) is registered once
+        if (std::any_of(plans.begin(), plans.end(), [component](const Plan & plan) { return plan.Component == component; })) {
+            continue;
+        }
+        Plan plan{component, lookups.size(), 0, 0, "", ""};
+        for (const bool provided : {true, false}) {
+            const std::vector<std::string> names = provided ? component->GetNamesOfInterfacesProvided()
+                                                            : component->GetNamesOfInterfacesRequired();
+            for (const std::string & interfaceName : names) {
+                const bool present = provided ? (component->GetInterfaceProvidedOrOutput(interfaceName) != nullptr)
+                                              : (component->GetInterfaceRequiredOrInput(interfaceName) != nullptr);
+                if (!present) {
+                    (provided ? plan.MissingProvided : plan.MissingRequired) = interfaceName;
+                    break;
+                }
+                lookups.push_back({component->GetName(), interfaceName, provided, false});
             }
-            // Looked up and added in one step: the registry's requests run at once, and two of them
-            // (two connections made to this process at once) both register the interface the
-            // manager component client has just made for a new proxy. The registry answers without
-            // calling back, so the step waits on nothing of this process.
+            if (provided) {
+                plan.ProvidedEnd = lookups.size();
+            }
+        }
+        plan.End = lookups.size();
+        plans.push_back(plan);
+    }
+    // What the registry has already is asked all at once (the answers do not depend on each
+    // other); the interfaces it lacks are added one after another, as they come.
+    size_t addsBefore;
+    // the adds of this registration, which move the count too
+    size_t ownAdds = 0;
+    {
+        const std::lock_guard<std::mutex> registration(RegistrationMutex);
+        addsBefore = RegistrationAdds;
+    }
+    if (!fresh) {
+        ManagerGlobal->FindInterfaces(ProcessName, lookups);
+    }
+    const auto nullInterface = [this](const char * kind, const std::string & interfaceName) {
+        CMN_LOG_CLASS_INIT_ERROR << "RegisterInterfaces: NULL " << kind << " interface detected: " << interfaceName
+                                 << std::endl;
+        return false;
+    };
+    for (const Plan & plan : plans) {
+        failed = plan.Component;
+        const std::string & componentName = plan.Component->GetName();
+        for (size_t next = plan.Begin; next < plan.End; ++next) {
+            if ((next == plan.ProvidedEnd) && !plan.MissingProvided.empty()) {
+                return nullInterface("provided/output", plan.MissingProvided);
+            }
+            const mtsManagerGlobalInterface::InterfaceLookup & lookup = lookups[next];
+            if (lookup.Found) {
+                continue;
+            }
+            const bool provided = lookup.Provided;
+            const std::string & interfaceName = lookup.InterfaceName;
+            // Two registrations in this process at once (two connections made to it) may both
+            // find the interface the manager component client has just made for a new proxy
+            // missing: once another registration has added an interface since the lookups, the
+            // interface is looked up again and added in one step under the lock. The registry
+            // answers without calling back, so the step waits on nothing of this process.
             {
                 const std::lock_guard<std::mutex> registration(RegistrationMutex);
-                if ((ManagerGlobal->*side.Find)(ProcessName, componentName, interfaceName)) {
+                const auto add = provided ? &mtsManagerGlobalInterface::AddInterfaceProvidedOrOutput
+                                          : &mtsManagerGlobalInterface::AddInterfaceRequiredOrInput;
+                const auto find = provided ? &mtsManagerGlobalInterface::FindInterfaceProvidedOrOutput
+                                           : &mtsManagerGlobalInterface::FindInterfaceRequiredOrInput;
+                if ((RegistrationAdds != addsBefore + ownAdds)
+                    && (ManagerGlobal->*find)(ProcessName, componentName, interfaceName)) {
                     continue;
                 }
-                if (!(ManagerGlobal->*side.Add)(ProcessName, componentName, interfaceName)) {
-                    CMN_LOG_CLASS_INIT_ERROR << "RegisterInterfaces: failed to add " << side.Kind << " interface: "
+                if (!(ManagerGlobal->*add)(ProcessName, componentName, interfaceName)) {
+                    CMN_LOG_CLASS_INIT_ERROR << "RegisterInterfaces: failed to add "
+                                             << (provided ? "provided/output" : "required/input") << " interface: "
                                              << componentName << ":" << interfaceName << std::endl;
                     return false;
                 }
+                ++RegistrationAdds;
+                ++ownAdds;
             }
             Pause(0.1);
         }
+        if ((plan.ProvidedEnd == plan.End) && !plan.MissingProvided.empty()) {
+            return nullInterface("provided/output", plan.MissingProvided);
+        }
+        if (!plan.MissingRequired.empty()) {
+            return nullInterface("required/input", plan.MissingRequired);
+        }
     }
+    failed = nullptr;
     return true;
 }
 

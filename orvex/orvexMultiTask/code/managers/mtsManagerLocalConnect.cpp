@@ -126,8 +126,20 @@ int mtsManagerLocal::ConnectSetup(const std::string & clientComponentName,
                                   const std::string & serverComponentName,
                                   const std::string & serverInterfaceProvidedName)
 {
+    // Both components' interfaces, their look-ups asked together when both are here; a missing
+    // one is reported by the registration of its name, in the same order.
+    mtsComponent * const client = GetComponent(clientComponentName);
+    mtsComponent * const server = GetComponent(serverComponentName);
+    mtsComponent * failed = nullptr;
+    const bool bothHere = client && server;
+    if (bothHere && !RegisterInterfaces(std::vector<mtsComponent *>{client, server}, failed)) {
+        CMN_LOG_CLASS_INIT_ERROR << "Connect: failed to register interfaces for component \""
+                                 << ((failed == server) ? serverComponentName : clientComponentName) << "\", "
+                                 << AvailableComponents() << std::endl;
+        return -1;
+    }
     for (const std::string * component : {&clientComponentName, &serverComponentName}) {
-        if (!RegisterInterfaces(*component)) {
+        if (!bothHere && !RegisterInterfaces(*component)) {
             CMN_LOG_CLASS_INIT_ERROR << "Connect: failed to register interfaces for component \"" << *component << "\", "
                                      << AvailableComponents() << std::endl;
             return -1;

@@ -5,6 +5,7 @@
 // learns the function-proxy identifiers and confirms the connection. A failure after the local
 // binding disconnects the connection again.
 #include <mtsManagerLocal.h>
+#include <mtsParallelCalls.h>
 
 #include <mtsComponentProxy.h>
 #include <mtsManagerComponentClient.h>
@@ -102,11 +103,22 @@ bool mtsManagerLocal::ConnectClientSideInterface(const mtsDescriptionConnection 
     }
     CMN_LOG_CLASS_INIT_VERBOSE << "ConnectClientSideInterface: successfully connected server-side interfaces" << std::endl;
 
-    if (!serverComponentProxy->UpdateCommandProxyID(connectionID, perConnectionName, client.InterfaceName)) {
+    // The command ids come from the server process over the new link, the confirmation goes to
+    // the global manager: neither waits on the other's answer, so both go out at once. A failure
+    // of either undoes the connection, a confirmed record with it.
+    bool idsUpdated = false;
+    bool confirmed = false;
+    mtsParallelCalls calls;
+    calls.Add([&] {
+        idsUpdated = serverComponentProxy->UpdateCommandProxyID(connectionID, perConnectionName, client.InterfaceName);
+    });
+    calls.Add([&] { confirmed = ManagerGlobal->ConnectConfirm(connectionID); });
+    calls.Run();
+    if (!idsUpdated) {
         CMN_LOG_CLASS_INIT_ERROR << "ConnectClientSideInterface: failed to update command proxy id" << std::endl;
         return cleanUp();
     }
-    if (!ManagerGlobal->ConnectConfirm(connectionID)) {
+    if (!confirmed) {
         CMN_LOG_CLASS_INIT_ERROR << "ConnectClientSideInterface: failed to notify GCM of this connection" << std::endl;
         return cleanUp();
     }

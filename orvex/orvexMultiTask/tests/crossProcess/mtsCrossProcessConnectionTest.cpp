@@ -88,9 +88,10 @@ TEST_F(mtsCrossProcess, ConnectCallAndDisconnect)
     }
     EXPECT_EQ(1u, appearances) << Provider.Diagnostics();
 
-    // The provider process was asked, in this order, for the user's proxy component (the request
-    // before the first line that names it), its required-interface proxy and the description of
-    // the interface to serve.
+    // The provider process was asked for the user's proxy component (before the first line that
+    // names it), then for its required-interface proxy, which needs it, and for the description
+    // of the interface to serve, which needs neither and goes with the former; its side of the
+    // connection comes after all three.
     const Lines log = LinesOf(Provider.Log());
     const auto named = std::find_if(log.begin(), log.end(), [](const std::string & line) {
         return line.find("UserProc.UserProxy") != std::string::npos;
@@ -98,13 +99,20 @@ TEST_F(mtsCrossProcess, ConnectCallAndDisconnect)
     ASSERT_NE(log.end(), named);
     const size_t namedAt = static_cast<size_t>(named - log.begin());
     const auto operations = ReceivedOperations(log);
-    const auto after = std::find_if(operations.begin(), operations.end(),
-                                    [namedAt](const auto & operation) { return operation.first > namedAt; });
-    ASSERT_NE(operations.begin(), after);
-    ASSERT_LE(2, operations.end() - after);
-    EXPECT_EQ("CreateComponentProxy", (after - 1)->second);
-    EXPECT_EQ("CreateInterfaceRequiredProxy", after->second);
-    EXPECT_EQ("GetInterfaceProvidedDescription", (after + 1)->second);
+    const auto first = [&operations, &log](const std::string & name) {
+        const auto found = std::find_if(operations.begin(), operations.end(),
+                                        [&name](const auto & operation) { return operation.second == name; });
+        return (found == operations.end()) ? log.size() : found->first;
+    };
+    const size_t componentProxy = first("CreateComponentProxy");
+    const size_t requiredProxy = first("CreateInterfaceRequiredProxy");
+    const size_t description = first("GetInterfaceProvidedDescription");
+    const size_t serverSide = first("ConnectServerSideInterface");
+    EXPECT_LT(componentProxy, namedAt);
+    EXPECT_LT(componentProxy, requiredProxy);
+    EXPECT_LT(requiredProxy, serverSide);
+    EXPECT_LT(description, serverSide);
+    EXPECT_LT(serverSide, log.size());
 }
 
 // The provider dies while a void-return call waits for its result: the call ends, the global
@@ -145,4 +153,61 @@ TEST_F(mtsCrossProcess, TheProviderRemovesTheUsersProxyAfterTheDisconnect)
         const Lines seen = Starting(Provider.ReportLines(), "components ");
         return !seen.empty() && !std::regex_search(seen.back(), withProxy);
     }, 5.0)) << Provider.Diagnostics();
+}
+
+namespace {
+
+// The cross-process fixture with every process counting its invocations into one folder of the
+// test's own (the variable is read by each process before its first link).
+class mtsCrossProcessCounted: public mtsCrossProcess
+{
+protected:
+    void SetUp(void) override {
+        setenv("ORVEX_INVOCATION_COUNTS", Counts.Path.c_str(), 1);
+        mtsCrossProcess::SetUp();
+    }
+    void TearDown(void) override {
+        mtsCrossProcess::TearDown();
+        unsetenv("ORVEX_INVOCATION_COUNTS");
+    }
+    mtsProxyBaseTest::TemporaryFolder Counts;
+};
+
+// Two thirds of what one connection waited on (54) when every request waited for the one before
+// it. The count is summed over the threads of the three processes, so that the two branches the
+// global manager runs at once (a proxy made in each process) are both in it: the round trips one
+// after another are fewer still (connectionBench measures them across delayed links).
+constexpr long MaximumWaitsOfOneConnection = 36;
+
+// the number after the prefix on the report's one line that starts with it; -1 for none
+long CountIn(const Lines & report, const std::string & prefix)
+{
+    const Lines found = Starting(report, prefix);
+    return (found.size() == 1) ? std::atol(found.front().c_str()) : -1;
+}
+
+} // namespace
+
+// A connection between two processes that have none yet costs few round trips one after another:
+// the registry's look-ups of a component's interfaces go out together (none at all for a
+// component it has just taken), as do the global manager's requests that need no other's answer
+// (the two component proxies and the two descriptions, then the two interface proxies).
+TEST_F(mtsCrossProcessCounted, OneConnectionWaitsOnFewInvocations)
+{
+    StartProvider();
+    RunUser("count");
+    const Lines user = User.ReportLines();
+    EXPECT_TRUE(Has(user, "connect 1")) << User.Diagnostics();
+    const long waits = CountIn(user, "connection waits ");
+    const long invocations = CountIn(user, "connection invocations ");
+    // the counting works: the connection's own steps are there, each once
+    for (const char * operation : {"Connect", "CreateInterfaceProvidedProxy", "CreateInterfaceRequiredProxy",
+                                   "GetInterfaceProvidedDescription", "GetInterfaceRequiredDescription",
+                                   "ConnectServerSideInterfaceRequest", "FetchFunctionProxyPointers"}) {
+        EXPECT_LE(1, CountIn(user, std::string("connection operation ") + operation + " "))
+            << operation << "\n" << User.Diagnostics();
+    }
+    EXPECT_LT(0, waits) << User.Diagnostics();
+    EXPECT_LE(waits, invocations) << User.Diagnostics();
+    EXPECT_LE(waits, MaximumWaitsOfOneConnection) << User.Diagnostics();
 }

@@ -7,7 +7,7 @@
 //   mtsCrossProcessPeer provider <report> <log> [--compute-delay <seconds>]
 //     prints "ready" once its task is active, then serves until SIGTERM or SIGINT.
 //   mtsCrossProcessPeer user <report> <log> <scenario> [--large <elements>]
-//     runs the scenario (session, loss, managers or sizes), writes "done" and exits.
+//     runs the scenario (session, loss, managers, sizes or count), writes "done" and exits.
 //
 // Besides its double commands the provider has commands of vectors (mtsDoubleVec), for calls
 // whose argument or answer may be too large for the link: "Store" (write: reports "Store <n>"),
@@ -27,6 +27,7 @@
 #include <mtsFunctionVoidReturn.h>
 #include <mtsFunctionWriteReturn.h>
 #include <mtsGenericObjectProxy.h>
+#include <mtsInvocationCounter.h>
 #include <mtsInterfaceProvided.h>
 #include <mtsVector.h>
 #include <mtsInterfaceRequired.h>
@@ -555,6 +556,29 @@ void Managers(crossProcessUser & user)
     Out.Line("time differences " + std::to_string(differences.size()));
 }
 
+// One connection between two processes that have none yet, and what it cost: the invocations
+// counted in every process of the run from just before the connect to its end (every process
+// keeps its counts in the folder that ORVEX_INVOCATION_COUNTS names).
+void Count(mtsManagerLocal & manager)
+{
+    const char * folder = std::getenv("ORVEX_INVOCATION_COUNTS");
+    if (!folder) {
+        Out.Line("error: no counts folder");
+        return;
+    }
+    const mtsInvocationCounter::Counts before = mtsInvocationCounter::ReadFolder(folder);
+    Out.Line("connect " + std::to_string(Connect(manager)));
+    // each process rewrites its file as an invocation ends: the last ones land within this
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const mtsInvocationCounter::Counts counts =
+        mtsInvocationCounter::Difference(mtsInvocationCounter::ReadFolder(folder), before);
+    Out.Line("connection waits " + std::to_string(counts.Waits));
+    Out.Line("connection invocations " + std::to_string(counts.Invocations));
+    for (const auto & operation : counts.ByOperation) {
+        Out.Line("connection operation " + operation.first + " " + std::to_string(operation.second));
+    }
+}
+
 // the scenario; "done" is written in every case, once the scenario's lines are all there
 int RunUser(mtsManagerLocal & manager, const std::string & scenario, size_t large)
 {
@@ -576,6 +600,8 @@ int RunUser(mtsManagerLocal & manager, const std::string & scenario, size_t larg
         Loss(manager, *user);
     } else if (scenario == "managers") {
         Managers(*user);
+    } else if (scenario == "count") {
+        Count(manager);
     } else if (scenario == "sizes") {
         Sizes(manager, *user, large);
     } else {

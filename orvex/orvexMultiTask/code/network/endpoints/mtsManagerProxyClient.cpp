@@ -3,6 +3,7 @@
 #include <mtsManagerProxyServer.h>
 
 #include <iostream>
+#include <memory>
 
 CMN_IMPLEMENT_SERVICES(mtsManagerProxyClient)
 
@@ -371,6 +372,39 @@ bool mtsManagerProxyClient::FindInterfaceRequiredOrInput(const std::string & pro
 {
     return const_cast<mtsManagerProxyClient *>(this)->SendFindInterfaceRequired(processName, componentName,
                                                                                 interfaceName);
+}
+
+void mtsManagerProxyClient::FindInterfaces(const std::string & processName, std::vector<InterfaceLookup> & lookups) const
+{
+    for (InterfaceLookup & lookup : lookups) {
+        lookup.Found = false;
+    }
+    mtsManagerProxyClient * self = const_cast<mtsManagerProxyClient *>(this);
+    // every answer is read, also after a failure, so that no call is left behind unread
+    self->Send("SendFindInterfaces", false, [&](const ManagerServerProxyType & server) {
+        std::vector<Ice::AsyncResultPtr> calls;
+        calls.reserve(lookups.size());
+        for (const InterfaceLookup & lookup : lookups) {
+            calls.push_back(lookup.Provided
+                                ? server->begin_FindInterfaceProvided(processName, lookup.ComponentName, lookup.InterfaceName)
+                                : server->begin_FindInterfaceRequired(processName, lookup.ComponentName, lookup.InterfaceName));
+        }
+        std::unique_ptr<IceUtil::Exception> failure;
+        for (size_t index = 0; index < calls.size(); ++index) {
+            try {
+                lookups[index].Found = lookups[index].Provided ? server->end_FindInterfaceProvided(calls[index])
+                                                               : server->end_FindInterfaceRequired(calls[index]);
+            } catch (const IceUtil::Exception & exception) {
+                if (!failure) {
+                    failure.reset(exception.ice_clone());
+                }
+            }
+        }
+        if (failure) {
+            failure->ice_throw();
+        }
+        return true;
+    });
 }
 
 bool mtsManagerProxyClient::RemoveInterfaceProvidedOrOutput(const std::string & processName,

@@ -193,6 +193,8 @@ public:
                                        const std::string & interfaceName) const override;
     bool FindInterfaceRequiredOrInput(const std::string & processName, const std::string & componentName,
                                       const std::string & interfaceName) const override;
+    // sent together, then waited on: one round trip for the whole batch
+    void FindInterfaces(const std::string & processName, std::vector<InterfaceLookup> & lookups) const override;
     bool RemoveInterfaceProvidedOrOutput(const std::string & processName, const std::string & componentName,
                                          const std::string & interfaceName, const bool lock) override;
     bool RemoveInterfaceRequiredOrInput(const std::string & processName, const std::string & componentName,

@@ -32,6 +32,7 @@
 */
 #pragma once
 
+#include <mtsInvocationCounter.h>
 #include <mtsMessageSizeLimit.h>
 #include <mtsProxyBaseSupport.h>
 
@@ -258,6 +259,7 @@ public:
         if (!mtsProxyBaseSupport::CheckBounds(IceInitData.properties, IcePropertyFileName, error)) {
             FailInitialization(error);
         }
+        IceInitData.observer = mtsInvocationCounter::Observer();
         if (IceInitData.properties->getProperty("Logger") == "Windows") {
             IceInitData.logger = new WindowLogger;
         } else {

@@ -234,7 +234,9 @@ bool mtsComponentInterfaceProxyClient::Connect(mtsComponentProxy * owner)
 
 void mtsComponentInterfaceProxyClient::CreateProxy(void)
 {
-    ComponentInterfaceServerProxy = mtsComponentInterfaceProxy::ComponentInterfaceServerPrx::checkedCast(ProxyObject);
+    // Not checked by a call of its own: the server's AddClient, the first call on the link, fails
+    // at once on an object of another kind, and a connection waits one round trip less.
+    ComponentInterfaceServerProxy = mtsComponentInterfaceProxy::ComponentInterfaceServerPrx::uncheckedCast(ProxyObject);
     if (!ComponentInterfaceServerProxy) {
         throw "mtsComponentInterfaceProxyClient: CreateProxy() failed - invalid proxy";
     }

@@ -38,6 +38,10 @@
 //                    has passed ("mcc <state>"), stays until
 //                    SIGINT or SIGTERM, then "done", and ends, timing its Cleanup
 //                    ("cleanup <seconds>").
+//       join         joins only: reports the state of this process's manager component client as
+//                    "once" does, then whether the client's links to and from the manager component
+//                    server stand ("linked <0|1>"), stays until SIGINT or SIGTERM, then "done", and ends.
+//                    A process that cannot join ends with 1 and the reason on standard error.
 //     The connection has gone once the provider's proxy component has left this process and the
 //     required interface is unbound; "call" is then what a read answers. Every wait is bounded.
 #include "../crossProcess/mtsCrossProcessProgram.h"
@@ -352,12 +356,23 @@ public:
         int result = -1;
         User.Call("read", result);
         mtsCrossProcess::Report("read result=" + std::to_string(result));
-        // the client becomes active on its own thread: it is given a bound to get there
-        const mtsComponent * client =
+        ReportClient();
+        stop.Wait();
+        return 0;
+    }
+
+    int Join(const osaStopSignals & stop) {
+        ReportClient();
+        // joined whole: the client reaches "MCS", and "MCS" reaches the client (its interface for
+        // this process uses the client's "InterfaceLCMProvided")
+        mtsComponent * client =
             Manager.GetComponent(mtsManagerComponentBase::GetNameOfManagerComponentClientFor(Options["process"]));
-        mtsCrossProcess::WaitFor([client] { return client && (client->GetState() == mtsComponentState::ACTIVE); },
-                                 ConnectBound);
-        mtsCrossProcess::Report("mcc " + (client ? client->GetState().GetStateName() : std::string("none")));
+        const mtsInterfaceRequired * required =
+            client ? client->GetInterfaceRequired(mtsManagerComponentBase::GetNameOfInterfaceLCMRequired()) : nullptr;
+        const mtsInterfaceProvided * provided =
+            client ? client->GetInterfaceProvided(mtsManagerComponentBase::GetNameOfInterfaceLCMProvided()) : nullptr;
+        const bool linked = required && required->GetConnectedInterface() && provided && (provided->GetNumberOfEndUsers() > 0);
+        mtsCrossProcess::Report("linked " + std::to_string(linked));
         stop.Wait();
         return 0;
     }
@@ -437,6 +452,16 @@ public:
     }
 
 private:
+    // "mcc <state>" of this process's manager component client once active, or once a bound has
+    // passed: the client becomes active on its own thread
+    void ReportClient(void) {
+        const mtsComponent * client =
+            Manager.GetComponent(mtsManagerComponentBase::GetNameOfManagerComponentClientFor(Options["process"]));
+        mtsCrossProcess::WaitFor([client] { return client && (client->GetState() == mtsComponentState::ACTIVE); },
+                                 ConnectBound);
+        mtsCrossProcess::Report("mcc " + (client ? client->GetState().GetStateName() : std::string("none")));
+    }
+
     mtsManagerLocal & Manager;
     std::map<std::string, std::string> & Options;
     mtsFaultUser & User;
@@ -465,6 +490,8 @@ int RunUser(mtsManagerLocal & manager, std::map<std::string, std::string> & opti
         status = run.Cycles(std::stoul(mode.substr(7)));
     } else if (mode == "once") {
         status = run.Once(stop);
+    } else if (mode == "join") {
+        status = run.Join(stop);
     } else {
         std::fprintf(stderr, "unknown mode \"%s\"\n", mode.c_str());
     }

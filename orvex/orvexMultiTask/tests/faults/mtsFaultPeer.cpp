@@ -38,6 +38,11 @@
 //                    has passed ("mcc <state>"), stays until
 //                    SIGINT or SIGTERM, then "done", and ends, timing its Cleanup
 //                    ("cleanup <seconds>").
+//       pair         a second component "User2" like "User" connects its "Req" to "Prov" after
+//                    "User", both before the components are created and started ("connected
+//                    <0|1>", both), waits for the connections to go ("lost
+//                    unbound=<0|1> call=<code>", of "User"), stays until SIGINT or SIGTERM, then
+//                    "done", and ends.
 //       join         joins only: reports the state of this process's manager component client as
 //                    "once" does, then whether the client's links to and from the manager component
 //                    server stand ("linked <0|1>"), stays until SIGINT or SIGTERM, then "done", and ends.
@@ -230,7 +235,7 @@ int RunProvider(mtsManagerLocal & manager, std::map<std::string, std::string> & 
 class mtsFaultUser: public mtsComponent
 {
 public:
-    explicit mtsFaultUser(bool systemHandlers): mtsComponent("User")
+    explicit mtsFaultUser(bool systemHandlers, const std::string & name = "User"): mtsComponent(name)
     {
         mtsInterfaceRequired * required = systemHandlers ? AddInterfaceRequiredWithSystemEventHandlers("Req")
                                                          : AddInterfaceRequired("Req");
@@ -361,6 +366,21 @@ public:
         return 0;
     }
 
+    // A second user component of this process connects to the provider after the first, both
+    // before the components are created and started, as a program connects and then starts all:
+    // the provider's proxy here, made for the first connection, serves the second too, and is
+    // started with the others.
+    bool ConnectPair(void) {
+        const bool first = Connect();
+        return Manager.Connect(Options["process"], "User2", "Req", "ProvProc", "Provider", "Prov", 10) && first;
+    }
+    int Pair(bool connected, const osaStopSignals & stop) {
+        mtsCrossProcess::Report("connected " + std::to_string(connected));
+        mtsCrossProcess::Report("lost " + Lost());
+        stop.Wait();
+        return 0;
+    }
+
     int Join(const osaStopSignals & stop) {
         ReportClient();
         // joined whole: the client reaches "MCS", and "MCS" reaches the client (its interface for
@@ -475,9 +495,20 @@ int RunUser(mtsManagerLocal & manager, std::map<std::string, std::string> & opti
         std::fprintf(stderr, "failed to add the user\n");
         return 1;
     }
+    UserRun run(manager, options, user);
+    // "pair": a second user of the provider in this process, both connected first
+    std::unique_ptr<mtsFaultUser> second;
+    bool pairConnected = false;
+    if (options["mode"] == "pair") {
+        second.reset(new mtsFaultUser(false, "User2"));
+        if (!manager.AddComponent(second.get())) {
+            std::fprintf(stderr, "failed to add the second user\n");
+            return 1;
+        }
+        pairConnected = run.ConnectPair();
+    }
     manager.CreateAll();
     manager.StartAll();
-    UserRun run(manager, options, user);
     const std::string mode = options["mode"];
     int status = 2;
     if (mode.compare(0, 5, "call:") == 0) {
@@ -492,6 +523,8 @@ int RunUser(mtsManagerLocal & manager, std::map<std::string, std::string> & opti
         status = run.Once(stop);
     } else if (mode == "join") {
         status = run.Join(stop);
+    } else if (mode == "pair") {
+        status = run.Pair(pairConnected, stop);
     } else {
         std::fprintf(stderr, "unknown mode \"%s\"\n", mode.c_str());
     }

@@ -386,6 +386,30 @@ TEST_F(mtsFaultPeer, AProviderStartedAgainWhileItsUserConnectsStartsOrEnds)
     EXPECT_EQ("exit 0", user.WaitForExit(StopBound)) << user.ErrorText();
 }
 
+// A provider that ends in order (SIGTERM) while a process holds two connections to it, made before
+// that process's components started: the provider's proxy there, made for the first connection,
+// runs and serves the second, and the global manager tears both down with the proxy's link to the
+// manager component client. Six times (three under the sanitizers; the demo's case of the
+// controller's end runs twenty): the provider ends with 0 and the user's process logs no error line.
+TEST_F(mtsFaultPeer, AProvidersOrderlyEndLogsNoErrorAtItsUsers)
+{
+    const int cycles = (osaTestWaitScale == 1.0) ? 6 : 3;
+    for (int cycle = 1; cycle <= cycles; ++cycle) {
+        mtsTestChildProcess provider;
+        ASSERT_NO_FATAL_FAILURE(StartProvider(provider, {}));
+        mtsTestChildProcess user;
+        std::filesystem::remove(Folder("UserProc") + "/orvexLog.txt");
+        ASSERT_TRUE(StartUser(user, "UserProc", {"--mode", "pair"}));
+        ASSERT_TRUE(user.WaitForLine("connected 1", StepBound)) << "round " << cycle << "\n" << Said(user);
+        provider.Signal(SIGTERM);
+        EXPECT_EQ("exit 0", provider.WaitForExit(StopBound)) << "round " << cycle << "\n" << Said(provider);
+        EXPECT_TRUE(user.WaitForLine("lost unbound=1", StepBound)) << "round " << cycle << "\n" << Said(user);
+        user.Signal(SIGTERM);
+        EXPECT_EQ("exit 0", user.WaitForExit(StopBound)) << "round " << cycle << "\n" << Said(user);
+        EXPECT_EQ("", ErrorLinesNaming(LogOf("UserProc"), "")) << "round " << cycle;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Processes that leave: cleanly (Cleanup, then exit) or killed.
 

@@ -245,8 +245,15 @@ mtsManagerLocal * mtsManagerLocal::InstanceOrFirst(const std::function<mtsManage
     }
     // Joining is all or nothing: a networked process that cannot bring its manager components up
     // leaves the global manager again (its name, its registrations and the links made so far go)
-    // and is not built, as when the link itself fails.
-    if (!created && (instance->Configuration == LCM_CONFIG_NETWORKED)) {
+    // and is not built, as when the link itself fails. A bare registry, reachable and serving no
+    // manager component server at all, has nothing more to join: the process stays, as before.
+    const auto servesManagerComponents = [instance]() {
+        const mtsManagerGlobalInterface * const global = instance->ManagerGlobal;
+        return !(global && global->FindProcess(mtsManagerGlobal::ProcessNameOfManagerProxyServer)
+                 && !global->FindComponent(mtsManagerGlobal::ProcessNameOfLCMWithGCM,
+                                           mtsManagerComponentBase::GetNameOfManagerComponentServer()));
+    };
+    if (!created && (instance->Configuration == LCM_CONFIG_NETWORKED) && servesManagerComponents()) {
         const std::string failure = "Failed to connect to Global Component Manager: " + instance->GlobalComponentManagerIP;
         CMN_LOG_INIT_ERROR << "Class mtsManagerLocal: GetInstance: \"" << instance->ProcessName
                            << "\" leaves the Global Component Manager again: " << reason << std::endl;

@@ -65,7 +65,8 @@ public:
     // Global Component Manager: " with the name and why; no instance is left. Joining is whole or
     // not at all: manager components that cannot be brought up (their link to "MCS" refused, say,
     // as a global manager out of descriptors refuses it) throw the first text too, once the process
-    // has left the global manager again.
+    // has left the global manager again (a bare registry that serves no manager component server
+    // leaves the process joined without them, with the failure logged).
     static mtsManagerLocal * GetInstance(const std::string & globalComponentManagerIP,
                                          const std::string & thisProcessName, const std::string & thisProcessIP);
     // Networked with the host's global manager in this process; the instance owns it from then on

@@ -260,7 +260,11 @@ mtsManagerLocal * mtsManagerLocal::InstanceOrFirst(const std::function<mtsManage
         // still the instance every thread reaches while its threads and links stop
         instance->Cleanup();
         InstanceInSetUp = nullptr;
-        delete instance;
+        // Kept, not deleted: the proxies its links made stay allocated, as Cleanup leaves proxies
+        // (their interfaces were bound to the manager components), and are held through it. One
+        // per failed first join; the lock guards the list.
+        static std::vector<mtsManagerLocal *> * const discarded = new std::vector<mtsManagerLocal *>;
+        discarded->push_back(instance);
         cmnThrow(std::runtime_error(failure));
     }
     InstanceInSetUp = nullptr;

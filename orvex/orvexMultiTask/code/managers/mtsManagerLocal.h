@@ -447,7 +447,7 @@ private:
     bool ConnectManagerComponentClientToServer(void);
     // The instance, or on the first call the one build makes: the calling thread is recorded as the
     // main thread and the manager components are made (failureLine logged when they cannot be; a
-    // networked instance then leaves the global manager, is deleted, and the call throws).
+    // networked instance then leaves the global manager, is kept aside, and the call throws).
     static mtsManagerLocal * InstanceOrFirst(const std::function<mtsManagerLocal *(void)> & build,
                                              const char * failureLine);
     // Replaces a standalone instance, or one beside the host's global manager, by a networked one

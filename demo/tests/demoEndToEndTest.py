@@ -11,7 +11,8 @@ unless ORVEX_REQUIRE_HOSTS=1 (CI), which makes that a failure.
 
     demoEndToEndTest.py --case NAME --build BUILD --top SOURCE_TREE --work FOLDER
 
-Each case is a function below named case_<NAME>; ctest runs each as a test of its own.
+Each case is a function below named case_<NAME>; ctest runs each as a test of its own (a case
+run as several entries side by side is named NAME_<n>).
 """
 
 import argparse
@@ -1004,6 +1005,41 @@ def stop_background_quietly(run, bound=15.0):
         check(status == 0, "%s ended with %d" % (process.args, status))
 
 
+# Line of an error, at init or run level.
+ERROR_LINE = re.compile(r"^(E-|-E) ")
+# how many times a controller_ends case starts the controller and the demo and ends the controller
+CONTROLLER_ENDS_RUNS = 5
+# seconds the demo is given to take down what stood for the controller once it has ended
+TEARDOWN_SECONDS = 1.5
+
+
+def case_controller_ends(run):
+    """The controller ended in order on SIGTERM while the demo is connected, CONTROLLER_ENDS_RUNS
+    times (the global manager stays): it ends with 0, and the demo's console shows no error line
+    for its end; the demo then ends on option 0 with 0. ctest runs several such cases side by side."""
+    run.start_host()
+    for index in range(CONTROLLER_ENDS_RUNS):
+        if index > 0:
+            run.next_pane()
+        run.start_controller()
+        controller = run.background[-1]
+        run.start_demo()
+        run.wait_menu(1, CONNECT_BOUND)
+        before = len(run.console())
+        controller.send_signal(signal.SIGTERM)
+        try:
+            status = controller.wait(timeout=15.0)
+        except subprocess.TimeoutExpired:
+            raise CaseFailure("run %d: the controller did not end within 15 s of SIGTERM" % (index + 1))
+        check(status == 0, "run %d: the controller ended with %d" % (index + 1, status))
+        time.sleep(TEARDOWN_SECONDS)
+        errors = [line for line in run.console()[before:].splitlines() if ERROR_LINE.match(line)]
+        check(not errors, "run %d: error lines at the demo after the controller's end: %s" % (index + 1, errors))
+        run.type("0")
+        check(run.status(STEP_BOUND) == 0, "run %d: exit status of option 0" % (index + 1))
+        wait_for(lambda: run.demo_pid() is None, STEP_BOUND, "the demo's process ends")
+
+
 def case_hosts_cut_off(run):
     """The demo's host cut off for 10 s: the global manager and the controller drop the demo
     within the keep-alive's loss bound and go on; once the link is back, the cut-off demo ends on
@@ -1072,6 +1108,9 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep the run folder")
     options = parser.parse_args()
     case = globals().get("case_" + options.case)
+    if case is None:
+        # a case that ctest runs as several entries side by side, each named <case>_<n>
+        case = globals().get("case_" + re.sub(r"_[0-9]+$", "", options.case))
     if case is None:
         print("no case %s" % options.case)
         return 2

@@ -20,6 +20,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,6 +143,13 @@ public:
             }
         }
         return 0;
+    }
+
+    // Lets the running child hold at most that many open files (RLIMIT_NOFILE, both limits) from
+    // now on; false when it is not running or the limit cannot be set.
+    bool LimitDescriptors(rlim_t count) const {
+        const rlimit limit{count, count};
+        return Running() && (prlimit(Child, RLIMIT_NOFILE, &limit, nullptr) == 0);
     }
 
     // the entries of a folder of the child's /proc (its threads: "task", its open files: "fd"), 0

@@ -51,6 +51,11 @@ void * mtsTaskFromSignal::RunInternal(void * data)
         SetThreadStartData(data);
         StartupInternal();
     }
+    // A failed start-up (still INITIALIZING) waits for the task's end: Kill wakes the thread,
+    // which cleans up below, so that the task finishes and its waiters are released.
+    while ((State == mtsComponentState::INITIALIZING) && !Thread.IsStopRequested()) {
+        WaitForWakeup();
+    }
     while (LoopGoesOn()) {
         while (State == mtsComponentState::READY && !Thread.IsStopRequested()) {
             CMN_LOG_CLASS_INIT_VERBOSE << "RunInternal: wait to start task \"" << Name << "\"" << std::endl;
@@ -63,7 +68,6 @@ void * mtsTaskFromSignal::RunInternal(void * data)
             WaitForWakeup();
         }
     }
-    // a failed start-up (still INITIALIZING) ends the thread without clean-up
     if (State == mtsComponentState::FINISHING) {
         CMN_LOG_CLASS_INIT_VERBOSE << "RunInternal: end of task \"" << Name << "\"" << std::endl;
         EndOfThreadBody();

@@ -6,6 +6,7 @@
 
 #include <osaThreadId.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -35,6 +36,44 @@ mtsManagerComponentClient::~mtsManagerComponentClient()
 void mtsManagerComponentClient::Startup(void)
 {
     CMN_LOG_CLASS_INIT_VERBOSE << "MCC starts" << std::endl;
+}
+
+void mtsManagerComponentClient::StartupInternal(void)
+{
+    // A component added while this client starts (a proxy the global manager has made for a
+    // connection) gets its interface here before it is connected: the check waits for that.
+    {
+        std::unique_lock<std::mutex> lock(PeerLinkMutex);
+        StartupUnderWay = true;
+        if (!PeerLinkChanged.wait_for(lock, std::chrono::duration<double>(PeerLinkWaitBound),
+                                      [this] { return PeerLinksUnderWay == 0; })) {
+            CMN_LOG_CLASS_INIT_WARNING << "StartupInternal: " << PeerLinksUnderWay
+                                       << " component link(s) to \"" << GetName() << "\" still under way after "
+                                       << PeerLinkWaitBound << " s" << std::endl;
+        }
+    }
+    mtsManagerComponentBase::StartupInternal();
+    {
+        const std::lock_guard<std::mutex> lock(PeerLinkMutex);
+        StartupUnderWay = false;
+    }
+    PeerLinkChanged.notify_all();
+}
+
+void mtsManagerComponentClient::BeginPeerLink(void)
+{
+    std::unique_lock<std::mutex> lock(PeerLinkMutex);
+    PeerLinkChanged.wait_for(lock, std::chrono::duration<double>(PeerLinkWaitBound), [this] { return !StartupUnderWay; });
+    ++PeerLinksUnderWay;
+}
+
+void mtsManagerComponentClient::EndPeerLink(void)
+{
+    {
+        const std::lock_guard<std::mutex> lock(PeerLinkMutex);
+        --PeerLinksUnderWay;
+    }
+    PeerLinkChanged.notify_all();
 }
 
 bool mtsManagerComponentClient::AddInterfaceComponent(void)

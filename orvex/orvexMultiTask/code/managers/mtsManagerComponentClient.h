@@ -24,6 +24,7 @@
 #include <osaMutex.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -40,7 +41,9 @@
 // by the disconnection clean-up and looked up by handlers in their callers' threads, so the map
 // guards each step and hands out shared ownership. Connect may be called from any thread; the
 // mutex of GeneralInterface lets one caller at a time into the "Self" copy's mailbox. The ready
-// flag is written once by the local manager and read by the logging threads.
+// flag is written once by the local manager and read by the logging threads. The start-up and
+// the links of components to this client exclude one another (PeerLinkMutex), so that the start-up
+// never meets a link half made.
 class mtsManagerComponentClient: public mtsManagerComponentBase
 {
     CMN_DECLARE_SERVICES(CMN_NO_DYNAMIC_CREATION, CMN_LOG_ALLOW_DEFAULT);
@@ -83,6 +86,14 @@ public:
     // "InterfaceComponentRequiredFor<component>" and the component's function set; true at once for
     // a component already known. Connects nothing.
     bool AddNewClientComponent(const std::string & clientComponentName);
+    // A component's link to this client (its "InterfaceComponentRequiredFor<component>" added, then
+    // connected both ways, or taken back) is one step for the client's start-up, which checks that
+    // every required interface is connected: the start-up waits for the links under way, and a
+    // link begun meanwhile waits for the start-up (each wait bounded by PeerLinkWaitBound). Any
+    // number of links at once; every BeginPeerLink is followed by one EndPeerLink.
+    void BeginPeerLink(void);
+    void EndPeerLink(void);
+    static constexpr double PeerLinkWaitBound = 30.0;
     // Connects two components of this process. Where the request can be carried out at once (the
     // client is not active, or this is its thread) the answer is its outcome; otherwise it is queued
     // through the "Self" copy and true says it was handed on (false: no copy, or the queue refused).
@@ -289,4 +300,12 @@ private:
                        const std::string & serverInterfaceName, LocalEnds & ends) const;
     // a server changed in the calling thread rather than through its function set
     bool IsChangedDirectly(const mtsComponent & server) const;
+
+    // the task's start-up, once no component's link to this client is half made
+    void StartupInternal(void) override;
+    // Links under way and a start-up under way (BeginPeerLink, StartupInternal), under the mutex.
+    std::mutex PeerLinkMutex;
+    std::condition_variable PeerLinkChanged;
+    unsigned int PeerLinksUnderWay = 0;
+    bool StartupUnderWay = false;
 };

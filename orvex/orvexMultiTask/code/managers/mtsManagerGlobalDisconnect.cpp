@@ -1,4 +1,5 @@
-// The disconnect thread's teardown of the queued connections, in increasing id order.
+// The disconnect thread's teardown of the queued connections, in increasing id order (a component's
+// link to its manager component client after the others).
 #include <mtsManagerGlobal.h>
 
 #include <mtsManagerComponentBase.h>
@@ -26,21 +27,38 @@ void mtsManagerGlobal::DisconnectInternal(void)
     if (++DisconnectPassCount % PassesPerTimeoutCheck == 0) {
         ConnectCheckTimeout();
     }
+    typedef mtsManagerComponentBase Names;
+    // A component's link to its process's manager component client: the client's function set for
+    // the component goes with it, and the teardown of the component's other links in that process
+    // goes through that set while the component runs.
+    const auto isManagerLink = [](const mtsDescriptionConnection & queued) {
+        return (queued.Client.ComponentName == Names::GetNameOfManagerComponentClientFor(queued.Client.ProcessName))
+            && (queued.Server.ComponentName != queued.Client.ComponentName)
+            && Names::IsNameOfInterfaceInternalProvided(queued.Server.InterfaceName);
+    };
     for (;;) {
-        ConnectionIDType connectionID;
+        // In increasing id order, except that such a link waits for every other queued one: a
+        // component's proxy is made for a connection and linked to its client then, so a later
+        // connection of the same proxy has a higher id than the link it depends on.
+        mtsDescriptionConnection connection;
         {
-            LockGuard lock(DisconnectQueueLock);
+            LockGuard connections(ConnectionMapLock);
+            LockGuard queue(DisconnectQueueLock);
             if (QueueDisconnectWaiting.empty()) {
                 return;
             }
-            connectionID = QueueDisconnectWaiting.begin()->first;
-        }
-        mtsDescriptionConnection connection;
-        {
-            LockGuard lock(ConnectionMapLock);
-            const mtsConnection * connectionInfo = GetConnectionInformation(connectionID);
-            CMN_ASSERT(connectionInfo);
-            connection = connectionInfo->GetDescription();
+            const mtsConnection * chosen = GetConnectionInformation(QueueDisconnectWaiting.begin()->first);
+            CMN_ASSERT(chosen);
+            if (isManagerLink(chosen->GetDescription())) {
+                for (const auto & queued : QueueDisconnectWaiting) {
+                    const mtsConnection * connectionInfo = GetConnectionInformation(queued.first);
+                    if (connectionInfo && !isManagerLink(connectionInfo->GetDescription())) {
+                        chosen = connectionInfo;
+                        break;
+                    }
+                }
+            }
+            connection = chosen->GetDescription();
         }
         const mtsDescriptionConnection::Endpoint & client = connection.Client;
         const mtsDescriptionConnection::Endpoint & server = connection.Server;

@@ -250,8 +250,39 @@ mtsManagerLocal * mtsManagerLocal::InstanceOrFirst(const std::function<mtsManage
     instance = build();
     InstanceInSetUp = instance;
     instance->MainThreadId = osaGetCurrentThreadId();
-    if (!instance->CreateManagerComponents()) {
+    bool created = false;
+    std::string reason = "its manager components could not be brought up";
+    try {
+        created = instance->CreateManagerComponents();
+    } catch (const std::exception & exception) {
+        reason += ": " + std::string(exception.what());
+    }
+    if (!created) {
         CMN_LOG_INIT_ERROR << failureLine << std::endl;
+    }
+    // Joining is all or nothing: a networked process that cannot bring its manager components up
+    // leaves the global manager again (its name, its registrations and the links made so far go)
+    // and is not built, as when the link itself fails. A bare registry, reachable and serving no
+    // manager component server at all, has nothing more to join: the process stays, as before.
+    const auto servesManagerComponents = [instance]() {
+        const mtsManagerGlobalInterface * const global = instance->ManagerGlobal;
+        return !(global && global->FindProcess(mtsManagerGlobal::ProcessNameOfManagerProxyServer)
+                 && !global->FindComponent(mtsManagerGlobal::ProcessNameOfLCMWithGCM,
+                                           mtsManagerComponentBase::GetNameOfManagerComponentServer()));
+    };
+    if (!created && (instance->Configuration == LCM_CONFIG_NETWORKED) && servesManagerComponents()) {
+        const std::string failure = "Failed to connect to Global Component Manager: " + instance->GlobalComponentManagerIP;
+        CMN_LOG_INIT_ERROR << "Class mtsManagerLocal: GetInstance: \"" << instance->ProcessName
+                           << "\" leaves the Global Component Manager again: " << reason << std::endl;
+        // still the instance every thread reaches while its threads and links stop
+        instance->Cleanup();
+        InstanceInSetUp = nullptr;
+        // Kept, not deleted: the proxies its links made stay allocated, as Cleanup leaves proxies
+        // (their interfaces were bound to the manager components), and are held through it. One
+        // per failed first join; the lock guards the list.
+        static std::vector<mtsManagerLocal *> * const discarded = new std::vector<mtsManagerLocal *>;
+        discarded->push_back(instance);
+        cmnThrow(std::runtime_error(failure));
     }
     InstanceInSetUp = nullptr;
     Instance.store(instance, std::memory_order_release);

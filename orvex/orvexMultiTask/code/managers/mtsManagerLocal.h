@@ -62,7 +62,11 @@ public:
     // Networked through the global manager at that address (three empty strings: standalone, with a
     // warning). A link that cannot be made throws "Failed to connect to Global Component Manager: "
     // and the address, a name the global manager refuses "Failed to register process name to
-    // Global Component Manager: " with the name and why; no instance is left.
+    // Global Component Manager: " with the name and why; no instance is left. Joining is whole or
+    // not at all: manager components that cannot be brought up (their link to "MCS" refused, say,
+    // as a global manager out of descriptors refuses it) throw the first text too, once the process
+    // has left the global manager again (a bare registry that serves no manager component server
+    // leaves the process joined without them, with the failure logged).
     static mtsManagerLocal * GetInstance(const std::string & globalComponentManagerIP,
                                          const std::string & thisProcessName, const std::string & thisProcessIP);
     // Networked with the host's global manager in this process; the instance owns it from then on
@@ -447,7 +451,8 @@ private:
     bool AddManagerComponent(const std::string & processName, const bool isServer);
     bool ConnectManagerComponentClientToServer(void);
     // The instance, or on the first call the one build makes: the calling thread is recorded as the
-    // main thread and the manager components are made (failureLine logged when they cannot be).
+    // main thread and the manager components are made (failureLine logged when they cannot be; a
+    // networked instance then leaves the global manager, is kept aside, and the call throws).
     static mtsManagerLocal * InstanceOrFirst(const std::function<mtsManagerLocal *(void)> & build,
                                              const char * failureLine);
     // Replaces a standalone instance, or one beside the host's global manager, by a networked one

@@ -137,16 +137,29 @@ bool mtsManagerLocal::AddComponent(mtsComponent * component)
             CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to get MCC" << std::endl;
             return false;
         }
+        // One step for the client's start-up, which may run meanwhile (a proxy made for a
+        // connection while the process starts): it never meets the client's interface for the
+        // component unconnected, and a link that fails takes the interface back.
+        mtsManagerComponentClient & managerComponentClient = *ManagerComponentClient;
+        managerComponentClient.BeginPeerLink();
+        const auto endLink = [&managerComponentClient, &name](bool linked) {
+            if (!linked) {
+                managerComponentClient.RemoveClientComponent(name);
+            }
+            managerComponentClient.EndPeerLink();
+            return linked;
+        };
         if (!ManagerComponentClient->AddNewClientComponent(name)) {
             CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to add InterfaceComponent's required interface to MCC: \""
                                      << name << "\"" << std::endl;
-            return false;
+            return endLink(false);
         }
         if (!ConnectToManagerComponentClient(name)) {
             CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to connect component \"" << name << "\" to MCC"
                                      << std::endl;
-            return false;
+            return endLink(false);
         }
+        endLink(true);
         CMN_LOG_CLASS_INIT_VERBOSE << "AddComponent: connected user components \"" << name
                                    << "\" to manager component client \"" << ManagerComponentClient->GetName() << "\""
                                    << std::endl;

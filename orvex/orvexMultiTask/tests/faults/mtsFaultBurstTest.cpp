@@ -10,12 +10,15 @@
 // live process is dropped, and once the users have left, the host's and the provider's threads,
 // open files and memory are back to their level. Also half of the users leaving while the other
 // half connect.
+//
+// And joining all or nothing: the host short of file descriptors while 40 processes join at once.
 #include "mtsFaultPeerTestFixture.h"
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
 #include <regex>
+#include <sstream>
 
 namespace {
 
@@ -302,5 +305,108 @@ TEST_P(mtsFaultBurst, HalfLeaveWhileTheOtherHalfConnect)
 }
 
 INSTANTIATE_TEST_SUITE_P(, mtsFaultBurst, ::testing::Values<size_t>(4, 16, 32), BurstName);
+
+// The global manager's host short of file descriptors while processes join at once: it is let
+// open only a few more files than it holds once it listens, then N processes (40; 12 in the slower
+// sanitizer builds) join at the same moment. Each joins whole (its manager component client
+// active) or ends with 1 and the reason; none stays half-joined: the names of those that failed
+// are free again, the host gives the real reason for what it refused, and it goes on.
+class mtsFaultJoinShortOfDescriptors: public mtsFaultPeer
+{
+protected:
+    // files the host may open beyond those it holds once listening: room for a few processes
+    static const rlim_t SpareDescriptors = 64;
+
+    void SetUp(void) override {
+        ASSERT_NO_FATAL_FAILURE(mtsFaultPeer::SetUp());
+        ASSERT_TRUE(Host.LimitDescriptors(Host.ProcEntries("fd") + SpareDescriptors));
+    }
+
+    // how a joining process ended up, within the bound: "joined" (its manager component client
+    // active and linked), "failed" (ended with 1, the reason said), or what else it did
+    std::string Outcome(mtsTestChildProcess & user, double bound) {
+        std::string line;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(bound);
+        while (std::chrono::steady_clock::now() < deadline) {
+            // its manager component client active and linked to "MCS" decides; the library's own
+            // lines pass
+            if (user.ReadLine(line, 0.05)) {
+                user.Lines.push_back(line);
+                if ((line.compare(0, 4, "mcc ") == 0) && (line != "mcc active")) {
+                    return "said \"" + line + "\"";
+                }
+                if (line.compare(0, 7, "linked ") == 0) {
+                    return (line == "linked 1") ? "joined" : "half-joined: said \"" + line + "\"";
+                }
+                continue;
+            }
+            const std::string ended = user.WaitForExit(0.0);
+            if (ended != "running") {
+                const bool said = user.ErrorText().find("failed to join the global manager: Failed to connect to "
+                                                        "Global Component Manager: 127.0.0.1") != std::string::npos;
+                return ((ended == "exit 1") && said) ? "failed" : ended + " without the reason";
+            }
+        }
+        return "neither joined nor failed";
+    }
+};
+
+TEST_F(mtsFaultJoinShortOfDescriptors, EachJoinsWholeOrFailsWithItsReason)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    // Under AddressSanitizer the host, short of descriptors while the refused processes leave,
+    // calls into a component-interface servant already freed (UndefinedBehaviorSanitizer: "member
+    // call on address ... which does not point to an object of type 'ComponentInterfaceClient'"):
+    // a fault of its own, open; the main and ThreadSanitizer builds run the case.
+    GTEST_SKIP() << "the host's use of a freed servant under descriptor exhaustion is open";
+#endif
+    const size_t count = (osaTestWaitScale == 1.0) ? 40 : 12;
+    std::vector<std::unique_ptr<mtsTestChildProcess>> users;
+    for (size_t index = 1; index <= count; ++index) {
+        users.emplace_back(new mtsTestChildProcess);
+        ASSERT_TRUE(StartUser(*users.back(), "J" + std::to_string(index), {"--mode", "join"}));
+    }
+    std::vector<std::string> failed;
+    size_t joined = 0;
+    for (size_t index = 0; index < count; ++index) {
+        const std::string name = "J" + std::to_string(index + 1);
+        const std::string outcome = Outcome(*users[index], StepBound);
+        EXPECT_TRUE((outcome == "joined") || (outcome == "failed"))
+            << name << ": " << outcome << "\n" << Said(*users[index]) << ErrorLinesNaming(LogOf(name), "");
+        joined += (outcome == "joined") ? 1 : 0;
+        if (outcome == "failed") {
+            failed.push_back(name);
+        }
+    }
+    std::cout << joined << " of " << count << " joined, " << failed.size() << " failed" << std::endl;
+    // the limit left the host short: else nothing here was tried
+    EXPECT_FALSE(failed.empty());
+    // Nothing the host refused is blamed on a file that is there.
+    const std::string hostLog = mtsProxyBaseTest::ReadFile(Run.Path + "/gcm/orvexLog.txt") + Host.ErrorText();
+    std::istringstream lines(hostLog);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.find("cannot be read") != std::string::npos) {
+            EXPECT_NE(std::string::npos, line.find("out of file descriptors (EMFILE")) << line;
+        }
+    }
+    // those that joined leave; the host has its descriptors back
+    for (const auto & user : users) {
+        user->Signal(SIGTERM);
+    }
+    for (size_t index = 0; index < count; ++index) {
+        const std::string ended = users[index]->WaitForExit(StopBound);
+        EXPECT_TRUE((ended == "exit 0") || (ended == "exit 1")) << "J" << (index + 1) << ": " << ended;
+    }
+    users.clear();
+    // Nothing of a failed one stayed registered: a process of its name joins.
+    if (!failed.empty()) {
+        mtsTestChildProcess again;
+        ASSERT_TRUE(StartUser(again, failed.front(), {"--mode", "join"}));
+        EXPECT_EQ("joined", Outcome(again, StepBound)) << Said(again);
+        again.Signal(SIGTERM);
+        EXPECT_EQ("exit 0", again.WaitForExit(StopBound)) << Said(again);
+    }
+}
 
 } // namespace

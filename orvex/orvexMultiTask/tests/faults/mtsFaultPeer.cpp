@@ -68,6 +68,15 @@
 //                    makes one call of the kind in a thread of its own ("calling") and stays until
 //                    SIGINT or SIGTERM ("leaving"); its Cleanup then ends the call: "call
 //                    result=<code> value=<v> after=<ms>", ms from "leaving".
+//       pair         a second component "User2" like "User" connects its "Req" to "Prov" after
+//                    "User", both before the components are created and started ("connected
+//                    <0|1>", both), waits for the connections to go ("lost
+//                    unbound=<0|1> call=<code>", of "User"), stays until SIGINT or SIGTERM, then
+//                    "done", and ends.
+//       join         joins only: reports the state of this process's manager component client as
+//                    "once" does, then whether the client's links to and from the manager component
+//                    server stand ("linked <0|1>"), stays until SIGINT or SIGTERM, then "done", and ends.
+//                    A process that cannot join ends with 1 and the reason on standard error.
 //     The connection has gone once the provider's proxy component has left this process and the
 //     required interface is unbound; "call" is then what a read answers. Every wait is bounded.
 #include "../crossProcess/mtsCrossProcessProgram.h"
@@ -290,7 +299,7 @@ int RunProvider(mtsManagerLocal & manager, std::map<std::string, std::string> & 
 class mtsFaultUser: public mtsComponent
 {
 public:
-    explicit mtsFaultUser(bool systemHandlers): mtsComponent("User")
+    explicit mtsFaultUser(bool systemHandlers, const std::string & name = "User"): mtsComponent(name)
     {
         mtsInterfaceRequired * required = systemHandlers ? AddInterfaceRequiredWithSystemEventHandlers("Req")
                                                          : AddInterfaceRequired("Req");
@@ -512,12 +521,38 @@ public:
         int result = -1;
         User.Call("read", result);
         mtsCrossProcess::Report("read result=" + std::to_string(result));
-        // the client becomes active on its own thread: it is given a bound to get there
-        const mtsComponent * client =
+        ReportClient();
+        stop.Wait();
+        return 0;
+    }
+
+    // A second user component of this process connects to the provider after the first, both
+    // before the components are created and started, as a program connects and then starts all:
+    // the provider's proxy here, made for the first connection, serves the second too, and is
+    // started with the others.
+    bool ConnectPair(void) {
+        const bool first = Connect();
+        return Manager.Connect(Options["process"], "User2", "Req", "ProvProc", "Provider", "Prov", 10) && first;
+    }
+    int Pair(bool connected, const osaStopSignals & stop) {
+        mtsCrossProcess::Report("connected " + std::to_string(connected));
+        mtsCrossProcess::Report("lost " + Lost());
+        stop.Wait();
+        return 0;
+    }
+
+    int Join(const osaStopSignals & stop) {
+        ReportClient();
+        // joined whole: the client reaches "MCS", and "MCS" reaches the client (its interface for
+        // this process uses the client's "InterfaceLCMProvided")
+        mtsComponent * client =
             Manager.GetComponent(mtsManagerComponentBase::GetNameOfManagerComponentClientFor(Options["process"]));
-        mtsCrossProcess::WaitFor([client] { return client && (client->GetState() == mtsComponentState::ACTIVE); },
-                                 ConnectBound);
-        mtsCrossProcess::Report("mcc " + (client ? client->GetState().GetStateName() : std::string("none")));
+        const mtsInterfaceRequired * required =
+            client ? client->GetInterfaceRequired(mtsManagerComponentBase::GetNameOfInterfaceLCMRequired()) : nullptr;
+        const mtsInterfaceProvided * provided =
+            client ? client->GetInterfaceProvided(mtsManagerComponentBase::GetNameOfInterfaceLCMProvided()) : nullptr;
+        const bool linked = required && required->GetConnectedInterface() && provided && (provided->GetNumberOfEndUsers() > 0);
+        mtsCrossProcess::Report("linked " + std::to_string(linked));
         stop.Wait();
         return 0;
     }
@@ -760,6 +795,16 @@ private:
         }, GoBound);
     }
 
+    // "mcc <state>" of this process's manager component client once active, or once a bound has
+    // passed: the client becomes active on its own thread
+    void ReportClient(void) {
+        const mtsComponent * client =
+            Manager.GetComponent(mtsManagerComponentBase::GetNameOfManagerComponentClientFor(Options["process"]));
+        mtsCrossProcess::WaitFor([client] { return client && (client->GetState() == mtsComponentState::ACTIVE); },
+                                 ConnectBound);
+        mtsCrossProcess::Report("mcc " + (client ? client->GetState().GetStateName() : std::string("none")));
+    }
+
     mtsManagerLocal & Manager;
     std::map<std::string, std::string> & Options;
     mtsFaultUser & User;
@@ -775,9 +820,20 @@ int RunUser(mtsManagerLocal & manager, std::map<std::string, std::string> & opti
         std::fprintf(stderr, "failed to add the user\n");
         return 1;
     }
+    UserRun run(manager, options, user);
+    // "pair": a second user of the provider in this process, both connected first
+    std::unique_ptr<mtsFaultUser> second;
+    bool pairConnected = false;
+    if (options["mode"] == "pair") {
+        second.reset(new mtsFaultUser(false, "User2"));
+        if (!manager.AddComponent(second.get())) {
+            std::fprintf(stderr, "failed to add the second user\n");
+            return 1;
+        }
+        pairConnected = run.ConnectPair();
+    }
     manager.CreateAll();
     manager.StartAll();
-    UserRun run(manager, options, user);
     const std::string mode = options["mode"];
     int status = 2;
     if (mode.compare(0, 5, "call:") == 0) {
@@ -798,6 +854,10 @@ int RunUser(mtsManagerLocal & manager, std::map<std::string, std::string> & opti
         status = run.Hold(mode.substr(5), stop);
     } else if (mode == "stream") {
         status = run.Stream(stop);
+    } else if (mode == "join") {
+        status = run.Join(stop);
+    } else if (mode == "pair") {
+        status = run.Pair(pairConnected, stop);
     } else {
         std::fprintf(stderr, "unknown mode \"%s\"\n", mode.c_str());
     }

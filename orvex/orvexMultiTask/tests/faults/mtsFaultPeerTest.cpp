@@ -344,6 +344,73 @@ TEST_F(mtsFaultPeer, ALostProviderIsDisconnectedFreedAndConnectedAgain)
     EXPECT_LE(static_cast<size_t>(cycles), Disconnections(log));
 }
 
+// The provider started again under its name while its user tries to connect once a second, twenty
+// times (eight under the sanitizers): the user's attempt lands at any point of the provider's
+// start, where the global manager has the provider's process make a proxy of the user while its
+// manager component client starts. Each provider starts (its manager component client too) or
+// fails and ends; either way SIGTERM ends it within the stop bound.
+TEST_F(mtsFaultPeer, AProviderStartedAgainWhileItsUserConnectsStartsOrEnds)
+{
+    const int cycles = (osaTestWaitScale == 1.0) ? 20 : 8;
+    const std::string go = Folder("go");
+    mtsTestChildProcess user;
+    ASSERT_TRUE(StartUser(user, "UserProc", {"--mode", "cycles:" + std::to_string(cycles), "--go-folder", go}));
+    int started = 0;
+    for (int cycle = 1; cycle <= cycles; ++cycle) {
+        const std::string index = std::to_string(cycle);
+        // the user tries from now on; the provider starts meanwhile
+        std::ofstream(go + "/go" + index) << "ProvProc" << std::endl;
+        mtsTestChildProcess provider;
+        const std::string folder = Folder("ProvProc");
+        std::filesystem::remove(folder + "/orvexLog.txt");
+        ASSERT_TRUE(provider.Start(MTS_FAULT_PEER, {"provider", "--process", "ProvProc", "--log-classes", LogClasses}, folder));
+        const bool ready = provider.WaitForLine("ready", StartBound);
+        const std::string ended = provider.WaitForExit(0.0);
+        // started, or failed and ended
+        EXPECT_TRUE(ready || ((ended != "running") && (ended != "exit 0")))
+            << "round " << cycle << ": neither ready nor ended (" << ended << ")\n" << Said(provider)
+            << ErrorLinesNaming(LogOf("ProvProc"), "");
+        if (ready) {
+            ++started;
+            EXPECT_EQ("", ErrorLinesNaming(LogOf("ProvProc"), "cannot be started")) << "round " << cycle;
+            EXPECT_TRUE(user.WaitForLine("read " + index + " result=" + Code(mtsExecutionResult::RESULT_SUCCEEDED),
+                                         StepBound)) << "round " << cycle << "\n" << Said(user);
+        }
+        provider.Signal(SIGTERM);
+        const std::string stopped = provider.WaitForExit(StopBound);
+        EXPECT_TRUE(ready ? (stopped == "exit 0") : (stopped != "running"))
+            << "round " << cycle << ": " << stopped << "\n" << Said(provider) << ErrorLinesNaming(LogOf("ProvProc"), "");
+        ASSERT_TRUE(user.WaitForLine("lost " + index + " ", StepBound)) << "round " << cycle << "\n" << Said(user);
+    }
+    std::cout << started << " of " << cycles << " providers started" << std::endl;
+    ASSERT_TRUE(user.WaitForLine("done", StepBound)) << user.ErrorText();
+    EXPECT_EQ("exit 0", user.WaitForExit(StopBound)) << user.ErrorText();
+}
+
+// A provider that ends in order (SIGTERM) while a process holds two connections to it, made before
+// that process's components started: the provider's proxy there, made for the first connection,
+// runs and serves the second, and the global manager tears both down with the proxy's link to the
+// manager component client. Six times (three under the sanitizers; the demo's case of the
+// controller's end runs twenty): the provider ends with 0 and the user's process logs no error line.
+TEST_F(mtsFaultPeer, AProvidersOrderlyEndLogsNoErrorAtItsUsers)
+{
+    const int cycles = (osaTestWaitScale == 1.0) ? 6 : 3;
+    for (int cycle = 1; cycle <= cycles; ++cycle) {
+        mtsTestChildProcess provider;
+        ASSERT_NO_FATAL_FAILURE(StartProvider(provider, {}));
+        mtsTestChildProcess user;
+        std::filesystem::remove(Folder("UserProc") + "/orvexLog.txt");
+        ASSERT_TRUE(StartUser(user, "UserProc", {"--mode", "pair"}));
+        ASSERT_TRUE(user.WaitForLine("connected 1", StepBound)) << "round " << cycle << "\n" << Said(user);
+        provider.Signal(SIGTERM);
+        EXPECT_EQ("exit 0", provider.WaitForExit(StopBound)) << "round " << cycle << "\n" << Said(provider);
+        EXPECT_TRUE(user.WaitForLine("lost unbound=1", StepBound)) << "round " << cycle << "\n" << Said(user);
+        user.Signal(SIGTERM);
+        EXPECT_EQ("exit 0", user.WaitForExit(StopBound)) << "round " << cycle << "\n" << Said(user);
+        EXPECT_EQ("", ErrorLinesNaming(LogOf("UserProc"), "")) << "round " << cycle;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // A connection cut while one of its return calls runs on the provider's thread: by the user's
 // six-name Disconnect, by the user killed, by the user's orderly Cleanup, or by the provider's

@@ -132,3 +132,21 @@ TEST(mtsTaskFromSignal, KillWakesASleepingTask)
     EXPECT_TRUE(log.Has("RunInternal: end of task \""));
     EXPECT_EQ(2u, log.Count("Kill: task \"Sleeper\", current state \"active\""));
 }
+
+// A start-up that fails (a required interface unconnected) leaves the task initializing, its thread
+// waiting: killed, it finishes and its thread ends, as a running one does.
+TEST(mtsTaskFromSignal, KillEndsATaskWhoseStartupFailed)
+{
+    taskTestLog log;
+    taskTestSignal task("Unlinked");
+    ASSERT_NE(nullptr, task.AddInterfaceRequired("Arm"));
+    task.Create();
+    ASSERT_TRUE(taskTestWaitFor([&log] { return log.Has("StartupInternal: task \"Unlinked\" cannot be started."); }));
+    EXPECT_EQ(mtsComponentState::INITIALIZING, task.GetState().GetState());
+    EXPECT_EQ(0, task.Startups.load());
+    task.Kill();
+    EXPECT_TRUE(task.WaitForState(mtsComponentState::FINISHED, 5.0));
+    EXPECT_TRUE(task.WaitToTerminate(5.0));
+    EXPECT_EQ(0, task.Cycles.load());
+    EXPECT_EQ(1, task.Cleanups.load());
+}

@@ -541,7 +541,8 @@ protected:
     }
 
     [[noreturn]] void FailInitialization(const std::string & reason) {
-        osaOutputDebugString(ProxyName + ": " + reason);
+        // a line of its own: several endpoints may fail one after the other
+        osaOutputDebugString(ProxyName + ": " + reason + "\n");
         throw Ice::InitializationException(__FILE__, __LINE__, reason);
     }
 

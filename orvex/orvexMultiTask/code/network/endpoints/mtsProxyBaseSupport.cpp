@@ -156,9 +156,17 @@ bool mtsProxyBaseSupport::CheckPropertyFile(const std::string & fileName, const 
         error = named + " cannot be read (not a regular file)";
         return false;
     }
+    errno = 0;
     std::ifstream file(path, std::ios::binary);
     if (!file) {
+        // The file is there (stat found it): a process out of descriptors cannot open it, which
+        // says nothing of the file.
+        const int openError = errno;
         error = named + " cannot be read";
+        if ((openError == EMFILE) || (openError == ENFILE)) {
+            error += ": out of file descriptors (" + std::string(openError == EMFILE ? "EMFILE" : "ENFILE") + ", "
+                + std::system_category().message(openError) + ")";
+        }
         return false;
     }
     std::string line;

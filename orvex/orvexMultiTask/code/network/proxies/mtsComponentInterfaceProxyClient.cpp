@@ -213,7 +213,17 @@ bool mtsComponentInterfaceProxyClient::Connect(mtsComponentProxy * owner)
         CallbackServant = new ComponentInterfaceClientI(communicator, GetLogger(), ComponentInterfaceServerProxy, this);
         adapter->add(CallbackServant, identity);
         adapter->activate();
-        ComponentInterfaceServerProxy->ice_getConnection()->setAdapter(adapter);
+        // the link is made here (the proxy is not checked by a call of its own): a peer refused or
+        // unreachable fails the Ice set-up
+        Ice::ConnectionPtr link;
+        try {
+            link = ComponentInterfaceServerProxy->ice_getConnection();
+        } catch (const Ice::Exception & exception) {
+            Error(mtsProxyBaseSupport::ExceptionText(exception));
+            Error("ICE proxy client initialization failed");
+            return false;
+        }
+        link->setAdapter(adapter);
         communicator->getImplicitContext()->put(mtsComponentInterfaceProxyServer::GetConnectionIDKey(), communicator->identityToString(identity));
         // the process's local manager through its contract: this endpoint depends on it, not on the manager
         SetProxyOwner(owner, "On" + mtsManagerLocalNetworkInterface::GetProcessManager()->GetProcessName(""));

@@ -62,11 +62,6 @@ protected:
         if ((osaTestWaitScale != 1.0) && (GetParam() != 16)) {
             GTEST_SKIP() << "a burst of " << GetParam() << " in the main build only";
         }
-        // Each thread that allocates first may get a heap (arena) of the allocator of its own, whose
-        // high-water mark stays once the thread has gone: a burst's requests, each on a thread of its
-        // own, would measure the allocator's policy rather than what the programs keep. One arena per
-        // process makes the memory after a burst the memory the programs hold.
-        setenv("MALLOC_ARENA_MAX", "1", 1);
         ASSERT_NO_FATAL_FAILURE(mtsFaultPeer::SetUp());
         ASSERT_NO_FATAL_FAILURE(StartProvider(Provider, {"--raise", "1"}));
         ASSERT_TRUE(StartUser(Watch, "Watch1", {"--mode", "watch", "--find", "1"}));
@@ -199,7 +194,7 @@ protected:
     }
     // true once the provider holds no proxy of the users
     bool ProviderForgetsUsers(void) {
-        return ProviderForgets(Provider, "(W|A|B|R)[0-9]*u[0-9]+", GlobalLossBound * osaTestWaitScale);
+        return ProviderForgets(Provider, "(W|A|B|R|T)[0-9]*u[0-9]+", GlobalLossBound * osaTestWaitScale);
     }
 
     // What the pair reported since the burst began meets the bounds: it kept working, on time.
@@ -251,6 +246,17 @@ protected:
         }
     }
 
+    // Within a bound, the program's threads, open files and memory come within the allowance of the
+    // level: the threads and files of a burst's connections end within the endpoints' stop bounds.
+    void ExpectLevelHeld(const Footprint & level, const char * what, const mtsTestChildProcess & program) {
+        const auto within = [&level](const Footprint & now) {
+            return (now.Threads <= level.Threads + 2) && (now.Fds <= level.Fds + 4)
+                && ((osaTestWaitScale != 1.0) || (now.Rss <= level.Rss + MemoryAllowanceKB));
+        };
+        EXPECT_TRUE(osaTestWaitFor([&] { Drain(); return within(FootprintOf(program)); }, StopBound))
+            << what << ": " << level << " after the second burst, " << FootprintOf(program) << " now";
+    }
+
     size_t Count = 0;
     bool Started = false;
     mtsTestChildProcess Provider;
@@ -264,6 +270,37 @@ protected:
 std::string BurstName(const ::testing::TestParamInfo<size_t> & info)
 {
     return "Of" + std::to_string(info.param);
+}
+
+// Bursts of the same size one after the other, as a launch script started again and again: after
+// the tenth, the host and the provider are within their level after the second. Each burst's
+// sample is taken once the users have left and the provider holds none of them.
+TEST_P(mtsFaultBurst, TenBurstsLeaveNothingBehind)
+{
+    // the largest burst in the main build, the sanitizer builds' one burst of 8 there
+    if ((osaTestWaitScale == 1.0) && (GetParam() != 32)) {
+        GTEST_SKIP() << "ten bursts of the largest size only";
+    }
+    const int bursts = 10;
+    const int levelAfter = 2;
+    std::vector<Footprint> host, provider;
+    for (int burst = 1; burst <= bursts; ++burst) {
+        ASSERT_NO_FATAL_FAILURE(StartAtOnce(NamesOf("T" + std::to_string(burst), Count)));
+        WaitConnected(0, ConnectBound(Count));
+        AskToLeave(0, Users.size());
+        WaitLeft(0, Users.size());
+        Users.clear();
+        Names.clear();
+        ASSERT_TRUE(ProviderForgetsUsers()) << ProviderComponents;
+        Wait(1.0);
+        host.push_back(FootprintOf(Host));
+        provider.push_back(FootprintOf(Provider));
+        std::cout << "after burst " << burst << " of " << Count << ": global manager's host " << host.back()
+                  << "; provider " << provider.back() << std::endl;
+    }
+    ExpectLevelHeld(host[levelAfter - 1], "global manager's host", Host);
+    ExpectLevelHeld(provider[levelAfter - 1], "provider", Provider);
+    ExpectThePairKeptWorking();
 }
 
 // N users started at once all connect within the bound; the pair connected before keeps working;

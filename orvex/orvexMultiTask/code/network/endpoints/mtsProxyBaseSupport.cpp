@@ -8,18 +8,39 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <system_error>
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 const char * const mtsProxyBaseSupport::PropertyFolder = "orvexMultiTask/Ice";
 const char * const mtsProxyBaseSupport::PortKey = "GCM.Port";
 const char * const mtsProxyBaseSupport::HostKey = "GCM.Host";
 const char * const mtsProxyBaseSupport::DefaultHost = "127.0.0.1";
+
+const int mtsProxyBaseSupport::AllocatorArenas = 1;
+
+void mtsProxyBaseSupport::BoundAllocatorArenas(void)
+{
+    static std::once_flag bounded;
+    std::call_once(bounded, [] {
+        const char * tunables = std::getenv("GLIBC_TUNABLES");
+        if (std::getenv("MALLOC_ARENA_MAX") || (tunables && std::strstr(tunables, "glibc.malloc.arena_max"))) {
+            return;
+        }
+        if (mallopt(M_ARENA_MAX, AllocatorArenas) != 1) {
+            CMN_LOG_INIT_WARNING << "BoundAllocatorArenas: the allocator refused a bound of " << AllocatorArenas
+                                 << " arenas" << std::endl;
+        }
+    });
+}
 
 std::string mtsProxyBaseSupport::FindPropertyFile(const std::string & fileName)
 {

@@ -53,6 +53,18 @@ public:
     // milliseconds
     static const int DefaultInvocationTimeout;
 
+    // Bounds the process's allocator to AllocatorArenas heaps (arenas), once, before the first
+    // endpoint's communicator makes its threads; a bound set in the environment (MALLOC_ARENA_MAX,
+    // or glibc.malloc.arena_max in GLIBC_TUNABLES) is left as it is. Each connection brings
+    // short-lived threads with it (its endpoints' communicators, workers, keep-alive and sender
+    // threads, and the requests that set it up: some 17 in the global manager's process for each
+    // process that joins); the allocator would give threads that run at the same moment up to 8
+    // arenas a core, each keeping the high-water mark of what its threads held once they are gone,
+    // so that every burst of connections left memory behind. The threads allocate nothing per call
+    // on their hot paths, so one shared arena costs them nothing measurable.
+    static void BoundAllocatorArenas(void);
+    static const int AllocatorArenas;
+
     // The exception as Ice prints it, or what() of any other exception.
     static std::string ExceptionText(const std::exception & exception);
     // Why a connection or a listener failed, in a few words for a line: the system's text of the

@@ -8,6 +8,7 @@
 #include <pthread.h>
 
 constexpr size_t mtsPeerSendQueue::Capacity;
+constexpr size_t mtsPeerSendQueue::InitialSlots;
 constexpr size_t mtsPeerSendQueue::ByteBound;
 constexpr size_t mtsPeerSendQueue::SlotKeep;
 constexpr double mtsPeerSendQueue::StopBound;
@@ -155,7 +156,7 @@ void mtsPeerSendQueue::Run(void)
             Current.EventID = front.EventID;
             Current.ResultAddress = front.ResultAddress;
             Current.Payload.swap(front.Payload);
-            state.Head = (state.Head + 1) % Capacity;
+            state.Head = (state.Head + 1) % state.Slots.size();
             --state.Count;
             state.Bytes -= Current.Payload.size();
             state.CallDone = false;

@@ -6,10 +6,13 @@
   calls of one connection out of order.
 
   Bound: at most Capacity (4096) messages, holding at most ByteBound (4 MiB) of payload, wait per
-  link. The slots are made with the queue and reused; a slot's payload buffer grows to the largest
+  link. The slots form a ring made as deep as the queue has been (InitialSlots, doubled when a
+  message finds it full, up to Capacity) and reused; a slot's payload buffer grows to the largest
   payload it carried, up to SlotKeep (1 KiB): a larger one is released once it has been sent. What
-  a slow peer holds in its sender's process is therefore at most 4 MiB of waiting payloads and
-  4 MiB of kept buffers per link.
+  a link keeps is therefore what its deepest moment needed: a few slots and buffers for a peer that
+  keeps up (a link is made for every connection, so a burst of connections costs little), and for
+  a slow peer at most 4 MiB of waiting payloads and 4 MiB of kept buffers. The ring walks all its
+  slots, so a ring as deep as Capacity would spread a buffer into every one of them.
 
   The link is lost, and reported once through Link::Lost with the count of the messages that will
   not be sent, when a call fails, when its answer has not come within AnswerBound seconds (the
@@ -17,7 +20,7 @@
   sent after that.
 
   Threads: any thread puts (Push holds the lock only to fill a slot: no network, and no allocation
-  once the slot buffers have grown); the sender thread takes the front under the lock and waits for
+  once the ring and the slot buffers have grown); the sender thread takes the front under the lock and waits for
   its call's answer on the same condition; Ice's client threads complete the calls. Stop may run on
   any thread, also on the sender thread from within Link::Lost; it joins the sender thread within
   StopBound, except on that thread and while that thread reports the loss (which may itself wait
@@ -32,6 +35,7 @@
 #include <Ice/Ice.h>
 #include <IceUtil/Shared.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +48,7 @@ class mtsPeerSendQueue
 {
 public:
     static constexpr size_t Capacity = 4096;
+    static constexpr size_t InitialSlots = 16;
     static constexpr size_t ByteBound = 4u << 20;
     static constexpr size_t SlotKeep = 1024;
     // seconds a stop waits for the sender thread, and for a call in flight
@@ -96,7 +101,10 @@ public:
         if (Shared->OverBound || (Shared->Count == Capacity)) {
             return Refuse();
         }
-        Message & slot = Shared->Slots[(Shared->Head + Shared->Count) % Capacity];
+        if (Shared->Count == Shared->Slots.size()) {
+            Shared->Grow();
+        }
+        Message & slot = Shared->Slots[(Shared->Head + Shared->Count) % Shared->Slots.size()];
         slot.Payload.clear();
         if (!fill(slot.Payload)) {
             return NOT_FILLED;
@@ -127,7 +135,17 @@ public:
 private:
     // The state that the sender, the putting threads and Ice's completion share.
     struct State: public IceUtil::Shared {
-        explicit State(void): Slots(Capacity) {}
+        explicit State(void): Slots(InitialSlots) {}
+        // under the lock, with every slot taken: the ring twice as deep (at most Capacity), its
+        // messages and kept buffers in their order from the front
+        void Grow(void) {
+            std::vector<Message> grown(std::min(2 * Slots.size(), Capacity));
+            for (size_t index = 0; index < Slots.size(); ++index) {
+                grown[index] = std::move(Slots[(Head + index) % Slots.size()]);
+            }
+            Slots.swap(grown);
+            Head = 0;
+        }
         void Completed(const Ice::AsyncResultPtr &) {
             std::lock_guard<std::mutex> lock(Mutex);
             CallDone = true;

@@ -9,7 +9,8 @@
 // pair connected before keeps working on time and the global manager answers it within 1 s, no
 // live process is dropped, and once the users have left, the host's and the provider's threads,
 // open files and memory are back to their level. Also half of the users leaving while the other
-// half connect.
+// half connect, and ten bursts one after the other that leave nothing behind. The programs run
+// without an allocator setting in the environment.
 #include "mtsFaultPeerTestFixture.h"
 
 #include <algorithm>
@@ -62,6 +63,9 @@ protected:
         if ((osaTestWaitScale != 1.0) && (GetParam() != 16)) {
             GTEST_SKIP() << "a burst of " << GetParam() << " in the main build only";
         }
+        // The programs run as a user runs them: what a burst leaves in the allocator is theirs to
+        // bound, not the environment's.
+        unsetenv("MALLOC_ARENA_MAX");
         ASSERT_NO_FATAL_FAILURE(mtsFaultPeer::SetUp());
         ASSERT_NO_FATAL_FAILURE(StartProvider(Provider, {"--raise", "1"}));
         ASSERT_TRUE(StartUser(Watch, "Watch1", {"--mode", "watch", "--find", "1"}));

@@ -35,9 +35,9 @@ void mtsProxyBaseSupport::BoundAllocatorArenas(void)
         if (std::getenv("MALLOC_ARENA_MAX") || (tunables && std::strstr(tunables, "glibc.malloc.arena_max"))) {
             return;
         }
+        // an allocator other than the C library's (a sanitizer's) takes no such bound: nothing to do
         if (mallopt(M_ARENA_MAX, AllocatorArenas) != 1) {
-            CMN_LOG_INIT_WARNING << "BoundAllocatorArenas: the allocator refused a bound of " << AllocatorArenas
-                                 << " arenas" << std::endl;
+            CMN_LOG_INIT_VERBOSE << "BoundAllocatorArenas: the allocator takes no bound of its arenas" << std::endl;
         }
     });
 }

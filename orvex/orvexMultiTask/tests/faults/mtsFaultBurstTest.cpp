@@ -278,13 +278,12 @@ std::string BurstName(const ::testing::TestParamInfo<size_t> & info)
 
 // Bursts of the same size one after the other, as a launch script started again and again: after
 // the tenth, the host and the provider are within their level after the second. Each burst's
-// sample is taken once the users have left and the provider holds none of them.
-TEST_P(mtsFaultBurst, TenBurstsLeaveNothingBehind)
+// sample is taken once the users have left and the provider holds none of them. Of the largest
+// size only (the sanitizer builds' one size there).
+class mtsFaultBurstSeries: public mtsFaultBurst {};
+
+TEST_P(mtsFaultBurstSeries, TenBurstsLeaveNothingBehind)
 {
-    // the largest burst in the main build, the sanitizer builds' one burst of 8 there
-    if ((osaTestWaitScale == 1.0) && (GetParam() != 32)) {
-        GTEST_SKIP() << "ten bursts of the largest size only";
-    }
     const int bursts = 10;
     const int levelAfter = 2;
     std::vector<Footprint> host, provider;
@@ -343,5 +342,6 @@ TEST_P(mtsFaultBurst, HalfLeaveWhileTheOtherHalfConnect)
 }
 
 INSTANTIATE_TEST_SUITE_P(, mtsFaultBurst, ::testing::Values<size_t>(4, 16, 32), BurstName);
+INSTANTIATE_TEST_SUITE_P(, mtsFaultBurstSeries, ::testing::Values<size_t>((osaTestWaitScale == 1.0) ? 32 : 16), BurstName);
 
 } // namespace

@@ -250,6 +250,24 @@ protected:
         }
     }
 
+    // The footprint once the threads and files of the connections that went have ended: the same
+    // for a second, within the stop bound.
+    Footprint SettledFootprintOf(const mtsTestChildProcess & program) {
+        Footprint last = FootprintOf(program);
+        auto since = std::chrono::steady_clock::now();
+        const auto deadline = since + std::chrono::duration<double>(StopBound * osaTestWaitScale);
+        while (std::chrono::steady_clock::now() < deadline) {
+            Wait(0.1);
+            const Footprint now = FootprintOf(program);
+            if ((now.Threads != last.Threads) || (now.Fds != last.Fds)) {
+                since = std::chrono::steady_clock::now();
+            } else if (std::chrono::steady_clock::now() - since >= std::chrono::seconds(1)) {
+                return now;
+            }
+            last = now;
+        }
+        return last;
+    }
     // Within a bound, the program's threads, open files and memory come within the allowance of the
     // level: the threads and files of a burst's connections end within the endpoints' stop bounds.
     void ExpectLevelHeld(const Footprint & level, const char * what, const mtsTestChildProcess & program) {
@@ -287,6 +305,7 @@ TEST_P(mtsFaultBurstSeries, TenBurstsLeaveNothingBehind)
     const int bursts = 10;
     const int levelAfter = 2;
     std::vector<Footprint> host, provider;
+    Footprint hostLevel{}, providerLevel{};
     for (int burst = 1; burst <= bursts; ++burst) {
         ASSERT_NO_FATAL_FAILURE(StartAtOnce(NamesOf("T" + std::to_string(burst), Count)));
         WaitConnected(0, ConnectBound(Count));
@@ -300,9 +319,14 @@ TEST_P(mtsFaultBurstSeries, TenBurstsLeaveNothingBehind)
         provider.push_back(FootprintOf(Provider));
         std::cout << "after burst " << burst << " of " << Count << ": global manager's host " << host.back()
                   << "; provider " << provider.back() << std::endl;
+        if (burst == levelAfter) {
+            hostLevel = SettledFootprintOf(Host);
+            providerLevel = SettledFootprintOf(Provider);
+            std::cout << "level: global manager's host " << hostLevel << "; provider " << providerLevel << std::endl;
+        }
     }
-    ExpectLevelHeld(host[levelAfter - 1], "global manager's host", Host);
-    ExpectLevelHeld(provider[levelAfter - 1], "provider", Provider);
+    ExpectLevelHeld(hostLevel, "global manager's host", Host);
+    ExpectLevelHeld(providerLevel, "provider", Provider);
     ExpectThePairKeptWorking();
 }
 

@@ -251,7 +251,7 @@ protected:
     }
 
     // The footprint once the threads and files of the connections that went have ended: the same
-    // for a second, within the stop bound.
+    // for 3 s (longer than a request thread stays idle before it ends), within the stop bound.
     Footprint SettledFootprintOf(const mtsTestChildProcess & program) {
         Footprint last = FootprintOf(program);
         auto since = std::chrono::steady_clock::now();
@@ -261,7 +261,7 @@ protected:
             const Footprint now = FootprintOf(program);
             if ((now.Threads != last.Threads) || (now.Fds != last.Fds)) {
                 since = std::chrono::steady_clock::now();
-            } else if (std::chrono::steady_clock::now() - since >= std::chrono::seconds(1)) {
+            } else if (std::chrono::steady_clock::now() - since >= std::chrono::seconds(3)) {
                 return now;
             }
             last = now;

@@ -25,7 +25,7 @@ const char * const mtsProxyBaseSupport::PortKey = "GCM.Port";
 const char * const mtsProxyBaseSupport::HostKey = "GCM.Host";
 const char * const mtsProxyBaseSupport::DefaultHost = "127.0.0.1";
 
-const int mtsProxyBaseSupport::AllocatorArenas = 1;
+const int mtsProxyBaseSupport::AllocatorArenas = 4;
 
 void mtsProxyBaseSupport::BoundAllocatorArenas(void)
 {

@@ -410,12 +410,17 @@ mtsInterfaceRequired * mtsTask::AddInterfaceRequiredWithMailBox(const std::strin
 {
     std::unique_ptr<mtsMailBox> mailBox(new mtsMailBox(interfaceName + "Events", RequiredMailBoxSize,
                                                        postCommandQueuedCallable));
-    mtsInterfaceRequired * interfaceRequired = mtsComponent::AddInterfaceRequired(interfaceName, mailBox.get(), required);
-    if (interfaceRequired) {
-        Lock lock(InterfacesMutex);
-        RequiredMailBoxes.push_back(std::move(mailBox));
+    // the interface takes its mailbox before it is added, so that a removal at any moment after
+    // releases both
+    std::unique_ptr<mtsInterfaceRequired> interfaceRequired(
+        new mtsInterfaceRequired(interfaceName, this, mailBox.get(), required));
+    interfaceRequired->KeepMailBox(std::move(mailBox));
+    if (!AddInterfaceRequiredExisting(interfaceName, interfaceRequired.get())) {
+        CMN_LOG_CLASS_INIT_ERROR << "AddInterfaceRequired: unable to add interface \"" << interfaceName << "\""
+                                 << std::endl;
+        return nullptr;
     }
-    return interfaceRequired;
+    return interfaceRequired.release();
 }
 
 mtsComponent * mtsTask::GetDriver(void) const

@@ -152,7 +152,8 @@ protected:
                                                       mtsCallableVoidBase * postCommandQueuedCallable,
                                                       const std::string & taskName,
                                                       const std::string & unqueuedWarning);
-    // A required interface with its own mailbox "<name>Events" of 64 slots, kept by the task.
+    // A required interface with its own mailbox "<name>Events" of 64 slots, which the interface
+    // keeps (it goes with the interface when that is removed).
     mtsInterfaceRequired * AddInterfaceRequiredWithMailBox(const std::string & interfaceName, mtsRequiredType required,
                                                            mtsCallableVoidBase * postCommandQueuedCallable);
 
@@ -186,6 +187,4 @@ private:
     std::atomic<bool> ThreadAssigned;
     // the task started Thread itself (an adopted thread is never joined nor stopped)
     std::atomic<bool> ThreadOwned;
-    // the mailboxes of the required interfaces, kept for the task's life
-    std::vector<std::unique_ptr<mtsMailBox> > RequiredMailBoxes;
 };

@@ -10,6 +10,8 @@
 #include <mtsFunctionWriteReturn.h>
 #include <mtsMailBox.h>
 
+#include <cmnAssert.h>
+
 #include <cmnSerializer.h>
 
 #include <sstream>
@@ -62,6 +64,12 @@ mtsInterfaceRequired::~mtsInterfaceRequired()
     while (!KeptCallables.empty()) {
         KeptCallables.pop_back();
     }
+}
+
+void mtsInterfaceRequired::KeepMailBox(std::unique_ptr<mtsMailBox> mailBox)
+{
+    CMN_ASSERT(mailBox.get() == MailBox);
+    KeptMailBox = std::move(mailBox);
 }
 
 void mtsInterfaceRequired::ToStream(std::ostream & outputStream) const

@@ -41,7 +41,8 @@ class mtsMailBox;
 // kind: a name may recur across kinds), receivers of the events it waits for, and handlers of the
 // events it is called back by. A handler and a receiver of one event name are linked: the
 // receiver runs the handler. Functions, receivers, the mailbox and the objects whose methods are
-// called belong to the owner; the interface owns the records, the handler commands and callables
+// called belong to the owner, but for a mailbox the owner hands over (KeepMailBox: a task's own,
+// which serves this interface alone); the interface owns the records, the handler commands and callables
 // it builds, and releases them when it is destroyed (a handler removed from the maps stays alive,
 // since a provider may still hold it as an observer). Destroy it after it was disconnected and its
 // observers removed.
@@ -101,6 +102,11 @@ public:
     mtsInterfaceRequired(const std::string & interfaceName, mtsComponent * component, mtsMailBox * mailBox,
                          mtsRequiredType required = MTS_REQUIRED);
     ~mtsInterfaceRequired() override;
+
+    // The interface's mailbox, given at construction, is the interface's from now on: it is deleted
+    // with the interface, after the handlers that queue into it. A component that adds and removes
+    // such interfaces for the peers that come and go (the manager components) keeps nothing of them.
+    void KeepMailBox(std::unique_ptr<mtsMailBox> mailBox);
 
     // "Required Interface name: <full name>", then the void, read, write and qualified-read
     // functions and the void and write handlers, one line each
@@ -275,6 +281,8 @@ private:
     bool SizeMayChange(const char * methodName, const char * what) const;
 
     mtsMailBox * MailBox;
+    // MailBox when it was handed over; destroyed after KeptCommands, whose queued handlers use it
+    std::unique_ptr<mtsMailBox> KeptMailBox;
     std::atomic<mtsInterfaceProvided *> ConnectedInterface;
     unsigned int MailBoxSize;
     unsigned int ArgumentQueuesSize;

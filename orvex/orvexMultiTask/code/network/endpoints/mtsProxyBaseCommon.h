@@ -245,6 +245,7 @@ public:
     // unbounded, is an initialization error that names the file, written to standard error too.
     // Throws what Ice throws: the client and server versions catch and report it.
     virtual void IceInitialize(void) {
+        mtsProxyBaseSupport::BoundAllocatorArenas();
         ChangeProxyState(PROXY_INITIALIZING);
         StartFailure.clear();
         std::string error;

@@ -10,19 +10,44 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <system_error>
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 const char * const mtsProxyBaseSupport::PropertyFolder = "orvexMultiTask/Ice";
 const char * const mtsProxyBaseSupport::PortKey = "GCM.Port";
 const char * const mtsProxyBaseSupport::HostKey = "GCM.Host";
 const char * const mtsProxyBaseSupport::DefaultHost = "127.0.0.1";
+
+const int mtsProxyBaseSupport::AllocatorArenas = 4;
+
+void mtsProxyBaseSupport::BoundAllocatorArenas(void)
+{
+    static std::once_flag bounded;
+    std::call_once(bounded, [] {
+        const char * tunables = std::getenv("GLIBC_TUNABLES");
+        // an allocator other than the C library's (a sanitizer's) takes no such bound: nothing to do
+        if (!std::getenv("MALLOC_ARENA_MAX") && !(tunables && std::strstr(tunables, "glibc.malloc.arena_max"))
+            && (mallopt(M_ARENA_MAX, AllocatorArenas) != 1)) {
+            CMN_LOG_INIT_VERBOSE << "BoundAllocatorArenas: the allocator takes no bound of its arenas" << std::endl;
+        }
+        // A link's send queue holds a few blocks of some hundred kilobytes for its life. The C
+        // library raises its threshold of mapped blocks to the largest block freed, so that once
+        // the first link has ended the blocks of later ones come from the arenas, which keep them
+        // when they are freed: a fixed threshold gives them back to the system with their link.
+        if (!std::getenv("MALLOC_MMAP_THRESHOLD_") && !(tunables && std::strstr(tunables, "glibc.malloc.mmap_threshold"))) {
+            mallopt(M_MMAP_THRESHOLD, MappedBlockThreshold);
+        }
+    });
+}
 
 std::string mtsProxyBaseSupport::FindPropertyFile(const std::string & fileName)
 {

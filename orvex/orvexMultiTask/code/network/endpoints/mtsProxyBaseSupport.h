@@ -68,6 +68,23 @@ public:
     // milliseconds
     static const int DefaultInvocationTimeout;
 
+    // Bounds the process's allocator to AllocatorArenas heaps (arenas), and fixes its threshold of
+    // mapped blocks at MappedBlockThreshold, once, before the first endpoint's communicator makes
+    // its threads; a setting of the environment (MALLOC_ARENA_MAX, MALLOC_MMAP_THRESHOLD_, or the
+    // same in GLIBC_TUNABLES) is left as it is. Each connection brings
+    // short-lived threads with it (its endpoints' communicators, workers, keep-alive and sender
+    // threads, and the requests that set it up: some 17 in the global manager's process for each
+    // process that joins); the allocator would give threads that run at the same moment up to 8
+    // arenas a core, each keeping the high-water mark of what its threads held once they are gone,
+    // so that every burst of connections left memory behind. Four arenas keep what ten bursts of 32
+    // leave within 1.5 MB, where the unbounded allocator kept some 6 MB more in the global
+    // manager's process; one arena keeps no less, but makes the threads of a loaded provider
+    // wait on each other's allocations (Ice allocates on every call).
+    static void BoundAllocatorArenas(void);
+    // bytes from which a block is mapped for itself and given back to the system when freed
+    static constexpr int MappedBlockThreshold = 128 * 1024;
+    static const int AllocatorArenas;
+
     // The exception as Ice prints it, or what() of any other exception.
     static std::string ExceptionText(const std::exception & exception);
     // Why a connection or a listener failed, in a few words for a line: the system's text of the

@@ -205,6 +205,8 @@ public:
     std::atomic<int> Refreshes{0};
     // while set, an event is held (at most 30 s) before it is recorded: a peer that takes no events
     std::atomic<bool> HoldEvents{false};
+    // events that have reached the servant, held or not
+    std::atomic<int> Arrivals{0};
     // microseconds each event takes before it is recorded: a handler slower than the stream
     std::atomic<int> EventMicroseconds{0};
     mtsComponentInterfaceProxy::EventGeneratorProxyPointerSet Events;
@@ -214,6 +216,7 @@ public:
 
 private:
     void Record(const ciTestEvent & event) {
+        ++Arrivals;
         osaTestWaitFor([this] { return !HoldEvents; }, 30.0);
         if (const int taking = EventMicroseconds) {
             std::this_thread::sleep_for(std::chrono::microseconds(taking));

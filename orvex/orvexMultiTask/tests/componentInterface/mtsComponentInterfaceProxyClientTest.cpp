@@ -493,6 +493,8 @@ TEST(ComponentInterfaceClientKeepAlive, EventsToAGonePeerAreAFaultUnlessTheProce
             ASSERT_TRUE(client->SendExecuteEventVoid(id)) << id;
         }
         ASSERT_TRUE(osaTestWaitFor([&] { return !client->WaitUntilEventsSent(0.0); }, 1.0));
+        // the first is held on this link: closed before it, the calls would go over a new one
+        ASSERT_TRUE(osaTestWaitFor([&] { return peer.Servant->Arrivals > 0; }, 5.0));
         const mtsComponentInterfaceProxy::ComponentInterfaceClientPrx callback = peer.Servant->GetCallback();
         ASSERT_TRUE(callback);
         callback->ice_getConnection()->close(Ice::ConnectionCloseForcefully);

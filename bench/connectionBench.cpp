@@ -88,16 +88,6 @@ std::vector<benchHost> Hosts(void)
     return hosts;
 }
 
-int ExecAsChild(char ** argv)
-{
-    if (!benchEndWithParent(ParentVariable)) {
-        return 1;
-    }
-    execv(argv[0], argv);
-    std::fprintf(stderr, "cannot run %s\n", argv[0]);
-    return 127;
-}
-
 // a component with the given interfaces, each with one command or function
 class benchEnd: public mtsComponent
 {
@@ -207,18 +197,7 @@ public:
 
     // The children stop; this process's manager is left for the process to end right after.
     void Stop(void) {
-        for (mtsTestChildProcess * child : {&Controller, &Provider, &GCM}) {
-            child->Signal(SIGTERM);
-            if (child->WaitForExit(StopBound) == "running") {
-                child->Signal(SIGKILL);
-                child->WaitForExit(StopBound);
-            }
-        }
-        if (!Folder.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(Folder, ignored);
-            Folder.clear();
-        }
+        benchStopChildren({&Controller, &Provider, &GCM}, StopBound, Folder);
     }
 
     std::string Program;
@@ -231,19 +210,14 @@ private:
     // this program again, on the host (through "ip netns exec", which runs it in place)
     bool StartChild(mtsTestChildProcess & child, const std::string & name, const benchHost & host,
                     const std::vector<std::string> & arguments, const char * readyText) {
-        const std::string folder = Folder + "/" + name;
-        std::error_code ignored;
-        std::filesystem::create_directory(folder, ignored);
         std::vector<std::string> words = host.Prefix;
+        if (!words.empty()) {
+            words.insert(words.begin(), "/usr/sbin/ip");
+        }
         words.push_back(Program);
         words.insert(words.end(), arguments.begin(), arguments.end());
         std::string ready;
-        if (!(host.Prefix.empty() ? child.Start(Program, arguments, folder) : child.Start("/usr/sbin/ip", words, folder))
-            || !child.WaitForLine(readyText, StartBound, &ready)) {
-            Error = name + " did not start: " + child.ErrorText();
-            return false;
-        }
-        return true;
+        return benchStartChild(child, Folder, name, words, readyText, StartBound, ready, Error);
     }
 
     mtsTestChildProcess GCM;
@@ -362,10 +336,10 @@ BENCHMARK(DemoPair)->UseRealTime()->Iterations(1)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char ** argv)
 {
-    if ((argc == 2) && (std::strcmp(argv[1], ProviderOption) == 0)) {
+    if (benchIsRole(argc, argv, ProviderOption)) {
         return RunChild("ProvProc", {new benchEnd("Provider", {"Prov"}, {})});
     }
-    if ((argc == 2) && (std::strcmp(argv[1], ControllerOption) == 0)) {
+    if (benchIsRole(argc, argv, ControllerOption)) {
         std::vector<mtsComponent *> controllers;
         for (int index = 0; index < Connections; ++index) {
             controllers.push_back(new benchEnd("CONTROL" + std::to_string(index), {"prmRobot"}, {"RobotSim"}));
@@ -373,30 +347,17 @@ int main(int argc, char ** argv)
         return RunChild("ProcessCONTROL", controllers);
     }
     if ((argc > 2) && (std::strcmp(argv[1], ExecOption) == 0)) {
-        return ExecAsChild(argv + 2);
+        return benchExecAsChild(ParentVariable, argv + 2);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    std::string program;
+    if (!benchInitialize(argc, argv) || !benchPrepareChildren("connectionBench", ParentVariable, program)) {
         return 1;
     }
-    char program[4096];
-    const ssize_t length = readlink("/proc/self/exe", program, sizeof(program) - 1);
-    if (length <= 0) {
-        std::cerr << "connectionBench: cannot find its own program" << std::endl;
-        return 1;
-    }
-    program[length] = '\0';
-    setenv(ParentVariable, std::to_string(getpid()).c_str(), 1);
     benchProcesses processes(program);
     Processes = &processes;
     if (!processes.Start()) {
         std::cerr << "connectionBench: " << processes.Error << std::endl;
     }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    processes.Stop();
-    std::fflush(stdout);
-    std::fflush(stderr);
     // the manager's clean-up is left out, as in the other cross-process benchmarks
-    std::_Exit(0);
+    benchRunThenExit(nullptr, [&processes](void) { processes.Stop(); });
 }

@@ -72,43 +72,6 @@ const unsigned int QueueSize = 4096;
 // the parent's process id, which it leaves in its children's environment
 const char * const ParentVariable = "ORVEX_CROSS_PROCESS_BENCH_PARENT";
 
-// Another program started as a child: the parent-death signal outlives the exec.
-int ExecAsChild(char ** argv)
-{
-    if (!benchEndWithParent(ParentVariable)) {
-        return 1;
-    }
-    execv(argv[0], argv);
-    std::fprintf(stderr, "cannot run %s\n", argv[0]);
-    return 127;
-}
-
-// The raw server: serves the baseline on a port the system picks and prints it.
-int RunRawServer(void)
-{
-    // runs until SIGTERM or SIGINT, or until its parent goes
-    const osaStopSignals stopping;
-    if (!benchEndWithParent(ParentVariable)) {
-        return 1;
-    }
-    try {
-        Ice::CommunicatorHolder communicator(benchMakeCommunicator("config.server"));
-        Ice::ObjectAdapterPtr adapter =
-            communicator->createObjectAdapterWithEndpoints("RawBaseline", "tcp -h 127.0.0.1 -p 0");
-        adapter->add(new benchRawWriteServant, Ice::stringToIdentity("RawBaseline"));
-        adapter->activate();
-        const Ice::IPEndpointInfoPtr endpoint =
-            Ice::IPEndpointInfoPtr::dynamicCast(adapter->getEndpoints().front()->getInfo());
-        std::printf("%s%d\n", RawServerReady, endpoint ? endpoint->port : 0);
-        std::fflush(stdout);
-        stopping.Wait();
-    } catch (const std::exception & exception) {
-        std::fprintf(stderr, "raw ice server: %s\n", exception.what());
-        return 1;
-    }
-    return 0;
-}
-
 // The provider process's task: a queued write that keeps the goal, and a read of the position,
 // woken by its mailboxes.
 class benchPositionProvider: public mtsTaskFromSignal
@@ -145,31 +108,6 @@ private:
     prmPositionJointGet Position;
 };
 
-int RunProvider(void)
-{
-    // runs until SIGTERM or SIGINT, or until its parent goes
-    const osaStopSignals stopping;
-    if (!benchEndWithParent(ParentVariable)) {
-        return 1;
-    }
-    try {
-        mtsManagerLocal * manager = benchStartProvider(new benchPositionProvider, StartBound);
-        if (!manager) {
-            return 1;
-        }
-        std::printf("%s\n", ProviderReady);
-        std::fflush(stdout);
-        stopping.Wait();
-        manager->KillAll();
-        manager->WaitForStateAll(mtsComponentState::FINISHED, StopBound);
-        manager->Cleanup();
-    } catch (const std::exception & exception) {
-        std::fprintf(stderr, "provider: %s\n", exception.what());
-        return 1;
-    }
-    return 0;
-}
-
 // The user process's component (this program's): the functions of the provider's commands.
 class benchPositionUser: public mtsComponent
 {
@@ -205,26 +143,11 @@ public:
     // manager is left as it is, for the process to end right after: its clean-up would delete
     // the manager components while events from the network may still reach their handlers.
     void Stop(void) {
-        if (Manager && RemoteReady && Manager->Disconnect("UserProc", "User", "Req", "ProvProc", "Provider", "Prov")) {
-            const std::string proxy = mtsManagerGlobal::GetComponentProxyName("ProvProc", "Provider");
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(StopBound);
-            while (Manager->GetComponent(proxy) && (std::chrono::steady_clock::now() < deadline)) {
-                usleep(10000);
-            }
+        if (Manager && RemoteReady) {
+            benchDisconnectProvider(Manager, StopBound);
         }
         RemoteReady = false;
-        for (mtsTestChildProcess * child : {&Provider, &RawServer, &GCM}) {
-            child->Signal(SIGTERM);
-            if (child->WaitForExit(StopBound) == "running") {
-                child->Signal(SIGKILL);
-                child->WaitForExit(StopBound);
-            }
-        }
-        if (!Folder.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(Folder, ignored);
-            Folder.clear();
-        }
+        benchStopChildren({&Provider, &RawServer, &GCM}, StopBound, Folder);
     }
 
     // The share folder and the raw server; false, with the reason in Error, when either fails.
@@ -239,10 +162,10 @@ public:
             return false;
         }
         std::string ready;
-        if (!StartChild(RawServer, "raw-ice-server", Program, {RawServerOption}, RawServerReady, ready)) {
+        if (!StartChild(RawServer, "raw-ice-server", {Program, RawServerOption}, RawServerReady, ready)) {
             return false;
         }
-        RawServerPort = ready.substr(ready.find(RawServerReady) + std::strlen(RawServerReady));
+        RawServerPort = benchTextAfter(ready, RawServerReady);
         return true;
     }
 
@@ -250,8 +173,8 @@ public:
     // the connection; false, with the reason in Error, at the first step that fails.
     bool StartRemote(void) {
         std::string ready;
-        if (!StartChild(GCM, "orvexGCM", Program, {ExecOption, ORVEX_GCM_PROGRAM, "--port", GCMPort}, GCMReady, ready)
-            || !StartChild(Provider, "provider", Program, {ProviderOption}, ProviderReady, ready)) {
+        if (!StartChild(GCM, "orvexGCM", {Program, ExecOption, ORVEX_GCM_PROGRAM, "--port", GCMPort}, GCMReady, ready)
+            || !StartChild(Provider, "provider", {Program, ProviderOption}, ProviderReady, ready)) {
             return false;
         }
         try {
@@ -289,17 +212,10 @@ private:
         return benchMakeShareFolder(ORVEX_BENCH_BUILD_ROOT, Folder, GCMPort, Error);
     }
 
-    bool StartChild(mtsTestChildProcess & child, const std::string & name, const std::string & program,
-                    const std::vector<std::string> & arguments, const char * readyText, std::string & ready) {
-        // each child in a folder of its own, where its standard error and its log file go
-        const std::string folder = Folder + "/" + name;
-        std::error_code ignored;
-        std::filesystem::create_directory(folder, ignored);
-        if (!child.Start(program, arguments, folder) || !child.WaitForLine(readyText, StartBound, &ready)) {
-            Error = name + " did not start: " + child.ErrorText();
-            return false;
-        }
-        return true;
+    // each child in a folder of its own, where its standard error and its log file go
+    bool StartChild(mtsTestChildProcess & child, const std::string & name, const std::vector<std::string> & command,
+                    const char * readyText, std::string & ready) {
+        return benchStartChild(child, Folder, name, command, readyText, StartBound, ready, Error);
     }
 
     std::string GCMPort;
@@ -325,21 +241,11 @@ void RawIceCall(benchmark::State & state)
         Ice::CommunicatorHolder communicator(benchMakeCommunicator("config.client"));
         const Ice::ObjectPrx server = communicator->stringToProxy("RawBaseline:tcp -h 127.0.0.1 -p "
                                                                    + Processes->RawServerPort);
-        const Ice::Long commandID = 1;
-        const bool blocking = false;
         std::vector<Ice::Byte> inParameters;
         std::vector<Ice::Byte> outParameters;
-        // marshalled per call, as a generated proxy does; the first call, untimed, makes the link
+        // the first call, untimed, makes the link
         const auto call = [&](void) {
-            Ice::OutputStream out(communicator.communicator());
-            out.startEncapsulation();
-            out.write(commandID);
-            out.write(argument);
-            out.write(blocking);
-            out.endEncapsulation();
-            out.finished(inParameters);
-            return server->ice_invoke(benchRawOperation, Ice::Normal, inParameters, outParameters)
-                   && (outParameters.size() == 7);
+            return benchRawWriteCall(communicator.communicator(), server, argument, inParameters, outParameters);
         };
         if (!call()) {
             state.SkipWithError("the raw call failed");
@@ -408,14 +314,16 @@ BENCHMARK(RemoteRead)->UseRealTime()->Repetitions(Repetitions)->ComputeStatistic
 
 int main(int argc, char ** argv)
 {
-    if ((argc == 2) && (std::strcmp(argv[1], RawServerOption) == 0)) {
-        return RunRawServer();
+    if (benchIsRole(argc, argv, RawServerOption)) {
+        return benchRunRawServer(ParentVariable, new benchRawWriteServant, "RawBaseline", "127.0.0.1", RawServerReady,
+                                 "raw ice server");
     }
-    if ((argc == 2) && (std::strcmp(argv[1], ProviderOption) == 0)) {
-        return RunProvider();
+    if (benchIsRole(argc, argv, ProviderOption)) {
+        return benchRunProvider(ParentVariable, [](void) { return new benchPositionProvider; }, ProviderReady, StartBound,
+                                StopBound);
     }
     if ((argc > 2) && (std::strcmp(argv[1], ExecOption) == 0)) {
-        return ExecAsChild(argv + 2);
+        return benchExecAsChild(ParentVariable, argv + 2);
     }
     // The repetitions of the three benchmarks are interleaved (unless the command line says
     // otherwise), so that a change of the machine's load reaches each of them alike.
@@ -430,19 +338,10 @@ int main(int argc, char ** argv)
     argc = static_cast<int>(arguments.size());
     arguments.push_back(nullptr);
     argv = arguments.data();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    std::string program;
+    if (!benchInitialize(argc, argv) || !benchPrepareChildren("crossProcessBench", ParentVariable, program)) {
         return 1;
     }
-    // the children are started in folders of their own: this program by its full path
-    char program[4096];
-    const ssize_t length = readlink("/proc/self/exe", program, sizeof(program) - 1);
-    if (length <= 0) {
-        std::cerr << "crossProcessBench: cannot find its own program" << std::endl;
-        return 1;
-    }
-    program[length] = '\0';
-    setenv(ParentVariable, std::to_string(getpid()).c_str(), 1);
     benchProcesses processes(program);
     Processes = &processes;
     processes.BaselineReady = processes.StartBaseline();
@@ -454,11 +353,6 @@ int main(int argc, char ** argv)
         {"remote queued write / raw Ice call", "RemoteQueuedWrite", "RawIceCall", 1.3, ""},
         {"remote read / raw Ice call", "RemoteRead", "RawIceCall", 0.0, ""},
     });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    processes.Stop();
-    std::fflush(stdout);
-    std::fflush(stderr);
     // see benchProcesses::Stop: the process ends without the manager's clean-up
-    std::_Exit(0);
+    benchRunThenExit(&reporter, [&processes](void) { processes.Stop(); });
 }

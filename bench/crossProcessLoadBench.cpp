@@ -319,29 +319,9 @@ int RunUser(size_t number, double seconds)
 }
 
 // ---------------------------------------------------------------------------------------------
-// The baseline: a raw server that decodes the bytes of a queued write and answers one byte, and
-// raw clients that call it as the users call the provider.
-
-int RunRawServer(void)
-{
-    const osaStopSignals stopping;
-    if (!benchEndWithParent(ParentVariable)) {
-        return 1;
-    }
-    try {
-        Ice::CommunicatorHolder communicator(benchMakeCommunicator("config.server"));
-        Ice::ObjectAdapterPtr adapter = communicator->createObjectAdapterWithEndpoints("RawBaseline", "tcp -h 127.0.0.1 -p 0");
-        adapter->add(new benchRawWriteServant, Ice::stringToIdentity("RawBaseline"));
-        adapter->activate();
-        const Ice::IPEndpointInfoPtr endpoint = Ice::IPEndpointInfoPtr::dynamicCast(adapter->getEndpoints().front()->getInfo());
-        Say("raw server: port=" + std::to_string(endpoint ? endpoint->port : 0));
-        stopping.Wait();
-    } catch (const std::exception & exception) {
-        std::fprintf(stderr, "raw server: %s\n", exception.what());
-        return 1;
-    }
-    return 0;
-}
+// The baseline: a raw server (benchRunRawServer with benchRawWriteServant, "--raw-server") that
+// decodes the bytes of a queued write and answers one byte, and raw clients that call it as the
+// users call the provider.
 
 int RunRawClient(const std::string & port, double seconds)
 {
@@ -354,14 +334,7 @@ int RunRawClient(const std::string & port, double seconds)
         const std::string argument = benchSerializedPositionJointSet();
         std::vector<Ice::Byte> inParameters, outParameters;
         const auto call = [&](void) {
-            Ice::OutputStream out(communicator.communicator());
-            out.startEncapsulation();
-            out.write(static_cast<Ice::Long>(1));
-            out.write(argument);
-            out.write(false);
-            out.endEncapsulation();
-            out.finished(inParameters);
-            return server->ice_invoke(benchRawOperation, Ice::Normal, inParameters, outParameters) && (outParameters.size() == 7);
+            return benchRawWriteCall(communicator.communicator(), server, argument, inParameters, outParameters);
         };
         call();
         Say("raw client: ready");
@@ -432,11 +405,7 @@ public:
             close(Input);
             Input = -1;
         }
-        Process.Signal(SIGTERM);
-        if (Process.WaitForExit(StopBound) == "running") {
-            Process.Signal(SIGKILL);
-            Process.WaitForExit(StopBound);
-        }
+        benchStopChild(Process, StopBound);
     }
     ~loadChild() { Stop(); }
     mtsTestChildProcess Process;
@@ -651,7 +620,8 @@ int main(int argc, char ** argv)
         return RunProvider();
     }
     if (role == "--raw-server") {
-        return RunRawServer();
+        return benchRunRawServer(ParentVariable, new benchRawWriteServant, "RawBaseline", "127.0.0.1", "raw server: port=",
+                                 "raw server");
     }
     if (role == "--user") {
         return RunUser(std::stoul(options["role"]), seconds);
@@ -664,12 +634,9 @@ int main(int argc, char ** argv)
         std::cerr << "crossProcessLoadBench: --seconds above 0 and --users from 1 to " << MaximumUsers << std::endl;
         return 2;
     }
-    char program[4096];
-    const ssize_t length = readlink("/proc/self/exe", program, sizeof(program) - 1);
-    if (length <= 0) {
-        std::cerr << "crossProcessLoadBench: cannot find its own program" << std::endl;
+    std::string program;
+    if (!benchPrepareChildren("crossProcessLoadBench", nullptr, program)) {
         return 1;
     }
-    program[length] = '\0';
     return RunCoordinator(program, seconds, users);
 }

@@ -81,16 +81,6 @@ std::string FarAddress(void)
     return Environment("ORVEX_LINK_BENCH_FAR_ADDRESS", "127.0.0.1");
 }
 
-int ExecAsChild(char ** argv)
-{
-    if (!benchEndWithParent(ParentVariable)) {
-        return 1;
-    }
-    execv(argv[0], argv);
-    std::fprintf(stderr, "cannot run %s\n", argv[0]);
-    return 127;
-}
-
 // answers every call with an empty result, as a void operation does
 class RawEventServant: public Ice::Blobject
 {
@@ -111,30 +101,6 @@ public:
         return true;
     }
 };
-
-int RunRawServer(void)
-{
-    const osaStopSignals stopping;
-    if (!benchEndWithParent(ParentVariable)) {
-        return 1;
-    }
-    try {
-        Ice::CommunicatorHolder communicator(benchMakeCommunicator("config.server"));
-        Ice::ObjectAdapterPtr adapter =
-            communicator->createObjectAdapterWithEndpoints("RawEvents", "tcp -h " + FarAddress() + " -p 0");
-        adapter->add(new RawEventServant, Ice::stringToIdentity("RawEvents"));
-        adapter->activate();
-        const Ice::IPEndpointInfoPtr endpoint =
-            Ice::IPEndpointInfoPtr::dynamicCast(adapter->getEndpoints().front()->getInfo());
-        std::printf("%s%d\n", RawServerReady, endpoint ? endpoint->port : 0);
-        std::fflush(stdout);
-        stopping.Wait();
-    } catch (const std::exception & exception) {
-        std::fprintf(stderr, "raw ice server: %s\n", exception.what());
-        return 1;
-    }
-    return 0;
-}
 
 // The provider's 1 ms task: a burst of events on request, an event every cycle while streaming,
 // and a queued write-return.
@@ -181,39 +147,6 @@ private:
     unsigned long Sequence = 0;
     bool Streaming = false;
 };
-
-int RunProvider(void)
-{
-    const osaStopSignals stopping;
-    if (!benchEndWithParent(ParentVariable)) {
-        return 1;
-    }
-    try {
-        mtsManagerLocal * manager = mtsManagerLocal::GetInstance(FarAddress(), "ProvProc", FarAddress());
-        LinkProvider * provider = new LinkProvider;
-        if (!manager->AddComponent(provider)) {
-            std::fprintf(stderr, "provider: the task was refused\n");
-            return 1;
-        }
-        manager->CreateAll();
-        manager->WaitForStateAll(mtsComponentState::READY, StartBound);
-        manager->StartAll();
-        if (!manager->WaitForStateAll(mtsComponentState::ACTIVE, StartBound)) {
-            std::fprintf(stderr, "provider: the task did not start\n");
-            return 1;
-        }
-        std::printf("%s\n", ProviderReady);
-        std::fflush(stdout);
-        stopping.Wait();
-        manager->KillAll();
-        manager->WaitForStateAll(mtsComponentState::FINISHED, StopBound);
-        manager->Cleanup();
-    } catch (const std::exception & exception) {
-        std::fprintf(stderr, "provider: %s\n", exception.what());
-        return 1;
-    }
-    return 0;
-}
 
 // The user's component: the provider's commands and a count of the events taken.
 class LinkUser: public mtsComponent
@@ -274,7 +207,7 @@ public:
         if (!StartChild(RawServer, "raw-ice-server", {Program, RawServerOption}, RawServerReady, ready)) {
             return false;
         }
-        RawServerPort = ready.substr(ready.find(RawServerReady) + std::strlen(RawServerReady));
+        RawServerPort = benchTextAfter(ready, RawServerReady);
         if (!StartChild(GCM, "orvexGCM", {Program, ExecOption, ORVEX_GCM_PROGRAM, "--host", FarAddress(), "--port", GCMPort},
                         GCMReady, ready)
             || !StartChild(Provider, "provider", {Program, ProviderOption}, ProviderReady, ready)) {
@@ -308,34 +241,19 @@ public:
 
     // takes the connection down and waits, within the bound, for its proxy to leave this process
     bool Disconnect(void) {
-        if (!Connected || !Manager->Disconnect("UserProc", "User", "Req", "ProvProc", "Provider", "Prov")) {
+        bool gone = false;
+        if (!Connected || !benchDisconnectProvider(Manager, StopBound, &gone)) {
             return false;
         }
         Connected = false;
-        const std::string proxy = mtsManagerGlobal::GetComponentProxyName("ProvProc", "Provider");
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(StopBound);
-        while (Manager->GetComponent(proxy) && (std::chrono::steady_clock::now() < deadline)) {
-            usleep(10000);
-        }
-        return !Manager->GetComponent(proxy);
+        return gone;
     }
 
     void Stop(void) {
         if (Manager) {
             Disconnect();
         }
-        for (mtsTestChildProcess * child : {&Provider, &RawServer, &GCM}) {
-            child->Signal(SIGTERM);
-            if (child->WaitForExit(StopBound) == "running") {
-                child->Signal(SIGKILL);
-                child->WaitForExit(StopBound);
-            }
-        }
-        if (!Folder.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(Folder, ignored);
-            Folder.clear();
-        }
+        benchStopChildren({&Provider, &RawServer, &GCM}, StopBound, Folder);
     }
 
     std::string Program;
@@ -351,22 +269,13 @@ private:
     // a child on the far host, through the prefix
     bool StartChild(mtsTestChildProcess & child, const std::string & name, const std::vector<std::string> & command,
                     const char * readyText, std::string & ready) {
-        const std::string folder = Folder + "/" + name;
-        std::error_code ignored;
-        std::filesystem::create_directory(folder, ignored);
         std::vector<std::string> words;
         std::istringstream prefix(Environment("ORVEX_LINK_BENCH_FAR", ""));
         for (std::string word; prefix >> word;) {
             words.push_back(word);
         }
         words.insert(words.end(), command.begin(), command.end());
-        const std::string program = words.front();
-        words.erase(words.begin());
-        if (!child.Start(program, words, folder) || !child.WaitForLine(readyText, StartBound, &ready)) {
-            Error = name + " did not start: " + child.ErrorText();
-            return false;
-        }
-        return true;
+        return benchStartChild(child, Folder, name, words, readyText, StartBound, ready, Error);
     }
 
     std::string GCMPort;
@@ -384,12 +293,7 @@ std::string SerializedTick(void)
     for (size_t index = 0; index < TickSize; ++index) {
         value[index] = 1000.0 + 0.125 * static_cast<double>(index);
     }
-    mtsProxySerializer serializer;
-    std::string text;
-    if (!serializer.Serialize(value, text) || !serializer.Serialize(value, text)) {
-        text.clear();
-    }
-    return text;
+    return benchSerializedOnLink(value);
 }
 
 struct RawLink {
@@ -540,27 +444,21 @@ BENCHMARK(Connection)->UseRealTime()->Iterations(1)->Repetitions(3)->ComputeStat
 
 int main(int argc, char ** argv)
 {
-    if ((argc == 2) && (std::strcmp(argv[1], RawServerOption) == 0)) {
-        return RunRawServer();
+    if (benchIsRole(argc, argv, RawServerOption)) {
+        return benchRunRawServer(ParentVariable, new RawEventServant, "RawEvents", FarAddress(), RawServerReady,
+                                 "raw ice server");
     }
-    if ((argc == 2) && (std::strcmp(argv[1], ProviderOption) == 0)) {
-        return RunProvider();
+    if (benchIsRole(argc, argv, ProviderOption)) {
+        return benchRunProvider(ParentVariable, [](void) { return new LinkProvider; }, ProviderReady, StartBound, StopBound,
+                                FarAddress());
     }
     if ((argc > 2) && (std::strcmp(argv[1], ExecOption) == 0)) {
-        return ExecAsChild(argv + 2);
+        return benchExecAsChild(ParentVariable, argv + 2);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    std::string program;
+    if (!benchInitialize(argc, argv) || !benchPrepareChildren("linkBench", ParentVariable, program)) {
         return 1;
     }
-    char program[4096];
-    const ssize_t length = readlink("/proc/self/exe", program, sizeof(program) - 1);
-    if (length <= 0) {
-        std::cerr << "linkBench: cannot find its own program" << std::endl;
-        return 1;
-    }
-    program[length] = '\0';
-    setenv(ParentVariable, std::to_string(getpid()).c_str(), 1);
     LinkProcesses processes(program);
     Processes = &processes;
     processes.Ready = processes.Start();
@@ -575,10 +473,5 @@ int main(int argc, char ** argv)
          "RawCall", 0.0, ""},
         {"one connection / round trip (raw Ice call): its round trips", "Connection", "RawCall", 0.0, ""},
     });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    processes.Stop();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::_Exit(0);
+    benchRunThenExit(&reporter, [&processes](void) { processes.Stop(); });
 }

@@ -280,12 +280,9 @@ int main(int argc, char ** argv)
     if ((argc >= 3) && (std::string(argv[1]) == "--user")) {
         return RunUser(argv[2]);
     }
-    char program[4096];
-    const ssize_t length = readlink("/proc/self/exe", program, sizeof(program) - 1);
-    if (length <= 0) {
-        std::cerr << "startupBurstBench: cannot find its own program" << std::endl;
+    std::string program;
+    if (!benchPrepareChildren("startupBurstBench", nullptr, program)) {
         return 1;
     }
-    program[length] = '\0';
     return RunCoordinator(argc, argv, program);
 }

@@ -1,23 +1,37 @@
-// What the cross-process benchmarks share: the children's end with their parent, the provider
-// process's start, a free port, the run's share folder of properties files, and the raw Ice baseline (a server that decodes the
-// bytes of a remote queued write and answers one byte, "queued", and the text those bytes carry).
+// What the cross-process benchmarks share: the program's start (its own path, its children's
+// roles), the children's start, ready line and stop, their end with their parent, the provider
+// process's run, a connection's removal, a free port, the run's share folder of properties files,
+// and the raw Ice baseline (a server that decodes the bytes of a remote queued write and answers
+// one byte, "queued", its call, and the text those bytes carry).
 #pragma once
 
 #include <mtsComponent.h>
+#include <mtsManagerGlobal.h>
 #include <mtsManagerLocal.h>
 #include <mtsProxyBaseSupport.h>
 #include <mtsProxySerializer.h>
+#include <mtsTestChildProcess.h>
+
+#include <osaStopSignals.h>
 
 #include <prmPositionJointSet.h>
 
+#include <benchmark/benchmark.h>
+
 #include <Ice/Ice.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <iostream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -37,13 +51,140 @@ inline bool benchEndWithParent(const char * parentVariable)
     return (prctl(PR_SET_PDEATHSIG, SIGTERM) == 0) && parent && (std::to_string(getppid()) == parent);
 }
 
-// a port of 127.0.0.1 that nobody listens on now, chosen by the system; 0 for none
-// Joins the global manager as "ProvProc" with the one component and starts it: the process's
-// manager, or null (with the reason on standard error) when the component is refused or does not
-// become active within the bound.
-inline mtsManagerLocal * benchStartProvider(mtsComponent * provider, double startBound)
+// true when the command line is exactly the program and the role's option
+inline bool benchIsRole(int argc, char ** argv, const char * option)
 {
-    mtsManagerLocal * manager = mtsManagerLocal::GetInstance("127.0.0.1", "ProvProc", "127.0.0.1");
+    return (argc == 2) && (std::strcmp(argv[1], option) == 0);
+}
+
+// Another program started as a child (the command from argv[0] on): the parent-death signal
+// outlives the exec. Returns only when it cannot run.
+inline int benchExecAsChild(const char * parentVariable, char ** argv)
+{
+    if (!benchEndWithParent(parentVariable)) {
+        return 1;
+    }
+    execv(argv[0], argv);
+    std::fprintf(stderr, "cannot run %s\n", argv[0]);
+    return 127;
+}
+
+// The command line's Google Benchmark flags taken; false, for the program to end with 1, when
+// other arguments are left (they are reported).
+inline bool benchInitialize(int & argc, char ** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    return !benchmark::ReportUnrecognizedArguments(argc, argv);
+}
+
+// This program's full path, for its children started in folders of their own, and its process
+// id left in parentVariable for them (see benchEndWithParent); false, with the reason on standard
+// error after the program's name, when the path is not found.
+inline bool benchPrepareChildren(const char * programName, const char * parentVariable, std::string & program)
+{
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length <= 0) {
+        std::cerr << programName << ": cannot find its own program" << std::endl;
+        return false;
+    }
+    path[length] = '\0';
+    program = path;
+    if (parentVariable) {
+        setenv(parentVariable, std::to_string(getpid()).c_str(), 1);
+    }
+    return true;
+}
+
+// Runs the benchmarks with the reporter (null for the default one), stops the children with
+// stop, and ends the process without the manager's clean-up: it would delete the manager
+// components while events from the network may still reach their handlers.
+template <class _stop>
+[[noreturn]] void benchRunThenExit(benchmark::BenchmarkReporter * reporter, _stop stop)
+{
+    benchmark::RunSpecifiedBenchmarks(reporter);
+    benchmark::Shutdown();
+    stop();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(0);
+}
+
+// The child started in a folder of its own under runFolder (its standard error and its log file
+// go there), command[0] being its program, and its line with readyText, within the bound, in
+// ready; false, with the reason in error.
+inline bool benchStartChild(mtsTestChildProcess & child, const std::string & runFolder, const std::string & name,
+                            std::vector<std::string> command, const char * readyText, double startBound,
+                            std::string & ready, std::string & error)
+{
+    const std::string folder = runFolder + "/" + name;
+    std::error_code ignored;
+    std::filesystem::create_directory(folder, ignored);
+    const std::string program = command.front();
+    command.erase(command.begin());
+    if (!child.Start(program, command, folder) || !child.WaitForLine(readyText, startBound, &ready)) {
+        error = name + " did not start: " + child.ErrorText();
+        return false;
+    }
+    return true;
+}
+
+// what follows text in the line (the value a ready line gives)
+inline std::string benchTextAfter(const std::string & line, const char * text)
+{
+    return line.substr(line.find(text) + std::strlen(text));
+}
+
+// The child asked to stop (SIGTERM), killed when it has not within the bound.
+inline void benchStopChild(mtsTestChildProcess & child, double stopBound)
+{
+    child.Signal(SIGTERM);
+    if (child.WaitForExit(stopBound) == "running") {
+        child.Signal(SIGKILL);
+        child.WaitForExit(stopBound);
+    }
+}
+
+// The children stopped in turn, then the run's folder removed (and cleared).
+inline void benchStopChildren(std::initializer_list<mtsTestChildProcess *> children, double stopBound,
+                              std::string & runFolder)
+{
+    for (mtsTestChildProcess * child : children) {
+        benchStopChild(*child, stopBound);
+    }
+    if (!runFolder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(runFolder, ignored);
+        runFolder.clear();
+    }
+}
+
+// Takes down the connection of "UserProc":"User":"Req" to "ProvProc":"Provider":"Prov" and, once
+// the removal is accepted (true), waits within the bound for the provider's proxy to leave this
+// process: proxyGone (when given) tells whether it has.
+inline bool benchDisconnectProvider(mtsManagerLocal * manager, double stopBound, bool * proxyGone = nullptr)
+{
+    if (!manager->Disconnect("UserProc", "User", "Req", "ProvProc", "Provider", "Prov")) {
+        return false;
+    }
+    const std::string proxy = mtsManagerGlobal::GetComponentProxyName("ProvProc", "Provider");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(stopBound);
+    while (manager->GetComponent(proxy) && (std::chrono::steady_clock::now() < deadline)) {
+        usleep(10000);
+    }
+    if (proxyGone) {
+        *proxyGone = !manager->GetComponent(proxy);
+    }
+    return true;
+}
+
+// Joins the global manager (at address, as this process's own address too) as "ProvProc" with
+// the one component and starts it: the process's manager, or null (with the reason on standard
+// error) when the component is refused or does not become active within the bound.
+inline mtsManagerLocal * benchStartProvider(mtsComponent * provider, double startBound,
+                                            const std::string & address = "127.0.0.1")
+{
+    mtsManagerLocal * manager = mtsManagerLocal::GetInstance(address, "ProvProc", address);
     if (!manager->AddComponent(provider)) {
         std::fprintf(stderr, "provider: the task was refused\n");
         return nullptr;
@@ -58,6 +199,35 @@ inline mtsManagerLocal * benchStartProvider(mtsComponent * provider, double star
     return manager;
 }
 
+// A provider process: the component made by makeProvider, started as benchStartProvider starts
+// it, says readyText, runs until SIGTERM or SIGINT, or until its parent goes, and stops its task.
+template <class _makeProvider>
+int benchRunProvider(const char * parentVariable, _makeProvider makeProvider, const char * readyText, double startBound,
+                     double stopBound, const std::string & address = "127.0.0.1")
+{
+    const osaStopSignals stopping;
+    if (!benchEndWithParent(parentVariable)) {
+        return 1;
+    }
+    try {
+        mtsManagerLocal * manager = benchStartProvider(makeProvider(), startBound, address);
+        if (!manager) {
+            return 1;
+        }
+        std::printf("%s\n", readyText);
+        std::fflush(stdout);
+        stopping.Wait();
+        manager->KillAll();
+        manager->WaitForStateAll(mtsComponentState::FINISHED, stopBound);
+        manager->Cleanup();
+    } catch (const std::exception & exception) {
+        std::fprintf(stderr, "provider: %s\n", exception.what());
+        return 1;
+    }
+    return 0;
+}
+
+// a port of 127.0.0.1 that nobody listens on now, chosen by the system; 0 for none
 inline unsigned short benchFreePort(void)
 {
     const int socketHandle = socket(AF_INET, SOCK_STREAM, 0);
@@ -144,6 +314,62 @@ public:
     }
 };
 
+// A raw Ice server: serves the servant as identity (also its adapter's name) on host at a port
+// the system picks, says the port on a line of its own after readyText, and runs until SIGTERM or
+// SIGINT, or until its parent goes. Its errors go to standard error after name.
+inline int benchRunRawServer(const char * parentVariable, const Ice::ObjectPtr & servant, const std::string & identity,
+                             const std::string & host, const char * readyText, const char * name)
+{
+    const osaStopSignals stopping;
+    if (!benchEndWithParent(parentVariable)) {
+        return 1;
+    }
+    try {
+        Ice::CommunicatorHolder communicator(benchMakeCommunicator("config.server"));
+        Ice::ObjectAdapterPtr adapter =
+            communicator->createObjectAdapterWithEndpoints(identity, "tcp -h " + host + " -p 0");
+        adapter->add(servant, Ice::stringToIdentity(identity));
+        adapter->activate();
+        const Ice::IPEndpointInfoPtr endpoint =
+            Ice::IPEndpointInfoPtr::dynamicCast(adapter->getEndpoints().front()->getInfo());
+        std::printf("%s%d\n", readyText, endpoint ? endpoint->port : 0);
+        std::fflush(stdout);
+        stopping.Wait();
+    } catch (const std::exception & exception) {
+        std::fprintf(stderr, "%s: %s\n", name, exception.what());
+        return 1;
+    }
+    return 0;
+}
+
+// One call of the baseline: command 1's queued write of argument, not blocking, marshalled per
+// call as a generated proxy does; true when the server answered its one byte.
+inline bool benchRawWriteCall(const Ice::CommunicatorPtr & communicator, const Ice::ObjectPrx & server,
+                              const std::string & argument, std::vector<Ice::Byte> & inParameters,
+                              std::vector<Ice::Byte> & outParameters)
+{
+    Ice::OutputStream out(communicator);
+    out.startEncapsulation();
+    out.write(static_cast<Ice::Long>(1));
+    out.write(argument);
+    out.write(false);
+    out.endEncapsulation();
+    out.finished(inParameters);
+    return server->ice_invoke(benchRawOperation, Ice::Normal, inParameters, outParameters) && (outParameters.size() == 7);
+}
+
+// The text of an object once the link has described its class: the serializer's second text of
+// it (the first one also holds the class record); empty when it cannot be serialized.
+inline std::string benchSerializedOnLink(const mtsGenericObject & object)
+{
+    mtsProxySerializer serializer;
+    std::string text;
+    if (!serializer.Serialize(object, text) || !serializer.Serialize(object, text)) {
+        text.clear();
+    }
+    return text;
+}
+
 // The text a remote queued write of a five-joint position carries once the link has described its
 // class: the serializer's second text of the object (the first one also holds the class record).
 inline std::string benchSerializedPositionJointSet(void)
@@ -154,10 +380,5 @@ inline std::string benchSerializedPositionJointSet(void)
         goal[joint] = 0.1 * static_cast<double>(joint + 1);
     }
     position.SetGoal(goal);
-    mtsProxySerializer serializer;
-    std::string text;
-    if (!serializer.Serialize(position, text) || !serializer.Serialize(position, text)) {
-        text.clear();
-    }
-    return text;
+    return benchSerializedOnLink(position);
 }

@@ -51,11 +51,8 @@
 
 namespace {
 
-const char * const ProviderOption = "--provider";
 const char * const ControllerOption = "--controller";
-const char * const ExecOption = "--exec";
 const char * const ChildReady = "child: ready";
-const char * const GCMReady = "orvexGCM: listening on";
 const char * const ParentVariable = "ORVEX_CONNECTION_BENCH_PARENT";
 // a child joins with its components, each interface registered over the link: long on a slow one
 const double StartBound = 60.0;
@@ -164,12 +161,9 @@ public:
     }
 
     bool Start(void) {
-        char folder[] = "/tmp/connectionBench.XXXXXX";
-        if (!mkdtemp(folder)) {
-            Error = "no folder for the child processes";
+        if (!benchMakeRunFolder("connectionBench", Folder, Error)) {
             return false;
         }
-        Folder = folder;
         CountsFolder = Folder + "/counts";
         std::error_code ignored;
         std::filesystem::create_directory(CountsFolder, ignored);
@@ -181,8 +175,8 @@ public:
         }
         const std::vector<benchHost> hosts = Hosts();
         if (!StartChild(GCM, "orvexGCM", hosts[0],
-                        {ExecOption, ORVEX_GCM_PROGRAM, "--host", hosts[0].Address, "--port", port}, GCMReady)
-            || !StartChild(Provider, "provider", hosts[1], {ProviderOption}, ChildReady)
+                        {benchExecOption, ORVEX_GCM_PROGRAM, "--host", hosts[0].Address, "--port", port}, benchGCMReady)
+            || !StartChild(Provider, "provider", hosts[1], {benchProviderOption}, ChildReady)
             || !StartChild(Controller, "controller", hosts[1], {ControllerOption}, ChildReady)) {
             return false;
         }
@@ -336,7 +330,7 @@ BENCHMARK(DemoPair)->UseRealTime()->Iterations(1)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char ** argv)
 {
-    if (benchIsRole(argc, argv, ProviderOption)) {
+    if (benchIsRole(argc, argv, benchProviderOption)) {
         return RunChild("ProvProc", {new benchEnd("Provider", {"Prov"}, {})});
     }
     if (benchIsRole(argc, argv, ControllerOption)) {
@@ -346,7 +340,7 @@ int main(int argc, char ** argv)
         }
         return RunChild("ProcessCONTROL", controllers);
     }
-    if ((argc > 2) && (std::strcmp(argv[1], ExecOption) == 0)) {
+    if ((argc > 2) && (std::strcmp(argv[1], benchExecOption) == 0)) {
         return benchExecAsChild(ParentVariable, argv + 2);
     }
     std::string program;

@@ -57,12 +57,6 @@
 
 namespace {
 
-const char * const RawServerOption = "--raw-ice-server";
-const char * const RawServerReady = "raw ice server: listening on port ";
-const char * const ProviderOption = "--provider";
-const char * const ExecOption = "--exec";
-const char * const ProviderReady = "provider: ready";
-const char * const GCMReady = "orvexGCM: listening on";
 // bound of every wait on a child, in seconds
 const double StartBound = 20.0;
 const double StopBound = 10.0;
@@ -152,20 +146,17 @@ public:
 
     // The share folder and the raw server; false, with the reason in Error, when either fails.
     bool StartBaseline(void) {
-        char folder[] = "/tmp/crossProcessBench.XXXXXX";
-        if (!mkdtemp(folder)) {
-            Error = "no folder for the child processes";
+        if (!benchMakeRunFolder("crossProcessBench", Folder, Error)) {
             return false;
         }
-        Folder = folder;
         if (!MakeShareFolder()) {
             return false;
         }
         std::string ready;
-        if (!StartChild(RawServer, "raw-ice-server", {Program, RawServerOption}, RawServerReady, ready)) {
+        if (!StartChild(RawServer, "raw-ice-server", {Program, benchRawServerOption}, benchRawServerReady, ready)) {
             return false;
         }
-        RawServerPort = benchTextAfter(ready, RawServerReady);
+        RawServerPort = benchTextAfter(ready, benchRawServerReady);
         return true;
     }
 
@@ -173,8 +164,8 @@ public:
     // the connection; false, with the reason in Error, at the first step that fails.
     bool StartRemote(void) {
         std::string ready;
-        if (!StartChild(GCM, "orvexGCM", {Program, ExecOption, ORVEX_GCM_PROGRAM, "--port", GCMPort}, GCMReady, ready)
-            || !StartChild(Provider, "provider", {Program, ProviderOption}, ProviderReady, ready)) {
+        if (!StartChild(GCM, "orvexGCM", {Program, benchExecOption, ORVEX_GCM_PROGRAM, "--port", GCMPort}, benchGCMReady, ready)
+            || !StartChild(Provider, "provider", {Program, benchProviderOption}, benchProviderReady, ready)) {
             return false;
         }
         try {
@@ -314,15 +305,15 @@ BENCHMARK(RemoteRead)->UseRealTime()->Repetitions(Repetitions)->ComputeStatistic
 
 int main(int argc, char ** argv)
 {
-    if (benchIsRole(argc, argv, RawServerOption)) {
-        return benchRunRawServer(ParentVariable, new benchRawWriteServant, "RawBaseline", "127.0.0.1", RawServerReady,
+    if (benchIsRole(argc, argv, benchRawServerOption)) {
+        return benchRunRawServer(ParentVariable, new benchRawWriteServant, "RawBaseline", "127.0.0.1", benchRawServerReady,
                                  "raw ice server");
     }
-    if (benchIsRole(argc, argv, ProviderOption)) {
-        return benchRunProvider(ParentVariable, [](void) { return new benchPositionProvider; }, ProviderReady, StartBound,
+    if (benchIsRole(argc, argv, benchProviderOption)) {
+        return benchRunProvider(ParentVariable, [](void) { return new benchPositionProvider; }, benchProviderReady, StartBound,
                                 StopBound);
     }
-    if ((argc > 2) && (std::strcmp(argv[1], ExecOption) == 0)) {
+    if ((argc > 2) && (std::strcmp(argv[1], benchExecOption) == 0)) {
         return benchExecAsChild(ParentVariable, argv + 2);
     }
     // The repetitions of the three benchmarks are interleaved (unless the command line says

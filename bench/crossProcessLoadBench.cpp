@@ -415,14 +415,12 @@ public:
 
 int RunCoordinator(const std::string & program, double seconds, size_t users)
 {
-    char folderPattern[] = "/tmp/crossProcessLoadBench.XXXXXX";
-    if (!mkdtemp(folderPattern)) {
-        std::cerr << "crossProcessLoadBench: no folder for the child processes" << std::endl;
+    std::string folder, port, error;
+    if (!benchMakeRunFolder("crossProcessLoadBench", folder, error)) {
+        std::cerr << "crossProcessLoadBench: " << error << std::endl;
         return 1;
     }
-    const std::string folder = folderPattern;
     setenv(ParentVariable, std::to_string(getpid()).c_str(), 1);
-    std::string port, error;
     int status = 0;
     {
         loadChild host, provider, rawServer;

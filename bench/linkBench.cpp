@@ -54,12 +54,6 @@
 
 namespace {
 
-const char * const RawServerOption = "--raw-ice-server";
-const char * const RawServerReady = "raw ice server: listening on port ";
-const char * const ProviderOption = "--provider";
-const char * const ExecOption = "--exec";
-const char * const ProviderReady = "provider: ready";
-const char * const GCMReady = "orvexGCM: listening on";
 const char * const RawEventOperation = "ExecuteEventWriteSerialized";
 const char * const ParentVariable = "ORVEX_LINK_BENCH_PARENT";
 // bound of every wait on a child or on the events, in seconds
@@ -194,23 +188,20 @@ public:
     }
 
     bool Start(void) {
-        char folder[] = "/tmp/linkBench.XXXXXX";
-        if (!mkdtemp(folder)) {
-            Error = "no folder for the child processes";
+        if (!benchMakeRunFolder("linkBench", Folder, Error)) {
             return false;
         }
-        Folder = folder;
         if (!benchMakeShareFolder(ORVEX_BENCH_BUILD_ROOT, Folder, GCMPort, Error)) {
             return false;
         }
         std::string ready;
-        if (!StartChild(RawServer, "raw-ice-server", {Program, RawServerOption}, RawServerReady, ready)) {
+        if (!StartChild(RawServer, "raw-ice-server", {Program, benchRawServerOption}, benchRawServerReady, ready)) {
             return false;
         }
-        RawServerPort = benchTextAfter(ready, RawServerReady);
-        if (!StartChild(GCM, "orvexGCM", {Program, ExecOption, ORVEX_GCM_PROGRAM, "--host", FarAddress(), "--port", GCMPort},
-                        GCMReady, ready)
-            || !StartChild(Provider, "provider", {Program, ProviderOption}, ProviderReady, ready)) {
+        RawServerPort = benchTextAfter(ready, benchRawServerReady);
+        if (!StartChild(GCM, "orvexGCM", {Program, benchExecOption, ORVEX_GCM_PROGRAM, "--host", FarAddress(), "--port", GCMPort},
+                        benchGCMReady, ready)
+            || !StartChild(Provider, "provider", {Program, benchProviderOption}, benchProviderReady, ready)) {
             return false;
         }
         try {
@@ -444,15 +435,15 @@ BENCHMARK(Connection)->UseRealTime()->Iterations(1)->Repetitions(3)->ComputeStat
 
 int main(int argc, char ** argv)
 {
-    if (benchIsRole(argc, argv, RawServerOption)) {
-        return benchRunRawServer(ParentVariable, new RawEventServant, "RawEvents", FarAddress(), RawServerReady,
+    if (benchIsRole(argc, argv, benchRawServerOption)) {
+        return benchRunRawServer(ParentVariable, new RawEventServant, "RawEvents", FarAddress(), benchRawServerReady,
                                  "raw ice server");
     }
-    if (benchIsRole(argc, argv, ProviderOption)) {
-        return benchRunProvider(ParentVariable, [](void) { return new LinkProvider; }, ProviderReady, StartBound, StopBound,
+    if (benchIsRole(argc, argv, benchProviderOption)) {
+        return benchRunProvider(ParentVariable, [](void) { return new LinkProvider; }, benchProviderReady, StartBound, StopBound,
                                 FarAddress());
     }
-    if ((argc > 2) && (std::strcmp(argv[1], ExecOption) == 0)) {
+    if ((argc > 2) && (std::strcmp(argv[1], benchExecOption) == 0)) {
         return benchExecAsChild(ParentVariable, argv + 2);
     }
     std::string program;

@@ -43,6 +43,15 @@
 // the operation the baseline's calls name
 inline const char * const benchRawOperation = "ExecuteCommandWriteSerialized";
 
+// The roles of a program's children (this program again, or another one through --exec), and the
+// lines by which they say they are ready.
+inline const char * const benchRawServerOption = "--raw-ice-server";
+inline const char * const benchRawServerReady = "raw ice server: listening on port ";
+inline const char * const benchProviderOption = "--provider";
+inline const char * const benchExecOption = "--exec";
+inline const char * const benchProviderReady = "provider: ready";
+inline const char * const benchGCMReady = "orvexGCM: listening on";
+
 // A child is sent SIGTERM when its parent goes; false when its parent has gone already (the
 // parent leaves its process id in the environment variable).
 inline bool benchEndWithParent(const char * parentVariable)
@@ -108,6 +117,19 @@ template <class _stop>
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(0);
+}
+
+// A new folder of the run's own, "/tmp/<programName>.XXXXXX", for its children's folders and its
+// share folder; false, with the reason in error.
+inline bool benchMakeRunFolder(const char * programName, std::string & folder, std::string & error)
+{
+    std::string pattern = std::string("/tmp/") + programName + ".XXXXXX";
+    if (!mkdtemp(&pattern[0])) {
+        error = "no folder for the child processes";
+        return false;
+    }
+    folder = pattern;
+    return true;
 }
 
 // The child started in a folder of its own under runFolder (its standard error and its log file

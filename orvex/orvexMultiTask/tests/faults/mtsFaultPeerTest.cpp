@@ -828,14 +828,18 @@ TEST_P(mtsFaultPeerDeparture, DeparturesLeaveNothingInTheGlobalManagerOrTheProvi
     }
     EXPECT_TRUE(ProviderForgets(provider, "Churn[0-9]+", GlobalLossBound * osaTestWaitScale)) << ProviderComponents;
     // A thread or connection on its way out may still be listed for a while: the counts are given
-    // that while to come back; one left behind per departure would be thirty-five more.
+    // that while to come back; one left behind per departure would be thirty-five more. On a
+    // loaded machine the host's teardown of the last killed users' links (their endpoints'
+    // threads, one stop bound each, and the request threads that stay idle a while before they
+    // end) took longer than one stop bound.
+    const double settleBound = 3 * StopBound;
     const auto flat = [](const Footprint & now, const Footprint & settled) {
         return (now.Threads <= settled.Threads + 2) && (now.Fds <= settled.Fds + 2);
     };
-    EXPECT_TRUE(osaTestWaitFor([&] { return flat(FootprintOf(Host), hostSettled); }, StopBound))
+    EXPECT_TRUE(osaTestWaitFor([&] { return flat(FootprintOf(Host), hostSettled); }, settleBound))
         << "global manager's host after " << settledAfter << ": " << hostSettled << ", after " << cycles << ": "
         << FootprintOf(Host);
-    EXPECT_TRUE(osaTestWaitFor([&] { return flat(FootprintOf(provider), providerSettled); }, StopBound))
+    EXPECT_TRUE(osaTestWaitFor([&] { return flat(FootprintOf(provider), providerSettled); }, settleBound))
         << "provider after " << settledAfter << ": " << providerSettled << ", after " << cycles << ": "
         << FootprintOf(provider);
     // the sanitizers keep freed memory aside for a while: the memory is compared in the main build

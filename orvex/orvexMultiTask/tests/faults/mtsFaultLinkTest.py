@@ -218,8 +218,10 @@ def judge_stream(run, user, start, round_trip, lossy, raised, seconds=STREAM_SEC
     check(after["events"] == after["last"] - after["first"] + 1,
           "%s: %d ticks from %d to %d" % (name, after["events"], after["first"], after["last"]))
     ticks = after["events"] - before["events"]
-    # the ticks still on their way at either end: at most a round trip's and a report's worth
-    slack = (round_trip + 600.0) / PERIOD_MS
+    # the ticks still on their way at either end: the window's worth over a round trip (and its
+    # jitter) and the two sides' reports, half a second apart each, on a loaded machine (at 300 ms
+    # a run came 942 short of one round trip and 600 ms)
+    slack = (2 * round_trip + 1000.0) / PERIOD_MS
     check(ticks >= raised - slack, "%s took %d ticks while %d were raised" % (name, ticks, raised))
     calls = after["calls"] - before["calls"]
     # an iteration's three calls take about four round trips

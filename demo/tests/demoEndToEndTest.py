@@ -31,6 +31,7 @@ import time
 
 # the test scripts' shared helpers, in the source tree's cmake/
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake"))
+from orvexTestChecks import CaseFailure, check, read, wait_for
 from orvexTestPorts import free_port
 import orvexTestHosts
 
@@ -61,36 +62,8 @@ LOG_SLACK = 2.0
 CUT_SECONDS = 10.0     # how long the cut-off host stays cut off
 
 
-class CaseFailure(Exception):
-    pass
-
-
 class CaseSkipped(Exception):
     pass
-
-
-def check(condition, message):
-    if not condition:
-        raise CaseFailure(message)
-
-
-def wait_for(condition, bound, what):
-    deadline = time.monotonic() + bound
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise CaseFailure("not within %.0f s: %s" % (bound, what))
-        time.sleep(0.05)
-
-
-def read(path):
-    try:
-        with open(path, "rb") as stream:
-            return stream.read().decode("utf-8", "replace")
-    except FileNotFoundError:
-        return ""
 
 
 def processes_of(run_folder, inside=False):

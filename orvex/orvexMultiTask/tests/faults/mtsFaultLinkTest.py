@@ -28,6 +28,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "cmake"))
+from orvexTestChecks import CaseFailure, check, read, wait_for
 from orvexTestPorts import free_port
 from orvexTestHosts import HostsFailure, HostsUnavailable, TestHosts, unavailable_status
 
@@ -43,34 +44,6 @@ RETRANSMISSION_MS = 200.0
 KEEP_ALIVE_BOUND_MS = 5000.0
 # lines that tell a link was lost or a message dropped, in either process
 LOSS_TEXTS = ("not sent to the peer", "DISCONNECTION", "event send: network exception", "RESULT_NETWORK_ERROR")
-
-
-class CaseFailure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise CaseFailure(message)
-
-
-def read(path):
-    try:
-        with open(path, "rb") as stream:
-            return stream.read().decode("utf-8", "replace")
-    except FileNotFoundError:
-        return ""
-
-
-def wait_for(condition, bound, what):
-    deadline = time.monotonic() + bound
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise CaseFailure("not within %.0f s: %s" % (bound, what))
-        time.sleep(0.05)
 
 
 STREAM_LINE = re.compile(r"^stream events=(\d+) first=(\d+) last=(\d+) missing=(\d+) disorder=(\d+) calls=(\d+) "

@@ -68,6 +68,24 @@ def run_command(arguments, bound=COMMAND_BOUND, stdin_text=None):
     return None if result.returncode == 0 else (result.stderr.strip() or "status %d" % result.returncode)
 
 
+_LINK_PRIORITY = None
+
+
+def link_priority():
+    """The command prefix that runs a delay's vde processes ahead of the programs under test: a
+    real network's delay does not grow with its hosts' load, and a userspace forwarder starved of
+    the cores (2 of them, every case side by side) delays and drops frames beyond what was set.
+    Real-time (round-robin) where the system allows it, else a higher nice level, else none."""
+    global _LINK_PRIORITY
+    if _LINK_PRIORITY is None:
+        _LINK_PRIORITY = []
+        for prefix in (["chrt", "-r", "20"], ["nice", "-n", "-10"]):
+            if run_command(prefix + ["true"]) is None:
+                _LINK_PRIORITY = prefix
+                break
+    return _LINK_PRIORITY
+
+
 def _command_lines():
     """pid -> its command line (arguments joined by spaces) of every process."""
     found = {}
@@ -285,8 +303,9 @@ class TestHosts:
         pidfile = os.path.join(folder, "vde_switch.pid")
         with open(os.path.join(folder, "vde_switch.log"), "wb") as log:
             try:
-                subprocess.run(["ip", "netns", "exec", self.switch, "vde_switch", "--daemon", "--hub",
-                                "--tap", tap_a, "--sock", sock, "--pidfile", pidfile],
+                subprocess.run(["ip", "netns", "exec", self.switch] + link_priority()
+                               + ["vde_switch", "--daemon", "--hub", "--tap", tap_a, "--sock", sock,
+                                  "--pidfile", pidfile],
                                stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
                                timeout=COMMAND_BOUND, check=True)
             except (OSError, subprocess.SubprocessError) as error:
@@ -294,7 +313,8 @@ class TestHosts:
         switch_pid = self._wait_pid(lambda: self._read_pid(pidfile), "vde_switch of host %d" % index)
         self.delays[index] = (folder, switch_pid, None)
         filter_log = os.path.join(folder, "wirefilter.log")
-        script = "sleep infinity | wirefilter -v %s:tap://%s -d %d+%d" % (sock, tap_b, milliseconds, jitter)
+        script = "sleep infinity | %s wirefilter -v %s:tap://%s -d %d+%d" % (" ".join(link_priority()), sock, tap_b,
+                                                                       milliseconds, jitter)
         shell = "ip netns exec %s setsid -f sh -c '%s' </dev/null >%s 2>&1" % (self.switch, script, filter_log)
         error = run_command(["sh", "-c", shell])
         if error is not None:
@@ -415,6 +435,11 @@ def self_check():
             measured = hosts.round_trip(0, index, count=10)
             expect(low <= measured <= high, "host %d at %d+%d ms each way: %.1f ms round trip"
                    % (index, delay, jitter, measured))
+        if link_priority()[:1] == ["chrt"]:
+            forwarders = [pid for pid, line in _command_lines().items()
+                          if line.startswith(("vde_switch ", "wirefilter ")) and hosts.tag in line]
+            expect(len(forwarders) == 4 and all(os.sched_getscheduler(pid) == os.SCHED_RR for pid in forwarders),
+                   "the delays' forwarders run ahead of the programs (real-time): %s" % forwarders)
         both = hosts.round_trip(1, 2, count=5)
         expect(110.0 <= both <= 150.0, "between two delayed hosts the delays add up: %.1f ms" % both)
         hosts.set_delay(2, 0)

@@ -225,11 +225,14 @@ def check_no_loss(run, names):
         check(not found, "%s: %s" % (name, found[:5]))
 
 
-def stream_case(options, links):
-    """links: per user, (ms each way, jitter, loss percent each way) on the user's host link."""
+def stream_case(options, links, provider_delay=None):
+    """links: per user, (ms each way, jitter, loss percent each way) on the user's host link;
+    provider_delay: (ms each way, jitter) on the provider's host link, which every user's crosses."""
     run = LinkRun(options, len(links))
     try:
         run.start_all()
+        if provider_delay:
+            run.hosts.set_delay(1, *provider_delay)
         round_trips = []
         for user, (delay, jitter, loss) in enumerate(links):
             host = run.user_host(user)
@@ -279,8 +282,13 @@ def case_loss3(options):
 
 
 def case_eight_users(options):
-    """Eight users on eight hosts at once, over every kind of link of the rows above."""
-    stream_case(options, [(1, 0, 0), (1, 0, 0), (10, 2, 0), (10, 2, 0), (150, 0, 0), (150, 0, 0), (0, 0, 3), (0, 0, 3)])
+    """Eight users on eight hosts at once, all across the provider's delayed link (a 20 ms round
+    trip), two of them behind a 300 ms one and two with 3 % loss each way on their own links. A
+    delay is a forwarding process of its own (the vde hub and filter): one on the provider's link,
+    which carries all eight streams, leaves the cores to the programs, where one per user takes as
+    many cores as the programs do, more than a 2-core machine has."""
+    stream_case(options, [(0, 0, 0), (0, 0, 0), (0, 0, 0), (0, 0, 0), (140, 0, 0), (140, 0, 0), (0, 0, 3), (0, 0, 3)],
+                provider_delay=(10, 2))
 
 
 def case_stopped_user(options):

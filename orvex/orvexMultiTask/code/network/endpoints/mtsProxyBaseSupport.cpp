@@ -53,8 +53,10 @@ void mtsProxyBaseSupport::BoundAllocatorArenas(void)
 }
 
 namespace {
-// when the release of free pages is due, in nanoseconds of the steady clock; 0 when none is
-std::atomic<int64_t> ReleaseDue{0};
+// When the releases of free pages are due, in nanoseconds of the steady clock (0: none is): the
+// first once the links have been quiet, the second once the pool threads that the burst grew have
+// ended as well, which frees what they held.
+std::atomic<int64_t> ReleaseDue[2] = {{0}, {0}};
 
 int64_t SteadyNanoseconds(void)
 {
@@ -64,21 +66,26 @@ int64_t SteadyNanoseconds(void)
 } // namespace
 
 constexpr double mtsProxyBaseSupport::ReleaseQuiet;
+constexpr double mtsProxyBaseSupport::ReleaseAfterPools;
 
 void mtsProxyBaseSupport::LinkEnded(void)
 {
-    ReleaseDue.store(SteadyNanoseconds() + static_cast<int64_t>(ReleaseQuiet * 1e9), std::memory_order_relaxed);
+    const int64_t now = SteadyNanoseconds();
+    ReleaseDue[0].store(now + static_cast<int64_t>(ReleaseQuiet * 1e9), std::memory_order_relaxed);
+    ReleaseDue[1].store(now + static_cast<int64_t>(ReleaseAfterPools * 1e9), std::memory_order_relaxed);
 }
 
 void mtsProxyBaseSupport::ReleaseWhenDue(void)
 {
-    int64_t due = ReleaseDue.load(std::memory_order_relaxed);
-    if ((due == 0) || (SteadyNanoseconds() < due)) {
-        return;
-    }
-    // one caller releases; an end that came meanwhile makes it due again
-    if (ReleaseDue.compare_exchange_strong(due, 0, std::memory_order_relaxed)) {
-        malloc_trim(0);
+    for (std::atomic<int64_t> & release : ReleaseDue) {
+        int64_t due = release.load(std::memory_order_relaxed);
+        if ((due == 0) || (SteadyNanoseconds() < due)) {
+            continue;
+        }
+        // one caller releases; an end that came meanwhile makes it due again
+        if (release.compare_exchange_strong(due, 0, std::memory_order_relaxed)) {
+            malloc_trim(0);
+        }
     }
 }
 

@@ -353,7 +353,12 @@ class mtsFaultBurstSeries: public mtsFaultBurstRun
 {
 protected:
     static constexpr int Bursts = 10;
-    static constexpr int LevelBurst = 2;
+    // The level is taken after the second burst. Under the sanitizers the links that stay (the
+    // provider's and the pair's to the host) dispatch slowly enough that their pools reach the
+    // high-water mark of a burst of 8 later (measured: 54 and 56 threads in the host after the
+    // second, 59 for good from a later one on, within the pools' size bound), so the level is
+    // taken after the fifth there.
+    static constexpr int LevelBurst = (osaTestWaitScale == 1.0) ? 2 : 5;
     // seconds after a burst until the threads it grew the pools by have ended (5 s idle,
     // ThreadIdleTime in the shipped properties files) and the programs have given the allocator's
     // free pages back (6.5 s after the last link ended), and a margin

@@ -320,7 +320,7 @@ TEST_P(mtsFaultBurst, HalfLeaveWhileTheOtherHalfConnect)
 
 INSTANTIATE_TEST_SUITE_P(, mtsFaultBurst, ::testing::Values<size_t>(4, 16, 32), BurstName);
 
-// the threads of a running child by name ("name×count", by name)
+// the threads of a running child, counted by name ("name xN, ...")
 std::string ThreadsOf(const mtsTestChildProcess & program)
 {
     std::map<std::string, size_t> names;

@@ -145,6 +145,11 @@ public:
         return 0;
     }
 
+    // the child's process id, -1 before it was started
+    pid_t Id(void) const {
+        return Child;
+    }
+
     // Lets the running child hold at most that many open files (RLIMIT_NOFILE, both limits) from
     // now on; false when it is not running or the limit cannot be set.
     bool LimitDescriptors(rlim_t count) const {

@@ -404,7 +404,13 @@ protected:
     std::atomic<mtsManagerProxyServerBase *> ProxyServer;
     std::atomic<mtsManagerComponentServerInterface *> ManagerComponentServer;
     std::map<ConnectionIDType, ConnectionIDType> QueueDisconnectWaiting;
-    std::map<ConnectionIDType, ConnectionIDType> QueueDisconnected;
+    // The ids of the connections that have been disconnected, ascending (ids are handed out in
+    // ascending order, so one is added at the end): a plain array, four bytes a connection, where
+    // a tree would take a block of its own for each, amid what a burst of departures frees, and
+    // keep the pages under them resident. IsDisconnected and MarkDisconnected, under the lock.
+    std::vector<ConnectionIDType> QueueDisconnected;
+    bool IsDisconnected(ConnectionIDType connectionID) const;
+    void MarkDisconnected(ConnectionIDType connectionID);
     mutable LockType DisconnectQueueLock;
     // held through each pass of the disconnect thread: StopServer waits on it (bounded) before the
     // server, which a pass may be sending through, goes

@@ -39,7 +39,7 @@ void mtsManagerGlobal::ConnectCheckTimeout(void)
         LockGuard queueLock(DisconnectQueueLock);
         for (const auto & entry : ConnectionMap) {
             if (!entry.second.IsConnected() && entry.second.CheckTimeout()
-                && !QueueDisconnectWaiting.count(entry.first) && !QueueDisconnected.count(entry.first)) {
+                && !QueueDisconnectWaiting.count(entry.first) && !IsDisconnected(entry.first)) {
                 QueueDisconnectWaiting.emplace(entry.first, entry.first);
                 timedOut.push_back(entry.second.GetDescription());
             }

@@ -428,7 +428,7 @@ bool mtsManagerGlobal::Disconnect(const unsigned int connectionID)
     {
         LockGuard mapLock(ConnectionMapLock);
         LockGuard queueLock(DisconnectQueueLock);
-        if (QueueDisconnectWaiting.count(connectionID) || QueueDisconnected.count(connectionID)) {
+        if (QueueDisconnectWaiting.count(connectionID) || IsDisconnected(connectionID)) {
             return true;
         }
         if (ConnectionMap.count(connectionID)) {

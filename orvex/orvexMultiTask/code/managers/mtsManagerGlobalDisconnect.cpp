@@ -10,6 +10,7 @@
 
 #include <cmnAssert.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -104,6 +105,23 @@ bool mtsManagerGlobal::WaitForTeardownOf(const std::string & processName, const 
     }
 }
 
+bool mtsManagerGlobal::IsDisconnected(ConnectionIDType connectionID) const
+{
+    return std::binary_search(QueueDisconnected.begin(), QueueDisconnected.end(), connectionID);
+}
+
+void mtsManagerGlobal::MarkDisconnected(ConnectionIDType connectionID)
+{
+    if (QueueDisconnected.empty() || (QueueDisconnected.back() < connectionID)) {
+        QueueDisconnected.push_back(connectionID);
+        return;
+    }
+    const auto at = std::lower_bound(QueueDisconnected.begin(), QueueDisconnected.end(), connectionID);
+    if ((at == QueueDisconnected.end()) || (*at != connectionID)) {
+        QueueDisconnected.insert(at, connectionID);
+    }
+}
+
 void mtsManagerGlobal::ForgetConnection(const mtsDescriptionConnection & connection)
 {
     const ConnectionIDType connectionID = connection.ConnectionID;
@@ -115,9 +133,8 @@ void mtsManagerGlobal::ForgetConnection(const mtsDescriptionConnection & connect
     {
         LockGuard lock(DisconnectQueueLock);
         QueueDisconnectWaiting.erase(connectionID);
-        const auto itDisconnected = QueueDisconnected.find(connectionID);
-        CMN_ASSERT(itDisconnected == QueueDisconnected.end());
-        QueueDisconnected.emplace(connectionID, connectionID);
+        CMN_ASSERT(!IsDisconnected(connectionID));
+        MarkDisconnected(connectionID);
     }
     mtsManagerComponentServerInterface * managerComponentServer = ManagerComponentServer.load();
     if (managerComponentServer) {
@@ -382,7 +399,7 @@ void mtsManagerGlobal::ForgetLinkOfManagerComponent(const mtsDescriptionConnecti
     const mtsDescriptionConnection::Endpoint & client = link.Client;
     {
         LockGuard lock(DisconnectQueueLock);
-        if (QueueDisconnected.count(link.ConnectionID)) {
+        if (IsDisconnected(link.ConnectionID)) {
             return;
         }
     }

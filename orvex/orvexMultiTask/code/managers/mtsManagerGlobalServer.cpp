@@ -214,8 +214,8 @@ void mtsManagerGlobal::ToStreamRegistry(void) const
             buffer << entry.first << " ";
         }
         buffer << std::endl << "DISCONNECTED QUEUE: ";
-        for (const auto & entry : QueueDisconnected) {
-            buffer << entry.first << " ";
+        for (const ConnectionIDType connectionID : QueueDisconnected) {
+            buffer << connectionID << " ";
         }
     }
     CMN_LOG_CLASS_RUN_VERBOSE << buffer.str() << std::endl;

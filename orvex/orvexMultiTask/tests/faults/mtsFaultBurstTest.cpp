@@ -9,16 +9,22 @@
 // pair connected before keeps working on time and the global manager answers it within 1 s, no
 // live process is dropped, and once the users have left, the host's and the provider's threads,
 // open files and memory are back to their level. Also half of the users leaving while the other
-// half connect.
+// half connect. And ten bursts of the largest size one after the other, as the programs run by
+// default: what the tenth leaves is within what the second left.
 //
 // And joining all or nothing: the host short of file descriptors while 40 processes join at once.
 #include "mtsFaultPeerTestFixture.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <chrono>
 #include <memory>
 #include <regex>
 #include <sstream>
+
+#include <dirent.h>
 
 namespace {
 
@@ -55,21 +61,11 @@ std::ostream & operator<<(std::ostream & stream, const WatchReport & report)
                   << " ms; slowest look-up " << report.SlowestFind << " ms, " << report.FindsFailed << " failed";
 }
 
-class mtsFaultBurst: public mtsFaultPeer, public ::testing::WithParamInterface<size_t>
+// The global manager's host, the provider and the pair connected before, then bursts of Count users.
+class mtsFaultBurstRun: public mtsFaultPeer
 {
 protected:
     void SetUp(void) override {
-        // the sanitizer builds run one burst of 8 (the burst of 16 made smaller): each runs with
-        // nothing beside it, and a burst of 4 checks nothing that 8 do not
-        Count = (osaTestWaitScale == 1.0) ? GetParam() : std::min<size_t>(GetParam(), 8);
-        if ((osaTestWaitScale != 1.0) && (GetParam() != 16)) {
-            GTEST_SKIP() << "a burst of " << GetParam() << " in the main build only";
-        }
-        // Each thread that allocates first may get a heap (arena) of the allocator of its own, whose
-        // high-water mark stays once the thread has gone: a burst's requests, each on a thread of its
-        // own, would measure the allocator's policy rather than what the programs keep. One arena per
-        // process makes the memory after a burst the memory the programs hold.
-        setenv("MALLOC_ARENA_MAX", "1", 1);
         ASSERT_NO_FATAL_FAILURE(mtsFaultPeer::SetUp());
         ASSERT_NO_FATAL_FAILURE(StartProvider(Provider, {"--raise", "1"}));
         ASSERT_TRUE(StartUser(Watch, "Watch1", {"--mode", "watch", "--find", "1"}));
@@ -202,7 +198,7 @@ protected:
     }
     // true once the provider holds no proxy of the users
     bool ProviderForgetsUsers(void) {
-        return ProviderForgets(Provider, "(W|A|B|R)[0-9]*u[0-9]+", GlobalLossBound * osaTestWaitScale);
+        return ProviderForgets(Provider, "(W|A|B|R|S)[0-9]*u[0-9]+", GlobalLossBound * osaTestWaitScale);
     }
 
     // What the pair reported since the burst began meets the bounds: it kept working, on time.
@@ -217,17 +213,21 @@ protected:
         EXPECT_LT(Watched.SlowestFind, FindBoundMs * scale) << Watched;
         std::cout << "pair connected before: " << Watched << std::endl;
     }
+    // Count users start at once, connect and then leave in order; the provider forgets them.
+    void Burst(const std::string & round) {
+        ASSERT_NO_FATAL_FAILURE(StartAtOnce(NamesOf(round, Count)));
+        WaitConnected(0, ConnectBound(Count));
+        AskToLeave(0, Users.size());
+        WaitLeft(0, Users.size());
+        Users.clear();
+        Names.clear();
+        ASSERT_TRUE(ProviderForgetsUsers()) << ProviderComponents;
+    }
     // Rounds of the same size first (the programs' pools, caches and the allocator's heaps reach the
     // high-water mark of such a burst), then the level.
     void Settle(void) {
         for (int round = 1; round <= SettlingRounds; ++round) {
-            ASSERT_NO_FATAL_FAILURE(StartAtOnce(NamesOf("W" + std::to_string(round), Count)));
-            WaitConnected(0, ConnectBound(Count));
-            AskToLeave(0, Users.size());
-            WaitLeft(0, Users.size());
-            Users.clear();
-            Names.clear();
-            ASSERT_TRUE(ProviderForgetsUsers()) << ProviderComponents;
+            ASSERT_NO_FATAL_FAILURE(Burst("W" + std::to_string(round)));
             Wait(1.0);
         }
         HostSettled = FootprintOf(Host);
@@ -262,6 +262,20 @@ protected:
     std::vector<std::string> Names;
     WatchReport Watched;
     Footprint HostSettled{}, ProviderSettled{};
+};
+
+class mtsFaultBurst: public mtsFaultBurstRun, public ::testing::WithParamInterface<size_t>
+{
+protected:
+    void SetUp(void) override {
+        // the sanitizer builds run one burst of 8 (the burst of 16 made smaller): each runs with
+        // nothing beside it, and a burst of 4 checks nothing that 8 do not
+        Count = (osaTestWaitScale == 1.0) ? GetParam() : std::min<size_t>(GetParam(), 8);
+        if ((osaTestWaitScale != 1.0) && (GetParam() != 16)) {
+            GTEST_SKIP() << "a burst of " << GetParam() << " in the main build only";
+        }
+        mtsFaultBurstRun::SetUp();
+    }
 };
 
 std::string BurstName(const ::testing::TestParamInfo<size_t> & info)
@@ -305,6 +319,102 @@ TEST_P(mtsFaultBurst, HalfLeaveWhileTheOtherHalfConnect)
 }
 
 INSTANTIATE_TEST_SUITE_P(, mtsFaultBurst, ::testing::Values<size_t>(4, 16, 32), BurstName);
+
+// the threads of a running child, counted by name ("name xN, ...")
+std::string ThreadsOf(const mtsTestChildProcess & program)
+{
+    std::map<std::string, size_t> names;
+    const std::string folder = "/proc/" + std::to_string(program.Id()) + "/task";
+    if (DIR * directory = opendir(folder.c_str())) {
+        while (const dirent * entry = readdir(directory)) {
+            if (entry->d_name[0] != '.') {
+                std::ifstream comm(folder + "/" + entry->d_name + "/comm");
+                std::string name;
+                std::getline(comm, name);
+                ++names[name];
+            }
+        }
+        closedir(directory);
+    }
+    std::string text;
+    for (const auto & name : names) {
+        text += (text.empty() ? "" : ", ") + name.first + " x" + std::to_string(name.second);
+    }
+    return text;
+}
+
+// Ten bursts one after the other against the same host and provider, as the programs run by
+// default (no allocator setting in the environment): once the tenth has left, both are within
+// their level after the second (the programs' pools, caches and the allocator's heaps have reached
+// the high-water mark of such a burst by then), by what one more burst may leave: 2 threads (see
+// ThreadAllowance for the sanitizer builds), 4 open files and, in the main build, a few MB of
+// resident memory (SeriesMemoryAllowanceKB). 32 users a burst, 8 in the slower sanitizer builds.
+class mtsFaultBurstSeries: public mtsFaultBurstRun
+{
+protected:
+    static constexpr int Bursts = 10;
+    static constexpr int LevelBurst = 2;
+    // Threads one more burst may leave. Under the sanitizers the links that stay (the provider's
+    // and the pair's to the host) dispatch so slowly that their pools, which keep the threads
+    // they grew while calls keep coming, reach the high-water mark of bursts of 8 only after
+    // several (measured in the host: 54 to 56 threads after the second burst, 59 to 61 after the
+    // tenth, which is where the main build stays from the first burst on): there a thread a
+    // burst would still show.
+    static constexpr size_t ThreadAllowance = (osaTestWaitScale == 1.0) ? 2 : 7;
+    // kB of resident memory the eight bursts after the level may leave in the main build. The
+    // host still keeps about 0.45 MB a burst (measured: 3.5 to 4.1 MB after the tenth, the
+    // provider 0.5 to 1.3 MB): blocks that live on, allocated amid each burst's threads (some
+    // 110 bytes for each pool thread Ice starts), keep the pages under them resident. The bound
+    // leaves room for a loaded machine and still catches what the send queues' buffers kept
+    // (5 to 19 MB).
+    static constexpr long SeriesMemoryAllowanceKB = 6144;
+    // seconds after a burst until the threads it grew the pools by have ended (5 s idle,
+    // ThreadIdleTime in the shipped properties files) and the programs have given the allocator's
+    // free pages back (6.5 s after the last link ended), and a margin
+    static constexpr double PoolsIdle = 7.5;
+
+    void SetUp(void) override {
+        Count = (osaTestWaitScale == 1.0) ? 32 : 8;
+        mtsFaultBurstRun::SetUp();
+    }
+    static bool Within(const Footprint & now, const Footprint & level) {
+        return (now.Threads <= level.Threads + ThreadAllowance) && (now.Fds <= level.Fds + 4)
+            && ((osaTestWaitScale != 1.0) || (now.Rss <= level.Rss + SeriesMemoryAllowanceKB));
+    }
+    std::string Footprints(void) {
+        std::ostringstream text;
+        text << "host " << FootprintOf(Host) << " (" << ThreadsOf(Host) << "); provider " << FootprintOf(Provider) << " ("
+             << ThreadsOf(Provider) << ")";
+        return text.str();
+    }
+};
+
+TEST_F(mtsFaultBurstSeries, TenBurstsLeaveNothingBehind)
+{
+    ASSERT_EQ(nullptr, std::getenv("MALLOC_ARENA_MAX"));
+    Footprint hostLevel{}, providerLevel{};
+    Watched = WatchReport();
+    for (int burst = 1; burst <= Bursts; ++burst) {
+        ASSERT_NO_FATAL_FAILURE(Burst("S" + std::to_string(burst)));
+        if (burst == LevelBurst) {
+            Wait(PoolsIdle);
+            hostLevel = FootprintOf(Host);
+            providerLevel = FootprintOf(Provider);
+        }
+        std::cout << "after burst " << burst << ": host " << FootprintOf(Host) << ", provider " << FootprintOf(Provider)
+                  << std::endl;
+    }
+    const bool within = osaTestWaitFor([&] {
+        Drain();
+        return Within(FootprintOf(Host), hostLevel) && Within(FootprintOf(Provider), providerLevel);
+    }, StopBound);
+    EXPECT_TRUE(within) << "after burst " << LevelBurst << ": host " << hostLevel << ", provider " << providerLevel
+                        << "; after burst " << Bursts << ": " << Footprints();
+    std::cout << "settled after burst " << Bursts << ": host " << FootprintOf(Host) << ", provider "
+              << FootprintOf(Provider) << " (after burst " << LevelBurst << ": host " << hostLevel << ", provider "
+              << providerLevel << ")" << std::endl;
+    ExpectThePairKeptWorking();
+}
 
 // The global manager's host short of file descriptors while processes join at once: it is let
 // open only a few more files than it holds once it listens, then N processes (40; 12 in the slower

@@ -501,6 +501,7 @@ protected:
         while (IsActiveProxy() && keepRunning()) {
             const double now = osaGetTime();
             if (lastCheck + periodInSeconds > now) {
+                mtsProxyBaseSupport::ReleaseWhenDue();
                 osaSleep(KeepAlivePoll);
                 continue;
             }
@@ -538,6 +539,7 @@ protected:
             std::lock_guard<std::mutex> lock(StateLock);
             IceCommunicator = 0;
         }
+        mtsProxyBaseSupport::LinkEnded();
         return outcome;
     }
 

@@ -8,10 +8,12 @@
 #include <IceUtil/Exception.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <cstdint>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -39,14 +41,52 @@ void mtsProxyBaseSupport::BoundAllocatorArenas(void)
             && (mallopt(M_ARENA_MAX, AllocatorArenas) != 1)) {
             CMN_LOG_INIT_VERBOSE << "BoundAllocatorArenas: the allocator takes no bound of its arenas" << std::endl;
         }
-        // A link's send queue holds a few blocks of some hundred kilobytes for its life. The C
-        // library raises its threshold of mapped blocks to the largest block freed, so that once
-        // the first link has ended the blocks of later ones come from the arenas, which keep them
-        // when they are freed: a fixed threshold gives them back to the system with their link.
+        // A link may hold a few blocks of some hundred kilobytes for its life (a deep send queue,
+        // Ice's buffers of large messages). The C library raises its threshold of mapped blocks to
+        // the largest block freed, so that once the first such link has ended the blocks of later
+        // ones come from the arenas, which keep them when they are freed: a fixed threshold gives
+        // them back to the system with their link.
         if (!std::getenv("MALLOC_MMAP_THRESHOLD_") && !(tunables && std::strstr(tunables, "glibc.malloc.mmap_threshold"))) {
             mallopt(M_MMAP_THRESHOLD, MappedBlockThreshold);
         }
     });
+}
+
+namespace {
+// When the releases of free pages are due, in nanoseconds of the steady clock (0: none is): the
+// first once the links have been quiet, the second once the pool threads that the burst grew have
+// ended as well, which frees what they held.
+std::atomic<int64_t> ReleaseDue[2] = {{0}, {0}};
+
+int64_t SteadyNanoseconds(void)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
+constexpr double mtsProxyBaseSupport::ReleaseQuiet;
+constexpr double mtsProxyBaseSupport::ReleaseAfterPools;
+
+void mtsProxyBaseSupport::LinkEnded(void)
+{
+    const int64_t now = SteadyNanoseconds();
+    ReleaseDue[0].store(now + static_cast<int64_t>(ReleaseQuiet * 1e9), std::memory_order_relaxed);
+    ReleaseDue[1].store(now + static_cast<int64_t>(ReleaseAfterPools * 1e9), std::memory_order_relaxed);
+}
+
+void mtsProxyBaseSupport::ReleaseWhenDue(void)
+{
+    for (std::atomic<int64_t> & release : ReleaseDue) {
+        int64_t due = release.load(std::memory_order_relaxed);
+        if ((due == 0) || (SteadyNanoseconds() < due)) {
+            continue;
+        }
+        // one caller releases; an end that came meanwhile makes it due again
+        if (release.compare_exchange_strong(due, 0, std::memory_order_relaxed)) {
+            malloc_trim(0);
+        }
+    }
 }
 
 std::string mtsProxyBaseSupport::FindPropertyFile(const std::string & fileName)

@@ -81,6 +81,22 @@ public:
     // manager's process; one arena keeps no less, but makes the threads of a loaded provider
     // wait on each other's allocations (Ice allocates on every call).
     static void BoundAllocatorArenas(void);
+
+    // Gives the pages that the allocator holds free back to the system once the links have been
+    // quiet for a while after one ended. A link's communicator, threads and buffers are freed when
+    // it ends, amid what the links that stay keep, so that the allocator can give back little of
+    // it by itself: each burst of connections would leave its high-water mark resident, in
+    // whichever arenas its threads used. LinkEnded (an endpoint's communicator has been destroyed)
+    // makes a release due ReleaseQuiet seconds later and another ReleaseAfterPools seconds later,
+    // once the pool threads that the burst grew (5 s idle, ThreadIdleTime of the shipped
+    // properties files) have ended and freed what they held; a later end puts both off. The
+    // keep-alive loops of the endpoints that stay call ReleaseWhenDue, which releases once for
+    // each that is due (malloc_trim, a few milliseconds for the heaps of a global manager that
+    // served bursts of 32 processes) and is otherwise two atomic loads. Any thread may call either.
+    static void LinkEnded(void);
+    static void ReleaseWhenDue(void);
+    static constexpr double ReleaseQuiet = 1.0;
+    static constexpr double ReleaseAfterPools = 6.5;
     // bytes from which a block is mapped for itself and given back to the system when freed
     static constexpr int MappedBlockThreshold = 128 * 1024;
     static const int AllocatorArenas;

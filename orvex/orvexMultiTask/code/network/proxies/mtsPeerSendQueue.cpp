@@ -3,11 +3,13 @@
 #include <cmnLogger.h>
 
 #include <chrono>
+#include <new>
 #include <sstream>
 
 #include <pthread.h>
 
 constexpr size_t mtsPeerSendQueue::Capacity;
+constexpr size_t mtsPeerSendQueue::InitialSlots;
 constexpr size_t mtsPeerSendQueue::ByteBound;
 constexpr size_t mtsPeerSendQueue::SlotKeep;
 constexpr size_t mtsPeerSendQueue::Window;
@@ -19,11 +21,40 @@ mtsPeerSendQueue::mtsPeerSendQueue(Link & link, double answerBound):
     TheLink(link),
     AnswerBound(answerBound),
     Shared(new State),
-    Calls(Capacity),
-    CallKinds(Capacity, EVENT_VOID),
-    CallSizes(Capacity, 0),
-    CallStarts(Capacity)
+    Records(InitialSlots)
 {}
+
+bool mtsPeerSendQueue::State::Grow(void)
+{
+    try {
+        std::vector<Message> larger(Slots.size() * 2);
+        for (size_t index = 0; index < Slots.size(); ++index) {
+            larger[index] = std::move(Slots[(Head + index) % Slots.size()]);
+        }
+        Slots.swap(larger);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    Head = 0;
+    return true;
+}
+
+void mtsPeerSendQueue::GrowRecords(void)
+{
+    if ((RecordCount < Records.size()) || (Records.size() >= Window)) {
+        return;
+    }
+    try {
+        std::vector<CallRecord> larger(Records.size() * 2);
+        for (size_t index = 0; index < RecordCount; ++index) {
+            larger[index] = std::move(Records[(RecordHead + index) % Records.size()]);
+        }
+        Records.swap(larger);
+    } catch (const std::bad_alloc &) {
+        return;
+    }
+    RecordHead = 0;
+}
 
 mtsPeerSendQueue::~mtsPeerSendQueue()
 {
@@ -56,7 +87,6 @@ bool mtsPeerSendQueue::Start(const std::string & threadName)
 size_t mtsPeerSendQueue::Stop(bool & callInFlight)
 {
     size_t unsent = 0;
-    size_t head = 0;
     size_t inFlight = 0;
     bool lostReported = false;
     callInFlight = false;
@@ -72,7 +102,6 @@ size_t mtsPeerSendQueue::Stop(bool & callInFlight)
         });
         lostReported = Shared->LostReported;
         unsent = Shared->Count - Shared->InFlight + Shared->Dropped;
-        head = Shared->Head;
         inFlight = Shared->InFlight;
         Shared->Count = 0;
         Shared->Bytes = 0;
@@ -92,12 +121,12 @@ size_t mtsPeerSendQueue::Stop(bool & callInFlight)
     }
     Message ending;
     for (size_t index = 0; index < inFlight; ++index) {
-        const size_t slot = (head + index) % Capacity;
+        CallRecord & record = Records[(RecordHead + index) % Records.size()];
         Ice::AsyncResultPtr call;
-        call.swap(Calls[slot]);
+        call.swap(record.Call);
         bool sent = call && call->isCompleted();
         if (sent) {
-            ending.MessageKind = CallKinds[slot];
+            ending.MessageKind = record.CallKind;
             try {
                 TheLink.End(ending, call);
             } catch (const Ice::Exception &) {
@@ -175,7 +204,6 @@ bool mtsPeerSendQueue::EndAnswered(void)
     State & state = *Shared;
     Message ending;
     for (;;) {
-        size_t slot = 0;
         {
             std::lock_guard<std::mutex> lock(state.Mutex);
             if (state.Stopping || state.LostReported) {
@@ -184,13 +212,13 @@ bool mtsPeerSendQueue::EndAnswered(void)
             if (state.InFlight == 0) {
                 return true;
             }
-            slot = state.Head;
         }
-        Ice::AsyncResultPtr & call = Calls[slot];
+        CallRecord & record = Records[RecordHead];
+        Ice::AsyncResultPtr & call = record.Call;
         if (!call->isCompleted()) {
             return true;
         }
-        ending.MessageKind = CallKinds[slot];
+        ending.MessageKind = record.CallKind;
         try {
             TheLink.End(ending, call);
         } catch (const Ice::Exception & exception) {
@@ -203,11 +231,13 @@ bool mtsPeerSendQueue::EndAnswered(void)
         if (state.Stopping || state.LostReported) {
             return false;
         }
-        state.Head = (state.Head + 1) % Capacity;
+        state.Head = (state.Head + 1) % state.Slots.size();
         --state.Count;
         --state.InFlight;
-        state.Bytes -= CallSizes[slot];
-        state.InFlightBytes -= CallSizes[slot];
+        state.Bytes -= record.Size;
+        state.InFlightBytes -= record.Size;
+        RecordHead = (RecordHead + 1) % Records.size();
+        --RecordCount;
         // for WaitUntilSent, and Push's room
         state.Changed.notify_all();
     }
@@ -221,22 +251,25 @@ void mtsPeerSendQueue::Run(void)
     const Ice::CallbackPtr done = Ice::newCallback(shared, &State::Completed);
     const auto answerBound = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(AnswerBound));
-    // under the lock: the next message may be begun within the window
-    const auto canBegin = [&state] {
+    // under the lock: the next message may be begun within the window (and the records)
+    const auto canBegin = [this, &state] {
         if (state.Count == state.InFlight) {
             return false;
         }
         if (state.InFlight == 0) {
             return true;
         }
-        const Message & next = state.Slots[(state.Head + state.InFlight) % Capacity];
-        return (state.InFlight < Window) && (state.InFlightBytes + next.Payload.size() <= WindowBytes);
+        const Message & next = state.Slots[(state.Head + state.InFlight) % state.Slots.size()];
+        return (state.InFlight < Window) && (state.InFlight < Records.size())
+            && (state.InFlightBytes + next.Payload.size() <= WindowBytes);
     };
     // the completions the sender has looked at
     uint64_t seen = 0;
     for (;;) {
-        size_t slot = 0;
+        size_t record = 0;
         bool begin = false;
+        // room for one more call in flight, made outside the lock
+        GrowRecords();
         {
             std::unique_lock<std::mutex> lock(state.Mutex);
             const auto ready = [&] {
@@ -244,7 +277,7 @@ void mtsPeerSendQueue::Run(void)
             };
             bool woken = true;
             if (state.InFlight > 0) {
-                woken = state.Changed.wait_until(lock, CallStarts[state.Head] + answerBound, ready);
+                woken = state.Changed.wait_until(lock, Records[RecordHead].Start + answerBound, ready);
             } else {
                 state.Changed.wait(lock, ready);
             }
@@ -268,8 +301,8 @@ void mtsPeerSendQueue::Run(void)
             }
             seen = state.Finished;
             if (canBegin()) {
-                slot = (state.Head + state.InFlight) % Capacity;
-                Message & next = state.Slots[slot];
+                Message & next = state.Slots[(state.Head + state.InFlight) % state.Slots.size()];
+                record = (RecordHead + RecordCount) % Records.size();
                 Current.MessageKind = next.MessageKind;
                 Current.EventID = next.EventID;
                 Current.ResultAddress = next.ResultAddress;
@@ -278,15 +311,16 @@ void mtsPeerSendQueue::Run(void)
                 ++state.InFlight;
                 state.InFlightBytes += size;
                 ++state.Begun;
-                CallKinds[slot] = Current.MessageKind;
-                CallSizes[slot] = size;
-                CallStarts[slot] = std::chrono::steady_clock::now();
+                ++RecordCount;
+                Records[record].CallKind = Current.MessageKind;
+                Records[record].Size = size;
+                Records[record].Start = std::chrono::steady_clock::now();
                 begin = true;
             }
         }
         if (begin) {
             try {
-                Calls[slot] = TheLink.Begin(Current, done);
+                Records[record].Call = TheLink.Begin(Current, done);
             } catch (const Ice::Exception & exception) {
                 {
                     // no completion comes for a call that was not begun

@@ -13,12 +13,16 @@
   answered.
 
   Bound: at most Capacity (4096) messages, holding at most ByteBound (4 MiB) of payload, per link,
-  those in flight among them (a message counts until its answer has been taken). The slots are
-  made with the queue and reused; a slot's payload buffer grows to the largest payload it carried,
-  up to SlotKeep (1 KiB): a larger one is released once it has been sent. What a slow peer holds
-  in its sender's process is therefore at most 4 MiB of payloads waiting or in flight (in Ice's
-  buffers) and 4 MiB of kept buffers per link. A peer that takes no more (a stopped process, a
-  handler slower than the stream) fills the window, then the queue, and is lost.
+  those in flight among them (a message counts until its answer has been taken). The ring of slots
+  follows the link's depth: it starts with InitialSlots (16) and doubles when a message finds it
+  full, up to Capacity, and its slots are reused; so do the sender's records of the calls in
+  flight, up to Window. A slot's payload buffer grows to the largest payload it carried, up to
+  SlotKeep (1 KiB): a larger one is released once it has been sent. What a link keeps is therefore
+  a slot and a buffer of at most 1 KiB for each message of its deepest queue so far (a link whose
+  queue never held more than 20 messages keeps 32), and what a slow peer holds in its sender's
+  process at most 4 MiB of payloads waiting or in flight (in Ice's buffers) and 4 MiB of kept
+  buffers. A peer that takes no more (a stopped process, a handler slower than the stream) fills
+  the window, then the queue, and is lost.
 
   The link is lost, and reported once through Link::Lost with the count of the messages that will
   not be sent, when a call fails, when the oldest call's answer has not come within AnswerBound
@@ -26,10 +30,13 @@
   Nothing is sent after that. The calls in flight count among the messages not sent.
 
   Threads: any thread puts (Push holds the lock only to fill a slot: no network, and no allocation
-  once the slot buffers have grown); the sender thread takes the messages under the lock, begins
-  their calls outside it, and waits for the answers on the same condition; Ice's client threads
-  complete the calls (Completed counts them under the lock). The in-flight records (Calls,
-  CallKinds, CallSizes, CallStarts) belong to the sender thread alone. Stop may run on any thread,
+  once the ring and its slots' buffers have grown to the link's depth; the ring doubles under the
+  lock, so that its growth is paid once per doubling, never per message); the sender thread takes
+  the messages under the lock, begins their calls outside it, and waits for the answers on the
+  same condition; Ice's client threads complete the calls (Completed counts them under the lock).
+  The in-flight records (Records, RecordHead, RecordCount) belong to the sender thread alone, which
+  also grows them, outside the lock, before a call that would not fit; they are indexed apart from
+  the ring, so the ring may move its slots while calls are in flight. Stop may run on any thread,
   also on the sender thread from within Link::Lost; it joins the sender thread within StopBound,
   except on that thread and while that thread reports the loss (which may itself wait for the stop
   under way): a sender thread that reported the loss releases its own handle, and the queue's
@@ -56,6 +63,7 @@ class mtsPeerSendQueue
 {
 public:
     static constexpr size_t Capacity = 4096;
+    static constexpr size_t InitialSlots = 16;
     static constexpr size_t ByteBound = 4u << 20;
     static constexpr size_t SlotKeep = 1024;
     static constexpr size_t Window = 1024;
@@ -110,7 +118,10 @@ public:
         if (Shared->OverBound || (Shared->Count == Capacity)) {
             return Refuse();
         }
-        Message & slot = Shared->Slots[(Shared->Head + Shared->Count) % Capacity];
+        if ((Shared->Count == Shared->Slots.size()) && !Shared->Grow()) {
+            return Refuse();
+        }
+        Message & slot = Shared->Slots[(Shared->Head + Shared->Count) % Shared->Slots.size()];
         slot.Payload.clear();
         if (!fill(slot.Payload)) {
             return NOT_FILLED;
@@ -141,9 +152,13 @@ public:
 
 private:
     // The state that the sender, the putting threads and Ice's completion share. The messages
-    // [Head, Head + Count) of Slots are in the queue; the first InFlight of them have been begun.
+    // [Head, Head + Count) of Slots (modulo its size) are in the queue; the first InFlight of them
+    // have been begun.
     struct State: public IceUtil::Shared {
-        explicit State(void): Slots(Capacity) {}
+        explicit State(void): Slots(InitialSlots) {}
+        // Under the lock, with every slot in the queue: doubles the ring, its messages first and
+        // in order; false when there is no memory for it.
+        bool Grow(void);
         void Completed(const Ice::AsyncResultPtr &) {
             std::lock_guard<std::mutex> lock(Mutex);
             ++Finished;
@@ -194,9 +209,18 @@ private:
     mtsProxyBaseSupport::ThreadExit SenderExit;
     // the sender thread's message, its buffer swapped with the slots'
     Message Current;
-    // the sender thread's records of the calls in flight, by slot
-    std::vector<Ice::AsyncResultPtr> Calls;
-    std::vector<Kind> CallKinds;
-    std::vector<size_t> CallSizes;
-    std::vector<std::chrono::steady_clock::time_point> CallStarts;
+    // The sender thread's records of the calls in flight, oldest first: RecordCount of them from
+    // RecordHead on (modulo the size), as many as the queue's InFlight.
+    struct CallRecord {
+        Ice::AsyncResultPtr Call;
+        Kind CallKind = EVENT_VOID;
+        size_t Size = 0;
+        std::chrono::steady_clock::time_point Start;
+    };
+    // on the sender thread: doubles the records when they are full, up to Window; they stay as
+    // they are when there is no memory for it
+    void GrowRecords(void);
+    std::vector<CallRecord> Records;
+    size_t RecordHead = 0;
+    size_t RecordCount = 0;
 };

@@ -234,24 +234,21 @@ protected:
         ProviderSettled = FootprintOf(Provider);
         Watched = WatchReport();
     }
-    // Once every user has left: the host and the provider are back to their level.
+    // Once every user has left: the host and the provider are back to their level, waited for
+    // within the stop bound (the pools' idle threads end after 5 s, and the allocator's free pages
+    // go back to the system 6.5 s after the last link ended). The sanitizers keep freed memory
+    // aside for a while: the memory is compared in the main build, within what one burst's peak may
+    // leave in the allocator's heap (a kept 128 kB per process of the largest burst would show).
     void ExpectBackToLevel(void) {
         EXPECT_TRUE(ProviderForgetsUsers()) << ProviderComponents;
         const auto flat = [](const Footprint & now, const Footprint & settled) {
-            return (now.Threads <= settled.Threads + 2) && (now.Fds <= settled.Fds + 2);
+            return (now.Threads <= settled.Threads + 2) && (now.Fds <= settled.Fds + 2)
+                && ((osaTestWaitScale != 1.0) || (now.Rss < settled.Rss + MemoryAllowanceKB));
         };
         EXPECT_TRUE(osaTestWaitFor([&] { Drain(); return flat(FootprintOf(Host), HostSettled); }, StopBound))
             << "global manager's host: " << HostSettled << " before, " << FootprintOf(Host) << " after";
         EXPECT_TRUE(osaTestWaitFor([&] { Drain(); return flat(FootprintOf(Provider), ProviderSettled); }, StopBound))
             << "provider: " << ProviderSettled << " before, " << FootprintOf(Provider) << " after";
-        // the sanitizers keep freed memory aside for a while: the memory is compared in the main build,
-        // within what one burst's peak may leave in the allocator's heap (a kept 128 kB per process
-        // of the largest burst would show)
-        if (osaTestWaitScale == 1.0) {
-            EXPECT_LT(FootprintOf(Host).Rss, HostSettled.Rss + MemoryAllowanceKB) << HostSettled << " / " << FootprintOf(Host);
-            EXPECT_LT(FootprintOf(Provider).Rss, ProviderSettled.Rss + MemoryAllowanceKB)
-                << ProviderSettled << " / " << FootprintOf(Provider);
-        }
     }
 
     size_t Count = 0;

@@ -14,7 +14,8 @@
   endpoint class gives its name and role (WorkerDescription) for the lines the body writes.
 
   Threads: the owner's thread starts and stops the endpoint, the worker thread blocks in the
-  communicator until StopProxy destroys it, the servant's keep-alive thread polls the state, and
+  communicator until StopProxy destroys it, the servant's keep-alive thread waits between its
+  checks on KeepAliveWake (woken by every change of the state, so that a stop ends it at once), and
   Ice's dispatch threads serve incoming calls. The handles of the communicator and the logger are
   set before the worker starts and reset by StopProxy; other threads take copies of them under
   StateLock (GetCommunicator, GetLogger).
@@ -47,7 +48,10 @@
 #include <Ice/Ice.h>
 #include <IceUtil/IceUtil.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <iostream>
 #include <mutex>
 #include <sstream>
@@ -81,8 +85,9 @@ public:
     // seconds between two keep-alive checks
     static constexpr double ClientKeepAlivePeriod = 1.0;
     static constexpr double ServerKeepAlivePeriod = 1.5 * ClientKeepAlivePeriod;
-    // seconds a keep-alive loop sleeps between two looks at the state and the clock
-    static constexpr double KeepAlivePoll = 0.010;
+    // seconds a keep-alive loop waits at most between two looks at its own condition (which no
+    // change of the state tells) and at the allocator's due release
+    static constexpr double KeepAliveLook = 0.1;
     // Seconds a keep-alive call (a client's Refresh, a server's ping) may take. A peer that does
     // not answer within it, a stopped process among others, counts as lost: a server drops it at
     // most ServerKeepAlivePeriod + KeepAliveCallTimeout after it stopped answering, and a client
@@ -187,6 +192,8 @@ protected:
     std::atomic<ProxyStateType> ProxyState;
     // never held during a network call nor while another lock is taken
     std::mutex StateLock;
+    // notified, under StateLock, by every change of the state: the keep-alive loop's wait
+    std::condition_variable KeepAliveWake;
     std::atomic<bool> InitSuccessFlag;
     osaThread WorkerThread;
     ProxyWorker Worker;
@@ -305,6 +312,7 @@ public:
     void ChangeProxyState(ProxyStateType state) {
         std::lock_guard<std::mutex> lock(StateLock);
         ProxyState = state;
+        KeepAliveWake.notify_all();
     }
 
     ProxyStateType GetProxyState(void) const {
@@ -494,15 +502,20 @@ protected:
     }
 
     // The keep-alive loop of a servant: while the endpoint is active and keepRunning() holds,
-    // runs check() once per period, looking at the state every KeepAlivePoll seconds.
+    // runs check() once per period. Between two checks it waits on KeepAliveWake, at most
+    // KeepAliveLook at a time: a stop wakes it at once, and an idle process's links cost a few
+    // wake-ups a second, not a hundred each.
     template <class _conditionType, class _checkType>
     void RunKeepAlive(double periodInSeconds, _conditionType keepRunning, _checkType check) {
         double lastCheck = 0.0;
         while (IsActiveProxy() && keepRunning()) {
             const double now = osaGetTime();
-            if (lastCheck + periodInSeconds > now) {
+            const double untilCheck = lastCheck + periodInSeconds - now;
+            if (untilCheck > 0.0) {
                 mtsProxyBaseSupport::ReleaseWhenDue();
-                osaSleep(KeepAlivePoll);
+                std::unique_lock<std::mutex> lock(StateLock);
+                KeepAliveWake.wait_for(lock, std::chrono::duration<double>(std::min(untilCheck, KeepAliveLook)),
+                                       [this] { return !IsActiveProxy(); });
                 continue;
             }
             lastCheck = now;

@@ -15,7 +15,9 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 class mtsComponent;
@@ -464,6 +466,10 @@ private:
     bool TakeOver(const mtsManagerLocal & old, mtsManagerGlobalInterface & oldGlobal);
     // the available-components text of ConnectSetup's failure line
     std::string AvailableComponents(void) const;
+    // Whether a registration keeps what it learns of the component's interfaces in
+    // KnownInterfaces, and the dropping of a component's entries there.
+    bool KeepsKnownInterfaces(const mtsComponent & component) const;
+    void ForgetKnownInterfaces(const std::string & componentName);
     // The map's entries, copied under its lock: the group operations and the teardown's walks
     // run on it without that lock. Proxies go with their peers on other threads at any time, so
     // while a copy is held no proxy is freed: one deleted meanwhile is retired, and freed when the
@@ -552,6 +558,14 @@ private:
     // looks an interface up again, under the lock, before it adds it
     std::mutex RegistrationMutex;
     size_t RegistrationAdds = 0;
+    // The interfaces of this process's own components that the registry is known to hold, as a
+    // registration found or added them (component, interface, provided): a later registration
+    // (each connection registers its ends again) asks only for the others. Kept in a networked
+    // process, for components that are neither proxies nor manager components (the global manager
+    // adds and removes those interfaces itself): the registry drops the interfaces of such a
+    // component only with the component, and the component's entries go when it is added or
+    // removed here. Guarded by RegistrationMutex.
+    std::set<std::tuple<std::string, std::string, bool>> KnownInterfaces;
     // Proxies taken out of the registry once Cleanup has begun, or that could not be deleted (still
     // bound or in use): they stay allocated, as those Cleanup finds in the map do, held here for
     // the rest of the process. Added under ProxyDeletionMutex and KeptProxiesMutex; the teardown's

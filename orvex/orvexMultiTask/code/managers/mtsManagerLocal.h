@@ -466,10 +466,11 @@ private:
     bool TakeOver(const mtsManagerLocal & old, mtsManagerGlobalInterface & oldGlobal);
     // the available-components text of ConnectSetup's failure line
     std::string AvailableComponents(void) const;
-    // Whether a registration keeps what it learns of the component's interfaces in
-    // KnownInterfaces, and the dropping of a component's entries there.
-    bool KeepsKnownInterfaces(const mtsComponent & component) const;
+    // Whether registrations keep what they learn in KnownInterfaces; the dropping of a component's
+    // entries there (with the manager component client's interface for it), or of one interface's.
+    bool KeepsKnownInterfaces(void) const;
     void ForgetKnownInterfaces(const std::string & componentName);
+    void ForgetKnownInterface(const std::string & componentName, const std::string & interfaceName, bool provided);
     // The map's entries, copied under its lock: the group operations and the teardown's walks
     // run on it without that lock. Proxies go with their peers on other threads at any time, so
     // while a copy is held no proxy is freed: one deleted meanwhile is retired, and freed when the
@@ -558,14 +559,21 @@ private:
     // looks an interface up again, under the lock, before it adds it
     std::mutex RegistrationMutex;
     size_t RegistrationAdds = 0;
-    // The interfaces of this process's own components that the registry is known to hold, as a
-    // registration found or added them (component, interface, provided): a later registration
-    // (each connection registers its ends again) asks only for the others. Kept in a networked
-    // process, for components that are neither proxies nor manager components (the global manager
-    // adds and removes those interfaces itself): the registry drops the interfaces of such a
-    // component only with the component, and the component's entries go when it is added or
-    // removed here. Guarded by RegistrationMutex.
+    // What a networked process knows of the registry's entries for its components' interfaces
+    // (component, interface, provided), so that a registration (each connection registers its
+    // ends again, and each link to the manager component client the client's interfaces) asks
+    // only for the others:
+    // - KnownInterfaces: what a registration found there or added. The registry drops a
+    //   component's interfaces with the component, and the manager component client's interface
+    //   for a component (and those of proxies) with that component's link; a component's entries,
+    //   with the client's one for it, go when it is added or removed here, and an interface's when
+    //   the global manager asks for its removal.
+    // - NewInterfaces: the client's interface for a component, just made by AddComponent, which
+    //   the registry cannot hold yet (but for the one of an earlier component of that name whose
+    //   removal is still under way: an add the registry refuses is looked up then).
+    // Guarded by RegistrationMutex.
     std::set<std::tuple<std::string, std::string, bool>> KnownInterfaces;
+    std::set<std::tuple<std::string, std::string, bool>> NewInterfaces;
     // Proxies taken out of the registry once Cleanup has begun, or that could not be deleted (still
     // bound or in use): they stay allocated, as those Cleanup finds in the map do, held here for
     // the rest of the process. Added under ProxyDeletionMutex and KeptProxiesMutex; the teardown's

@@ -160,10 +160,16 @@ bool mtsManagerLocal::AddComponent(mtsComponent * component)
             managerComponentClient.EndPeerLink();
             return linked;
         };
+        const std::string clientInterface = mtsManagerComponentBase::GetNameOfInterfaceComponentRequiredFor(name);
+        const bool madeHere = !ManagerComponentClient->GetInterfaceRequired(clientInterface);
         if (!ManagerComponentClient->AddNewClientComponent(name)) {
             CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to add InterfaceComponent's required interface to MCC: \""
                                      << name << "\"" << std::endl;
             return endLink(false);
+        }
+        if (madeHere && KeepsKnownInterfaces()) {
+            const std::lock_guard<std::mutex> registration(RegistrationMutex);
+            NewInterfaces.insert(std::make_tuple(ManagerComponentClient->GetName(), clientInterface, false));
         }
         if (!ConnectToManagerComponentClient(name)) {
             CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to connect component \"" << name << "\" to MCC"
@@ -304,21 +310,37 @@ bool mtsManagerLocal::RegisterInterfaces(mtsComponent * component)
     return component && RegisterInterfaces(std::vector<mtsComponent *>{component}, failed);
 }
 
-bool mtsManagerLocal::KeepsKnownInterfaces(const mtsComponent & component) const
+bool mtsManagerLocal::KeepsKnownInterfaces(void) const
 {
-    return (Configuration == LCM_CONFIG_NETWORKED) && !dynamic_cast<const mtsComponentProxy *>(&component)
-        && !dynamic_cast<const mtsManagerComponentBase *>(&component);
+    return Configuration == LCM_CONFIG_NETWORKED;
 }
 
 void mtsManagerLocal::ForgetKnownInterfaces(const std::string & componentName)
 {
     const std::lock_guard<std::mutex> registration(RegistrationMutex);
-    const auto first = KnownInterfaces.lower_bound(std::make_tuple(componentName, std::string(), false));
-    auto last = first;
-    while ((last != KnownInterfaces.end()) && (std::get<0>(*last) == componentName)) {
-        ++last;
+    for (auto * known : {&KnownInterfaces, &NewInterfaces}) {
+        const auto first = known->lower_bound(std::make_tuple(componentName, std::string(), false));
+        auto last = first;
+        while ((last != known->end()) && (std::get<0>(*last) == componentName)) {
+            ++last;
+        }
+        known->erase(first, last);
     }
-    KnownInterfaces.erase(first, last);
+    if (ManagerComponentClient) {
+        const auto client = std::make_tuple(ManagerComponentClient->GetName(),
+                                            mtsManagerComponentBase::GetNameOfInterfaceComponentRequiredFor(componentName),
+                                            false);
+        KnownInterfaces.erase(client);
+        NewInterfaces.erase(client);
+    }
+}
+
+void mtsManagerLocal::ForgetKnownInterface(const std::string & componentName, const std::string & interfaceName,
+                                           bool provided)
+{
+    const std::lock_guard<std::mutex> registration(RegistrationMutex);
+    KnownInterfaces.erase(std::make_tuple(componentName, interfaceName, provided));
+    NewInterfaces.erase(std::make_tuple(componentName, interfaceName, provided));
 }
 
 bool mtsManagerLocal::RegisterInterfaces(const std::vector<mtsComponent *> & components, mtsComponent *& failed,
@@ -365,7 +387,7 @@ bool mtsManagerLocal::RegisterInterfaces(const std::vector<mtsComponent *> & com
                     break;
                 }
                 lookups.push_back({component->GetName(), interfaceName, provided, false});
-                kept.push_back(KeepsKnownInterfaces(*component));
+                kept.push_back(KeepsKnownInterfaces());
             }
             if (provided) {
                 plan.ProvidedEnd = lookups.size();
@@ -389,7 +411,7 @@ bool mtsManagerLocal::RegisterInterfaces(const std::vector<mtsComponent *> & com
         addsBefore = RegistrationAdds;
         for (size_t index = 0; !fresh && (index < lookups.size()); ++index) {
             lookups[index].Found = kept[index] && KnownInterfaces.count(key(index));
-            if (!lookups[index].Found) {
+            if (!lookups[index].Found && !(kept[index] && NewInterfaces.count(key(index)))) {
                 asked.push_back(index);
             }
         }
@@ -442,17 +464,27 @@ bool mtsManagerLocal::RegisterInterfaces(const std::vector<mtsComponent *> & com
                 if ((RegistrationAdds != addsBefore + ownAdds)
                     && (ManagerGlobal->*find)(ProcessName, componentName, interfaceName)) {
                     if (kept[next]) {
+                        NewInterfaces.erase(key(next));
                         KnownInterfaces.insert(key(next));
                     }
                     continue;
                 }
                 if (!(ManagerGlobal->*add)(ProcessName, componentName, interfaceName)) {
+                    // a new interface the registry still holds from an earlier component of the
+                    // name counts as found, as a look-up would have found it
+                    if (kept[next] && NewInterfaces.count(key(next))
+                        && (ManagerGlobal->*find)(ProcessName, componentName, interfaceName)) {
+                        NewInterfaces.erase(key(next));
+                        KnownInterfaces.insert(key(next));
+                        continue;
+                    }
                     CMN_LOG_CLASS_INIT_ERROR << "RegisterInterfaces: failed to add "
                                              << (provided ? "provided/output" : "required/input") << " interface: "
                                              << componentName << ":" << interfaceName << std::endl;
                     return false;
                 }
                 if (kept[next]) {
+                    NewInterfaces.erase(key(next));
                     KnownInterfaces.insert(key(next));
                 }
                 ++RegistrationAdds;

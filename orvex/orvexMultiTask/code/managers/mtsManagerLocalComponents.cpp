@@ -317,6 +317,9 @@ bool mtsManagerLocal::KeepsKnownInterfaces(void) const
 
 void mtsManagerLocal::ForgetKnownInterfaces(const std::string & componentName)
 {
+    if (!KeepsKnownInterfaces()) {
+        return;
+    }
     const std::lock_guard<std::mutex> registration(RegistrationMutex);
     for (auto * known : {&KnownInterfaces, &NewInterfaces}) {
         const auto first = known->lower_bound(std::make_tuple(componentName, std::string(), false));
@@ -326,18 +329,20 @@ void mtsManagerLocal::ForgetKnownInterfaces(const std::string & componentName)
         }
         known->erase(first, last);
     }
-    if (ManagerComponentClient) {
-        const auto client = std::make_tuple(ManagerComponentClient->GetName(),
-                                            mtsManagerComponentBase::GetNameOfInterfaceComponentRequiredFor(componentName),
-                                            false);
-        KnownInterfaces.erase(client);
-        NewInterfaces.erase(client);
-    }
+    // by its name, not through the client, which may be gone already (the process's teardown)
+    const auto client = std::make_tuple(mtsManagerComponentBase::GetNameOfManagerComponentClientFor(ProcessName),
+                                        mtsManagerComponentBase::GetNameOfInterfaceComponentRequiredFor(componentName),
+                                        false);
+    KnownInterfaces.erase(client);
+    NewInterfaces.erase(client);
 }
 
 void mtsManagerLocal::ForgetKnownInterface(const std::string & componentName, const std::string & interfaceName,
                                            bool provided)
 {
+    if (!KeepsKnownInterfaces()) {
+        return;
+    }
     const std::lock_guard<std::mutex> registration(RegistrationMutex);
     KnownInterfaces.erase(std::make_tuple(componentName, interfaceName, provided));
     NewInterfaces.erase(std::make_tuple(componentName, interfaceName, provided));

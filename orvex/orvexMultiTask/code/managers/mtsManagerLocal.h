@@ -571,7 +571,10 @@ private:
     // - NewInterfaces: the client's interface for a component, just made by AddComponent, which
     //   the registry cannot hold yet (but for the one of an earlier component of that name whose
     //   removal is still under way: an add the registry refuses is looked up then).
-    // Guarded by RegistrationMutex.
+    // Guarded by KnownInterfacesMutex, which is held for a look at them only, never across a call
+    // (the removals that forget entries run on request threads; a registration holds
+    // RegistrationMutex across its adds), and taken after RegistrationMutex where both are held.
+    mutable std::mutex KnownInterfacesMutex;
     std::set<std::tuple<std::string, std::string, bool>> KnownInterfaces;
     std::set<std::tuple<std::string, std::string, bool>> NewInterfaces;
     // Proxies taken out of the registry once Cleanup has begun, or that could not be deleted (still

@@ -168,7 +168,7 @@ bool mtsManagerLocal::AddComponent(mtsComponent * component)
             return endLink(false);
         }
         if (madeHere && KeepsKnownInterfaces()) {
-            const std::lock_guard<std::mutex> registration(RegistrationMutex);
+            const std::lock_guard<std::mutex> known(KnownInterfacesMutex);
             NewInterfaces.insert(std::make_tuple(ManagerComponentClient->GetName(), clientInterface, false));
         }
         if (!ConnectToManagerComponentClient(name)) {
@@ -320,7 +320,7 @@ void mtsManagerLocal::ForgetKnownInterfaces(const std::string & componentName)
     if (!KeepsKnownInterfaces()) {
         return;
     }
-    const std::lock_guard<std::mutex> registration(RegistrationMutex);
+    const std::lock_guard<std::mutex> lock(KnownInterfacesMutex);
     for (auto * known : {&KnownInterfaces, &NewInterfaces}) {
         const auto first = known->lower_bound(std::make_tuple(componentName, std::string(), false));
         auto last = first;
@@ -343,7 +343,7 @@ void mtsManagerLocal::ForgetKnownInterface(const std::string & componentName, co
     if (!KeepsKnownInterfaces()) {
         return;
     }
-    const std::lock_guard<std::mutex> registration(RegistrationMutex);
+    const std::lock_guard<std::mutex> known(KnownInterfacesMutex);
     KnownInterfaces.erase(std::make_tuple(componentName, interfaceName, provided));
     NewInterfaces.erase(std::make_tuple(componentName, interfaceName, provided));
 }
@@ -368,8 +368,8 @@ bool mtsManagerLocal::RegisterInterfaces(const std::vector<mtsComponent *> & com
         std::string MissingRequired;
     };
     std::vector<mtsManagerGlobalInterface::InterfaceLookup> lookups;
-    // per look-up: whether what is learnt of it is kept in KnownInterfaces
-    std::vector<bool> kept;
+    // whether what is learnt is kept in KnownInterfaces
+    const bool keep = KeepsKnownInterfaces();
     std::vector<Plan> plans;
     for (mtsComponent * component : components) {
         if (!component) {
@@ -392,7 +392,6 @@ bool mtsManagerLocal::RegisterInterfaces(const std::vector<mtsComponent *> & com
                     break;
                 }
                 lookups.push_back({component->GetName(), interfaceName, provided, false});
-                kept.push_back(KeepsKnownInterfaces());
             }
             if (provided) {
                 plan.ProvidedEnd = lookups.size();
@@ -407,6 +406,18 @@ bool mtsManagerLocal::RegisterInterfaces(const std::vector<mtsComponent *> & com
     const auto key = [&lookups](size_t index) {
         return std::make_tuple(lookups[index].ComponentName, lookups[index].InterfaceName, lookups[index].Provided);
     };
+    // what is learnt of a look-up: it is in the registry
+    const auto remember = [this, keep, &key](size_t index) {
+        if (keep) {
+            const std::lock_guard<std::mutex> known(KnownInterfacesMutex);
+            NewInterfaces.erase(key(index));
+            KnownInterfaces.insert(key(index));
+        }
+    };
+    const auto isNew = [this, keep, &key](size_t index) {
+        const std::lock_guard<std::mutex> known(KnownInterfacesMutex);
+        return keep && (NewInterfaces.count(key(index)) != 0);
+    };
     size_t addsBefore;
     // the adds of this registration, which move the count too
     size_t ownAdds = 0;
@@ -414,9 +425,12 @@ bool mtsManagerLocal::RegisterInterfaces(const std::vector<mtsComponent *> & com
     {
         const std::lock_guard<std::mutex> registration(RegistrationMutex);
         addsBefore = RegistrationAdds;
+    }
+    {
+        const std::lock_guard<std::mutex> known(KnownInterfacesMutex);
         for (size_t index = 0; !fresh && (index < lookups.size()); ++index) {
-            lookups[index].Found = kept[index] && KnownInterfaces.count(key(index));
-            if (!lookups[index].Found && !(kept[index] && NewInterfaces.count(key(index)))) {
+            lookups[index].Found = keep && KnownInterfaces.count(key(index));
+            if (!lookups[index].Found && !(keep && NewInterfaces.count(key(index)))) {
                 asked.push_back(index);
             }
         }
@@ -428,12 +442,11 @@ bool mtsManagerLocal::RegisterInterfaces(const std::vector<mtsComponent *> & com
             questions.push_back(lookups[index]);
         }
         ManagerGlobal->FindInterfaces(ProcessName, questions);
-        const std::lock_guard<std::mutex> registration(RegistrationMutex);
         for (size_t question = 0; question < asked.size(); ++question) {
             const size_t index = asked[question];
             lookups[index].Found = questions[question].Found;
-            if (kept[index] && lookups[index].Found) {
-                KnownInterfaces.insert(key(index));
+            if (lookups[index].Found) {
+                remember(index);
             }
         }
     }
@@ -468,19 +481,14 @@ bool mtsManagerLocal::RegisterInterfaces(const std::vector<mtsComponent *> & com
                                            : &mtsManagerGlobalInterface::FindInterfaceRequiredOrInput;
                 if ((RegistrationAdds != addsBefore + ownAdds)
                     && (ManagerGlobal->*find)(ProcessName, componentName, interfaceName)) {
-                    if (kept[next]) {
-                        NewInterfaces.erase(key(next));
-                        KnownInterfaces.insert(key(next));
-                    }
+                    remember(next);
                     continue;
                 }
                 if (!(ManagerGlobal->*add)(ProcessName, componentName, interfaceName)) {
                     // a new interface the registry still holds from an earlier component of the
                     // name counts as found, as a look-up would have found it
-                    if (kept[next] && NewInterfaces.count(key(next))
-                        && (ManagerGlobal->*find)(ProcessName, componentName, interfaceName)) {
-                        NewInterfaces.erase(key(next));
-                        KnownInterfaces.insert(key(next));
+                    if (isNew(next) && (ManagerGlobal->*find)(ProcessName, componentName, interfaceName)) {
+                        remember(next);
                         continue;
                     }
                     CMN_LOG_CLASS_INIT_ERROR << "RegisterInterfaces: failed to add "
@@ -488,10 +496,7 @@ bool mtsManagerLocal::RegisterInterfaces(const std::vector<mtsComponent *> & com
                                              << componentName << ":" << interfaceName << std::endl;
                     return false;
                 }
-                if (kept[next]) {
-                    NewInterfaces.erase(key(next));
-                    KnownInterfaces.insert(key(next));
-                }
+                remember(next);
                 ++RegistrationAdds;
                 ++ownAdds;
             }

@@ -15,7 +15,9 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 class mtsComponent;
@@ -464,6 +466,11 @@ private:
     bool TakeOver(const mtsManagerLocal & old, mtsManagerGlobalInterface & oldGlobal);
     // the available-components text of ConnectSetup's failure line
     std::string AvailableComponents(void) const;
+    // Whether registrations keep what they learn in KnownInterfaces; the dropping of a component's
+    // entries there (with the manager component client's interface for it), or of one interface's.
+    bool KeepsKnownInterfaces(void) const;
+    void ForgetKnownInterfaces(const std::string & componentName);
+    void ForgetKnownInterface(const std::string & componentName, const std::string & interfaceName, bool provided);
     // The map's entries, copied under its lock: the group operations and the teardown's walks
     // run on it without that lock. Proxies go with their peers on other threads at any time, so
     // while a copy is held no proxy is freed: one deleted meanwhile is retired, and freed when the
@@ -552,6 +559,24 @@ private:
     // looks an interface up again, under the lock, before it adds it
     std::mutex RegistrationMutex;
     size_t RegistrationAdds = 0;
+    // What a networked process knows of the registry's entries for its components' interfaces
+    // (component, interface, provided), so that a registration (each connection registers its
+    // ends again, and each link to the manager component client the client's interfaces) asks
+    // only for the others:
+    // - KnownInterfaces: what a registration found there or added. The registry drops a
+    //   component's interfaces with the component, and the manager component client's interface
+    //   for a component (and those of proxies) with that component's link; a component's entries,
+    //   with the client's one for it, go when it is added or removed here, and an interface's when
+    //   the global manager asks for its removal.
+    // - NewInterfaces: the client's interface for a component, just made by AddComponent, which
+    //   the registry cannot hold yet (but for the one of an earlier component of that name whose
+    //   removal is still under way: an add the registry refuses is looked up then).
+    // Guarded by KnownInterfacesMutex, which is held for a look at them only, never across a call
+    // (the removals that forget entries run on request threads; a registration holds
+    // RegistrationMutex across its adds), and taken after RegistrationMutex where both are held.
+    mutable std::mutex KnownInterfacesMutex;
+    std::set<std::tuple<std::string, std::string, bool>> KnownInterfaces;
+    std::set<std::tuple<std::string, std::string, bool>> NewInterfaces;
     // Proxies taken out of the registry once Cleanup has begun, or that could not be deleted (still
     // bound or in use): they stay allocated, as those Cleanup finds in the map do, held here for
     // the rest of the process. Added under ProxyDeletionMutex and KeptProxiesMutex; the teardown's

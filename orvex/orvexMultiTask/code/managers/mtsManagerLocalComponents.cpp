@@ -8,6 +8,7 @@
 #include <mtsManagerComponentClient.h>
 #include <mtsManagerComponentServer.h>
 #include <mtsManagerGlobalInterface.h>
+#include <mtsParallelCalls.h>
 #include <mtsTask.h>
 #include <mtsTaskContinuous.h>
 
@@ -78,6 +79,8 @@ bool mtsManagerLocal::AddComponent(mtsComponent * component)
         CMN_LOG_CLASS_INIT_ERROR << "AddComponent: invalid component name: \"" << name << "\"" << std::endl;
         return false;
     }
+    // what was known of an earlier component of that name is no longer so
+    ForgetKnownInterfaces(name);
     if (!ManagerGlobal || !ManagerGlobal->AddComponent(ProcessName, name)) {
         CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to add component: " << name << std::endl;
         return false;
@@ -85,6 +88,7 @@ bool mtsManagerLocal::AddComponent(mtsComponent * component)
     // From here until the map holds the component, a failure takes the registration back, so that
     // the name is not blocked for ever.
     const auto withdraw = [this, &name]() {
+        ForgetKnownInterfaces(name);
         ManagerGlobal->RemoveComponent(ProcessName, name, true);
         return false;
     };
@@ -121,18 +125,25 @@ bool mtsManagerLocal::AddComponent(mtsComponent * component)
         return withdraw();
     }
     CMN_LOG_CLASS_INIT_VERBOSE << "AddComponent: successfully added component to GCM: " << name << std::endl;
-    ManagerGlobal->AddComponent(ProcessName, name + "-END");
-    bool added;
-    {
-        Lock lock(ComponentMapMutex);
-        added = ComponentMap.AddItem(name, component, CMN_LOG_LEVEL_RUN_ERROR);
-    }
-    if (!added) {
-        CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to add component to local component manager: " << name
-                                 << std::endl;
-        return withdraw();
-    }
-    if (!isManagerComponent) {
+    // The entry in the map and the link to the manager component client: false after its line,
+    // with withdrawn true when the map refused the component (it is then taken back from the
+    // registry, once the end marker is answered).
+    bool withdrawn = false;
+    const auto admit = [this, component, &name, isManagerComponent, &withdrawn]() {
+        bool added;
+        {
+            Lock lock(ComponentMapMutex);
+            added = ComponentMap.AddItem(name, component, CMN_LOG_LEVEL_RUN_ERROR);
+        }
+        if (!added) {
+            CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to add component to local component manager: " << name
+                                     << std::endl;
+            withdrawn = true;
+            return false;
+        }
+        if (isManagerComponent) {
+            return true;
+        }
         if (!ManagerComponentClient) {
             CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to get MCC" << std::endl;
             return false;
@@ -149,10 +160,16 @@ bool mtsManagerLocal::AddComponent(mtsComponent * component)
             managerComponentClient.EndPeerLink();
             return linked;
         };
+        const std::string clientInterface = mtsManagerComponentBase::GetNameOfInterfaceComponentRequiredFor(name);
+        const bool madeHere = !ManagerComponentClient->GetInterfaceRequired(clientInterface);
         if (!ManagerComponentClient->AddNewClientComponent(name)) {
             CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to add InterfaceComponent's required interface to MCC: \""
                                      << name << "\"" << std::endl;
             return endLink(false);
+        }
+        if (madeHere && KeepsKnownInterfaces()) {
+            const std::lock_guard<std::mutex> known(KnownInterfacesMutex);
+            NewInterfaces.insert(std::make_tuple(ManagerComponentClient->GetName(), clientInterface, false));
         }
         if (!ConnectToManagerComponentClient(name)) {
             CMN_LOG_CLASS_INIT_ERROR << "AddComponent: failed to connect component \"" << name << "\" to MCC"
@@ -163,6 +180,25 @@ bool mtsManagerLocal::AddComponent(mtsComponent * component)
         CMN_LOG_CLASS_INIT_VERBOSE << "AddComponent: connected user components \"" << name
                                    << "\" to manager component client \"" << ManagerComponentClient->GetName() << "\""
                                    << std::endl;
+        return true;
+    };
+    // The end marker's answer is not looked at, and nothing after it needs it: for a component
+    // linked to the manager component client it goes out together with that link (whose look-ups
+    // and adds wait on the registry as well), and is answered before the component is taken back
+    // or this returns.
+    const auto sendEndMarker = [this, &name]() { ManagerGlobal->AddComponent(ProcessName, name + "-END"); };
+    bool admitted = false;
+    if (isManagerComponent) {
+        sendEndMarker();
+        admitted = admit();
+    } else {
+        mtsParallelCalls calls;
+        calls.Add(sendEndMarker);
+        calls.Add([&admit, &admitted]() { admitted = admit(); });
+        calls.Run();
+    }
+    if (!admitted) {
+        return withdrawn ? withdraw() : false;
     }
     CMN_LOG_CLASS_INIT_VERBOSE << "AddComponent: successfully added component to LCM: " << name << std::endl;
     return true;
@@ -235,6 +271,7 @@ bool mtsManagerLocal::RemoveComponent(const std::string & componentName, bool no
             DisconnectComponentLocally(*component);
         }
     }
+    ForgetKnownInterfaces(componentName);
     // without the lock: the global manager may call back into this process meanwhile
     if (notifyGlobalManager && (!ManagerGlobal || !ManagerGlobal->RemoveComponent(ProcessName, componentName, true))) {
         CMN_LOG_CLASS_INIT_ERROR << "RemoveComponent: failed to remove \"" << componentName
@@ -273,6 +310,44 @@ bool mtsManagerLocal::RegisterInterfaces(mtsComponent * component)
     return component && RegisterInterfaces(std::vector<mtsComponent *>{component}, failed);
 }
 
+bool mtsManagerLocal::KeepsKnownInterfaces(void) const
+{
+    return Configuration == LCM_CONFIG_NETWORKED;
+}
+
+void mtsManagerLocal::ForgetKnownInterfaces(const std::string & componentName)
+{
+    if (!KeepsKnownInterfaces()) {
+        return;
+    }
+    const std::lock_guard<std::mutex> lock(KnownInterfacesMutex);
+    for (auto * known : {&KnownInterfaces, &NewInterfaces}) {
+        const auto first = known->lower_bound(std::make_tuple(componentName, std::string(), false));
+        auto last = first;
+        while ((last != known->end()) && (std::get<0>(*last) == componentName)) {
+            ++last;
+        }
+        known->erase(first, last);
+    }
+    // by its name, not through the client, which may be gone already (the process's teardown)
+    const auto client = std::make_tuple(mtsManagerComponentBase::GetNameOfManagerComponentClientFor(ProcessName),
+                                        mtsManagerComponentBase::GetNameOfInterfaceComponentRequiredFor(componentName),
+                                        false);
+    KnownInterfaces.erase(client);
+    NewInterfaces.erase(client);
+}
+
+void mtsManagerLocal::ForgetKnownInterface(const std::string & componentName, const std::string & interfaceName,
+                                           bool provided)
+{
+    if (!KeepsKnownInterfaces()) {
+        return;
+    }
+    const std::lock_guard<std::mutex> known(KnownInterfacesMutex);
+    KnownInterfaces.erase(std::make_tuple(componentName, interfaceName, provided));
+    NewInterfaces.erase(std::make_tuple(componentName, interfaceName, provided));
+}
+
 bool mtsManagerLocal::RegisterInterfaces(const std::vector<mtsComponent *> & components, mtsComponent *& failed,
                                          bool fresh)
 {
@@ -293,6 +368,8 @@ bool mtsManagerLocal::RegisterInterfaces(const std::vector<mtsComponent *> & com
         std::string MissingRequired;
     };
     std::vector<mtsManagerGlobalInterface::InterfaceLookup> lookups;
+    // whether what is learnt is kept in KnownInterfaces
+    const bool keep = KeepsKnownInterfaces();
     std::vector<Plan> plans;
     for (mtsComponent * component : components) {
         if (!component) {
@@ -324,16 +401,54 @@ bool mtsManagerLocal::RegisterInterfaces(const std::vector<mtsComponent *> & com
         plans.push_back(plan);
     }
     // What the registry has already is asked all at once (the answers do not depend on each
-    // other); the interfaces it lacks are added one after another, as they come.
+    // other), but for what is known of it; the interfaces it lacks are added one after another,
+    // as they come.
+    const auto key = [&lookups](size_t index) {
+        return std::make_tuple(lookups[index].ComponentName, lookups[index].InterfaceName, lookups[index].Provided);
+    };
+    // what is learnt of a look-up: it is in the registry
+    const auto remember = [this, keep, &key](size_t index) {
+        if (keep) {
+            const std::lock_guard<std::mutex> known(KnownInterfacesMutex);
+            NewInterfaces.erase(key(index));
+            KnownInterfaces.insert(key(index));
+        }
+    };
+    const auto isNew = [this, keep, &key](size_t index) {
+        const std::lock_guard<std::mutex> known(KnownInterfacesMutex);
+        return keep && (NewInterfaces.count(key(index)) != 0);
+    };
     size_t addsBefore;
     // the adds of this registration, which move the count too
     size_t ownAdds = 0;
+    std::vector<size_t> asked;
     {
         const std::lock_guard<std::mutex> registration(RegistrationMutex);
         addsBefore = RegistrationAdds;
     }
-    if (!fresh) {
-        ManagerGlobal->FindInterfaces(ProcessName, lookups);
+    {
+        const std::lock_guard<std::mutex> known(KnownInterfacesMutex);
+        for (size_t index = 0; !fresh && (index < lookups.size()); ++index) {
+            lookups[index].Found = keep && KnownInterfaces.count(key(index));
+            if (!lookups[index].Found && !(keep && NewInterfaces.count(key(index)))) {
+                asked.push_back(index);
+            }
+        }
+    }
+    if (!asked.empty()) {
+        std::vector<mtsManagerGlobalInterface::InterfaceLookup> questions;
+        questions.reserve(asked.size());
+        for (const size_t index : asked) {
+            questions.push_back(lookups[index]);
+        }
+        ManagerGlobal->FindInterfaces(ProcessName, questions);
+        for (size_t question = 0; question < asked.size(); ++question) {
+            const size_t index = asked[question];
+            lookups[index].Found = questions[question].Found;
+            if (lookups[index].Found) {
+                remember(index);
+            }
+        }
     }
     const auto nullInterface = [this](const char * kind, const std::string & interfaceName) {
         CMN_LOG_CLASS_INIT_ERROR << "RegisterInterfaces: NULL " << kind << " interface detected: " << interfaceName
@@ -366,14 +481,22 @@ bool mtsManagerLocal::RegisterInterfaces(const std::vector<mtsComponent *> & com
                                            : &mtsManagerGlobalInterface::FindInterfaceRequiredOrInput;
                 if ((RegistrationAdds != addsBefore + ownAdds)
                     && (ManagerGlobal->*find)(ProcessName, componentName, interfaceName)) {
+                    remember(next);
                     continue;
                 }
                 if (!(ManagerGlobal->*add)(ProcessName, componentName, interfaceName)) {
+                    // a new interface the registry still holds from an earlier component of the
+                    // name counts as found, as a look-up would have found it
+                    if (isNew(next) && (ManagerGlobal->*find)(ProcessName, componentName, interfaceName)) {
+                        remember(next);
+                        continue;
+                    }
                     CMN_LOG_CLASS_INIT_ERROR << "RegisterInterfaces: failed to add "
                                              << (provided ? "provided/output" : "required/input") << " interface: "
                                              << componentName << ":" << interfaceName << std::endl;
                     return false;
                 }
+                remember(next);
                 ++RegistrationAdds;
                 ++ownAdds;
             }

@@ -198,7 +198,10 @@ bool mtsManagerLocal::ConnectServerSideInterface(const mtsDescriptionConnection 
         return cleanUp();
     }
 
-    if (!clientComponentProxy->CreateInterfaceProxyClient(client.InterfaceName, endpointInfo, connectionID)) {
+    // the event-generator ids set below are asked for with the link's registration: neither
+    // answer depends on the other
+    if (!clientComponentProxy->CreateInterfaceProxyClient(client.InterfaceName, endpointInfo, connectionID,
+                                                          client.ComponentName)) {
         CMN_LOG_CLASS_INIT_ERROR << "ConnectServerSideInterface: failed to create network interface proxy client: "
                                  << clientComponentProxy->GetName() << std::endl;
         return cleanUp();

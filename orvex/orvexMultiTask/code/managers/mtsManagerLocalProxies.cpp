@@ -235,6 +235,8 @@ bool mtsManagerLocal::CreateInterfaceRequiredProxy(const std::string & clientCom
 bool mtsManagerLocal::RemoveInterfaceProvidedProxy(const std::string & componentProxyName,
                                                    const std::string & interfaceProvidedProxyName, const std::string &)
 {
+    // the registry drops it too
+    ForgetKnownInterface(componentProxyName, interfaceProvidedProxyName, true);
     const auto inUse = [this, &componentProxyName, &interfaceProvidedProxyName] {
         const std::unique_lock<std::recursive_mutex> unbinding = HoldUnbinding();
         mtsComponentProxy * componentProxy = nullptr;
@@ -287,6 +289,7 @@ bool mtsManagerLocal::RemoveInterfaceProvidedProxy(const std::string & component
 bool mtsManagerLocal::RemoveInterfaceRequiredProxy(const std::string & componentProxyName,
                                                    const std::string & interfaceRequiredProxyName, const std::string &)
 {
+    ForgetKnownInterface(componentProxyName, interfaceRequiredProxyName, false);
     const std::unique_lock<std::recursive_mutex> unbinding = HoldUnbinding();
     mtsComponentProxy * componentProxy = nullptr;
     switch (FindProxy(*this, componentProxyName, componentProxy)) {

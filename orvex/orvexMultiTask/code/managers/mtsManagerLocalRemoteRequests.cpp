@@ -43,6 +43,8 @@ bool mtsManagerLocal::RemoveInterfaceProvided(const std::string & componentName,
 bool mtsManagerLocal::RemoveInterfaceRequired(const std::string & componentName,
                                               const std::string & interfaceRequiredName)
 {
+    // the registry drops it too
+    ForgetKnownInterface(componentName, interfaceRequiredName, false);
     const std::unique_lock<std::recursive_mutex> unbinding = HoldUnbinding();
     mtsComponent * component = GetComponent(componentName);
     if (!component) {

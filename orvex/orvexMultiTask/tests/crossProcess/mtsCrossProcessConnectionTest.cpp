@@ -173,11 +173,14 @@ protected:
     mtsProxyBaseTest::TemporaryFolder Counts;
 };
 
-// Two thirds of what one connection waited on (54) when every request waited for the one before
-// it. The count is summed over the threads of the three processes, so that the two branches the
-// global manager runs at once (a proxy made in each process) are both in it: the round trips one
-// after another are fewer still (connectionBench measures them across delayed links).
-constexpr long MaximumWaitsOfOneConnection = 36;
+// One connection waited on 54 invocations when every request waited for the one before it, and on
+// 28 once independent requests went out together and registrations asked nothing the process
+// knew already; two more are allowed for the threads' order (the end marker, sent on a thread of
+// its own, counts a wait of its own). The count is summed
+// over the threads of the three processes, so that the two branches the global manager runs at
+// once (a proxy made in each process) are both in it: the round trips one after another are fewer
+// still (connectionBench measures them across delayed links).
+constexpr long MaximumWaitsOfOneConnection = 30;
 
 // the number after the prefix on the report's one line that starts with it; -1 for none
 long CountIn(const Lines & report, const std::string & prefix)

@@ -7,6 +7,8 @@
 #include <mtsFunctionVoid.h>
 #include <mtsInterfaceProvided.h>
 #include <mtsInterfaceRequired.h>
+#include <mtsInvocationCounter.h>
+#include <mtsManagerComponentBase.h>
 #include <mtsManagerGlobal.h>
 #include <mtsManagerLocal.h>
 #include <mtsManagerProxyClient.h>
@@ -212,6 +214,68 @@ namespace {
     bool Contains(const std::vector<std::string> & names, const std::string & name) {
         return std::find(names.begin(), names.end(), name) != names.end();
     }
+}
+
+// What a networked process's registrations ask of the registry: a component registered once is
+// not looked up again (each connection registers its ends again), a component added again under
+// an earlier one's name is registered afresh, and the manager component client's new interface
+// for a component, added without a look-up, counts as found where the registry still holds the
+// one of an earlier component of that name.
+TEST_F(mtsManagerLocalNetworkHost, RegistrationsAskOnlyWhatTheProcessDoesNotKnow)
+{
+    const mtsProxyBaseTest::TemporaryFolder counts;
+    // read by the first communicator of this process (each case runs in a process of its own)
+    setenv("ORVEX_INVOCATION_COUNTS", counts.Path.c_str(), 1);
+    mtsManagerLocal * manager = mtsManagerLocal::GetInstance("127.0.0.1", "P", "127.0.0.1");
+    ASSERT_EQ(manager->GetConfiguration(), 1);
+    const auto lookUps = [] {
+        const mtsInvocationCounter::Counts now = mtsInvocationCounter::Snapshot();
+        size_t sum = 0;
+        for (const char * operation : {"FindInterfaceProvided", "FindInterfaceRequired"}) {
+            const auto entry = now.ByOperation.find(operation);
+            sum += (entry == now.ByOperation.end()) ? 0 : entry->second;
+        }
+        return sum;
+    };
+    const auto registered = [this](const std::string & component) {
+        return Registry.FindInterfaceProvidedOrOutput("P", component, "Provided")
+            && Registry.FindInterfaceRequiredOrInput("P", component, "Required");
+    };
+
+    std::unique_ptr<NamedElements> component(new NamedElements);
+    ASSERT_TRUE(manager->AddComponent(component.get()));
+    ASSERT_TRUE(registered("Named"));
+    const size_t before = lookUps();
+    EXPECT_TRUE(manager->RegisterInterfaces("Named"));
+    EXPECT_EQ(before, lookUps()) << "a registered component was looked up again";
+
+    // gone from the registry with the component (its link to the manager component client once
+    // the registry's teardown has run); its successor of the same name registers anew
+    const std::string client = mtsManagerComponentBase::GetNameOfManagerComponentClientFor("P");
+    const std::string forNamed = mtsManagerComponentBase::GetNameOfInterfaceComponentRequiredFor("Named");
+    EXPECT_TRUE(manager->RemoveComponent(component.get()));
+    ASSERT_FALSE(Registry.FindComponent("P", "Named"));
+    ASSERT_TRUE(osaTestWaitFor([&] { return !Registry.FindInterfaceRequiredOrInput("P", client, forNamed); }, 10.0));
+    component.reset(new NamedElements);
+    managerLocalTestLog log;
+    ASSERT_TRUE(manager->AddComponent(component.get())) << log.Text();
+    EXPECT_TRUE(registered("Named"));
+    EXPECT_TRUE(Registry.FindInterfaceRequiredOrInput("P", client, forNamed));
+    EXPECT_TRUE(manager->RegisterInterfaces("Named"));
+    EXPECT_TRUE(registered("Named"));
+
+    // the registry still holds the client's interface for an earlier "Later"
+    const std::string forLater = mtsManagerComponentBase::GetNameOfInterfaceComponentRequiredFor("Later");
+    ASSERT_TRUE(Registry.AddInterfaceRequiredOrInput("P", client, forLater));
+    mtsComponent later("Later");
+    EXPECT_TRUE(manager->AddComponent(&later)) << log.Text();
+    EXPECT_TRUE(Registry.FindInterfaceRequiredOrInput("P", client, forLater));
+    EXPECT_TRUE(Registry.FindInterfaceProvidedOrOutput("P", "Later",
+                                                       mtsManagerComponentBase::GetNameOfInterfaceInternalProvided()));
+
+    EXPECT_TRUE(manager->RemoveComponent(&later));
+    EXPECT_TRUE(manager->RemoveComponent(component.get()));
+    manager->Cleanup();
 }
 
 // The global manager's name queries about a networked process: the registry's lists hold what the

@@ -197,10 +197,15 @@ bool mtsComponentInterfaceProxyClient::StartProxy(mtsComponentProxy * owner)
     }
     if (!Connect(owner)) {
         // nothing of a failed start stays behind: the communicator and its threads go
+        DropEarlyFetch();
         StopEndpoint();
         return false;
     }
-    return WaitForStartup(WorkerStarted, ClientCategory);
+    if (!WaitForStartup(WorkerStarted, ClientCategory)) {
+        DropEarlyFetch();
+        return false;
+    }
+    return true;
 }
 
 bool mtsComponentInterfaceProxyClient::Connect(mtsComponentProxy * owner)
@@ -227,7 +232,18 @@ bool mtsComponentInterfaceProxyClient::Connect(mtsComponentProxy * owner)
         communicator->getImplicitContext()->put(mtsComponentInterfaceProxyServer::GetConnectionIDKey(), communicator->identityToString(identity));
         // the process's local manager through its contract: this endpoint depends on it, not on the manager
         SetProxyOwner(owner, "On" + mtsManagerLocalNetworkInterface::GetProcessManager()->GetProcessName(""));
-        if (!ComponentInterfaceServerProxy->AddClient(GetProxyName(), static_cast<Ice::Int>(ConnectionID), identity)) {
+        // the registration and the ids asked for at the start go out together; the ids' answer is
+        // read once the interface is connected, and dropped with the link when this fails
+        const Ice::AsyncResultPtr registration =
+            ComponentInterfaceServerProxy->begin_AddClient(GetProxyName(), static_cast<Ice::Int>(ConnectionID), identity);
+        {
+            std::lock_guard<std::mutex> lock(EarlyFetchLock);
+            if (!Early.ComponentName.empty()) {
+                Early.Call = ComponentInterfaceServerProxy->begin_FetchEventGeneratorProxyPointers(Early.ComponentName,
+                                                                                                  Early.InterfaceName);
+            }
+        }
+        if (!ComponentInterfaceServerProxy->end_AddClient(registration)) {
             Error("AddClient() failed: duplicate proxy name or identity");
             return false;
         }
@@ -240,6 +256,20 @@ bool mtsComponentInterfaceProxyClient::Connect(mtsComponentProxy * owner)
         return false;
     }
     return true;
+}
+
+void mtsComponentInterfaceProxyClient::FetchEventGeneratorProxyPointersAtStart(const std::string & clientComponentName,
+                                                                               const std::string & requiredInterfaceName)
+{
+    std::lock_guard<std::mutex> lock(EarlyFetchLock);
+    Early.ComponentName = clientComponentName;
+    Early.InterfaceName = requiredInterfaceName;
+}
+
+void mtsComponentInterfaceProxyClient::DropEarlyFetch(void)
+{
+    std::lock_guard<std::mutex> lock(EarlyFetchLock);
+    Early.Call = 0;
 }
 
 void mtsComponentInterfaceProxyClient::CreateProxy(void)

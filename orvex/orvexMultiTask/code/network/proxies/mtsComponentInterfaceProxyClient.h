@@ -91,6 +91,13 @@ public:
     bool AddPerEventSerializer(const CommandIDType & eventID, mtsProxySerializer * serializer,
                                const std::string & eventName = std::string());
 
+    // The event-generator ids to ask for together with the registration (AddClient), set before
+    // StartProxy: the peer's answer to either does not depend on the other, so both go out before
+    // either is waited on. SendFetchEventGeneratorProxyPointers with the same names then reads the
+    // answer of that call rather than asking again.
+    void FetchEventGeneratorProxyPointersAtStart(const std::string & clientComponentName,
+                                                 const std::string & requiredInterfaceName);
+
     // Calls to the peer; false without a line when inactive, false after a line (and a stop) when
     // the link fails. The three event sends only put the event in the send queue: false as well
     // when it is refused (over the queue's bound, counted; or not serializable, after a line).
@@ -152,6 +159,8 @@ private:
                                        const CommandIDType & resultAddress, _fillType fill);
     // The steps of StartProxy after the Ice set-up; false after its line.
     bool Connect(mtsComponentProxy * owner);
+    // the call of the ids asked for at the start, left unread (its link failed)
+    void DropEarlyFetch(void);
     // Steps shared by every call to the peer: activity, then call(server); an Ice failure is
     // logged with the operation's name and leads to OnServerDisconnect.
     template <class _callType>
@@ -174,6 +183,17 @@ private:
     std::mutex PerEventLock;
     std::map<CommandIDType, PerEvent> PerEventSerializerMap;
     const ConnectionIDType ConnectionID;
+
+    // The ids asked for at the start, and the call in flight once sent: written by the thread
+    // that starts the endpoint and read by the one that connects the interface (the same, in
+    // turn), under the lock.
+    struct EarlyFetch {
+        std::string ComponentName;
+        std::string InterfaceName;
+        Ice::AsyncResultPtr Call;
+    };
+    std::mutex EarlyFetchLock;
+    EarlyFetch Early;
 
     std::mutex HandedOutLock;
     std::set<CommandIDType> HandedOutFunctions[FUNCTION_KIND_COUNT];

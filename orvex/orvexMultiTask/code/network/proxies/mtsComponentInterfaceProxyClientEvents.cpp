@@ -27,10 +27,21 @@ bool mtsComponentInterfaceProxyClient::SendFetchEventGeneratorProxyPointers(
     const std::string & clientComponentName, const std::string & requiredInterfaceName,
     mtsComponentInterfaceProxy::EventGeneratorProxyPointerSet & eventGeneratorProxyPointers)
 {
+    // the answer of the call sent with the registration, when it asked for these names
+    Ice::AsyncResultPtr early;
+    {
+        std::lock_guard<std::mutex> lock(EarlyFetchLock);
+        if (Early.Call && (Early.ComponentName == clientComponentName) && (Early.InterfaceName == requiredInterfaceName)) {
+            early = Early.Call;
+        }
+        Early.Call = 0;
+    }
     return CallServer("SendFetchEventGeneratorProxyPointers",
                       [&](const mtsComponentInterfaceProxy::ComponentInterfaceServerPrx & server) {
-                          return server->FetchEventGeneratorProxyPointers(clientComponentName, requiredInterfaceName,
-                                                                          eventGeneratorProxyPointers);
+                          return early ? server->end_FetchEventGeneratorProxyPointers(eventGeneratorProxyPointers, early)
+                                       : server->FetchEventGeneratorProxyPointers(clientComponentName,
+                                                                                  requiredInterfaceName,
+                                                                                  eventGeneratorProxyPointers);
                       });
 }
 

@@ -129,9 +129,11 @@ public:
                                     std::string & endpointAccessInformation, std::string & communicatorID,
                                     const std::string & listenAddress = "");
     // A client of the named required-interface proxy, registered and started towards that server
-    // under the connection id; refused and deleted as above.
+    // under the connection id; refused and deleted as above. With the client component's name, the
+    // client asks for that component's event-generator ids together with its registration (read by
+    // UpdateEventHandlerProxyID).
     bool CreateInterfaceProxyClient(const std::string & clientInterfaceProxyName, const std::string & serverEndpointInfo,
-                                    unsigned int connectionID);
+                                    unsigned int connectionID, const std::string & clientComponentName = "");
     // Whether the named server (isProxyServer) or client endpoint is active; false (logged) when
     // there is none.
     bool IsActiveProxy(const std::string & proxyName, bool isProxyServer) const;

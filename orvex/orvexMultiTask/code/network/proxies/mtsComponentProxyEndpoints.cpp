@@ -69,9 +69,13 @@ bool mtsComponentProxy::CreateInterfaceProxyServer(const std::string & serverInt
 }
 
 bool mtsComponentProxy::CreateInterfaceProxyClient(const std::string & clientInterfaceProxyName,
-                                                   const std::string & serverEndpointInfo, unsigned int connectionID)
+                                                   const std::string & serverEndpointInfo, unsigned int connectionID,
+                                                   const std::string & clientComponentName)
 {
     mtsComponentInterfaceProxyClient * client = new mtsComponentInterfaceProxyClient(serverEndpointInfo, connectionID);
+    if (!clientComponentName.empty()) {
+        client->FetchEventGeneratorProxyPointersAtStart(clientComponentName, clientInterfaceProxyName);
+    }
     std::ostringstream startFailure;
     startFailure << "proxy failed to start for required interface \"" << clientInterfaceProxyName << "\", \""
                  << serverEndpointInfo << "\", ( " << connectionID << " )";

@@ -355,9 +355,12 @@ protected:
     // and the pair's to the host) dispatch so slowly that their pools, which keep the threads
     // they grew while calls keep coming, reach the high-water mark of bursts of 8 only after
     // several (measured in the host: 54 to 56 threads after the second burst, 59 to 61 after the
-    // tenth, which is where the main build stays from the first burst on): there a thread a
-    // burst would still show.
-    static constexpr size_t ThreadAllowance = (osaTestWaitScale == 1.0) ? 2 : 7;
+    // tenth, which is where the main build's host stays from the first burst on): there a thread
+    // a burst would still show. In the main build the provider's own level moves by a few threads
+    // with the calls its links that stay happen to be serving (measured on a loaded machine: 37 to
+    // 39 threads after the second burst, 40 to 42 after the tenth, settled), so one more burst may
+    // leave four.
+    static constexpr size_t ThreadAllowance = (osaTestWaitScale == 1.0) ? 4 : 7;
     // kB of resident memory the eight bursts after the level may leave in the main build. The
     // host still keeps about 0.45 MB a burst (measured: 3.5 to 4.1 MB after the tenth, the
     // provider 0.5 to 1.3 MB): blocks that live on, allocated amid each burst's threads (some
@@ -401,10 +404,14 @@ TEST_F(mtsFaultBurstSeries, TenBurstsLeaveNothingBehind)
         std::cout << "after burst " << burst << ": host " << FootprintOf(Host) << ", provider " << FootprintOf(Provider)
                   << std::endl;
     }
+    // The pools of the links that stay, grown by the burst and still serving a call now and then,
+    // shed a thread only once it has been idle 5 s: measured on a loaded machine, the provider was
+    // 3 threads over its level 15 s after the tenth burst.
+    const double settleBound = 2.0 * StopBound;
     const bool within = osaTestWaitFor([&] {
         Drain();
         return Within(FootprintOf(Host), hostLevel) && Within(FootprintOf(Provider), providerLevel);
-    }, StopBound);
+    }, settleBound);
     EXPECT_TRUE(within) << "after burst " << LevelBurst << ": host " << hostLevel << ", provider " << providerLevel
                         << "; after burst " << Bursts << ": " << Footprints();
     std::cout << "settled after burst " << Bursts << ": host " << FootprintOf(Host) << ", provider "

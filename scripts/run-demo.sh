@@ -27,13 +27,20 @@ run=${ORVEX_DEMO_RUN_DIR:-$(mktemp -d "${TMPDIR:-/tmp}/orvex-demo.XXXXXX")}
 mkdir -p "$run/gcm" "$run/control" "$run/demo"
 echo "run-demo: run folder $run"
 
-# A free port of 127.0.0.1: nothing answers a connection to it.
+# A free port of 127.0.0.1: nothing answers a connection to it. The candidates lie below the
+# system's ephemeral range (32768 and up as Linux ships, or where it begins here): a port in it can
+# be taken between this look and orvexGCM's bind by any outgoing connection of the host (seen:
+# "cannot listen on 127.0.0.1:49502: Address already in use" while other programs connected).
 port_is_free() {
     ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
 }
+ephemeral=32768
+if read -r first _ 2>/dev/null </proc/sys/net/ipv4/ip_local_port_range && [ "$first" -gt 21024 ]; then
+    ephemeral=$first
+fi
 port=
 for _ in $(seq 50); do
-    candidate=$((20000 + RANDOM % 40000))
+    candidate=$((20000 + RANDOM % (ephemeral - 20000)))
     if port_is_free "$candidate"; then
         port=$candidate
         break

@@ -197,9 +197,10 @@ def judge_stream(run, user, start, round_trip, lossy, raised, seconds=STREAM_SEC
     slack = (2 * round_trip + 1000.0) / PERIOD_MS
     check(ticks >= raised - slack, "%s took %d ticks while %d were raised" % (name, ticks, raised))
     calls = after["calls"] - before["calls"]
-    # an iteration's three calls take about four round trips
+    # an iteration's three calls take about four round trips (and, under a sanitizer, several times
+    # the CPU: the builds' wait scale)
     expected = seconds * 1000.0 / (10.0 + 4.0 * round_trip)
-    check(calls >= 0.4 * expected, "%s made %d iterations in %.0f s" % (name, calls, seconds))
+    check(calls >= 0.4 * expected / run.options.wait_scale, "%s made %d iterations in %.0f s" % (name, calls, seconds))
     check(after["failed"] == 0, "%s: %d iterations failed" % (name, after["failed"]))
     slowest = max(line["slowest"] for line in lines[1:])
     check(slowest < KEEP_ALIVE_BOUND_MS, "%s: an iteration took %d ms" % (name, slowest))
@@ -335,6 +336,8 @@ def main():
     parser.add_argument("--peer", required=True, help="the mtsFaultPeer program")
     parser.add_argument("--work", required=True)
     parser.add_argument("--keep", action="store_true", help="keep the run folder")
+    parser.add_argument("--wait-scale", type=float, default=1.0,
+                        help="how many times slower the build's programs run (3 under the sanitizers)")
     options = parser.parse_args()
     case = globals().get("case_" + options.case)
     if case is None:

@@ -8,6 +8,7 @@
 #include <cmnLogger.h>
 #include <osaSleep.h>
 
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <string>
@@ -39,6 +40,10 @@ namespace {
         std::recursive_mutex QueueMutex;
         std::deque<mtsLogMessage> Queue;
         size_t Dropped = 0;
+        // Notified, under QueueMutex, when a line is queued and when the log thread is to stop:
+        // an idle log thread sleeps on it (a process mostly logs nothing, and a thread that looked
+        // every millisecond cost every process a thousand wake-ups a second).
+        std::condition_variable_any Queued;
         std::string ProcessName;
 
         // held while a batch is sent, so that a link is never replaced under a send
@@ -85,6 +90,7 @@ void mtsManagerLocal::LogDispatchFunction(const char * text, int length)
     state.Queue.emplace_back(text, static_cast<size_t>(length));
     StampLogMessage(state.Queue.back(), state.ProcessName);
     state.Trim();
+    state.Queued.notify_one();
 }
 
 bool mtsManagerLocal::IsLogAllowed(void)
@@ -140,7 +146,12 @@ void mtsManagerLocal::CleanupSystemLogger(void)
 {
     // The thread ends within one back-off or one batch.
     if (LogThreadRunning) {
-        LogThreadStopRequested = true;
+        {
+            LogForwardingState & state = State();
+            QueueLock lock(state.QueueMutex);
+            LogThreadStopRequested = true;
+            state.Queued.notify_all();
+        }
         LogThread.Wait();
         LogThreadRunning = false;
     }
@@ -160,14 +171,14 @@ void * mtsManagerLocal::LogThreadProc(int)
     batch.reserve(LOG_BATCH_SIZE);
     mtsLogMessage droppedWarning;
     while (!LogThreadStopRequested.load()) {
-        bool idle;
         {
-            QueueLock lock(state.QueueMutex);
-            idle = state.Queue.empty() && (state.Dropped == 0);
+            std::unique_lock<std::recursive_mutex> lock(state.QueueMutex);
+            state.Queued.wait(lock, [&] {
+                return !state.Queue.empty() || (state.Dropped > 0) || LogThreadStopRequested.load();
+            });
         }
-        if (idle) {
-            osaSleep(0.001);
-            continue;
+        if (LogThreadStopRequested.load()) {
+            break;
         }
         if (!IsLogAllowed()) {
             osaSleep(LOG_RETRY_PAUSE);

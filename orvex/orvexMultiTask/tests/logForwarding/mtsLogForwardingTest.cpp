@@ -9,11 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -254,6 +258,47 @@ TEST_F(mtsLogForwardingTest, FailingSendsBackOffKeepOrderAndBoundTheQueue)
     EXPECT_EQ("Log forwarding: dropped " + std::to_string(extra + 2) + " messages\n", sent[0]);
     EXPECT_EQ("flood " + std::to_string(extra) + "\n", sent[1]);
     EXPECT_EQ("flood " + std::to_string(mtsManagerLocal::LOG_QUEUE_LIMIT + extra - 1) + "\n", sent.back());
+}
+
+// the process's threads (their ids), and how often one of them has gone to sleep
+std::vector<std::string> threadIds(void)
+{
+    std::vector<std::string> ids;
+    for (const auto & entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        ids.push_back(entry.path().filename().string());
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+long sleepsOf(const std::string & thread)
+{
+    std::ifstream status("/proc/self/task/" + thread + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, 24, "voluntary_ctxt_switches:") == 0) {
+            return std::stol(line.substr(24));
+        }
+    }
+    return -1;
+}
+
+// With nothing to send the log thread sleeps until a line is queued, and that line still goes at
+// once. (A thread that looks every millisecond goes to sleep about 500 times in half a second.)
+TEST_F(mtsLogForwardingTest, AnIdleLogThreadSleepsUntilALineIsQueued)
+{
+    Manager->CleanupSystemLogger();
+    const std::vector<std::string> before = threadIds();
+    Manager->SetupSystemLogger();
+    std::vector<std::string> started;
+    const std::vector<std::string> after = threadIds();
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(started));
+    ASSERT_EQ(1u, started.size());
+    const long first = sleepsOf(started[0]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_LE(sleepsOf(started[0]) - first, 10);
+    logText("wakes it\n");
+    EXPECT_EQ(texts({"wakes it\n"}), SentOnce(1));
 }
 
 TEST(mtsLODMultiplexerStreambufTest, RoutesEveryLevelToTheCallingThreadsChannel)

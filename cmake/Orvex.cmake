@@ -43,7 +43,8 @@ endfunction()
 # default log file orvexLog.txt: the cases run side by side. Cases that share something else (a
 # fixed port, one file outside their folder) name it in RESOURCE_LOCK and take turns on it; say at
 # the registration what they share. PROCESSORS is the cores one case keeps busy (the processes it
-# starts), 1/ORVEX_TEST_JOBS_PER_CORE without it: ctest runs no more cases at once than its job
+# starts; a whole number or a fraction n/d, see orvex_test_jobs; orvex_test_cores sets it for some
+# cases of a program), 1/ORVEX_TEST_JOBS_PER_CORE without it: ctest runs no more cases at once than its job
 # count allows for, so that cases whose bounds are in real time are not starved by their neighbours.
 #
 # Most cases mostly wait (on real processes, on real time), so the scripts run ctest with
@@ -53,6 +54,43 @@ endfunction()
 # A build may count otherwise: ./scripts/sanitize.sh has its sanitizer builds count three, since
 # their cases, which run with nothing else beside them in CI, leave half the cores idle at two.
 set(ORVEX_TEST_JOBS_PER_CORE 2 CACHE STRING "Test jobs a core that PROCESSORS counts in")
+
+# orvex_test_jobs(<variable> <cores>): the test jobs that many cores make, at least one; cores are
+# a whole number or a fraction <n>/<d> (2/3: two thirds of a core), rounded up to whole jobs.
+function(orvex_test_jobs variable cores)
+  if(cores MATCHES "^([0-9]+)/([1-9][0-9]*)$")
+    math(EXPR jobs "(${CMAKE_MATCH_1} * ${ORVEX_TEST_JOBS_PER_CORE} + ${CMAKE_MATCH_2} - 1) / ${CMAKE_MATCH_2}")
+  elseif(cores MATCHES "^[0-9]+$")
+    math(EXPR jobs "${cores} * ${ORVEX_TEST_JOBS_PER_CORE}")
+  else()
+    message(FATAL_ERROR "cores of a test: ${cores} is neither a whole number nor a fraction n/d")
+  endif()
+  if(jobs LESS 1)
+    set(jobs 1)
+  endif()
+  set(${variable} ${jobs} PARENT_SCOPE)
+endfunction()
+
+# orvex_test_cores(<program> <cores> <pattern>): the cases of the program (registered by
+# orvex_add_test) whose names match the regular expression count that many cores (a whole number
+# or n/d) in place of the program's own PROCESSORS: for a program whose cases differ in what they
+# keep busy. The cases are known only once ctest lists the program, so the setting is a file that
+# ctest reads after the listing.
+function(orvex_test_cores program cores pattern)
+  if(NOT TARGET ${program} OR (ORVEX_TEST_PROGRAMS AND NOT program IN_LIST ORVEX_TEST_PROGRAMS))
+    return()
+  endif()
+  orvex_test_jobs(jobs ${cores})
+  string(MD5 key "${pattern}")
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${program}_cores_${key}.cmake)
+  file(WRITE ${file} "foreach(test IN LISTS ${program}_TESTS)\n"
+                     "  if(test MATCHES [==[^${ORVEX_TEST_PREFIX}${pattern}]==])\n"
+                     "    set_tests_properties(\"\${test}\" PROPERTIES PROCESSORS ${jobs})\n"
+                     "  endif()\n"
+                     "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+endfunction()
+
 function(orvex_add_test name)
   cmake_parse_arguments(ARG "AS_RELEASED" "WORKING_DIRECTORY;TIMEOUT;RESOURCE_LOCK;PROCESSORS" "SOURCES;DEPENDS;INCLUDES;OWN_PROGRAMS;LAUNCHER" ${ARGN})
   if(NOT ARG_TIMEOUT)
@@ -104,7 +142,7 @@ function(orvex_add_test name)
       list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
     endif()
     if(ARG_PROCESSORS)
-      math(EXPR jobs "${ARG_PROCESSORS} * ${ORVEX_TEST_JOBS_PER_CORE}")
+      orvex_test_jobs(jobs ${ARG_PROCESSORS})
       list(APPEND properties PROCESSORS ${jobs})
     endif()
     if(ORVEX_TEST_PROGRAMS AND NOT program IN_LIST ORVEX_TEST_PROGRAMS)

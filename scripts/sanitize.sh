@@ -25,6 +25,8 @@
 #                            the cores busy (measured on 2 cores), at three about two thirds
 #   ORVEX_SANITIZE_STEP      "build" only configures and builds, "test" also tests (the build then
 #                            only brings the folder up to date), default "test"
+#   ORVEX_SANITIZE_DEBUG_INFO
+#                            the debug-information flag of the two sanitizer builds, default -g1
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -51,8 +53,11 @@ esac
 
 # The sanitizer builds are unoptimised, with line tables: the template-heavy tests build in half
 # the time they take at -O1, which more than pays for their slower run, and a report still names
-# file and line.
-sanitizer_build_flags="-O0 -g1 -fno-omit-frame-pointer"
+# file and line. ORVEX_SANITIZE_DEBUG_INFO=-g0 leaves the line tables out (CI does): the builds
+# compile faster, and a ThreadSanitizer process no longer reads them whole the first time it
+# matches a race against the suppressions (every process meets dozens in Ice's code: about a third
+# of a short-lived process's CPU); a report then names functions and offsets, not lines.
+sanitizer_build_flags="-O0 ${ORVEX_SANITIZE_DEBUG_INFO:--g1} -fno-omit-frame-pointer"
 asan_flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
 tsan_flags="-fsanitize=thread"
 # ThreadSanitizer keeps an ending process alive this long, so that threads still running meet the

@@ -343,8 +343,8 @@ std::string ThreadsOf(const mtsTestChildProcess & program)
 // Ten bursts one after the other against the same host and provider, as the programs run by
 // default (no allocator setting in the environment): once the tenth has left, both are within
 // their level after the second (the programs' pools, caches and the allocator's heaps have reached
-// the high-water mark of such a burst by then), by what one more burst may leave: 2 threads (see
-// ThreadAllowance for the sanitizer builds), 4 open files and, in the main build, a few MB of
+// the high-water mark of such a burst by then), by what one more burst may leave: a few threads
+// (ThreadAllowance), 4 open files and, in the main build, a few MB of
 // resident memory (SeriesMemoryAllowanceKB). 32 users a burst, 8 in the slower sanitizer builds.
 class mtsFaultBurstSeries: public mtsFaultBurstRun
 {
@@ -356,14 +356,17 @@ protected:
     // they grew while calls keep coming, reach the high-water mark of bursts of 8 only after
     // several (measured in the host: 54 to 56 threads after the second burst, 59 to 61 after the
     // tenth, which is where the main build's host stays from the first burst on): there a thread
-    // a burst would still show. In the main build the provider's own level moves by a few threads
-    // with the calls its links that stay happen to be serving (measured on a loaded machine: 37 to
-    // 39 threads after the second burst, 40 to 42 after the tenth, settled), so one more burst may
-    // leave four.
-    static constexpr size_t ThreadAllowance = (osaTestWaitScale == 1.0) ? 4 : 7;
+    // a burst would still show. In the main build the provider's own level moves by a thread or
+    // two with the calls its links that stay happen to be serving, now that the pools of its link
+    // to the host shed what a burst grew them by after 5 s idle, as the other links' do (measured
+    // on a loaded machine, five runs side by side: 0 to 3 threads over the level after the
+    // second burst, against 3 to 5 while that link's pools kept their threads for a minute), so
+    // one more burst may leave three.
+    static constexpr size_t ThreadAllowance = (osaTestWaitScale == 1.0) ? 3 : 7;
     // kB of resident memory the eight bursts after the level may leave in the main build. The
-    // host still keeps about 0.45 MB a burst (measured: 3.5 to 4.1 MB after the tenth, the
-    // provider 0.5 to 1.3 MB): blocks that live on, allocated amid each burst's threads (some
+    // host still keeps about half a megabyte a burst (measured after the tenth, three to five runs
+    // side by side: 3.9 to 5.4 MB; the provider 1.2 to 2.9 MB, whose pools now start their threads
+    // anew in each burst): blocks that live on, allocated amid each burst's threads (some
     // 110 bytes for each pool thread Ice starts), keep the pages under them resident. The bound
     // leaves room for a loaded machine and still catches what the send queues' buffers kept
     // (5 to 19 MB).

@@ -604,9 +604,14 @@ TEST_P(ComponentInterfaceClientHeldPeer, APeerThatTakesNoEventsIsLostWithoutHold
     // those it refused before the loss was reported; the raising thread is told of the later ones.
     const size_t received = Peer.Servant->TakeEvents().size();
     Peer.Servant->HoldEvents = false;
+    // When the keep-alive finds the peer gone before the held call's time-out does, the link is
+    // inactive first and the stop counts what was not sent once it has given the calls in flight
+    // their grace: the line may follow a moment later.
+    const std::regex notSentLine("([0-9]+) event\\(s\\) not sent to the peer: ");
+    osaTestWaitFor([&] { return std::regex_search(log.Text(), notSentLine); }, mtsPeerSendQueue::StopBound);
     const std::string text = log.Text();
     std::smatch notSent;
-    ASSERT_TRUE(std::regex_search(text, notSent, std::regex("([0-9]+) event\\(s\\) not sent to the peer: "))) << text;
+    ASSERT_TRUE(std::regex_search(text, notSent, notSentLine)) << text;
     EXPECT_GE(std::stoul(notSent[1]), queued - received) << text;
     EXPECT_LE(std::stoul(notSent[1]), held.Events - received) << text;
     EXPECT_NE(text.find(held.Reason), std::string::npos) << text;

@@ -44,8 +44,9 @@ endfunction()
 # fixed port, one file outside their folder) name it in RESOURCE_LOCK and take turns on it; say at
 # the registration what they share. PROCESSORS is the cores one case keeps busy (the processes it
 # starts; a whole number or a fraction n/d, see orvex_test_jobs; orvex_test_cores sets it for some
-# cases of a program), 1/ORVEX_TEST_JOBS_PER_CORE without it: ctest runs no more cases at once than its job
-# count allows for, so that cases whose bounds are in real time are not starved by their neighbours.
+# cases of a program), 1/ORVEX_TEST_JOBS_PER_CORE without it: ctest runs no more cases at once
+# than its job count allows for, so that cases whose bounds are in real time are not starved by
+# their neighbours.
 #
 # Most cases mostly wait (on real processes, on real time), so the scripts run ctest with
 # ORVEX_TEST_JOBS_PER_CORE jobs a core, and a case's PROCESSORS property counts jobs: its cores

@@ -76,7 +76,7 @@ endfunction()
 # orvex_add_test) whose names match the regular expression count that many cores (a whole number
 # or n/d) in place of the program's own PROCESSORS: for a program whose cases differ in what they
 # keep busy. The cases are known only once ctest lists the program, so the setting is a file that
-# ctest reads after the listing.
+# ctest reads after the listing: call it in the folder that registers the program, after it.
 function(orvex_test_cores program cores pattern)
   if(NOT TARGET ${program} OR (ORVEX_TEST_PROGRAMS AND NOT program IN_LIST ORVEX_TEST_PROGRAMS))
     return()

@@ -603,12 +603,13 @@ TEST_P(ComponentInterfaceClientHeldPeer, APeerThatTakesNoEventsIsLostWithoutHold
     // Counted: every event the queue took (the one in flight, held by the peer, among them) and
     // those it refused before the loss was reported; the raising thread is told of the later ones.
     const size_t received = Peer.Servant->TakeEvents().size();
-    Peer.Servant->HoldEvents = false;
     // When the keep-alive finds the peer gone before the held call's time-out does, the link is
     // inactive first and the stop counts what was not sent once it has given the calls in flight
-    // their grace: the line may follow a moment later.
+    // their grace: the line may follow a moment later, and the peer holds the calls until then
+    // (released before, they would be answered and count as sent).
     const std::regex notSentLine("([0-9]+) event\\(s\\) not sent to the peer: ");
     osaTestWaitFor([&] { return std::regex_search(log.Text(), notSentLine); }, mtsPeerSendQueue::StopBound);
+    Peer.Servant->HoldEvents = false;
     const std::string text = log.Text();
     std::smatch notSent;
     ASSERT_TRUE(std::regex_search(text, notSent, notSentLine)) << text;

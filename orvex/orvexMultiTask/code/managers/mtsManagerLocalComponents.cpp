@@ -320,6 +320,11 @@ void mtsManagerLocal::ForgetKnownInterfaces(const std::string & componentName)
     if (!KeepsKnownInterfaces()) {
         return;
     }
+    // the client's interface by its name, not through the client, which may be gone already (the
+    // process's teardown)
+    const auto client = std::make_tuple(mtsManagerComponentBase::GetNameOfManagerComponentClientFor(ProcessName),
+                                        mtsManagerComponentBase::GetNameOfInterfaceComponentRequiredFor(componentName),
+                                        false);
     const std::lock_guard<std::mutex> lock(KnownInterfacesMutex);
     for (auto * known : {&KnownInterfaces, &NewInterfaces}) {
         const auto first = known->lower_bound(std::make_tuple(componentName, std::string(), false));
@@ -328,13 +333,8 @@ void mtsManagerLocal::ForgetKnownInterfaces(const std::string & componentName)
             ++last;
         }
         known->erase(first, last);
+        known->erase(client);
     }
-    // by its name, not through the client, which may be gone already (the process's teardown)
-    const auto client = std::make_tuple(mtsManagerComponentBase::GetNameOfManagerComponentClientFor(ProcessName),
-                                        mtsManagerComponentBase::GetNameOfInterfaceComponentRequiredFor(componentName),
-                                        false);
-    KnownInterfaces.erase(client);
-    NewInterfaces.erase(client);
 }
 
 void mtsManagerLocal::ForgetKnownInterface(const std::string & componentName, const std::string & interfaceName,
@@ -343,9 +343,10 @@ void mtsManagerLocal::ForgetKnownInterface(const std::string & componentName, co
     if (!KeepsKnownInterfaces()) {
         return;
     }
-    const std::lock_guard<std::mutex> known(KnownInterfacesMutex);
-    KnownInterfaces.erase(std::make_tuple(componentName, interfaceName, provided));
-    NewInterfaces.erase(std::make_tuple(componentName, interfaceName, provided));
+    const std::lock_guard<std::mutex> lock(KnownInterfacesMutex);
+    for (auto * known : {&KnownInterfaces, &NewInterfaces}) {
+        known->erase(std::make_tuple(componentName, interfaceName, provided));
+    }
 }
 
 bool mtsManagerLocal::RegisterInterfaces(const std::vector<mtsComponent *> & components, mtsComponent *& failed,
@@ -415,8 +416,11 @@ bool mtsManagerLocal::RegisterInterfaces(const std::vector<mtsComponent *> & com
         }
     };
     const auto isNew = [this, keep, &key](size_t index) {
+        if (!keep) {
+            return false;
+        }
         const std::lock_guard<std::mutex> known(KnownInterfacesMutex);
-        return keep && (NewInterfaces.count(key(index)) != 0);
+        return NewInterfaces.count(key(index)) != 0;
     };
     size_t addsBefore;
     // the adds of this registration, which move the count too

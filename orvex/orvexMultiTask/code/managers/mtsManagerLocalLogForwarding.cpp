@@ -40,10 +40,13 @@ namespace {
         std::recursive_mutex QueueMutex;
         std::deque<mtsLogMessage> Queue;
         size_t Dropped = 0;
-        // Notified, under QueueMutex, when a line is queued and when the log thread is to stop:
-        // an idle log thread sleeps on it (a process mostly logs nothing, and a thread that looked
-        // every millisecond cost every process a thousand wake-ups a second).
+        // An idle log thread sleeps on Queued (a process mostly logs nothing, and a thread that
+        // looked every millisecond cost every process a thousand wake-ups a second), with
+        // LogThreadWaiting set: a queued line notifies it only then, so that a line logged while
+        // the thread is busy costs no more than its queueing. Both under QueueMutex, as is the
+        // stop request's notification.
         std::condition_variable_any Queued;
+        bool LogThreadWaiting = false;
         std::string ProcessName;
 
         // held while a batch is sent, so that a link is never replaced under a send
@@ -90,7 +93,9 @@ void mtsManagerLocal::LogDispatchFunction(const char * text, int length)
     state.Queue.emplace_back(text, static_cast<size_t>(length));
     StampLogMessage(state.Queue.back(), state.ProcessName);
     state.Trim();
-    state.Queued.notify_one();
+    if (state.LogThreadWaiting) {
+        state.Queued.notify_one();
+    }
 }
 
 bool mtsManagerLocal::IsLogAllowed(void)
@@ -173,9 +178,11 @@ void * mtsManagerLocal::LogThreadProc(int)
     while (!LogThreadStopRequested.load()) {
         {
             std::unique_lock<std::recursive_mutex> lock(state.QueueMutex);
+            state.LogThreadWaiting = true;
             state.Queued.wait(lock, [&] {
                 return !state.Queue.empty() || (state.Dropped > 0) || LogThreadStopRequested.load();
             });
+            state.LogThreadWaiting = false;
         }
         if (LogThreadStopRequested.load()) {
             break;

@@ -6,6 +6,7 @@
 #include <cmnLogger.h>
 
 #include "../../../orvexOSAbstraction/tests/osaTestWait.h"
+#include "../mtsProxyBaseTestEndpoints.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,12 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
 #include <iterator>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -260,17 +261,7 @@ TEST_F(mtsLogForwardingTest, FailingSendsBackOffKeepOrderAndBoundTheQueue)
     EXPECT_EQ("flood " + std::to_string(mtsManagerLocal::LOG_QUEUE_LIMIT + extra - 1) + "\n", sent.back());
 }
 
-// the process's threads (their ids), and how often one of them has gone to sleep
-std::vector<std::string> threadIds(void)
-{
-    std::vector<std::string> ids;
-    for (const auto & entry : std::filesystem::directory_iterator("/proc/self/task")) {
-        ids.push_back(entry.path().filename().string());
-    }
-    std::sort(ids.begin(), ids.end());
-    return ids;
-}
-
+// how often the thread (its id) has gone to sleep
 long sleepsOf(const std::string & thread)
 {
     std::ifstream status("/proc/self/task/" + thread + "/status");
@@ -288,10 +279,10 @@ long sleepsOf(const std::string & thread)
 TEST_F(mtsLogForwardingTest, AnIdleLogThreadSleepsUntilALineIsQueued)
 {
     Manager->CleanupSystemLogger();
-    const std::vector<std::string> before = threadIds();
+    const std::set<std::string> before = mtsProxyBaseTest::ThreadIds();
     Manager->SetupSystemLogger();
     std::vector<std::string> started;
-    const std::vector<std::string> after = threadIds();
+    const std::set<std::string> after = mtsProxyBaseTest::ThreadIds();
     std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(started));
     ASSERT_EQ(1u, started.size());
     const long first = sleepsOf(started[0]);

@@ -209,6 +209,11 @@ protected:
     // true until the local manager's KillAll has run
     static bool ManagerKillAllNotCalled(void);
     static bool IsNameOfInterfaceInternalProvided(const std::string & interfaceName);
+    // The local manager's unbinding lock (an empty one without a manager). The manager's walks of
+    // every component's interfaces (a proxy or an interface removed on a network thread) hold it,
+    // so a task that drops an interface of its own once it is registered holds it too: the
+    // interface is not deleted under such a walk.
+    static std::unique_lock<std::recursive_mutex> HoldProcessUnbinding(void);
     // A task that runs in the thread that called its Start: pushed on the local manager's stack of
     // main tasks when that thread is the manager's main thread; popped at the end of its thread
     // body when it is the current main task.

@@ -68,8 +68,11 @@ void mtsTaskContinuous::Create(void * data)
         return;
     }
     // not driven at creation: can no longer be
-    RemoveInterfaceRequired("ExecIn", true);
-    InterfaceExecIn = nullptr;
+    {
+        const std::unique_lock<std::recursive_mutex> unbinding = HoldProcessUnbinding();
+        RemoveInterfaceRequired("ExecIn", true);
+        InterfaceExecIn = nullptr;
+    }
     if (NewThread) {
         CMN_LOG_CLASS_INIT_VERBOSE << "Create: creating thread for task " << Name << std::endl;
         ChangeState(mtsComponentState::INITIALIZING);

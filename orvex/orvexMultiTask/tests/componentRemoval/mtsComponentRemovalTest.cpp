@@ -605,3 +605,41 @@ TEST(mtsComponentRemoval, ABlockingCallOfAPlainRequiredInterfaceEndsWhenItHasRun
     EXPECT_TRUE(provider.Stop());
     EXPECT_TRUE(Manager().RemoveComponent(&provider));
 }
+
+// Tasks created while a network thread walks every component's interfaces (the global manager's
+// removal of a provided interface unbinds its users across the process): a task that drops its
+// "ExecIn" at creation does it outside such a walk, which never reads a deleted interface (a
+// fault the sanitizers see).
+TEST(mtsComponentRemoval, ATaskDropsAnInterfaceOfItsOwnOutsideTheManagersWalks)
+{
+    taskTestLog log;
+    mtsComponent walked("removalWalked");
+    ASSERT_TRUE(Manager().AddComponent(&walked));
+    std::atomic<bool> walking{true};
+    std::atomic<int> walks{0};
+    std::thread walker([&] {
+        while (walking.load()) {
+            if (walked.AddInterfaceProvided("Walked") && Manager().RemoveInterfaceProvided("removalWalked", "Walked")) {
+                ++walks;
+            }
+            // lets the tasks' steps take the lock between walks
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+    });
+    for (int round = 0; round < 10; ++round) {
+        taskTestCounting<mtsTaskContinuous> task("removalCreatedTask" + std::to_string(round));
+        if (!Manager().AddComponent(&task)) {
+            ADD_FAILURE() << "round " << round << ": not added";
+            break;
+        }
+        task.Create();
+        EXPECT_EQ(nullptr, task.GetInterfaceRequired("ExecIn"));
+        EXPECT_TRUE(task.WaitForState(mtsComponentState::READY, Bound));
+        EXPECT_TRUE(task.Stop());
+        EXPECT_TRUE(Manager().RemoveComponent(&task));
+    }
+    walking.store(false);
+    walker.join();
+    EXPECT_GT(walks.load(), 0);
+    EXPECT_TRUE(Manager().RemoveComponent(&walked));
+}

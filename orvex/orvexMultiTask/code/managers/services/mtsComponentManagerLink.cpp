@@ -143,6 +143,12 @@ bool mtsComponent::IsNameOfInterfaceInternalProvided(const std::string & interfa
     return interfaceName == mtsManagerComponentBase::GetNameOfInterfaceInternalProvided();
 }
 
+std::unique_lock<std::recursive_mutex> mtsComponent::HoldProcessUnbinding(void)
+{
+    mtsManagerLocal * manager = mtsManagerLocal::GetExistingInstance();
+    return manager ? manager->HoldUnbinding() : std::unique_lock<std::recursive_mutex>();
+}
+
 void mtsComponent::EnterAsMainTask(mtsTaskContinuous * task)
 {
     mtsManagerLocal * manager = mtsManagerLocal::GetInstance();

@@ -42,8 +42,22 @@ public:
     }
 
     // Starts the program with the arguments in the folder, with this process's environment; its
-    // standard error goes to <folder>/stderr.txt. False when it could not be started.
+    // standard error goes to <folder>/stderr.txt. False when it could not be started, or while an
+    // earlier child of this object runs; once that one has ended (collected by WaitForExit), its
+    // output and lines are forgotten.
     bool Start(const std::string & program, const std::vector<std::string> & arguments, const std::string & folder) {
+        if (Running()) {
+            return false;
+        }
+        if (Output >= 0) {
+            close(Output);
+            Output = -1;
+        }
+        Child = -1;
+        Status = 0;
+        Ended = false;
+        Pending.clear();
+        Lines.clear();
         ErrorFile = folder + "/stderr.txt";
         // everything the child needs is made before the fork: after it, only calls that are safe
         // in the child of a threaded process

@@ -7,6 +7,7 @@
 
 #include "mtsProxyBaseTestEndpoints.h"
 #include "mtsTestChildProcess.h"
+#include "mtsTestHostStart.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,7 @@ protected:
     }
     // starts the host at a port chosen here; succeeds once it listens, within the bound (seconds)
     ::testing::AssertionResult StartHost(double bound) {
-        Share.Write("config.GCM", "GCM.Port=" + std::to_string(mtsProxyBaseTest::ClosedPort()) + "\n");
-        if (!Host.Start(ORVEX_GCM_PROGRAM, {}, Folder("gcm"))) {
-            return ::testing::AssertionFailure() << "orvexGCM did not start";
-        }
-        if (!Host.WaitForLine("orvexGCM: listening", bound)) {
-            return ::testing::AssertionFailure() << Host.ErrorText();
-        }
-        return ::testing::AssertionSuccess();
+        return mtsTestStartHost(Host, ORVEX_GCM_PROGRAM, Share, Folder("gcm"), bound);
     }
 
     mtsProxyBaseTest::TemporaryFolder Run;

@@ -5,6 +5,7 @@
 
 #include "mtsProxyBaseTestEndpoints.h"
 #include "mtsTestChildProcess.h"
+#include "mtsTestHostStart.h"
 
 #include <gtest/gtest.h>
 
@@ -71,12 +72,9 @@ class mtsCrossProcess: public ::testing::Test
 {
 protected:
     void SetUp(void) override {
-        const unsigned short port = mtsProxyBaseTest::ClosedPort();
-        Share.Write("config.GCM", "GCM.Port=" + std::to_string(port) + "\n");
         // the local managers' links trace every request they receive into the helpers' logs
         Share.Write("config.LCM", "Ice.Trace.Protocol=1\n");
-        ASSERT_TRUE(Host.Process.Start(ORVEX_GCM_PROGRAM, {}, Host.Folder.Path));
-        ASSERT_TRUE(Host.Process.WaitForLine("orvexGCM:", StartBound)) << Host.Process.ErrorText();
+        ASSERT_TRUE(mtsTestStartHost(Host.Process, ORVEX_GCM_PROGRAM, Share, Host.Folder.Path, StartBound));
     }
     void TearDown(void) override {
         User.Process.WaitForExit(ScenarioBound);

@@ -14,10 +14,7 @@ class FaultEndpointProcesses: public ::testing::Test
 {
 protected:
     void SetUp(void) override {
-        Port = mtsProxyBaseTest::ClosedPort();
-        Share.Write("config.GCM", "GCM.Port=" + std::to_string(Port) + "\n");
-        ASSERT_TRUE(Host.Process.Start(ORVEX_GCM_PROGRAM, {}, Host.Folder.Path));
-        ASSERT_TRUE(Host.Process.WaitForLine("orvexGCM: listening", StartBound)) << Host.Process.ErrorText();
+        ASSERT_TRUE(mtsTestStartHost(Host.Process, ORVEX_GCM_PROGRAM, Share, Host.Folder.Path, StartBound, &Port));
     }
     void TearDown(void) override {
         Peers.clear();

@@ -17,6 +17,7 @@
 #include "mtsManagerProxyTestPeer.h"
 #include "mtsProxyBaseTestEndpoints.h"
 #include "mtsTestChildProcess.h"
+#include "mtsTestHostStart.h"
 #include "mtsWireTestServants.h"
 
 #include <gtest/gtest.h>
@@ -522,11 +523,9 @@ TEST(mtsManagerLocalNetwork, LinkedToTheHostProgramUntilItDies)
     mtsProxyBaseTest::TestShareFolder share;
     mtsProxyBaseTest::TemporaryFolder runFolder;
     managerLocalTestPauses pauses;
-    const unsigned short port = mtsProxyBaseTest::ClosedPort();
-    share.Write("config.GCM", "GCM.Port=" + std::to_string(port) + "\n");
+    unsigned short port = 0;
     mtsTestChildProcess host;
-    ASSERT_TRUE(host.Start(ORVEX_GCM_PROGRAM, {}, runFolder.Path));
-    ASSERT_TRUE(host.WaitForLine("orvexGCM:", 10.0)) << host.ErrorText();
+    ASSERT_TRUE(mtsTestStartHost(host, ORVEX_GCM_PROGRAM, share, runFolder.Path, 10.0, &port));
 
     mtsManagerLocal * manager = mtsManagerLocal::GetInstance("127.0.0.1", "P", "127.0.0.1");
     ASSERT_EQ(manager->GetConfiguration(), 1);
@@ -573,11 +572,9 @@ TEST(mtsManagerLocalNetwork, AStandaloneProcessMovesOntoTheHostProgram)
 {
     mtsProxyBaseTest::TestShareFolder share;
     mtsProxyBaseTest::TemporaryFolder runFolder;
-    const unsigned short port = mtsProxyBaseTest::ClosedPort();
-    share.Write("config.GCM", "GCM.Port=" + std::to_string(port) + "\n");
+    unsigned short port = 0;
     mtsTestChildProcess host;
-    ASSERT_TRUE(host.Start(ORVEX_GCM_PROGRAM, {}, runFolder.Path));
-    ASSERT_TRUE(host.WaitForLine("orvexGCM:", 10.0)) << host.ErrorText();
+    ASSERT_TRUE(mtsTestStartHost(host, ORVEX_GCM_PROGRAM, share, runFolder.Path, 10.0, &port));
 
     mtsManagerLocal * old = mtsManagerLocal::GetInstance();
     ASSERT_EQ(old->GetConfiguration(), 0);

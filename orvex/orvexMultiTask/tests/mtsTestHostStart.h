@@ -19,6 +19,8 @@ inline ::testing::AssertionResult mtsTestStartHost(mtsTestChildProcess & host, c
                                                    unsigned short * port = nullptr)
 {
     const int attempts = 5;
+    // seconds for a host whose output has ended to be collected
+    const double exitWait = 2.0;
     std::string error;
     for (int attempt = 0; attempt < attempts; ++attempt) {
         const unsigned short chosen = mtsProxyBaseTest::ClosedPort();
@@ -32,7 +34,8 @@ inline ::testing::AssertionResult mtsTestStartHost(mtsTestChildProcess & host, c
             }
             return ::testing::AssertionSuccess();
         }
-        const std::string ended = host.WaitForExit(bound);
+        // its output has ended with the host, or the bound has passed: the bound is not waited again
+        const std::string ended = host.WaitForExit(exitWait);
         error = host.ErrorText();
         if ((ended == "running") || (error.find("Address already in use") == std::string::npos)) {
             break;

@@ -27,6 +27,9 @@
 #                            only brings the folder up to date), default "test"
 #   ORVEX_SANITIZE_DEBUG_INFO
 #                            the debug-information flag of the two sanitizer builds, default -g1
+#   ORVEX_ASAN_UNCHECKED     UndefinedBehaviorSanitizer checks the AddressSanitizer build leaves
+#                            out, a comma list (e.g. "vptr,null,alignment,pointer-overflow");
+#                            default none: it carries them all
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -59,6 +62,13 @@ esac
 # of a short-lived process's CPU); a report then names functions and offsets, not lines.
 sanitizer_build_flags="-O0 ${ORVEX_SANITIZE_DEBUG_INFO:--g1} -fno-omit-frame-pointer"
 asan_flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
+# The pointer checks (vptr, null, alignment, pointer-overflow) double the build's compile time,
+# where the integer, shift, bounds, object-size, return, bool, enum and attribute checks add
+# nothing measurable to AddressSanitizer's own; AddressSanitizer reports most of what they find
+# (a call on a freed object, a null or overrun access) in its own way.
+if [ -n "${ORVEX_ASAN_UNCHECKED:-}" ]; then
+    asan_flags="$asan_flags -fno-sanitize=$ORVEX_ASAN_UNCHECKED"
+fi
 tsan_flags="-fsanitize=thread"
 # ThreadSanitizer keeps an ending process alive this long, so that threads still running meet the
 # exit's destructors under its eyes. Its default of a second, paid by every test process that

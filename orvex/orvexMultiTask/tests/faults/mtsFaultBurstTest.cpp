@@ -470,16 +470,17 @@ protected:
 
 TEST_F(mtsFaultJoinShortOfDescriptors, EachJoinsWholeOrFailsWithItsReason)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // The AddressSanitizer build also carries UndefinedBehaviorSanitizer's check of the dynamic
-    // type on every member call, and that check tells a readable vtable by writing it into a pipe
-    // it opens then: in a process out of descriptors the pipe fails and the check calls a live one
-    // with an "invalid vptr" ("member call on address ... which does not point to an object of type
-    // ...", on whatever object the host touches next, a servant, an exception just thrown or a
-    // thread's state in its constructor), and ends the host. Freed memory there is reported by
-    // AddressSanitizer itself ("heap-use-after-free"), which none of those runs did. The check's
-    // suppressions do not hold those reports back, so the main and ThreadSanitizer builds run the
-    // case.
+#if defined(MTS_CHECKS_DYNAMIC_TYPE)
+    // A build with UndefinedBehaviorSanitizer's check of the dynamic type on every member call
+    // (the AddressSanitizer build of ./scripts/sanitize.sh run by hand): that check tells a
+    // readable vtable by writing it into a pipe it opens then, so in a process out of descriptors
+    // the pipe fails and the check calls a live one with an "invalid vptr" ("member call on
+    // address ... which does not point to an object of type ...", on whatever object the host
+    // touches next, a servant, an exception just thrown or a thread's state in its constructor),
+    // and ends the host. Freed memory there is reported by AddressSanitizer itself
+    // ("heap-use-after-free"), which none of those runs did. The check's suppressions do not hold
+    // those reports back, so only the builds without it (CI's AddressSanitizer build among them)
+    // run the case.
     GTEST_SKIP() << "the dynamic type check of this build cannot run in a process out of descriptors";
 #endif
     const size_t count = (osaTestWaitScale == 1.0) ? 40 : 12;

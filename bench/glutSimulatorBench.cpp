@@ -2,7 +2,7 @@
 // placing the link meshes for a new pose.  The frame needs a display; run it by hand under a
 // virtual X server, where OpenGL draws in software:
 //
-//   xvfb-run -a build/bin/glutSimulatorBench
+//   scripts/virtual-display.sh build/bin/glutSimulatorBench
 //
 // A frame should take well under the window's 30 ms idle sleep. Neither operation has an anchor,
 // and the ratio lines say why.

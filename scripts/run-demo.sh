@@ -112,7 +112,7 @@ start_background control "ProcessCONTROL: ready" "$build/bin/ProcessCONTROL" 127
 
 demo=("$build/bin/TavorinDemo2" 127.0.0.1)
 if [ -z "${DISPLAY:-}" ]; then
-    demo=(xvfb-run -a "${demo[@]}")
+    demo=("$top/scripts/virtual-display.sh" "${demo[@]}")
 fi
 echo "run-demo: the demo ends with option 0 of its menu, with the end of its input (Ctrl-D) or with" \
      "Escape in its window; the controller and the global manager are stopped then"

@@ -304,7 +304,7 @@ TEST(TavorinDemo2Program, ABadModelFileIsSaidOnceAndEndsTheDemoWithOne)
         const std::string demoFolder = RunFolder(DEMO_PROGRAM);
         std::filesystem::create_directories(demoFolder);
         mtsTestChildProcess demo;
-        ASSERT_TRUE(demo.Start(DEMO_XVFB_RUN, {"-a", DEMO_PROGRAM, "127.0.0.1"}, demoFolder));
+        ASSERT_TRUE(demo.Start(DEMO_XVFB_RUN, {DEMO_PROGRAM, "127.0.0.1"}, demoFolder));
         std::string output;
         std::string line;
         while (demo.ReadLine(line, 10.0)) {
@@ -370,7 +370,7 @@ TEST(TavorinDemo2Program, NoControllerStopsAndCleansUpBeforeEndingWithOne)
     ASSERT_TRUE(host.WaitForLine("orvexGCM: listening on", 10.0)) << host.ErrorText();
 
     mtsTestChildProcess demo;
-    ASSERT_TRUE(demo.Start(DEMO_XVFB_RUN, {"-a", DEMO_PROGRAM, "127.0.0.1"}, demoFolder));
+    ASSERT_TRUE(demo.Start(DEMO_XVFB_RUN, {DEMO_PROGRAM, "127.0.0.1"}, demoFolder));
     std::string output;
     std::string line;
     while (demo.ReadLine(line, 90.0)) {

@@ -831,10 +831,13 @@ TEST_P(mtsFaultPeerDeparture, DeparturesLeaveNothingInTheGlobalManagerOrTheProvi
     // that while to come back; one left behind per departure would be thirty-five more. On a
     // loaded machine the host's teardown of the last killed users' links (their endpoints'
     // threads, one stop bound each, and the request threads that stay idle a while before they
-    // end) took longer than one stop bound.
+    // end) took longer than one stop bound. The pools of the links that stay keep the threads a
+    // departure's work grew them by, as long as requests keep coming (the keep-alives wake every
+    // idle thread in turn): measured with six runs side by side, the host's own pools ended 0 to 2
+    // threads over their level and its request threads 0 to 2, 3 in all in a loaded run.
     const double settleBound = 3 * StopBound;
     const auto flat = [](const Footprint & now, const Footprint & settled) {
-        return (now.Threads <= settled.Threads + 2) && (now.Fds <= settled.Fds + 2);
+        return (now.Threads <= settled.Threads + 4) && (now.Fds <= settled.Fds + 2);
     };
     EXPECT_TRUE(osaTestWaitFor([&] { return flat(FootprintOf(Host), hostSettled); }, settleBound))
         << "global manager's host after " << settledAfter << ": " << hostSettled << ", after " << cycles << ": "

@@ -356,13 +356,14 @@ protected:
     // they grew while calls keep coming, reach the high-water mark of bursts of 8 only after
     // several (measured in the host: 54 to 56 threads after the second burst, 59 to 61 after the
     // tenth, which is where the main build's host stays from the first burst on): there a thread
-    // a burst would still show. In the main build the provider's own level moves by a thread or
-    // two with the calls its links that stay happen to be serving, now that the pools of its link
-    // to the host shed what a burst grew them by after 5 s idle, as the other links' do (measured
-    // on a loaded machine, five runs side by side: 0 to 3 threads over the level after the
-    // second burst, against 3 to 5 while that link's pools kept their threads for a minute), so
-    // one more burst may leave three.
-    static constexpr size_t ThreadAllowance = (osaTestWaitScale == 1.0) ? 3 : 7;
+    // a burst would still show. In the main build the provider's own level moves by a few threads
+    // with the calls its links that stay happen to be serving: a pool sheds a thread only once it
+    // has been idle 5 s, and the keep-alives of the links that stay wake every idle thread of
+    // their pools in turn, so a later burst that grows them further leaves what it grew
+    // (measured on a loaded machine, five runs side by side: 0 to 3 threads over the level after
+    // the second burst; 4 in two of the 2-core runs of CI, with the sanitizer builds compiling
+    // beside), so one more burst may leave four.
+    static constexpr size_t ThreadAllowance = (osaTestWaitScale == 1.0) ? 4 : 7;
     // kB of resident memory the eight bursts after the level may leave in the main build. The
     // host still keeps about half a megabyte a burst (measured after the tenth, three to five runs
     // side by side: 3.9 to 5.4 MB; the provider 1.2 to 2.9 MB, whose pools now start their threads

@@ -252,7 +252,7 @@ std::size_t ErrorLines(const std::string & text)
 // given the same robot file, ends with 1 after a line naming it too.
 TEST(TavorinDemo2Program, ABadModelFileIsSaidOnceAndEndsTheDemoWithOne)
 {
-#ifndef DEMO_XVFB_RUN
+#ifndef DEMO_VIRTUAL_DISPLAY
     GTEST_SKIP() << "xvfb-run is not installed";
 #else
     const unsigned short port = FreePort();
@@ -304,7 +304,7 @@ TEST(TavorinDemo2Program, ABadModelFileIsSaidOnceAndEndsTheDemoWithOne)
         const std::string demoFolder = RunFolder(DEMO_PROGRAM);
         std::filesystem::create_directories(demoFolder);
         mtsTestChildProcess demo;
-        ASSERT_TRUE(demo.Start(DEMO_XVFB_RUN, {DEMO_PROGRAM, "127.0.0.1"}, demoFolder));
+        ASSERT_TRUE(demo.Start(DEMO_VIRTUAL_DISPLAY, {DEMO_PROGRAM, "127.0.0.1"}, demoFolder));
         std::string output;
         std::string line;
         while (demo.ReadLine(line, 10.0)) {
@@ -343,7 +343,7 @@ TEST(TavorinDemo2Program, ABadModelFileIsSaidOnceAndEndsTheDemoWithOne)
 // ends with 1: the log ends with the clean-up, and no crash is reported.
 TEST(TavorinDemo2Program, NoControllerStopsAndCleansUpBeforeEndingWithOne)
 {
-#ifndef DEMO_XVFB_RUN
+#ifndef DEMO_VIRTUAL_DISPLAY
     GTEST_SKIP() << "xvfb-run is not installed";
 #else
     // The Ice settings of the build tree, with the global manager's port chosen here.
@@ -370,7 +370,7 @@ TEST(TavorinDemo2Program, NoControllerStopsAndCleansUpBeforeEndingWithOne)
     ASSERT_TRUE(host.WaitForLine("orvexGCM: listening on", 10.0)) << host.ErrorText();
 
     mtsTestChildProcess demo;
-    ASSERT_TRUE(demo.Start(DEMO_XVFB_RUN, {DEMO_PROGRAM, "127.0.0.1"}, demoFolder));
+    ASSERT_TRUE(demo.Start(DEMO_VIRTUAL_DISPLAY, {DEMO_PROGRAM, "127.0.0.1"}, demoFolder));
     std::string output;
     std::string line;
     while (demo.ReadLine(line, 90.0)) {

@@ -382,10 +382,9 @@ class DemoRun:
         for key in [key for key, value in variables.items() if value is None]:
             del variables[key]
         if command is None:
-            # a server that does not reset when the demo leaves it (see scripts/virtual-display.sh)
             command = self.placement.get("TavorinDemo2", []) + [
-                "xvfb-run", "-a", "-s", "-screen 0 1024x768x24 -noreset", self.program("TavorinDemo2"),
-                self.manager_address]
+                os.path.join(self.options.top, "scripts", "virtual-display.sh"), "--screen", "1024x768x24",
+                self.program("TavorinDemo2"), self.manager_address]
         go = os.path.join(self.folder, "go-" + self.session)
         script = os.path.join(self.folder, "pane-%s.sh" % self.session)
         with open(script, "w") as stream:

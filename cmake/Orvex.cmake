@@ -44,7 +44,7 @@ endfunction()
 # fixed port, one file outside their folder) name it in RESOURCE_LOCK and take turns on it; say at
 # the registration what they share. PROCESSORS is the cores one case keeps busy (the processes it
 # starts; a whole number or a fraction n/d, see orvex_test_jobs; orvex_test_cores sets it for some
-# cases of a program), 1/ORVEX_TEST_JOBS_PER_CORE without it: ctest runs no more cases at once
+# cases of a program), ORVEX_TEST_DEFAULT_CORES or one job without it: ctest runs no more cases at once
 # than its job count allows for, so that cases whose bounds are in real time are not starved by
 # their neighbours.
 #
@@ -52,9 +52,11 @@ endfunction()
 # ORVEX_TEST_JOBS_PER_CORE jobs a core, and a case's PROCESSORS property counts jobs: its cores
 # times that. A case declaring more cores than the machine has runs with nothing beside it.
 # With ORVEX_TEST_PROGRAMS set, only the programs it names have their cases registered.
-# A build may count otherwise: ./scripts/sanitize.sh has its sanitizer builds count three, since
-# their cases, which run with nothing else beside them in CI, leave half the cores idle at two.
+# A build may count otherwise: ./scripts/sanitize.sh has its sanitizer builds count in twelfths of
+# a core, and every case without PROCESSORS a quarter (ORVEX_TEST_DEFAULT_CORES), what their
+# cases, which mostly wait on real processes and real time, were measured to keep busy.
 set(ORVEX_TEST_JOBS_PER_CORE 2 CACHE STRING "Test jobs a core that PROCESSORS counts in")
+set(ORVEX_TEST_DEFAULT_CORES "" CACHE STRING "Cores of a case without PROCESSORS (n/d), empty for one job")
 
 # orvex_test_jobs(<variable> <cores>): the test jobs that many cores make, at least one; cores are
 # a whole number or a fraction <n>/<d> (2/3: two thirds of a core), rounded up to whole jobs.
@@ -72,21 +74,29 @@ function(orvex_test_jobs variable cores)
   set(${variable} ${jobs} PARENT_SCOPE)
 endfunction()
 
-# orvex_test_cores(<program> <cores> <pattern>): the cases of the program (registered by
-# orvex_add_test) whose names match the regular expression count that many cores (a whole number
+# orvex_test_cores(<program> <cores> <pattern> [COST <cost>]): the cases of the program (registered
+# by orvex_add_test) whose names match the regular expression count that many cores (a whole number
 # or n/d) in place of the program's own PROCESSORS: for a program whose cases differ in what they
-# keep busy. The cases are known only once ctest lists the program, so the setting is a file that
-# ctest reads after the listing: call it in the folder that registers the program, after it.
+# keep busy. A COST above the program's (its bound) starts them before its other cases: a case that
+# counts many jobs otherwise waits until that many are free at once, which with short cases
+# queued behind it happens only at the end of the run, where it then runs alone. The cases are
+# known only once ctest lists the program, so the setting is a file that ctest reads after the
+# listing: call it in the folder that registers the program, after it.
 function(orvex_test_cores program cores pattern)
+  cmake_parse_arguments(ARG "" "COST" "" ${ARGN})
   if(NOT TARGET ${program} OR (ORVEX_TEST_PROGRAMS AND NOT program IN_LIST ORVEX_TEST_PROGRAMS))
     return()
   endif()
   orvex_test_jobs(jobs ${cores})
+  set(properties "PROCESSORS ${jobs}")
+  if(ARG_COST)
+    string(APPEND properties " COST ${ARG_COST}")
+  endif()
   string(MD5 key "${pattern}")
   set(file ${CMAKE_CURRENT_BINARY_DIR}/${program}_cores_${key}.cmake)
   file(WRITE ${file} "foreach(test IN LISTS ${program}_TESTS)\n"
                      "  if(test MATCHES [==[^${ORVEX_TEST_PREFIX}${pattern}]==])\n"
-                     "    set_tests_properties(\"\${test}\" PROPERTIES PROCESSORS ${jobs})\n"
+                     "    set_tests_properties(\"\${test}\" PROPERTIES ${properties})\n"
                      "  endif()\n"
                      "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
@@ -141,6 +151,9 @@ function(orvex_add_test name)
     set(properties TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT} LABELS ${program})
     if(ARG_RESOURCE_LOCK)
       list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+    endif()
+    if(NOT ARG_PROCESSORS)
+      set(ARG_PROCESSORS ${ORVEX_TEST_DEFAULT_CORES})
     endif()
     if(ARG_PROCESSORS)
       orvex_test_jobs(jobs ${ARG_PROCESSORS})

@@ -20,9 +20,12 @@
 #                            ORVEX_SANITIZE_JOBS_PER_CORE for the sanitizer builds, two for clang's
 #   ORVEX_SANITIZE_JOBS_PER_CORE
 #                            the test jobs a core of the sanitizer builds, also the jobs their
-#                            cases' PROCESSORS count a core in, default 3: at two their cases,
-#                            which mostly wait on real processes and real time, kept about half
-#                            the cores busy (measured on 2 cores), at three about two thirds
+#                            cases' PROCESSORS count a core in, default 12: fine enough for the
+#                            fractions of a core their cases declare
+#   ORVEX_SANITIZE_CASE_CORES
+#                            the cores a sanitizer build's case counts without a PROCESSORS of its
+#                            own, default 1/4: they mostly wait on real processes and real time;
+#                            at a third, six cases side by side kept 2 cores 58% busy
 #   ORVEX_SANITIZE_STEP      "build" only configures and builds, "test" also tests (the build then
 #                            only brings the folder up to date), default "test"
 #   ORVEX_SANITIZE_DEBUG_INFO
@@ -44,7 +47,8 @@ programs_of() {
     esac
 }
 jobs=${ORVEX_JOBS:-$(nproc)}
-sanitizer_jobs_per_core=${ORVEX_SANITIZE_JOBS_PER_CORE:-3}
+sanitizer_jobs_per_core=${ORVEX_SANITIZE_JOBS_PER_CORE:-12}
+sanitizer_case_cores=${ORVEX_SANITIZE_CASE_CORES:-1/4}
 step=${ORVEX_SANITIZE_STEP:-test}
 case $step in
     build | test) ;;
@@ -144,10 +148,18 @@ test_builds() {
             runner=(setarch "$(uname -m)" -R)
         fi
     fi
-    # as many jobs a core as the builds' cases count their cores in
+    # as many jobs a core as the builds' cases count their cores in, on no more cores than the
+    # memory holds the cases of: a core's worth of them takes up to about 2.5 GB (a case of the
+    # table of cut calls under ThreadSanitizer, two thirds of a core, 1 GB with its processes)
     local jobs_per_core
     jobs_per_core=$(sed -n 's/^ORVEX_TEST_JOBS_PER_CORE:[A-Z]*=//p' "build-$1/CMakeCache.txt")
-    local test_jobs=${ORVEX_TEST_JOBS:-$((${jobs_per_core:-2} * $(nproc)))}
+    local cores memory_cores
+    cores=$(nproc)
+    memory_cores=$(awk '/^MemAvailable:/ { print int($2 / (2.5 * 1024 * 1024)) }' /proc/meminfo)
+    if [ "${memory_cores:-0}" -ge 1 ] && [ "$memory_cores" -lt "$cores" ]; then
+        cores=$memory_cores
+    fi
+    local test_jobs=${ORVEX_TEST_JOBS:-$((${jobs_per_core:-2} * cores))}
     echo "=== tests of $* ($test_jobs jobs)"
     ASAN_OPTIONS="log_path=$PWD/build-asan/sanitizer-reports/asan:detect_leaks=1:abort_on_error=0" \
     LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
@@ -200,6 +212,7 @@ gcc_sanitizer_build() {
         "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_C_FLAGS=$flags" \
         "-DCMAKE_EXE_LINKER_FLAGS=$flags" "-DCMAKE_SHARED_LINKER_FLAGS=$flags" \
         "-DCMAKE_MODULE_LINKER_FLAGS=$flags" "-DORVEX_TEST_JOBS_PER_CORE=$sanitizer_jobs_per_core" \
+        "-DORVEX_TEST_DEFAULT_CORES=$sanitizer_case_cores" \
         -DORVEX_BUILD_BENCHMARKS=OFF -DORVEX_BUILD_FUZZ=OFF
 }
 

@@ -341,15 +341,17 @@ std::string ThreadsOf(const mtsTestChildProcess & program)
 }
 
 // Ten bursts one after the other against the same host and provider, as the programs run by
-// default (no allocator setting in the environment): once the tenth has left, both are within
+// default (no allocator setting in the environment): once the last has left, both are within
 // their level after the second (the programs' pools, caches and the allocator's heaps have reached
 // the high-water mark of such a burst by then), by what one more burst may leave: a few threads
-// (ThreadAllowance), 4 open files and, in the main build, a few MB of
-// resident memory (SeriesMemoryAllowanceKB). 32 users a burst, 8 in the slower sanitizer builds.
+// (ThreadAllowance), 4 open files and, in the main build, a few MB of resident memory
+// (SeriesMemoryAllowanceKB). 32 users a burst. The slower sanitizer builds, which hold no memory
+// bound and check what the bursts' processes do to each other's memory and threads, run four
+// bursts of 8: two past the level.
 class mtsFaultBurstSeries: public mtsFaultBurstRun
 {
 protected:
-    static constexpr int Bursts = 10;
+    static constexpr int Bursts = (osaTestWaitScale == 1.0) ? 10 : 4;
     static constexpr int LevelBurst = 2;
     // Threads one more burst may leave. Under the sanitizers the links that stay (the provider's
     // and the pair's to the host) dispatch so slowly that their pools, which keep the threads

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-dependencies.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --target benchmarks
+cmake --build build
 for program in build/bin/*Bench; do
     "$program" --benchmark_min_time=0.2 "$@"
 done

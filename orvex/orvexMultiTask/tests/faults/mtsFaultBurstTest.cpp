@@ -420,9 +420,8 @@ TEST_F(mtsFaultBurstSeries, TenBurstsLeaveNothingBehind)
     }, settleBound);
     EXPECT_TRUE(within) << "after burst " << LevelBurst << ": host " << hostLevel << ", provider " << providerLevel
                         << "; after burst " << Bursts << ": " << Footprints();
-    std::cout << "settled after burst " << Bursts << ": host " << FootprintOf(Host) << ", provider "
-              << FootprintOf(Provider) << " (after burst " << LevelBurst << ": host " << hostLevel << ", provider "
-              << providerLevel << ")" << std::endl;
+    std::cout << "settled after burst " << Bursts << ": " << Footprints() << " (after burst " << LevelBurst
+              << ": host " << hostLevel << ", provider " << providerLevel << ")" << std::endl;
     ExpectThePairKeptWorking();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmnLogger.h>
 
+#include <algorithm>
 #include <chrono>
 #include <system_error>
 #include <vector>
@@ -63,9 +64,13 @@ bool mtsBlockingCallRunner::Run(std::function<void()> work, std::function<void()
         ReapLocked(ended);
         if (!Closed) {
             Queue.push_back(std::make_shared<Request>(Request{std::move(work), std::move(giveUp)}));
-            // every request handed over has an idle thread of its own, or a new one
-            if (Idle >= Queue.size()) {
-                Wakeup.notify_one();
+            // every request handed over wakes an idle thread of its own, the one idle last, or
+            // makes a new one
+            if (!IdleStack.empty()) {
+                Worker * const idle = IdleStack.back();
+                IdleStack.pop_back();
+                idle->Woken = true;
+                idle->Wakeup.notify_one();
                 handed = true;
             } else {
                 Workers.emplace_back();
@@ -118,11 +123,28 @@ void mtsBlockingCallRunner::Serve(WorkerList::iterator self)
         if (Closed) {
             break;
         }
-        ++Idle;
-        const bool woken = Wakeup.wait_for(lock, std::chrono::duration<double>(IdleBound),
-                                           [this]() { return !Queue.empty() || Closed; });
-        --Idle;
-        if (!woken && (Idle >= KeptIdle)) {
+        // Idle until a request wakes this thread. A request may also be taken meanwhile by a
+        // thread that has just ended its own: the woken one then finds none and is idle again.
+        self->Woken = false;
+        IdleStack.push_back(&*self);
+        const auto idleEnd = std::chrono::steady_clock::now() + std::chrono::duration<double>(IdleBound);
+        bool ends = false;
+        while (!self->Woken && !Closed) {
+            if (self->Wakeup.wait_until(lock, idleEnd) == std::cv_status::timeout) {
+                // idle for the bound: ends unless it is one of the KeptIdle idle threads that stay
+                if (!self->Woken && !Closed && (IdleStack.size() > KeptIdle)) {
+                    ends = true;
+                    break;
+                }
+                if (!self->Woken && !Closed) {
+                    self->Wakeup.wait(lock, [&]() { return self->Woken || Closed; });
+                }
+            }
+        }
+        if (!self->Woken) {
+            IdleStack.erase(std::find(IdleStack.begin(), IdleStack.end(), &*self));
+        }
+        if (ends) {
             break;
         }
     }
@@ -145,7 +167,9 @@ void mtsBlockingCallRunner::Close(void)
                 }
             }
         }
-        Wakeup.notify_all();
+        for (Worker & worker : Workers) {
+            worker.Wakeup.notify_all();
+        }
     }
     // outside the lock: an answer goes out on the network
     for (const std::function<void()> & giveUp : giveUps) {

@@ -11,7 +11,11 @@
   runner or, when none is idle, by a new one, so that a request that waits on another one (however
   deeply they nest across processes) never holds it back. The threads follow the requests in
   progress: a thread idle for IdleBound seconds ends, but for KeptIdle of them, which serve the
-  next requests (one after the other they reuse one thread and its allocator heap).
+  next requests (one after the other they reuse one thread and its allocator heap). A request
+  wakes the thread that went idle last (each idle thread waits on a wake-up of its own, IdleStack
+  the most recent last): woken in turn instead, the threads that a burst of requests made would
+  each be woken within IdleBound by requests that come more often than IdleBound over their
+  number, and none would end.
 
   Close refuses new requests and gives every request not yet answered (running or handed over)
   its give-up answer at once, so that the endpoint's communicator, which waits for its open
@@ -29,6 +33,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 class mtsBlockingCallRunner
 {
@@ -84,6 +89,9 @@ private:
     typedef std::list<std::shared_ptr<Request>> RequestList;
     struct Worker {
         std::thread Thread;
+        std::condition_variable Wakeup;
+        // set by the waker that took the worker off IdleStack, cleared by the worker
+        bool Woken = false;
         bool Ended = false;
     };
     typedef std::list<Worker> WorkerList;
@@ -94,14 +102,15 @@ private:
     static void Join(std::list<std::thread> & ended);
 
     const std::string ThreadName;
+    // guards everything below; a worker's Wakeup waits on it
     mutable std::mutex Lock;
-    std::condition_variable Wakeup;
     std::condition_variable Ended;
     // handed over, not yet taken; taken and running
     RequestList Queue;
     RequestList InProgress;
     WorkerList Workers;
-    size_t Idle = 0;
+    // the idle workers not yet woken, the one that went idle last at the back
+    std::vector<Worker *> IdleStack;
     bool Closed = false;
 };
 

@@ -17,7 +17,8 @@
 #   ORVEX_JOBS               parallel compile jobs, default: the number of cores
 #   ORVEX_TEST_JOBS          parallel test jobs, default: as many a core as the builds' cases
 #                            count their cores in (ORVEX_TEST_JOBS_PER_CORE of cmake/Orvex.cmake):
-#                            ORVEX_SANITIZE_JOBS_PER_CORE for the sanitizer builds, two for clang's
+#                            ORVEX_SANITIZE_JOBS_PER_CORE for the sanitizer builds, two for clang's,
+#                            on no more cores than the available memory holds at 2.5 GB a core
 #   ORVEX_SANITIZE_JOBS_PER_CORE
 #                            the test jobs a core of the sanitizer builds, also the jobs their
 #                            cases' PROCESSORS count a core in, default 12: fine enough for the

@@ -361,11 +361,14 @@ protected:
     // a burst would still show. In the main build the provider's own level moves by a few threads
     // with the calls its links that stay happen to be serving: a pool sheds a thread only once it
     // has been idle 5 s, and the keep-alives of the links that stay wake every idle thread of
-    // their pools in turn, so a later burst that grows them further leaves what it grew
-    // (measured on a loaded machine, five runs side by side: 0 to 3 threads over the level after
-    // the second burst; 4 in two of the 2-core runs of CI, with the sanitizer builds compiling
-    // beside), so one more burst may leave four.
-    static constexpr size_t ThreadAllowance = (osaTestWaitScale == 1.0) ? 4 : 7;
+    // their pools in turn, so a later burst that grows them further leaves what it grew. Those
+    // are the pools of the communicators its requests from the host made (their threads carry
+    // the name of the request thread that started them, "MPCRequest": 18 to 19 after the tenth
+    // burst in most runs). Measured on a loaded machine, five runs side by side: 0 to 3 threads
+    // over the level after the second burst; 4 in two of the 2-core runs of CI and 7 in one (23
+    // "MPCRequest"), with the sanitizer builds compiling or testing beside; so one more burst
+    // may leave eight, still far from the thread or more per process a burst would leave.
+    static constexpr size_t ThreadAllowance = (osaTestWaitScale == 1.0) ? 8 : 7;
     // kB of resident memory the eight bursts after the level may leave in the main build. The
     // host still keeps about half a megabyte a burst (measured after the tenth, three to five runs
     // side by side: 3.9 to 5.4 MB; the provider 1.2 to 2.9 MB, whose pools now start their threads

@@ -127,19 +127,13 @@ void mtsBlockingCallRunner::Serve(WorkerList::iterator self)
         // thread that has just ended its own: the woken one then finds none and is idle again.
         self->Woken = false;
         IdleStack.push_back(&*self);
-        const auto idleEnd = std::chrono::steady_clock::now() + std::chrono::duration<double>(IdleBound);
-        bool ends = false;
-        while (!self->Woken && !Closed) {
-            if (self->Wakeup.wait_until(lock, idleEnd) == std::cv_status::timeout) {
-                // idle for the bound: ends unless it is one of the KeptIdle idle threads that stay
-                if (!self->Woken && !Closed && (IdleStack.size() > KeptIdle)) {
-                    ends = true;
-                    break;
-                }
-                if (!self->Woken && !Closed) {
-                    self->Wakeup.wait(lock, [&]() { return self->Woken || Closed; });
-                }
-            }
+        const auto wakeable = [&]() { return self->Woken || Closed; };
+        const bool idleForTheBound =
+            !self->Wakeup.wait_for(lock, std::chrono::duration<double>(IdleBound), wakeable);
+        // idle for the bound: ends unless it is one of the KeptIdle idle threads that stay
+        const bool ends = idleForTheBound && (IdleStack.size() > KeptIdle);
+        if (idleForTheBound && !ends) {
+            self->Wakeup.wait(lock, wakeable);
         }
         if (!self->Woken) {
             IdleStack.erase(std::find(IdleStack.begin(), IdleStack.end(), &*self));

@@ -104,6 +104,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -371,12 +372,20 @@ public:
     // marked by the handler, which runs on the link's one dispatch thread
     GapMeter EventGaps;
     // the ticks: taken, the first and the last sequence number, those skipped, and those that
-    // came again or late (written by the handler, read by any thread)
-    std::atomic<unsigned long> Ticks{0};
-    std::atomic<unsigned long> FirstTick{0};
-    std::atomic<unsigned long> LastTick{0};
-    std::atomic<unsigned long> MissingTicks{0};
-    std::atomic<unsigned long> DisorderedTicks{0};
+    // came again or late
+    struct TickCounts {
+        unsigned long Taken = 0;
+        unsigned long First = 0;
+        unsigned long Last = 0;
+        unsigned long Missing = 0;
+        unsigned long Disordered = 0;
+    };
+    // all at one moment: a report judges them against each other (taken == last - first + 1),
+    // which counters read one by one while ticks come would break
+    TickCounts Ticks(void) const {
+        std::lock_guard<std::mutex> lock(TicksLock);
+        return TickState;
+    }
 
 private:
     void OnChanged(const mtsDouble &) {
@@ -384,23 +393,27 @@ private:
         ++Events;
     }
     void OnTick(const mtsDoubleVec & value) {
+        std::lock_guard<std::mutex> lock(TicksLock);
+        TickCounts & counts = TickState;
         if (value.size() != mtsFaultProvider::TickSize) {
-            ++DisorderedTicks;
+            ++counts.Disordered;
             return;
         }
         const unsigned long sequence = static_cast<unsigned long>(value[0]);
-        const unsigned long last = LastTick.load();
-        if (last == 0) {
-            FirstTick = sequence;
-        } else if (sequence <= last) {
-            ++DisorderedTicks;
+        if (counts.Last == 0) {
+            counts.First = sequence;
+        } else if (sequence <= counts.Last) {
+            ++counts.Disordered;
             return;
         } else {
-            MissingTicks += sequence - last - 1;
+            counts.Missing += sequence - counts.Last - 1;
         }
-        LastTick = sequence;
-        ++Ticks;
+        counts.Last = sequence;
+        ++counts.Taken;
     }
+    // written by the handler (the link's dispatch thread), read by any thread
+    mutable std::mutex TicksLock;
+    TickCounts TickState;
 
     mtsFunctionVoid Void;
     mtsFunctionWrite Write;
@@ -696,7 +709,7 @@ public:
 
     int Stream(const osaStopSignals & stop) {
         mtsCrossProcess::Report("connected " + std::to_string(Connect()));
-        mtsCrossProcess::Report("ticks " + std::to_string(mtsCrossProcess::WaitFor([this] { return User.Ticks > 0; }, EventsBound)));
+        mtsCrossProcess::Report("ticks " + std::to_string(mtsCrossProcess::WaitFor([this] { return User.Ticks().Taken > 0; }, EventsBound)));
         unsigned long calls = 0, failed = 0;
         long long slowest = 0;
         // the write-return times in ms, counted by ms, for the median
@@ -709,10 +722,11 @@ public:
             while (median + 1 < times.size() && (below + times[median]) * 2 < timed) {
                 below += times[median++];
             }
-            mtsCrossProcess::Report("stream events=" + std::to_string(User.Ticks.load()) + " first="
-                                    + std::to_string(User.FirstTick.load()) + " last=" + std::to_string(User.LastTick.load())
-                                    + " missing=" + std::to_string(User.MissingTicks.load()) + " disorder="
-                                    + std::to_string(User.DisorderedTicks.load()) + " calls=" + std::to_string(calls)
+            const mtsFaultUser::TickCounts ticks = User.Ticks();
+            mtsCrossProcess::Report("stream events=" + std::to_string(ticks.Taken) + " first="
+                                    + std::to_string(ticks.First) + " last=" + std::to_string(ticks.Last)
+                                    + " missing=" + std::to_string(ticks.Missing) + " disorder="
+                                    + std::to_string(ticks.Disordered) + " calls=" + std::to_string(calls)
                                     + " failed=" + std::to_string(failed) + " answer=" + std::to_string(median)
                                     + " slowest=" + std::to_string(slowest / 1000) + " slowest-answer="
                                     + std::to_string(slowestAnswer / 1000));

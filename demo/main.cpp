@@ -11,6 +11,7 @@
 #include <osaGLUTWorldWindow.h>
 
 #include <cmnLogger.h>
+#include <osaAllocatorCache.h>
 #include <cmnUnits.h>
 #include <mtsManagerLocal.h>
 
@@ -84,6 +85,9 @@ std::string FileList(const std::vector<std::string> & files)
 }
 
 }
+
+// the threads that stay keep no blocks of the connections that have gone (osaAllocatorCache.h)
+OSA_ALLOCATOR_CACHE_OFF_AT_LOAD();
 
 int main(int argc, char ** argv)
 {

@@ -7,6 +7,7 @@
 // kills all components, cleans the local manager up and exits with 0. Bad arguments (no address, an
 // empty value, a flag without its value, a stray word) exit with 2 after the usage line; a failure
 // to join, an unreadable robot file or a failure to register with 1.
+#include <osaAllocatorCache.h>
 #include <osaStopSignals.h>
 #include <CommandRecord.h>
 #include <RobotController.h>
@@ -48,6 +49,9 @@ bool ParseArguments(int argc, char * argv[], std::string & address, std::string 
 }
 
 } // namespace
+
+// the threads that stay keep no blocks of the connections that have gone (osaAllocatorCache.h)
+OSA_ALLOCATOR_CACHE_OFF_AT_LOAD();
 
 int main(int argc, char * argv[])
 {

@@ -9,6 +9,7 @@
 // value that cannot be used, with 1 after a line that says why, on standard error and in the log
 // (for a value: the file, the line, the key and the value; for a server that cannot listen: the
 // host, the port and the reason).
+#include <osaAllocatorCache.h>
 #include <osaStopSignals.h>
 #include <cmnLogger.h>
 #include <mtsManagerGlobal.h>
@@ -169,6 +170,9 @@ std::string ListeningAddress(const mtsManagerGlobal & globalManager)
 }
 
 } // namespace
+
+// the threads that stay keep no blocks of the connections that have gone (osaAllocatorCache.h)
+OSA_ALLOCATOR_CACHE_OFF_AT_LOAD();
 
 int main(int argc, char * argv[])
 {

@@ -344,10 +344,13 @@ std::string ThreadsOf(const mtsTestChildProcess & program)
 // default (no allocator setting in the environment): once the last has left, both are within
 // their level after the second (the programs' pools, caches and the allocator's heaps have reached
 // the high-water mark of such a burst by then), by what one more burst may leave: a few threads
-// (ThreadAllowance), 4 open files and, in the main build, a few MB of resident memory
-// (SeriesMemoryAllowanceKB). 32 users a burst. The slower sanitizer builds, which hold no memory
-// bound and check what the bursts' processes do to each other's memory and threads, run four
-// bursts of 8: two past the level.
+// (HostThreadAllowance, ProviderThreadAllowance), 4 open files and, in the main build, 4 MB of
+// resident memory (SeriesMemoryAllowanceKB). 32 users a burst. The level is the most either
+// process held over LevelWindow seconds at rest after the second burst: the pools of the links
+// that stay move by a few threads with the calls those links happen to be serving (the host was
+// seen at 58 to 61 threads at rest). The slower sanitizer builds, which hold no memory bound and
+// check what the bursts' processes do to each other's memory and threads, run four bursts of 8:
+// two past the level.
 class mtsFaultBurstSeries: public mtsFaultBurstRun
 {
 protected:
@@ -358,36 +361,39 @@ protected:
     // they grew while calls keep coming, reach the high-water mark of bursts of 8 only after
     // several (measured in the host: 54 to 56 threads after the second burst, 59 to 61 after the
     // tenth, which is where the main build's host stays from the first burst on): there a thread
-    // a burst would still show. In the main build the provider's own level moves by a few threads
-    // with the calls its links that stay happen to be serving: a pool sheds a thread only once it
-    // has been idle 5 s, and the keep-alives of the links that stay wake every idle thread of
-    // their pools in turn, so a later burst that grows them further leaves what it grew. Those
-    // are the pools of the communicators its requests from the host made (their threads carry
-    // the name of the request thread that started them, "MPCRequest": 18 to 19 after the tenth
-    // burst in most runs). Measured on a loaded machine, five runs side by side: 0 to 3 threads
-    // over the level after the second burst; 4 in two of the 2-core runs of CI and 7 in one (23
-    // "MPCRequest"), with the sanitizer builds compiling or testing beside; so one more burst
-    // may leave eight, still far from the thread or more per process a burst would leave.
-    static constexpr size_t ThreadAllowance = (osaTestWaitScale == 1.0) ? 8 : 7;
-    // kB of resident memory the eight bursts after the level may leave in the main build. The
-    // host still keeps about half a megabyte a burst (measured after the tenth, three to five runs
-    // side by side: 3.9 to 5.4 MB; the provider 1.2 to 2.9 MB, whose pools now start their threads
-    // anew in each burst): blocks that live on, allocated amid each burst's threads (some
-    // 110 bytes for each pool thread Ice starts), keep the pages under them resident. The bound
-    // leaves room for a loaded machine and still catches what the send queues' buffers kept
-    // (5 to 19 MB).
-    static constexpr long SeriesMemoryAllowanceKB = 6144;
+    // a burst would still show. In the main build the host is back at its level (61) after every
+    // burst. The provider keeps, for as long as the links that stay carry calls, the threads a
+    // burst grew their pools by (a pool sheds a thread once it has been idle 5 s, and the calls
+    // of the pair's stream and of the provider's keep-alive wake every idle thread of their pools
+    // in turn): measured with the pools' threads named after their link, the provider's link to
+    // the host and its two links to the pair (4, 3 and 4 threads at the level) were 0 to 2 threads
+    // over it after the tenth burst and stayed so for the 120 s watched; 4 in two of the 2-core
+    // runs of CI and 7 in one, with the sanitizer builds compiling or testing beside. So one more
+    // burst may leave the provider eight, still far from the thread or more per process a burst
+    // would leave.
+    static constexpr size_t HostThreadAllowance = (osaTestWaitScale == 1.0) ? 2 : 7;
+    static constexpr size_t ProviderThreadAllowance = (osaTestWaitScale == 1.0) ? 8 : 7;
+    // kB of resident memory the eight bursts after the level may leave in the main build.
+    // Measured after the tenth, six runs side by side: the host 1.5 to 2.7 MB over its level, the
+    // provider 0.5 to 0.9 MB (with the allocator's per-thread cache, which the programs turn off,
+    // the host kept 2.3 to 5 MB, see osaAllocatorCache.h). It still catches what the send queues'
+    // buffers kept (5 to 19 MB).
+    static constexpr long SeriesMemoryAllowanceKB = 4096;
     // seconds after a burst until the threads it grew the pools by have ended (5 s idle,
     // ThreadIdleTime in the shipped properties files) and the programs have given the allocator's
     // free pages back (6.5 s after the last link ended), and a margin
     static constexpr double PoolsIdle = 7.5;
+    static constexpr double LevelWindow = 2.0;
 
     void SetUp(void) override {
         Count = (osaTestWaitScale == 1.0) ? 32 : 8;
         mtsFaultBurstRun::SetUp();
     }
-    static bool Within(const Footprint & now, const Footprint & level) {
-        return (now.Threads <= level.Threads + ThreadAllowance) && (now.Fds <= level.Fds + 4)
+    static Footprint Highest(const Footprint & one, const Footprint & other) {
+        return {std::max(one.Threads, other.Threads), std::max(one.Fds, other.Fds), std::max(one.Rss, other.Rss)};
+    }
+    static bool Within(const Footprint & now, const Footprint & level, size_t threadAllowance) {
+        return (now.Threads <= level.Threads + threadAllowance) && (now.Fds <= level.Fds + 4)
             && ((osaTestWaitScale != 1.0) || (now.Rss <= level.Rss + SeriesMemoryAllowanceKB));
     }
     std::string Footprints(void) {
@@ -409,6 +415,12 @@ TEST_F(mtsFaultBurstSeries, TenBurstsLeaveNothingBehind)
             Wait(PoolsIdle);
             hostLevel = FootprintOf(Host);
             providerLevel = FootprintOf(Provider);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(LevelWindow);
+            while (std::chrono::steady_clock::now() < until) {
+                Wait(0.1);
+                hostLevel = Highest(hostLevel, FootprintOf(Host));
+                providerLevel = Highest(providerLevel, FootprintOf(Provider));
+            }
         }
         std::cout << "after burst " << burst << ": host " << FootprintOf(Host) << ", provider " << FootprintOf(Provider)
                   << std::endl;
@@ -419,7 +431,8 @@ TEST_F(mtsFaultBurstSeries, TenBurstsLeaveNothingBehind)
     const double settleBound = 2.0 * StopBound;
     const bool within = osaTestWaitFor([&] {
         Drain();
-        return Within(FootprintOf(Host), hostLevel) && Within(FootprintOf(Provider), providerLevel);
+        return Within(FootprintOf(Host), hostLevel, HostThreadAllowance)
+            && Within(FootprintOf(Provider), providerLevel, ProviderThreadAllowance);
     }, settleBound);
     EXPECT_TRUE(within) << "after burst " << LevelBurst << ": host " << hostLevel << ", provider " << providerLevel
                         << "; after burst " << Bursts << ": " << Footprints();

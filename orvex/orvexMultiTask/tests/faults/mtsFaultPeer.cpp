@@ -98,6 +98,7 @@
 #include <mtsTaskPeriodic.h>
 #include <mtsVector.h>
 
+#include <osaAllocatorCache.h>
 #include <osaSleep.h>
 
 #include <algorithm>
@@ -888,6 +889,9 @@ int RunUser(mtsManagerLocal & manager, std::map<std::string, std::string> & opti
 }
 
 } // namespace
+
+// as the framework's programs: no per-thread cache of the allocator (osaAllocatorCache.h)
+OSA_ALLOCATOR_CACHE_OFF_AT_LOAD();
 
 int main(int argc, char * argv[])
 {

@@ -80,17 +80,15 @@ void osaAllocatorCache::OffAtLoad(int, char ** argv, char ** envp)
     if (const char * restarted = Value(envp, RestartVariable)) {
         // the second start: the allocator has read the tunable; the variable the program was given
         // goes back in the place of the one it was started with (kept for the process's life)
-        const std::string * given = new std::string(std::string(TunablesVariable) + restarted);
-        const bool hadTunables = (restarted[0] == '=');
-        Remove(envp, RestartVariable);
-        if (!hadTunables) {
+        if (restarted[0] != '=') {
             Remove(envp, TunablesVariable);
         }
         for (char ** entry = envp; *entry; ++entry) {
             if (Names(*entry, TunablesVariable)) {
-                *entry = const_cast<char *>(given->c_str());
+                *entry = const_cast<char *>((new std::string(std::string(TunablesVariable) + restarted))->c_str());
             }
         }
+        Remove(envp, RestartVariable);
         return;
     }
     // valgrind's preloaded part: a new start would leave valgrind, which has its own allocator

@@ -8,7 +8,7 @@
   ended, and with them the pages under them, amid what the connections' own threads freed: the
   allocator can give none of those pages back. Bursts of 32 processes joining and leaving left the
   global manager's host 2.3 to 5 MB more after eight bursts, a little more after each; without the
-  cache, 1.5 to 2.7 MB, from a level some 4 MB lower.
+  cache, 1.2 to 2.7 MB, from a level some 4 MB lower.
 
   The C library reads the cache's bound (the tunable glibc.malloc.tcache_count) only while the
   program loads, from the environment variable GLIBC_TUNABLES. A program so turns the cache off by

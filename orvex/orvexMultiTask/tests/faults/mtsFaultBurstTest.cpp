@@ -366,7 +366,7 @@ protected:
     // each burst for as long as those links carried calls (seen over 120 s).
     static constexpr size_t ThreadAllowance = (osaTestWaitScale == 1.0) ? 2 : 7;
     // kB of resident memory the eight bursts after the level may leave in the main build.
-    // Measured after the tenth, six runs side by side: the host 1.5 to 2.7 MB over its level, the
+    // Measured after the tenth, nine runs side by side: the host 1.2 to 2.7 MB over its level, the
     // provider 0.5 to 0.9 MB (with the allocator's per-thread cache, which the programs turn off,
     // the host kept 2.3 to 5 MB, see osaAllocatorCache.h). It still catches what the send queues'
     // buffers kept (5 to 19 MB).

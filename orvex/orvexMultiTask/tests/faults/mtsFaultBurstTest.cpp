@@ -340,44 +340,44 @@ std::string ThreadsOf(const mtsTestChildProcess & program)
     return text;
 }
 
-// Ten bursts one after the other against the same host and provider, as the programs run by
-// default (no allocator setting in the environment): once the last has left, both are within
-// their level after the second (the programs' pools, caches and the allocator's heaps have reached
-// the high-water mark of such a burst by then), by what one more burst may leave: a few threads
-// (HostThreadAllowance, ProviderThreadAllowance), 4 open files and, in the main build, 4 MB of
-// resident memory (SeriesMemoryAllowanceKB). 32 users a burst. The level is the most either
-// process held over LevelWindow seconds at rest after the second burst: the pools of the links
-// that stay move by a few threads with the calls those links happen to be serving (the host was
-// seen at 58 to 61 threads at rest). The slower sanitizer builds, which hold no memory bound and
-// check what the bursts' processes do to each other's memory and threads, run four bursts of 8:
-// two past the level.
+// Ten bursts one after the other against the same host and provider, as the programs run by default
+// (no allocator setting in the environment): once the last has left, both are within their level
+// after the second (the programs' pools, caches and the allocator's heaps have reached the high-
+// water mark of such a burst by then), by what one more burst may leave: a few threads
+// (ThreadAllowance), 4 open files and, in the main build, 4 MB of resident memory
+// (SeriesMemoryAllowanceKB). 32 users a burst. The level is the most either process held over
+// LevelWindow seconds at rest after the second burst: the pools of the links that stay move by a
+// few threads with the calls those links happen to be serving (the host was seen at 58 to 61
+// threads at rest). The slower sanitizer builds, which hold no memory bound and check what the
+// bursts' processes do to each other's memory and threads, run four bursts of 8: two past the
+// level.
 class mtsFaultBurstSeries: public mtsFaultBurstRun
 {
 protected:
     static constexpr int Bursts = (osaTestWaitScale == 1.0) ? 10 : 4;
     static constexpr int LevelBurst = 2;
     // Threads one more burst may leave. Under the sanitizers the links that stay (the provider's
-    // and the pair's to the host) dispatch so slowly that their pools, which keep the threads
-    // they grew while calls keep coming, reach the high-water mark of bursts of 8 only after
-    // several (measured in the host: 54 to 56 threads after the second burst, 59 to 61 after the
-    // tenth, which is where the main build's host stays from the first burst on): there a thread
-    // a burst would still show. In the main build the host is mostly back at its level (61) after
-    // every burst, but one 13-core run of CI measured it at 54 after the second and 57 after the
-    // tenth: its own pools, which grow to 16, had not reached them yet. The provider keeps, for as long as the links that stay carry calls, the threads a
-    // burst grew their pools by (a pool sheds a thread once it has been idle 5 s, and the calls
-    // of the pair's stream and of the provider's keep-alive wake every idle thread of their pools
-    // in turn): measured with the pools' threads named after their link, the provider's link to
-    // the host and its two links to the pair (4, 3 and 4 threads at the level) were 0 to 2 threads
-    // over it after the tenth burst and stayed so for the 120 s watched; 4 in two of the 2-core
-    // runs of CI and 7 in one, with the sanitizer builds compiling or testing beside. So one more
-    // burst may leave either eight, still far from the thread or more per process a burst would
-    // leave. (Pools that do not grow, tried on the provider's links, held both at +1 on idle
-    // cores, but on 2 loaded cores stalled a user's orderly leave under AddressSanitizer for
-    // minutes: a dispatch of those links does wait on its peer.)
-    static constexpr size_t HostThreadAllowance = (osaTestWaitScale == 1.0) ? 8 : 7;
-    static constexpr size_t ProviderThreadAllowance = (osaTestWaitScale == 1.0) ? 8 : 7;
+    // and the pair's to the host) dispatch so slowly that their pools, which keep the threads they
+    // grew while calls keep coming, reach the high-water mark of bursts of 8 only after several
+    // (measured in the host: 54 to 56 threads after the second burst, 59 to 61 after the tenth,
+    // which is where the main build's host stays from the first burst on): there a thread a burst
+    // would still show. In the main build the host is mostly back at its level (61) after every
+    // burst, but one 13-core run of CI measured it at 54 after the second and 57 after the tenth:
+    // its own pools, which grow to 16, had not reached them yet. The provider keeps, for as long as
+    // the links that stay carry calls, the threads a burst grew their pools by (a pool sheds a
+    // thread once it has been idle 5 s, and the calls of the pair's stream and of the provider's
+    // keep-alive wake every idle thread of their pools in turn): measured with the pools' threads
+    // named after their link, the provider's link to the host and its two links to the pair (4, 3
+    // and 4 threads at the level) were 0 to 2 threads over it after the tenth burst and stayed so
+    // for the 120 s watched; 4 in two of the 2-core runs of CI and 7 in one, with the sanitizer
+    // builds compiling or testing beside. So one more burst may leave either eight, still far from
+    // the thread or more per process a burst would leave. (Pools that do not grow, tried on the
+    // provider's links, held both at +1 on idle cores, but on 2 loaded cores stalled a user's
+    // orderly leave under AddressSanitizer for minutes: a dispatch of those links does wait on its
+    // peer.)
+    static constexpr size_t ThreadAllowance = (osaTestWaitScale == 1.0) ? 8 : 7;
     // kB of resident memory the eight bursts after the level may leave in the main build.
-    // Measured after the tenth, six runs side by side: the host 1.5 to 2.7 MB over its level, the
+    // Measured after the tenth, nine runs side by side: the host 1.2 to 2.7 MB over its level, the
     // provider 0.5 to 0.9 MB (with the allocator's per-thread cache, which the programs turn off,
     // the host kept 2.3 to 5 MB, see osaAllocatorCache.h). It still catches what the send queues'
     // buffers kept (5 to 19 MB).
@@ -395,8 +395,8 @@ protected:
     static Footprint Highest(const Footprint & one, const Footprint & other) {
         return {std::max(one.Threads, other.Threads), std::max(one.Fds, other.Fds), std::max(one.Rss, other.Rss)};
     }
-    static bool Within(const Footprint & now, const Footprint & level, size_t threadAllowance) {
-        return (now.Threads <= level.Threads + threadAllowance) && (now.Fds <= level.Fds + 4)
+    static bool Within(const Footprint & now, const Footprint & level) {
+        return (now.Threads <= level.Threads + ThreadAllowance) && (now.Fds <= level.Fds + 4)
             && ((osaTestWaitScale != 1.0) || (now.Rss <= level.Rss + SeriesMemoryAllowanceKB));
     }
     std::string Footprints(void) {
@@ -434,8 +434,7 @@ TEST_F(mtsFaultBurstSeries, TenBurstsLeaveNothingBehind)
     const double settleBound = 2.0 * StopBound;
     const bool within = osaTestWaitFor([&] {
         Drain();
-        return Within(FootprintOf(Host), hostLevel, HostThreadAllowance)
-            && Within(FootprintOf(Provider), providerLevel, ProviderThreadAllowance);
+        return Within(FootprintOf(Host), hostLevel) && Within(FootprintOf(Provider), providerLevel);
     }, settleBound);
     EXPECT_TRUE(within) << "after burst " << LevelBurst << ": host " << hostLevel << ", provider " << providerLevel
                         << "; after burst " << Bursts << ": " << Footprints();

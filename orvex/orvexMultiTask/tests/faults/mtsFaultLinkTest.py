@@ -7,7 +7,8 @@ with delay or loss on the users' links. The provider's 1 ms task raises "Tick" (
 
 The processes connect over clean links, then the links get their delay or loss, and the stream is
 judged over STREAM_SECONDS: nobody is dropped (no line of a lost link on either side), every tick
-arrives once and in order, every call succeeds, within the keep-alive's bound, and the
+arrives once and in order (every one raised in the window within the keep-alive's bound after it:
+a user short of CPU may lag), every call succeeds, within the keep-alive's bound, and the
 write-return's answer comes within twice the measured round trip, the provider's period and a
 margin (the median over the stream; on a lossy link one retransmission time-out more).
 
@@ -42,6 +43,9 @@ ANSWER_MARGIN_MS = 25.0  # beyond twice the round trip and the period, for a bus
 RETRANSMISSION_MS = 200.0
 # the keep-alive's bound on a call: a call answered later counts as lost (5 s call bound)
 KEEP_ALIVE_BOUND_MS = 5000.0
+# seconds after the judged window within which a user has taken every tick raised in it (the
+# keep-alive's bound; the builds' wait scale more under a sanitizer)
+CATCH_UP_BOUND = KEEP_ALIVE_BOUND_MS / 1000.0
 # lines that tell a link was lost or a message dropped, in either process
 LOSS_TEXTS = ("not sent to the peer", "DISCONNECTION", "event send: network exception", "RESULT_NETWORK_ERROR")
 
@@ -178,10 +182,31 @@ def provider_ticks(run):
     return int(found[-1]) if found else 0
 
 
+def caught_up(run, name, target, bound):
+    """The user's first stream line that has taken tick target, within bound seconds."""
+    def line():
+        last = stream_of(read(run.log(name)))
+        return last if last and last["last"] >= target else None
+    try:
+        return wait_for(line, bound, "")
+    except CaseFailure:
+        last = stream_of(read(run.log(name)))
+        raise CaseFailure("%s had not taken tick %d within %.0f s: last taken %s"
+                          % (name, target, bound, last["last"] if last else "none"))
+
+
 def judge_stream(run, user, start, round_trip, lossy, raised, seconds=STREAM_SECONDS):
     """One user's stream over its lines after offset start of its output: nothing missing or out of
     order, every tick the provider raised meanwhile taken, every call answered, on time."""
     name = run.user_name(user)
+    # Every tick raised so far arrives, within the catch-up bound: a user short of CPU (a loaded
+    # machine) falls behind and takes them later (on 2 cores under CI's load, 1942 ticks behind at
+    # the window's end at 300 ms, taking 1.7 kHz meanwhile), while a link that carries less than
+    # the stream fills its send queue, whose bound (4096 messages) drops the user, which is judged
+    # below as a loss.
+    since = time.monotonic()
+    caught_up(run, name, provider_ticks(run), CATCH_UP_BOUND * run.options.wait_scale)
+    behind = time.monotonic() - since
     lines = [dict(zip(FIELDS, (int(value) for value in found)))
              for found in STREAM_LINE.findall(read(run.log(name))[start:])]
     check(len(lines) >= 2, "%s: %d stream lines" % (name, len(lines)))
@@ -191,11 +216,6 @@ def judge_stream(run, user, start, round_trip, lossy, raised, seconds=STREAM_SEC
     check(after["events"] == after["last"] - after["first"] + 1,
           "%s: %d ticks from %d to %d" % (name, after["events"], after["first"], after["last"]))
     ticks = after["events"] - before["events"]
-    # the ticks still on their way at either end: the window's worth over a round trip (and its
-    # jitter) and the two sides' reports, half a second apart each, on a loaded machine (at 300 ms
-    # a run came 942 short of one round trip and 600 ms)
-    slack = (2 * round_trip + 1000.0) / PERIOD_MS
-    check(ticks >= raised - slack, "%s took %d ticks while %d were raised" % (name, ticks, raised))
     calls = after["calls"] - before["calls"]
     # an iteration's three calls take about four round trips (and, under a sanitizer, several times
     # the CPU: the builds' wait scale)
@@ -214,9 +234,9 @@ def judge_stream(run, user, start, round_trip, lossy, raised, seconds=STREAM_SEC
     # slowest is told, and bounded by the keep-alive's bound above
     check(median <= bound, "%s: the write-return's median answer took %d ms, over %.0f ms (round trip %.1f ms%s)"
           % (name, median, bound, round_trip, ", lossy" if lossy else ""))
-    print("%s: round trip %.1f ms, %d of %d ticks in %.0f s, %d iterations (slowest %d ms), write-return's answer:"
-          " median %d ms, slowest %d ms (bound %.0f ms)"
-          % (name, round_trip, ticks, raised, seconds, calls, slowest, median, largest, bound), flush=True)
+    print("%s: round trip %.1f ms, %d of %d ticks in %.0f s (every one raised taken %.1f s after the window),"
+          " %d iterations (slowest %d ms), write-return's answer: median %d ms, slowest %d ms (bound %.0f ms)"
+          % (name, round_trip, ticks, raised, seconds, behind, calls, slowest, median, largest, bound), flush=True)
 
 
 def check_no_loss(run, names):

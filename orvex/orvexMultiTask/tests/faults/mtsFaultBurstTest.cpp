@@ -372,9 +372,9 @@ protected:
     // for the 120 s watched; 4 in two of the 2-core runs of CI and 7 in one, with the sanitizer
     // builds compiling or testing beside. So one more burst may leave either eight, still far from
     // the thread or more per process a burst would leave. (Pools that do not grow, tried on the
-    // provider's links, held both at +1 on idle cores, but on 2 loaded cores stalled a user's
-    // orderly leave under AddressSanitizer for minutes: a dispatch of those links does wait on its
-    // peer.)
+    // provider's links and the host's, held both within 2 on idle and on 2 cores, but on 2 cores
+    // beside the other builds' tests they stalled a user's orderly leave under AddressSanitizer
+    // for minutes: some step of that leave waits on a thread of such a pool.)
     static constexpr size_t ThreadAllowance = (osaTestWaitScale == 1.0) ? 8 : 7;
     // kB of resident memory the eight bursts after the level may leave in the main build.
     // Measured after the tenth, nine runs side by side: the host 1.2 to 2.7 MB over its level, the

@@ -131,6 +131,18 @@ class LinkRun:
     def stream(self, user):
         return stream_of(read(self.log(self.user_name(user))))
 
+    def wait_taken(self, user, tick, bound):
+        """The user's first stream line that has taken the tick, within bound seconds."""
+        def taken():
+            line = self.stream(user)
+            return line if line and line["last"] >= tick else None
+        try:
+            return wait_for(taken, bound, "")
+        except CaseFailure:
+            line = self.stream(user)
+            raise CaseFailure("%s had not taken tick %d within %.0f s: last taken %s"
+                              % (self.user_name(user), tick, bound, line["last"] if line else "none"))
+
     def wait_stream(self, user, bound=5.0):
         """The user's next stream line after now."""
         before = len(read(self.log(self.user_name(user))))
@@ -182,19 +194,6 @@ def provider_ticks(run):
     return int(found[-1]) if found else 0
 
 
-def caught_up(run, name, target, bound):
-    """The user's first stream line that has taken tick target, within bound seconds."""
-    def line():
-        last = stream_of(read(run.log(name)))
-        return last if last and last["last"] >= target else None
-    try:
-        return wait_for(line, bound, "")
-    except CaseFailure:
-        last = stream_of(read(run.log(name)))
-        raise CaseFailure("%s had not taken tick %d within %.0f s: last taken %s"
-                          % (name, target, bound, last["last"] if last else "none"))
-
-
 def judge_stream(run, user, start, round_trip, lossy, raised, seconds=STREAM_SECONDS):
     """One user's stream over its lines after offset start of its output: nothing missing or out of
     order, every tick the provider raised meanwhile taken, every call answered, on time."""
@@ -205,7 +204,7 @@ def judge_stream(run, user, start, round_trip, lossy, raised, seconds=STREAM_SEC
     # the stream fills its send queue, whose bound (4096 messages) drops the user, which is judged
     # below as a loss.
     since = time.monotonic()
-    caught_up(run, name, provider_ticks(run), CATCH_UP_BOUND * run.options.wait_scale)
+    run.wait_taken(user, provider_ticks(run), CATCH_UP_BOUND * run.options.wait_scale)
     behind = time.monotonic() - since
     lines = [dict(zip(FIELDS, (int(value) for value in found)))
              for found in STREAM_LINE.findall(read(run.log(name))[start:])]

@@ -347,7 +347,7 @@ std::string ThreadsOf(const mtsTestChildProcess & program)
 // (ThreadAllowance), 4 open files and, in the main build, 4 MB of resident memory
 // (SeriesMemoryAllowanceKB). 32 users a burst. The level is the most either process held over
 // LevelWindow seconds at rest after the second burst: the pools of the links that stay move by a
-// few threads with the calls those links happen to be serving (the host was seen at 58 to 61
+// few threads with the calls those links happen to be serving (the host was seen at 49 to 51
 // threads at rest). The slower sanitizer builds, which hold no memory bound and check what the
 // bursts' processes do to each other's memory and threads, run four bursts of 8: two past the
 // level.
@@ -356,26 +356,13 @@ class mtsFaultBurstSeries: public mtsFaultBurstRun
 protected:
     static constexpr int Bursts = (osaTestWaitScale == 1.0) ? 10 : 4;
     static constexpr int LevelBurst = 2;
-    // Threads one more burst may leave. Under the sanitizers the links that stay (the provider's
-    // and the pair's to the host) dispatch so slowly that their pools, which keep the threads they
-    // grew while calls keep coming, reach the high-water mark of bursts of 8 only after several
-    // (measured in the host: 54 to 56 threads after the second burst, 59 to 61 after the tenth,
-    // which is where the main build's host stays from the first burst on): there a thread a burst
-    // would still show. In the main build the host is mostly back at its level (61) after every
-    // burst, but one 13-core run of CI measured it at 54 after the second and 57 after the tenth:
-    // its own pools, which grow to 16, had not reached them yet. The provider keeps, for as long as
-    // the links that stay carry calls, the threads a burst grew their pools by (a pool sheds a
-    // thread once it has been idle 5 s, and the calls of the pair's stream and of the provider's
-    // keep-alive wake every idle thread of their pools in turn): measured with the pools' threads
-    // named after their link, the provider's link to the host and its two links to the pair (4, 3
-    // and 4 threads at the level) were 0 to 2 threads over it after the tenth burst and stayed so
-    // for the 120 s watched; 4 in two of the 2-core runs of CI and 7 in one, with the sanitizer
-    // builds compiling or testing beside. So one more burst may leave either eight, still far from
-    // the thread or more per process a burst would leave. (Pools that do not grow, tried on the
-    // provider's links and the host's, held both within 2 on idle and on 2 cores, but on 2 cores
-    // beside the other builds' tests they stalled a user's orderly leave under AddressSanitizer
-    // for minutes: some step of that leave waits on a thread of such a pool.)
-    static constexpr size_t ThreadAllowance = (osaTestWaitScale == 1.0) ? 8 : 7;
+    // Threads one more burst may leave: a request thread or a departing link's thread still on its
+    // way out. The pools of the links that stay keep what a burst grew them by (a thread a pool
+    // grew ends after 5 s idle, but the calls that keep coming on such a link wake each of its
+    // threads in turn), so the shipped files let a pool grow to 4 threads only, which the
+    // first bursts reach: with pools of up to 16 the provider ended 0 to 7 threads over its level
+    // after ten bursts, depending on how far a burst happened to grow its links' pools.
+    static constexpr size_t ThreadAllowance = 2;
     // kB of resident memory the eight bursts after the level may leave in the main build.
     // Measured after the tenth, nine runs side by side: the host 1.2 to 2.7 MB over its level, the
     // provider 0.5 to 0.9 MB (with the allocator's per-thread cache, which the programs turn off,

@@ -431,12 +431,13 @@ TEST_F(ComponentInterfaceServerTest, EventsFromThePeerAreChecked)
 
 // A peer that went away: the call that meets it answers a network error, the peer is dropped,
 // the local manager is asked to disconnect, and the command proxy stops the server (reported
-// once, however often it is stopped); later calls answer at once.
+// once, however often it is stopped); later calls answer at once. The server's keep-alive pass
+// may find the peer gone first, while it is being destroyed, so the log is taken from before.
 TEST_F(ComponentInterfaceServerTest, LostPeerIsDroppedAndTheServerStops)
 {
     auto peer = Join();
-    peer->Destroy();
     cmnLogCapture log;
+    peer->Destroy();
     testing::internal::CaptureStdout();
     EXPECT_EQ(User.Reset(), mtsExecutionResult::RESULT_NETWORK_ERROR);
     EXPECT_FALSE(Server->GetNetworkProxyClient(7));
@@ -455,15 +456,17 @@ TEST_F(ComponentInterfaceServerTest, LostPeerIsDroppedAndTheServerStops)
 // The keep-alive pass that finds the peer gone drops it. While the process stays, the loss is
 // reported and the disconnection asked for. Once the process leaves, the global manager stops the
 // peers' ends before this process stops its own, so a peer gone then is no loss: no line, and no
-// disconnection asked for a link that is being torn down already.
+// disconnection asked for a link that is being torn down already. The server's own keep-alive
+// pass may be the one that finds the peer gone, while it is being destroyed: the log is taken from
+// before.
 TEST_F(ComponentInterfaceServerTest, PeerGoneIsALossOnlyWhileTheProcessStays)
 {
     const std::string lossLines[] = {"detected CLIENT DISCONNECTION", "COMP.INT.SERVER detected COMP.INT.CLIENT DISCONNECTION",
                                      "OnClientDisconnect:"};
     {
         auto peer = Join();
-        peer->Destroy();
         cmnLogCapture log;
+        peer->Destroy();
         Server->MonitorConnections();
         for (const std::string & line : lossLines) {
             EXPECT_NE(log.Text().find(line), std::string::npos) << line << "\n" << log.Text();
@@ -475,8 +478,8 @@ TEST_F(ComponentInterfaceServerTest, PeerGoneIsALossOnlyWhileTheProcessStays)
     ASSERT_TRUE(Server->GetNetworkProxyClient(7));
     mtsManagerLocal::GetInstance()->Cleanup();
     ASSERT_TRUE(mtsManagerLocal::GetInstance()->IsLeaving());
-    peer->Destroy();
     cmnLogCapture log;
+    peer->Destroy();
     Server->MonitorConnections();
     for (const std::string & line : lossLines) {
         EXPECT_EQ(log.Text().find(line), std::string::npos) << line << "\n" << log.Text();

@@ -369,9 +369,10 @@ protected:
     // the host kept 2.3 to 5 MB, see osaAllocatorCache.h). It still catches what the send queues'
     // buffers kept (5 to 19 MB).
     static constexpr long SeriesMemoryAllowanceKB = 4096;
-    // seconds after a burst until the threads it grew the pools by have ended (5 s idle,
-    // ThreadIdleTime in the shipped properties files) and the programs have given the allocator's
-    // free pages back (6.5 s after the last link ended), and a margin
+    // seconds after a burst until what it made is gone (a request runner's threads end after 2 s
+    // idle, a pool that has gone quiet sheds what it grew after 5 s, ThreadIdleTime in the shipped
+    // properties files) and the programs have given the allocator's free pages back (6.5 s after
+    // the last link ended), and a margin
     static constexpr double PoolsIdle = 7.5;
     static constexpr double LevelWindow = 2.0;
 
@@ -415,9 +416,9 @@ TEST_F(mtsFaultBurstSeries, TenBurstsLeaveNothingBehind)
         std::cout << "after burst " << burst << ": host " << FootprintOf(Host) << ", provider " << FootprintOf(Provider)
                   << std::endl;
     }
-    // The pools of the links that stay, grown by the burst and still serving a call now and then,
-    // shed a thread only once it has been idle 5 s: measured on a loaded machine, the provider was
-    // 3 threads over its level 15 s after the tenth burst.
+    // What the last burst leaves on its way out (its links' and the runners' idle threads, the
+    // allocator's free pages) goes within PoolsIdle, later on a loaded machine: waited for within
+    // twice the stop bound.
     const double settleBound = 2.0 * StopBound;
     const bool within = osaTestWaitFor([&] {
         Drain();
